@@ -20,9 +20,18 @@ public:
     // Runs queued user events, then every due timer in due-time order (a
     // timer fires at most once per call); returns whether anything ran.
     static bool ProcessPending();
+    // The earliest of the next timer, a queued user event (now) and what the
+    // installed interaction has due.
     static std::optional<uint64_t> NextDueUs();
+    // Drops every timer and queued event; the pump hook stays.
+    static void ClearTimers();
+    // ClearTimers, and the toolkit is the pump hook again (between tests).
     static void Reset();
+    // The widget whose queued user event runs next, or null.
+    static GwCore* NextUserEventWidget();
 };
 
-// Runs what is pending now, without moving the clock.
+// Runs what is pending now, without moving the clock: queued user events,
+// due timers, then the installed interaction's event processing (a
+// renderer's own event loop, the test driver's scheduled actions).
 bool GwProcessPendingEvents();
