@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
-#include "devicewin/device_context.h"
 #include "devicewin/device_window_frame.h"
 #include "devicewin/take_over.h"
 #include "devicewin/widget_changes.h"
@@ -58,17 +59,21 @@ WaitTexts SplitTexts(const std::string& aux) {
 }
 
 // Polls until the parameter reaches the target; false (after the time-out
-// text) when the time runs out first. Elapsed time, so the tick count's wrap
-// changes nothing.
-bool AwaitValue(DeviceSetupContext* context, int number, double written, const WaitRequest& request,
+// text) when the time runs out first, and false at once when the window's
+// world changed during a poll's wait or read. Elapsed time, so the tick
+// count's wrap changes nothing.
+bool AwaitValue(WindowCallContext& call, int number, double written, const WaitRequest& request,
                 const WaitTexts& texts) {
     const platform::Deadline deadline(static_cast<uint32_t>(std::max(request.TimeoutMs, 0)));
     double x = written;
     while (!deadline.Expired()) {
-        WaitMilliseconds(kParaWaitPollMs);
+        if (!call.Wait(kParaWaitPollMs)) return false;
+        DeviceSetupContext* context = call.Setup();
         double read = 0.0;
+        const std::optional<int> result = call.Transfer([&] { return context->ReadDouble(number, &read); });
+        if (!result) return false;
         // A failed read leaves the last value.
-        if (context->ReadDouble(number, &read) == 0) x = read;
+        if (*result == 0) x = read;
         if (Reached(request.Kind, x, request.Target)) return true;
     }
     ShowErrorTextBox(texts.Timeout.c_str());
@@ -88,28 +93,30 @@ GwCore* RefreshTarget(GwCore* widget, int levels) {
 }  // namespace
 
 int CB_SetParaWait(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    GwCore* window = widget->frame();
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    GwCore* window = call.Window();
     if (!TakeOverFrame(window, window)) return 1;
     EnableTakeOverButton(widget, false);
 
     const std::vector<std::string> words = GwSplitTokens(userData.string(), " ");
     const int number = Number(words, 0);
     const double value = Number(words, 1);
-    ParaBase* base = context->Base.get();
+    ParaBase* base = call.Base();
     const int written =
         base->IsOnline() ? base->WriteValueDouble(number, value, 0) : base->SetValueDouble(number, value, 0);
-    if (written != 0) ShowErrorMessageFor(kDeviceErrorMessage, base);
+    if (written != 0 && !call.Ask([&] { return ShowErrorMessageFor(kDeviceErrorMessage, base); })) return 1;
 
+    const GwRef<> button(widget);
     if (words.size() < 3 || words[2] != kWaitWord || widget->aux_text().empty()) return 1;
     const WaitRequest request{words.size() > 3 ? words[3] : "", Number(words, 4), Number(words, 5), Number(words, 6)};
     const WaitTexts texts = SplitTexts(widget->aux_text());
     {
         ActivMessage activity(texts.Activity.c_str());
-        if (!AwaitValue(context, number, value, request, texts)) return 1;
+        if (!AwaitValue(call, number, value, request, texts)) return 1;
     }
-    if (GwCore* target = RefreshTarget(widget, request.Levels)) {
+    if (button == nullptr) return 1;
+    if (GwCore* target = RefreshTarget(button, request.Levels)) {
         if (!target->is_class(GwDIALOGFRAME_CLASS)) CB_DvFctShowStandard(target, event, userData);
         target->hide();
         target->show();

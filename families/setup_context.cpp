@@ -31,6 +31,11 @@ DeviceSetupContext::~DeviceSetupContext() {
     if (PlcParaBase != nullptr && PlcParaBase == Base.get()) PlcParaBase = nullptr;
 }
 
+void RetireSetupContext(std::shared_ptr<DeviceSetupContext>& owner) {
+    if (owner != nullptr) owner->Retire();
+    owner.reset();
+}
+
 void DeviceSetupContext::GetValueText(dstring& out, int, int32_t value) {
     out = dstring(std::to_string(value).c_str());
 }

@@ -35,7 +35,11 @@ inline constexpr int kFirstControlRect = 1;
 inline constexpr int kContValRect = 2;
 inline constexpr int kContSaveRect = 3;
 
-class DeviceSetupContext {
+// Owned by std::shared_ptr: a window's callback holds its context for the
+// length of the call, so an owner that lets go of it (a setup window made
+// again for the family, a new active device) never frees it under a running
+// callback; the owner retires it instead, and the callback sees that.
+class DeviceSetupContext : public std::enable_shared_from_this<DeviceSetupContext> {
 public:
     // Copies `base` into the context's own base with the online flag.
     DeviceSetupContext(GwCore* window, const ParaBase& base, bool online);
@@ -73,6 +77,10 @@ public:
     // Expires when this context is destroyed: holders of a pointer to the
     // context (or its base) see its end through it.
     std::weak_ptr<const void> LifeToken() const { return life_; }
+    // Set by the owner when it lets go of the context: whoever still holds
+    // it works with a device view that is no longer the window's.
+    void Retire() { retired_ = true; }
+    bool IsRetired() const { return retired_; }
     // Stores a value by the same rule: written to the device when online,
     // else set in the table.
     int StoreDouble(int number, double value, int element = 0);
@@ -112,7 +120,12 @@ protected:
 
 private:
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+    bool retired_ = false;
 };
+
+// Lets go of the owner's context: retires it and empties `owner`; the
+// context lives on while a callback still holds it.
+void RetireSetupContext(std::shared_ptr<DeviceSetupContext>& owner);
 
 // Set by the PLC host when the PLC editor reports a new project name;
 // ReloadFirmwareTexts clears it.

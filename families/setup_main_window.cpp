@@ -33,7 +33,7 @@ std::array<SetupMainFamilyState, kLastFamily - kFirstFamily + 1>& States() {
 
 const platform::ResetHook kResetSetupMainState([] {
     for (SetupMainFamilyState& state : States()) {
-        delete state.Context;
+        RetireSetupContext(state.Context);
         state = SetupMainFamilyState{};
     }
 });
@@ -63,12 +63,13 @@ int CreateSetupMain(int family, GwCore* window) {
     const bool online = window->user_data().is_text() && window->user_data().string() == kSetupOnlineUserData;
     ParaBase* base = TheParameterEditorContext().Base;
     if (state.Context != nullptr) {
-        CloseWindowsOf(state.Context);
-        delete state.Context;
-        state.Context = nullptr;
+        CloseWindowsOf(state.Context.get());
+        // A callback of a window of the old context that still runs holds it
+        // and sees it retired.
+        RetireSetupContext(state.Context);
     }
     if (base == nullptr) return 1;
-    state.Context = CreateSetupContextForFamily(family, window, *base, online).release();
+    state.Context = CreateSetupContextForFamily(family, window, *base, online);
 
     GwCore* first = window->first_control();
     const std::string format = first != nullptr ? first->aux_text() : std::string();
@@ -89,7 +90,7 @@ int CreateSetupMain(int family, GwCore* window) {
         if (offlineState != nullptr) offlineState->show();
     }
     window->set_title(title);
-    window->set_user_data(GwUD(static_cast<void*>(state.Context)));
+    window->set_user_data(GwUD(static_cast<void*>(state.Context.get())));
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "toolkit/core/gw_types.h"
@@ -27,7 +28,7 @@ inline constexpr int kRunModeReadError = 5;
 
 // What one family's setup window keeps for the program's life.
 struct SetupMainFamilyState {
-    DeviceSetupContext* Context = nullptr;  // owned; the newest window's
+    std::shared_ptr<DeviceSetupContext> Context;  // the newest window's
     std::string SaveLabel;                  // "BT_Save" as it was before going offline
     std::array<GwRect, 4> Rects{};          // the full layout, in the context's order
     bool RectsRecorded = false;

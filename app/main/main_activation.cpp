@@ -90,12 +90,12 @@ bool Main::SetActiveDevice(int address) {
 
 bool Main::LoadActiveBase(int address) {
     if (cachedBases_[address] != nullptr) {
-        activeBase_ = cachedBases_[address].get();
+        activeBase_ = cachedBases_[address];
         return true;
     }
     const BusDeviceRecord* record = RecordAt(address);
-    cachedBases_[address] = std::make_unique<parameterbase>(activeBus_, address);
-    activeBase_ = cachedBases_[address].get();
+    cachedBases_[address] = std::make_shared<parameterbase>(activeBus_, address);
+    activeBase_ = cachedBases_[address];
     const std::string cachePath = platform::Format(
         "%s\\%u_%06.2fD", kCacheDir, static_cast<unsigned>(record->typeNumber), static_cast<double>(record->version));
     activeBase_->InitFile(cachePath.c_str());
@@ -164,7 +164,7 @@ bool Main::HasPowerOnFlag() const {
 }
 
 void Main::CreateSetupContext() {
-    setupContext_.reset();
+    RetireSetupContext(setupContext_);
     if (activeBase_ == nullptr) return;
     setupContext_ = CreateSetupContextForFamily(GetActiveDeviceFamily(), GetMainWindow(), *activeBase_, true);
 }

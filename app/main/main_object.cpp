@@ -48,8 +48,8 @@ Main::Main() {
 Main::~Main() {
     if (GetServicesHooks() == this) SetServicesHooks(nullptr);
     activeBase_ = nullptr;
-    setupContext_.reset();
-    for (std::unique_ptr<ParaBase>& base : cachedBases_) base.reset();
+    RetireSetupContext(setupContext_);
+    for (std::shared_ptr<ParaBase>& base : cachedBases_) base.reset();
     canBus_.reset();
     serialBus_.reset();
     activeBus_ = nullptr;

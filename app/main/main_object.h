@@ -46,7 +46,7 @@ public:
     // --- what the services need of it ---
     const char* ActiveBusName() override;
     const char* ActiveBusErrorText() override;
-    ParaBase* ActiveParaBase() override { return activeBase_; }
+    ParaBase* ActiveParaBase() override { return activeBase_.get(); }
     ParaBase* WorkingParaBase() override { return &ownBase_; }
     const char* ParaBaseErrorText(ParaBase* base) override;
     bool ParaBaseHasBus(ParaBase* base) override;
@@ -125,6 +125,10 @@ public:
     ParaBase* GetCachedParaBase(int address) const;
     parameterbase& OwnParaBase() { return ownBase_; }
     DeviceSetupContext* GetSetupContext() const { return setupContext_.get(); }
+    // The active device's base and setup context as shared owners: a holder
+    // keeps them from being freed, never from being replaced.
+    std::shared_ptr<ParaBase> ActiveParaBaseRef() const { return activeBase_; }
+    std::shared_ptr<DeviceSetupContext> SetupContextRef() const { return setupContext_; }
     float GetFirmwareVersion() const { return firmwareVersion_; }
     uint16_t GetFirmwareRevision() const { return firmwareRevision_; }
     const dstring& GetSerialNumber() const { return serialNumber_; }
@@ -161,10 +165,10 @@ private:
     GwRef<GwSlider> progressIndicator_;
     int16_t activeAddress_ = -1;
     std::array<int32_t, kBusDeviceSlots> foundDevices_;
-    std::array<std::unique_ptr<ParaBase>, kBusDeviceSlots> cachedBases_;
-    ParaBase* activeBase_ = nullptr;
+    std::array<std::shared_ptr<ParaBase>, kBusDeviceSlots> cachedBases_;
+    std::shared_ptr<ParaBase> activeBase_;
     parameterbase ownBase_;
-    std::unique_ptr<DeviceSetupContext> setupContext_;
+    std::shared_ptr<DeviceSetupContext> setupContext_;
     float firmwareVersion_ = 0.0f;
     uint16_t firmwareRevision_ = 0;
     dstring serialNumber_;

@@ -174,7 +174,7 @@ bool Main::ReadActiveDeviceVersionIs200() {
     for (int number : {kFirmwareVersionParameter, kDeviceCodeParameter}) {
         activeBase_->ReadBusParameter(number, 0, activeBase_->GetValueCount(number));
     }
-    return IsVersion200Device(activeBase_);
+    return IsVersion200Device(activeBase_.get());
 }
 
 bool Main::ReadActiveDeviceServiceFlag() {
@@ -209,7 +209,7 @@ bool Main::ReadActiveDeviceServiceFlag() {
     }
 }
 
-bool Main::ShowActiveDeviceError(int number, GwCore* parent) { return ShowDeviceError(number, activeBase_, parent); }
+bool Main::ShowActiveDeviceError(int number, GwCore* parent) { return ShowDeviceError(number, activeBase_.get(), parent); }
 
 bool ReportDeviceAccessError(int code, GwCore* parent, ParaBase* base) {
     if (code == 0) return false;

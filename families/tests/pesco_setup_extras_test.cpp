@@ -76,7 +76,7 @@ public:
     GwToggle* Toggle(const char* name) { return dynamic_cast<GwToggle*>(W(name)); }
     static GwCore* Listed(const char* name) { return TheWindowHandler().FindByName(name); }
 
-    std::unique_ptr<PescoSetupContext> pesco_;
+    std::shared_ptr<PescoSetupContext> pesco_;
 };
 
 TEST_F(PescoExtrasTest, HandModeOpensTheWindowOfTheControlMode) {

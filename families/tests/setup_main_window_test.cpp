@@ -11,11 +11,13 @@
 #include "app/main/editor_context.h"
 #include "app/main/main_object.h"
 #include "app/services/app_files.h"
+#include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
 #include "bus/base/basic_bus.h"
 #include "devicewin/device_window_callbacks.h"
 #include "devicewin/device_window_frame.h"
 #include "devicewin/run_mode_window.h"
+#include "devicewin/set_para_wait.h"
 #include "devicewin/tests/devicewin_fixture.h"
 #include "families/marlo_setup_context.h"
 #include "families/pesco_setup_context.h"
@@ -106,7 +108,7 @@ TEST_F(SetupMainTest, CreateMakesTheFamilysContextMarkedOnlineOrOffline) {
             const bool online = std::string(userData) == "online";
             DeviceSetupContext* context = ContextOf(window);
             ASSERT_NE(context, nullptr);
-            EXPECT_EQ(context, TheSetupMainState(family)->Context);
+            EXPECT_EQ(context, TheSetupMainState(family)->Context.get());
             EXPECT_EQ(context->Base->IsOnline(), online);
             const bool ofClass = family == 3   ? dynamic_cast<MarloSetupContext*>(context) != nullptr
                                  : family == 4 ? dynamic_cast<RuvexSetupContext*>(context) != nullptr
@@ -158,6 +160,45 @@ TEST_F(SetupMainTest, SecondWindowReplacesTheContextAndClosesItsSideWindows) {
     EXPECT_EQ(PlcParaBase, secondContext->Base.get());
     EXPECT_EQ(sideRef.get(), nullptr);
     EXPECT_EQ(TheWindowHandler().FindByName("3_Side"), nullptr);
+}
+
+// A side window's callback waits for the drive while the user changes the
+// world under it: the callback stops at the end of its wait without reading
+// or writing again and without touching the old context, which making the
+// setup window again retired (its memory is kept only while the callback
+// holds it).
+TEST_F(SetupMainTest, ASideWindowsWaitStopsWhenItsWorldChanges) {
+    enum class Change { kSetupAgain, kSideClosed, kUncoupled };
+    for (Change change : {Change::kSetupAgain, Change::kSideClosed, Change::kUncoupled}) {
+        // The uncoupling comes last: it ends the device.
+        SCOPED_TRACE(static_cast<int>(change));
+        GwCore* setup = Open(3, "online");
+        ASSERT_TRUE(GwRcMgr::use_text(
+            "dialogframe 3_Side { close_mode = 2\n button Go { aux_text = \"Busy;Timed out;Done\" } }\n", "side.cgw"));
+        GwCore* side = GwRcMgr::load(mainWindow_, "3_Side", 1);
+        side->set_user_data(GwUD(static_cast<void*>(ContextOf(setup))));
+        TheWindowHandler().Add(side, 1);
+        side->show();
+        Drive().ClearCapture();
+        MarkBoxes();
+        size_t readsAtChange = 0;
+        gwtest::At(1000, [&] {
+            readsAtChange = Count(Heard(), "R 20550");
+            if (change == Change::kSetupAgain) {
+                Open(3, "online");
+            } else if (change == Change::kSideClosed) {
+                DestroyAndFree(side);
+            } else {
+                main_->UncoupleAllDevices();
+            }
+        });
+        EXPECT_EQ(CB_SetParaWait(side->child("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1")), 1);
+        EXPECT_GE(readsAtChange, 1u);
+        EXPECT_EQ(Count(Heard(), "R 20550"), readsAtChange) << "no look after the change";
+        EXPECT_TRUE(NewBoxes().empty());
+        EXPECT_FALSE(ActivityWindowOpen);
+        TheWindowHandler().CloseAll();
+    }
 }
 
 TEST_F(SetupMainTest, ShowEnablesSetupByTheRunModesPage) {

@@ -1,0 +1,208 @@
+// The call context of a window's callback: for each kind of wait (a timed
+// wait, an event pump, a box, a device read slow enough that the serial line
+// lets events run), each change the user can make meanwhile (closing the
+// window, making its setup context again, uncoupling the devices, making
+// another device active) is reported after the wait, and what changed is no
+// longer handed out, while the objects the callback held stay alive.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/main/tests/main_fixture.h"
+#include "app/main/window_call_context.h"
+#include "app/services/message_box.h"
+#include "bus/serial/striowin.h"
+#include "families/setup_context.h"
+#include "families/setup_context_factory.h"
+#include "parameters/parabase/para_base.h"
+#include "toolkit/core/gw_button.h"
+#include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_frame.h"
+#include "toolkit/core/gw_widget_store.h"
+#include "toolkit/testdriver/gw_test_driver.h"
+
+namespace maintest {
+namespace {
+
+constexpr int kOtherAddress = 5;
+
+enum class WaitKind { kTimed, kPump, kBox, kSlowRead };
+enum class Change { kCloseWindow, kSetupAgain, kUncouple, kOtherDevice };
+
+struct Case {
+    WaitKind wait;
+    Change change;
+};
+
+std::string Name(const ::testing::TestParamInfo<Case>& info) {
+    const char* waits[] = {"TimedWait", "EventPump", "Box", "SlowRead"};
+    const char* changes[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
+    return std::string(waits[static_cast<int>(info.param.wait)]) + "_" + changes[static_cast<int>(info.param.change)];
+}
+
+class WindowCallContextTest : public MainTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        AddDrive(kAddress);
+        AddDrive(kOtherAddress);
+        Activate();
+        // At 1200 baud the line waits 2.6 s for a reply's first byte and
+        // lets events run after each second.
+        if (GetParam().wait == WaitKind::kSlowRead) ASSERT_EQ(iInitSerio(1, 1200, 7, 1, 'e'), kSerioOk);
+        ASSERT_NE(main_->GetSetupContext(), nullptr);
+        window_ = new GwDialogFrame("SideWindow", mainWindow_);
+        window_->set_user_data(GwUD(static_cast<void*>(main_->GetSetupContext())));
+        window_->show();
+        button_ = new GwPushButton("Go", window_);
+    }
+
+    void MakeChange(Change change) {
+        switch (change) {
+            case Change::kCloseWindow:
+                window_->destroy();
+                // Later windows push the closed one's memory out of the
+                // toolkit's graveyard: a kept pointer would read freed memory.
+                for (size_t i = 0; i <= kGwGraveyardLimit; ++i) (new GwDialogFrame("Later", nullptr))->destroy();
+                break;
+            case Change::kSetupAgain:
+                main_->CreateSetupContext();
+                break;
+            case Change::kUncouple:
+                main_->UncoupleAllDevices();
+                break;
+            case Change::kOtherDevice:
+                // Inside a serial exchange the line refuses another one, so
+                // the activation fails; the user cancels its retry boxes.
+                gwtest::SetDefaultBoxAnswer(GetParam().wait == WaitKind::kSlowRead ? GwRESULT_CANCEL : GwRESULT_OK);
+                main_->SetActiveDevice(kOtherAddress);
+                break;
+        }
+    }
+
+    // Runs the wait with the change made while it runs; the wait's verdict.
+    bool WaitWithChange(WindowCallContext& call, const Case& c) {
+        const auto change = [this, c] { MakeChange(c.change); };
+        switch (c.wait) {
+            case WaitKind::kTimed:
+                gwtest::At(100, change);
+                return call.Wait(300);
+            case WaitKind::kPump:
+                gwtest::At(0, change);
+                return call.PumpEvents();
+            case WaitKind::kBox: {
+                gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { change(); });
+                const std::optional<bool> answer = call.Ask([] {
+                    ShowInfoTextBox("Busy");
+                    return true;
+                });
+                return answer.has_value();
+            }
+            case WaitKind::kSlowRead: {
+                drives_.at(kAddress)->SetReplyDelayUs(1'500'000);
+                gwtest::At(1200, change);
+                ParaBase* base = call.Base();
+                const std::optional<int> read = call.Transfer([base] {
+                    double value = 0.0;
+                    return base->ReadValueDouble(kRunModeReadParameter, &value);
+                });
+                drives_.at(kAddress)->SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+                return read.has_value();
+            }
+        }
+        return true;
+    }
+
+    GwCore* window_ = nullptr;
+    GwCore* button_ = nullptr;
+};
+
+TEST_P(WindowCallContextTest, AChangeDuringTheWaitIsReportedAndWhatChangedIsNoLongerHandedOut) {
+    const Case c = GetParam();
+    WindowCallContext call(button_);
+    ASSERT_EQ(call.Window(), window_);
+    ASSERT_EQ(call.Setup(), main_->GetSetupContext());
+    ASSERT_NE(call.Base(), nullptr);
+    EXPECT_EQ(call.Base(), main_->GetSetupContext()->Base.get());
+    ASSERT_TRUE(call.Unchanged());
+    DeviceSetupContext* held = call.Setup();
+
+    EXPECT_FALSE(WaitWithChange(call, c));
+    EXPECT_FALSE(call.Unchanged());
+    switch (c.change) {
+        case Change::kCloseWindow:
+            EXPECT_EQ(call.Window(), nullptr);
+            EXPECT_FALSE(call.WindowOpen());
+            EXPECT_TRUE(call.SetupUnchanged());
+            break;
+        case Change::kSetupAgain:
+            EXPECT_NE(call.Window(), nullptr);
+            EXPECT_EQ(call.Setup(), nullptr);
+            EXPECT_EQ(call.Base(), nullptr);
+            // Retired, not freed: the callback still holds it.
+            EXPECT_TRUE(held->IsRetired());
+            EXPECT_NE(main_->GetSetupContext(), held);
+            break;
+        case Change::kUncouple:
+        case Change::kOtherDevice:
+            EXPECT_FALSE(call.ActiveDeviceUnchanged());
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWaitAndChange, WindowCallContextTest,
+    ::testing::Values(Case{WaitKind::kTimed, Change::kCloseWindow}, Case{WaitKind::kTimed, Change::kSetupAgain},
+                      Case{WaitKind::kTimed, Change::kUncouple}, Case{WaitKind::kTimed, Change::kOtherDevice},
+                      Case{WaitKind::kPump, Change::kCloseWindow}, Case{WaitKind::kPump, Change::kSetupAgain},
+                      Case{WaitKind::kPump, Change::kUncouple}, Case{WaitKind::kPump, Change::kOtherDevice},
+                      Case{WaitKind::kBox, Change::kCloseWindow}, Case{WaitKind::kBox, Change::kSetupAgain},
+                      Case{WaitKind::kBox, Change::kUncouple}, Case{WaitKind::kBox, Change::kOtherDevice},
+                      Case{WaitKind::kSlowRead, Change::kCloseWindow}, Case{WaitKind::kSlowRead, Change::kSetupAgain},
+                      Case{WaitKind::kSlowRead, Change::kUncouple}, Case{WaitKind::kSlowRead, Change::kOtherDevice}),
+    Name);
+
+// Nothing changes: every wait reports the world unchanged and hands out the
+// same objects afterwards.
+TEST_F(MainTest, AWaitWithoutAChangeKeepsTheWorld) {
+    Activate();
+    auto* window = new GwDialogFrame("SideWindow", mainWindow_);
+    window->show();
+    WindowCallContext call(window);
+    ParaBase* base = call.Base();
+    EXPECT_EQ(base, main_->ActiveParaBase());
+    EXPECT_EQ(call.Setup(), nullptr);
+    EXPECT_TRUE(call.Wait(200));
+    EXPECT_TRUE(call.PumpEvents());
+    gwtest::AnswerBox(GwRESULT_OK);
+    EXPECT_EQ(call.Ask([] { return ShowQuestionTextBox("Go on?"); }), std::optional<bool>(true));
+    EXPECT_EQ(call.Transfer([base] { return base->ReadBusParameter(kRunModeReadParameter, 0, 1); }),
+              std::optional<int>(0));
+    EXPECT_EQ(call.Base(), base);
+    EXPECT_EQ(call.Window(), window);
+    EXPECT_EQ(call.GetMain(), main_);
+    EXPECT_EQ(call.GetMainWindow(), mainWindow_);
+    window->destroy();
+}
+
+// A window on a file's copy does not depend on the device: uncoupling
+// leaves its world as it was.
+TEST_F(MainTest, AnOfflineWindowOutlivesTheUncoupling) {
+    Activate();
+    std::shared_ptr<DeviceSetupContext> offline =
+        CreateSetupContextForFamily(4, nullptr, *main_->ActiveParaBase(), false);
+    auto* window = new GwDialogFrame("FileWindow", mainWindow_);
+    window->set_user_data(GwUD(static_cast<void*>(offline.get())));
+    window->show();
+    WindowCallContext call(window);
+    gwtest::At(50, [this] { main_->UncoupleAllDevices(); });
+    EXPECT_TRUE(call.Wait(100));
+    EXPECT_EQ(call.Base(), offline->Base.get());
+    EXPECT_FALSE(call.ActiveDeviceUnchanged());
+    window->destroy();
+}
+
+}  // namespace
+}  // namespace maintest

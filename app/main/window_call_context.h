@@ -1,0 +1,103 @@
+// What a window's callback works with, reached through one object made at the
+// start of the call: its window, the device's parameter base, the setup
+// context its window carries, the application object, the window list and the
+// main window. Events run during a wait (a timed wait, a pump, a box, a serial
+// exchange that lets the user interface breathe), and meanwhile the user may
+// close the window, open the family's setup window again (which retires its
+// setup context), uncouple the devices or make another device active. Each
+// wait says afterwards whether the callback's world is still the one it
+// started with; a callback that finds it changed stops without touching what
+// it held. The context holds the setup context and the base for the length
+// of the call, so what a callback holds is never freed under it, and it
+// hands out neither once they changed.
+//
+//     int CB_Example(GwCore* widget, GwEvent*, GwUD) {
+//         WindowCallContext call(widget);
+//         if (call.Base() == nullptr) return 1;
+//         call.Base()->WriteValueDouble(550, 1.0, 0);
+//         if (!call.Wait(300)) return 1;  // closed, replaced or uncoupled
+//         call.Window()->set_title("done");
+//         return 1;
+//     }
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "toolkit/core/gw_ref.h"
+
+class DeviceSetupContext;
+class GwCore;
+class Main;
+class ParaBase;
+class WindowHandler;
+
+class WindowCallContext {
+public:
+    // The world of a callback of `widget`: the widget's window (its frame),
+    // the setup context that window carries (none for a window without one),
+    // the base (the setup context's, else the active device's) and the
+    // active device as they are now.
+    explicit WindowCallContext(GwCore* widget);
+    WindowCallContext(const WindowCallContext&) = delete;
+    WindowCallContext& operator=(const WindowCallContext&) = delete;
+
+    // The callback's window; null once it is closed.
+    GwCore* Window() const { return window_.get(); }
+    const GwRef<>& WindowRef() const { return window_; }
+    // The window's setup context; null when it has none or once its owner
+    // retired it.
+    DeviceSetupContext* Setup() const;
+    // The device's parameter base: the setup context's when the window has
+    // one, else the active device's. Null when there is none, or once it is
+    // no longer the one the callback started with.
+    ParaBase* Base() const;
+    // The program's long-lived objects (null where the program has not made
+    // them).
+    Main* GetMain() const;
+    WindowHandler& Windows() const;
+    GwCore* GetMainWindow() const;
+
+    // Whether the window, the setup context, the base and the active device
+    // are all still what they were when the context was made.
+    bool Unchanged() const;
+    bool WindowOpen() const { return !hadWindow_ || window_.get() != nullptr; }
+    bool SetupUnchanged() const;
+    bool BaseUnchanged() const;
+    bool ActiveDeviceUnchanged() const;
+
+    // The waits. Each runs the events that come meanwhile and returns
+    // Unchanged() afterwards.
+    // Processes events and timers until `ms` milliseconds have passed.
+    bool Wait(uint32_t ms);
+    // Processes the pending events once.
+    bool PumpEvents();
+    // Shows a box (a call of the message box functions); its answer, or none
+    // when the world changed while it was open.
+    template <typename Box>
+    std::optional<bool> Ask(Box&& box) {
+        const bool answer = std::forward<Box>(box)();
+        if (!Unchanged()) return std::nullopt;
+        return answer;
+    }
+    // A device access (which may let the user interface process events while
+    // it waits for the drive): its result, or none when the world changed.
+    template <typename Access>
+    std::optional<std::invoke_result_t<Access>> Transfer(Access&& access) {
+        auto result = std::forward<Access>(access)();
+        if (!Unchanged()) return std::nullopt;
+        return result;
+    }
+
+private:
+    GwRef<> window_;
+    bool hadWindow_ = false;
+    std::shared_ptr<DeviceSetupContext> setup_;
+    std::shared_ptr<ParaBase> activeBase_;
+    Main* main_ = nullptr;
+    int activation_ = 0;
+    int activeAddress_ = -1;
+};
