@@ -1,9 +1,10 @@
 #include "devicewin/scope_channels.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "devicewin/device_context.h"
+#include "app/main/window_call_context.h"
 #include "families/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_description_file.h"
@@ -16,9 +17,31 @@
 
 namespace {
 
-platform::ResetHook resetScopeChannels([] { ScopeChannels().Recorder.reset(); });
+// The recorder and the setup context whose base it records: the context is
+// held for as long as the recorder lives, so the base is never freed under
+// it; a retired context ends the recorder at the next use.
+struct ScopeChannelState {
+    std::shared_ptr<DeviceSetupContext> Context;
+    std::unique_ptr<ScopeRecorder> Recorder;
+};
 
-ScopeRecorder* Recorder() { return ScopeChannels().Recorder.get(); }
+ScopeChannelState& State() {
+    static ScopeChannelState state;
+    return state;
+}
+
+// The recorder goes first: its end may still use the base.
+void EndRecorder() {
+    State().Recorder.reset();
+    State().Context.reset();
+}
+
+platform::ResetHook ResetState([] { EndRecorder(); });
+
+ScopeRecorder* Recorder() {
+    if (State().Context != nullptr && State().Context->IsRetired()) EndRecorder();
+    return State().Recorder.get();
+}
 
 bool Knows(ScopeRecorder* recorder, const std::string& name) {
     ScopeVariableList* list = recorder->GetVariableList();
@@ -34,21 +57,19 @@ std::string Introduction(ScopeRecorder* recorder, const std::string& name) {
 
 }  // namespace
 
-ScopeChannelState& ScopeChannels() {
-    static ScopeChannelState state;
-    return state;
-}
+ScopeRecorder* ScopeChannelRecorder() { return Recorder(); }
 
 int CB_DS_Init(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    std::unique_ptr<ScopeRecorder>& recorder = ScopeChannels().Recorder;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     // The old one first: its end puts back the settings it saved.
-    recorder.reset();
-    recorder = std::make_unique<ScopeRecorder>(context->Base.get(), "");
-    if (!recorder->IsValid()) {
-        recorder.reset();
-        widget->frame()->destroy();
+    EndRecorder();
+    ScopeChannelState& state = State();
+    state.Context = call.SetupRef();
+    state.Recorder = std::make_unique<ScopeRecorder>(call.Base(), "");
+    if (!state.Recorder->IsValid()) {
+        EndRecorder();
+        if (GwCore* window = call.Window()) window->destroy();
     }
     return 1;
 }

@@ -4,8 +4,6 @@
 // "0" to "3" stand for the channels.
 #pragma once
 
-#include <memory>
-
 class GwCore;
 class GwUD;
 class ScopeRecorder;
@@ -17,11 +15,8 @@ inline constexpr int kScopeChannelCount = 4;
 inline constexpr char kNullVariable[] = "Null";
 
 // The recorder the channel callbacks work on; null until CB_DS_Init made a
-// valid one.
-struct ScopeChannelState {
-    std::unique_ptr<ScopeRecorder> Recorder;
-};
-ScopeChannelState& ScopeChannels();
+// valid one, and once the setup context it was made on was retired.
+ScopeRecorder* ScopeChannelRecorder();
 
 // Replaces the recorder by one on the window's base; one without a valid
 // state is destroyed again with the calling window. Returns 1.

@@ -14,6 +14,7 @@
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
+#include "platform/system/termination_signal.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_toggle.h"
@@ -60,9 +61,22 @@ void LogUnfitFormat(const GwCore* widget, const std::string& format) {
 int ReadUntilShown(ParaBase* base, GwCore* widget, int n, int k) {
     const int first = k >= 0 ? k : 0;
     const int count = k >= 0 ? 1 : base->GetValueCount(n);
+    // A user who keeps the devices coupled without confirming the error gets
+    // one more read, not the same question again and again (a headless run,
+    // where every box takes "cancel", would never end against a silent drive).
+    bool keptCoupled = false;
     while (base->IsOnline() && base->ReadBusParameter(n, first, count) != kParaOk) {
         if (IsMessageBoxOpen()) return 1;
-        if (!ShowDeviceError(kParaBaseErrorMessage, base, widget->frame())) return 0;
+        if (keptCoupled || platform::TerminationSignal() != 0) return 0;
+        switch (AskDeviceError(kParaBaseErrorMessage, base, widget->frame())) {
+            case DeviceErrorAnswer::kUncoupled:
+                return 0;
+            case DeviceErrorAnswer::kKeptCoupled:
+                keptCoupled = true;
+                break;
+            case DeviceErrorAnswer::kConfirmed:
+                break;
+        }
     }
     return -1;
 }

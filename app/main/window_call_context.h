@@ -51,6 +51,9 @@ public:
     // The window's setup context; null when it has none or once its owner
     // retired it.
     DeviceSetupContext* Setup() const;
+    // The same as a shared owner, for what lives on after the call (a
+    // recorder on the context's base); empty when Setup() is null.
+    std::shared_ptr<DeviceSetupContext> SetupRef() const { return Setup() != nullptr ? setup_ : nullptr; }
     // The device's parameter base: the setup context's when the window has
     // one, else the active device's. Null when there is none, or once it is
     // no longer the one the callback started with.

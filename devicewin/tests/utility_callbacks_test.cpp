@@ -295,7 +295,7 @@ public:
         std::snprintf(name, sizeof name, "FIRMDATA/%01d_%03d_%02d.MCW", maintest::kTypeNumber / 1000, major, minor);
         return name;
     }
-    ScopeRecorder* Recorder() { return ScopeChannels().Recorder.get(); }
+    ScopeRecorder* Recorder() { return ScopeChannelRecorder(); }
 };
 
 TEST_F(ScopeChannelTest, WithoutARecorderNothingHappens) {
@@ -374,6 +374,33 @@ TEST_F(ScopeChannelTest, ThePopupShowsAndSetsTheChannelsOfTheVariable) {
     EXPECT_EQ(recorder->GetChannelVariableName(0), "Speed");
     EXPECT_EQ(recorder->GetChannelVariableName(1), "Null");
     EXPECT_EQ(recorder->GetChannelVariableName(3), "Speed");
+}
+
+// The window's owner lets go of the context the recorder was made on: left
+// alone it is kept for the recorder, which goes on working on its base; once
+// the owner retired it (a setup window made again) the next channel callback
+// ends the recorder instead of recording on a device view no window shows.
+TEST_F(ScopeChannelTest, TheRecordersContextLivesAsLongAsTheRecorderAndEndsItOnceRetired) {
+    OpenWindow("button Init { }\nlabel Var { text = \"Speed\" }", MakeContext(true));
+    CB_DS_Init(W("Init"), nullptr, GwUD());
+    std::weak_ptr<TestContext> watch = contexts_.back();
+    contexts_.clear();
+    window_->destroy();
+    ASSERT_FALSE(watch.expired());
+    ASSERT_NE(Recorder(), nullptr);
+    EXPECT_EQ(Recorder()->GetParaBase(), watch.lock()->Base.get());
+    OpenWindow("label Var { text = \"Speed\" }", MakeContext(true));
+    EXPECT_EQ(CB_DS_SetTipText(W("Var"), nullptr, GwUD()), 1);
+    EXPECT_EQ(W("Var")->tip_text(), "Speed = Actual speed of the motor");
+
+    watch.lock()->Retire();
+    Drive().ClearCapture();
+    W("Var")->set_tip_text("old");
+    EXPECT_EQ(CB_DS_SetTipText(W("Var"), nullptr, GwUD()), 1);
+    EXPECT_EQ(W("Var")->tip_text(), "old");
+    EXPECT_EQ(Recorder(), nullptr);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(Heard().empty());
 }
 
 using SmallCallbackTest = DeviceWindowTest;

@@ -3,14 +3,18 @@
 // formats of edits and spreadsheet columns.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <functional>
 #include <string>
 
 #include "app/services/message_box.h"
+#include "app/services/program_flags.h"
 #include "devicewin/tests/devicewin_fixture.h"
 #include "devicewin/widget_changes.h"
 #include "devicewin/widget_display.h"
 #include "parameters/parabase/tests/parabase_fixture.h"
+#include "platform/system/termination_signal.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_edit.h"
@@ -256,6 +260,42 @@ TEST_F(ReadErrorTest, QuitLeadsToTheUncoupleQuestion) {
     EXPECT_EQ(ShowWidgetValue(context_->Base.get(), label_), 0);
     EXPECT_EQ(BoxKinds(), (std::vector<std::string>{"error", "question"}));
     EXPECT_EQ(label_->text(), "");
+}
+
+// A drive that has stopped answering, with every box taking "cancel" as
+// nobody answers them in a headless run: one error box and one question,
+// one more read, and the value is given up instead of asked for again.
+TEST_F(ReadErrorTest, ASilentDriveIsAskedAboutOnceWhenNobodyConfirms) {
+    FailReads(sim::kForever);
+    gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
+    label_->set_text("kept");
+    EXPECT_EQ(ShowWidgetValue(context_->Base.get(), label_), 0);
+    EXPECT_EQ(BoxKinds(), (std::vector<std::string>{"error", "question"}));
+    EXPECT_EQ(Reads(), 2u);
+    EXPECT_EQ(label_->text(), "kept");
+    EXPECT_FALSE(DevicesUncoupled);
+}
+
+// Each confirmed error box is a request to try again.
+TEST_F(ReadErrorTest, EachConfirmedErrorReadsAgain) {
+    FailReads(2);
+    gwtest::AnswerBox(GwRESULT_OK);
+    gwtest::AnswerBox(GwRESULT_OK);
+    EXPECT_EQ(ShowWidgetValue(context_->Base.get(), label_), 1);
+    EXPECT_EQ(BoxKinds(), (std::vector<std::string>{"error", "error"}));
+    EXPECT_EQ(Reads(), 3u);
+    EXPECT_EQ(label_->text(), "12.339996");
+}
+
+// The program was asked to end while the user confirmed the error: no
+// further read or box, so the event loop gets back to its exit.
+TEST_F(ReadErrorTest, AnEndRequestedDuringTheErrorStopsTheRetries) {
+    FailReads(sim::kForever);
+    platform::CatchTerminationSignals();
+    gwtest::AnswerBox(GwRESULT_OK, [](const GwBoxRecord&) { std::raise(SIGTERM); });
+    EXPECT_EQ(ShowWidgetValue(context_->Base.get(), label_), 0);
+    EXPECT_EQ(BoxKinds(), (std::vector<std::string>{"error"}));
+    EXPECT_EQ(Reads(), 2u);
 }
 
 TEST_F(ReadErrorTest, OpenBoxGivesOneWithoutAnotherBoxOrRead) {
