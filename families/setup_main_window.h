@@ -29,8 +29,8 @@ inline constexpr int kRunModeReadError = 5;
 // What one family's setup window keeps for the program's life.
 struct SetupMainFamilyState {
     std::shared_ptr<DeviceSetupContext> Context;  // the newest window's
-    std::string SaveLabel;                  // "BT_Save" as it was before going offline
-    std::array<GwRect, 4> Rects{};          // the full layout, in the context's order
+    std::string SaveLabel;                        // "BT_Save" as it was before going offline
+    std::array<GwRect, 4> Rects{};                // the full layout, in the context's order
     bool RectsRecorded = false;
 };
 

@@ -209,7 +209,9 @@ bool Main::ReadActiveDeviceServiceFlag() {
     }
 }
 
-bool Main::ShowActiveDeviceError(int number, GwCore* parent) { return ShowDeviceError(number, activeBase_.get(), parent); }
+bool Main::ShowActiveDeviceError(int number, GwCore* parent) {
+    return ShowDeviceError(number, activeBase_.get(), parent);
+}
 
 bool ReportDeviceAccessError(int code, GwCore* parent, ParaBase* base) {
     if (code == 0) return false;
