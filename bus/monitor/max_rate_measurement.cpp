@@ -1,4 +1,4 @@
-#include "bus/monitor/max_rate_test.h"
+#include "bus/monitor/max_rate_measurement.h"
 
 #include "app/services/program_flags.h"
 #include "bus/base/basic_bus.h"

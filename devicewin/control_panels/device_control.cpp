@@ -1,4 +1,4 @@
-#include "devicewin/device_control.h"
+#include "devicewin/control_panels/device_control.h"
 
 #include <cstdio>
 

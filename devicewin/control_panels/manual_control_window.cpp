@@ -1,4 +1,4 @@
-#include "devicewin/manual_control_window.h"
+#include "devicewin/control_panels/manual_control_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_control.h"
-#include "devicewin/device_control_windows.h"
-#include "devicewin/poll_timer.h"
-#include "devicewin/widget_take.h"
+#include "devicewin/control_panels/device_control.h"
+#include "devicewin/services/device_control_windows.h"
+#include "devicewin/services/poll_timer.h"
+#include "devicewin/widget_binding/widget_take.h"
 #include "platform/base/reset_hooks.h"
 #include "scope/rounding/significant_digits.h"
 #include "toolkit/base/gw_string.h"

@@ -1,6 +1,6 @@
 #include "app/main/main_object.h"
 #include "app/services/message_box.h"
-#include "devicewin/device_control.h"
+#include "devicewin/control_panels/device_control.h"
 #include "parameters/parabase/para_base.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "app/main/main_object.h"
 #include "app/services/message_box.h"
 #include "app/services/user_level.h"
-#include "devicewin/device_control.h"
+#include "devicewin/control_panels/device_control.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/base/reset_hooks.h"

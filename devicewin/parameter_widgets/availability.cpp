@@ -1,12 +1,12 @@
-#include "devicewin/availability.h"
+#include "devicewin/parameter_widgets/availability.h"
 
 #include "app/main/main_object.h"
 #include "app/main/user_levels.h"
 #include "app/services/user_level.h"
 #include "bus/serial/tarn_bus.h"
-#include "devicewin/device_context.h"
-#include "devicewin/widget_name.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "toolkit/core/gw_core.h"
 

@@ -1,14 +1,14 @@
-#include "devicewin/bit_windows.h"
+#include "devicewin/parameter_widgets/bit_windows.h"
 
 #include <cctype>
 
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/widget_name.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_types.h"
 #include "toolkit/core/gw_core.h"

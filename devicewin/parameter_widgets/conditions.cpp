@@ -1,14 +1,14 @@
-#include "devicewin/conditions.h"
+#include "devicewin/parameter_widgets/conditions.h"
 
 #include <cstdlib>
 #include <sstream>
 
 #include "app/main/main_object.h"
 #include "app/services/user_level.h"
-#include "devicewin/change_callbacks.h"
-#include "devicewin/device_context.h"
-#include "devicewin/widget_name.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/window_frame/change_callbacks.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_types.h"
 #include "parameters/values/dstring.h"

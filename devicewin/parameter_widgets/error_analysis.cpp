@@ -1,12 +1,12 @@
-#include "devicewin/error_analysis.h"
+#include "devicewin/parameter_widgets/error_analysis.h"
 
 #include <cstdint>
 
 #include "app/notes/device_error_note.h"
 #include "app/services/message_box.h"
-#include "devicewin/device_context.h"
-#include "devicewin/widget_name.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_types.h"
 #include "toolkit/core/gw_core.h"

@@ -1,4 +1,4 @@
-#include "devicewin/module_displays.h"
+#include "devicewin/parameter_widgets/module_displays.h"
 
 #include <string>
 
@@ -7,12 +7,12 @@
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
 #include "app/services/services_hooks.h"
-#include "devicewin/bit_windows.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/widget_display.h"
-#include "devicewin/widget_name.h"
-#include "families/setup_context.h"
+#include "devicewin/parameter_widgets/bit_windows.h"
+#include "devicewin/widget_binding/widget_display.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_core.h"

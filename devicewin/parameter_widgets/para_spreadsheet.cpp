@@ -1,4 +1,4 @@
-#include "devicewin/para_spreadsheet.h"
+#include "devicewin/parameter_widgets/para_spreadsheet.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,10 +7,10 @@
 
 #include "app/services/device_error.h"
 #include "app/services/user_level.h"
-#include "devicewin/device_context.h"
-#include "devicewin/widget_display.h"
-#include "devicewin/widget_name.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_display.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_types.h"
 #include "parameters/values/dstring.h"

@@ -1,11 +1,11 @@
-#include "devicewin/scrolled_fields.h"
+#include "devicewin/parameter_widgets/scrolled_fields.h"
 
 #include <string>
 
-#include "devicewin/device_context.h"
-#include "devicewin/widget_name.h"
-#include "devicewin/widget_take.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/widget_binding/widget_take.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_types.h"
 #include "toolkit/core/gw_core.h"

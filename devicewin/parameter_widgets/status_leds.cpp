@@ -1,12 +1,12 @@
-#include "devicewin/status_leds.h"
+#include "devicewin/parameter_widgets/status_leds.h"
 
 #include <cstdlib>
 #include <string>
 
 #include "app/services/message_box.h"
-#include "devicewin/device_context.h"
-#include "devicewin/widget_display.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_display.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_picture.h"

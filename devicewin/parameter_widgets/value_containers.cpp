@@ -1,14 +1,14 @@
-#include "devicewin/value_containers.h"
+#include "devicewin/parameter_widgets/value_containers.h"
 
 #include <string>
 #include <vector>
 
 #include "app/services/device_error.h"
-#include "devicewin/change_callbacks.h"
-#include "devicewin/device_context.h"
-#include "devicewin/widget_display.h"
-#include "devicewin/widget_name.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_display.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/window_frame/change_callbacks.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"

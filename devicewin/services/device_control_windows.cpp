@@ -1,4 +1,4 @@
-#include "devicewin/device_control_windows.h"
+#include "devicewin/services/device_control_windows.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "devicewin/device_window.h"
+#include "devicewin/services/device_window.h"
 
 #include <cctype>
 #include <cstdlib>

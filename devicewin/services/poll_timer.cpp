@@ -1,4 +1,4 @@
-#include "devicewin/poll_timer.h"
+#include "devicewin/services/poll_timer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "devicewin/device_messages.h"
+#include "devicewin/state_windows/device_messages.h"
 
 #include <cmath>
 #include <memory>
@@ -9,9 +9,9 @@
 #include "app/services/line_breaks.h"
 #include "app/services/message_text.h"
 #include "bus/base/device_parameters.h"
-#include "devicewin/device_text_file.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/poll_timer.h"
+#include "devicewin/services/poll_timer.h"
+#include "devicewin/state_windows/device_text_file.h"
+#include "devicewin/window_frame/device_window_frame.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"

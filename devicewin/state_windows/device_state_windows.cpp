@@ -1,6 +1,6 @@
-#include "devicewin/device_state_windows.h"
+#include "devicewin/state_windows/device_state_windows.h"
 
-#include "devicewin/state_window_support.h"
+#include "devicewin/state_windows/state_window_support.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_core.h"

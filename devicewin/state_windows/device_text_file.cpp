@@ -1,4 +1,4 @@
-#include "devicewin/device_text_file.h"
+#include "devicewin/state_windows/device_text_file.h"
 
 #include <optional>
 

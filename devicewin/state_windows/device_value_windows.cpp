@@ -1,4 +1,4 @@
-#include "devicewin/device_value_windows.h"
+#include "devicewin/state_windows/device_value_windows.h"
 
 #include <array>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/services/message_text.h"
-#include "devicewin/state_window_support.h"
+#include "devicewin/state_windows/state_window_support.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"

@@ -1,4 +1,4 @@
-#include "devicewin/io_state_tables.h"
+#include "devicewin/state_windows/io_state_tables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "devicewin/io_state_windows.h"
+#include "devicewin/state_windows/io_state_windows.h"
 
 #include <cstdio>
 #include <string>
@@ -7,9 +7,9 @@
 #include "app/services/message_box.h"
 #include "bus/base/device_parameters.h"
 #include "bus/base/parameter_entry.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/io_state_tables.h"
-#include "devicewin/poll_timer.h"
+#include "devicewin/services/poll_timer.h"
+#include "devicewin/state_windows/io_state_tables.h"
+#include "devicewin/window_frame/device_window_frame.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"

@@ -1,4 +1,4 @@
-#include "devicewin/state_window_support.h"
+#include "devicewin/state_windows/state_window_support.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
 #include "bus/base/basic_bus.h"
-#include "devicewin/device_window_frame.h"
+#include "devicewin/window_frame/device_window_frame.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"

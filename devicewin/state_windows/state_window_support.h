@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/main/main_object.h"
-#include "devicewin/poll_timer.h"
+#include "devicewin/services/poll_timer.h"
 
 class GwCore;
 class GwUD;

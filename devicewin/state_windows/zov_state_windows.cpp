@@ -1,8 +1,8 @@
-#include "devicewin/zov_state_windows.h"
+#include "devicewin/state_windows/zov_state_windows.h"
 
 #include <string>
 
-#include "devicewin/state_window_support.h"
+#include "devicewin/state_windows/state_window_support.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_core.h"

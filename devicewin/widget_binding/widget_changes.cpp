@@ -1,4 +1,4 @@
-#include "devicewin/widget_changes.h"
+#include "devicewin/widget_binding/widget_changes.h"
 
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"

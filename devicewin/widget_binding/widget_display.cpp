@@ -1,4 +1,4 @@
-#include "devicewin/widget_display.h"
+#include "devicewin/widget_binding/widget_display.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "app/main/main_object.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
-#include "devicewin/widget_changes.h"
-#include "devicewin/widget_name.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/widget_binding/widget_name.h"
 #include "motor/datalogger/data_logger.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"

@@ -1,4 +1,4 @@
-#include "devicewin/widget_name.h"
+#include "devicewin/widget_binding/widget_name.h"
 
 #include <cctype>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "devicewin/widget_take.h"
+#include "devicewin/widget_binding/widget_take.h"
 
 #include <cctype>
 #include <cmath>
@@ -9,11 +9,11 @@
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_context.h"
-#include "devicewin/widget_changes.h"
-#include "devicewin/widget_display.h"
-#include "devicewin/widget_name.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/widget_binding/widget_display.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"

@@ -1,13 +1,13 @@
-#include "devicewin/change_callbacks.h"
+#include "devicewin/window_frame/change_callbacks.h"
 
 #include <string>
 #include <vector>
 
-#include "devicewin/device_context.h"
-#include "devicewin/widget_changes.h"
-#include "devicewin/widget_name.h"
-#include "devicewin/widget_take.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/widget_binding/widget_take.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/parameter_name.h"
 #include "toolkit/core/gw_combo.h"

@@ -1,6 +1,6 @@
-#include "devicewin/device_context.h"
+#include "devicewin/window_frame/device_context.h"
 
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "toolkit/core/gw_core.h"
 
 DeviceSetupContext* DeviceContextOf(const GwCore* widget) {

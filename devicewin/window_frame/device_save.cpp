@@ -1,4 +1,4 @@
-#include "devicewin/device_save.h"
+#include "devicewin/window_frame/device_save.h"
 
 #include <string>
 
@@ -9,10 +9,10 @@
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
 #include "app/services/wait.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_control_windows.h"
-#include "devicewin/take_over.h"
-#include "families/setup_context.h"
+#include "devicewin/services/device_control_windows.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/take_over.h"
+#include "families/setup_contexts/setup_context.h"
 #include "motor/datalogger/data_logger.h"
 #include "toolkit/core/gw_core.h"
 

@@ -1,16 +1,16 @@
-#include "devicewin/device_window_frame.h"
+#include "devicewin/window_frame/device_window_frame.h"
 
 #include <string>
 
 #include "app/main/main_object.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window.h"
-#include "devicewin/poll_timer.h"
-#include "devicewin/widget_changes.h"
-#include "devicewin/widget_display.h"
-#include "devicewin/widget_name.h"
-#include "families/setup_context.h"
+#include "devicewin/services/device_window.h"
+#include "devicewin/services/poll_timer.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/widget_binding/widget_display.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
 

@@ -1,4 +1,4 @@
-#include "devicewin/local_parameter_list.h"
+#include "devicewin/window_frame/local_parameter_list.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
-#include "devicewin/parameter_properties.h"
+#include "devicewin/window_frame/parameter_properties.h"
 
 #include <cctype>
 #include <string>
 
 #include "app/services/window_handler.h"
-#include "devicewin/change_callbacks.h"
-#include "devicewin/device_context.h"
-#include "devicewin/widget_name.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/window_frame/change_callbacks.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_description_file.h"
 #include "parameters/parabase/para_types.h"

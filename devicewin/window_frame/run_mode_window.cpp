@@ -1,4 +1,4 @@
-#include "devicewin/run_mode_window.h"
+#include "devicewin/window_frame/run_mode_window.h"
 
 #include <cmath>
 #include <string>
@@ -13,13 +13,13 @@
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_control_windows.h"
-#include "devicewin/device_save.h"
-#include "devicewin/device_window.h"
-#include "devicewin/device_window_frame.h"
-#include "families/run_mode_change.h"
-#include "families/setup_context.h"
+#include "devicewin/services/device_control_windows.h"
+#include "devicewin/services/device_window.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_save.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "families/setup_contexts/run_mode_change.h"
+#include "families/setup_contexts/setup_context.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"

@@ -1,10 +1,10 @@
-#include "devicewin/scope_channels.h"
+#include "devicewin/window_frame/scope_channels.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "devicewin/device_context.h"
-#include "families/setup_context.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_description_file.h"
 #include "platform/base/reset_hooks.h"

@@ -1,4 +1,4 @@
-#include "devicewin/set_para_wait.h"
+#include "devicewin/window_frame/set_para_wait.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,11 +8,11 @@
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/take_over.h"
-#include "devicewin/widget_changes.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "devicewin/window_frame/take_over.h"
+#include "families/setup_contexts/setup_context.h"
 #include "platform/system/clock.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_tokens.h"

@@ -1,12 +1,12 @@
-#include "devicewin/utility_callbacks.h"
+#include "devicewin/window_frame/utility_callbacks.h"
 
 #include <cstdint>
 
 #include "app/services/app_files.h"
 #include "app/services/device_error.h"
 #include "app/services/user_level.h"
-#include "devicewin/device_context.h"
-#include "families/setup_context.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/system/program_start.h"
 #include "toolkit/core/gw_core.h"

@@ -1,10 +1,10 @@
-#include "families/manual_positioning.h"
+#include "families/manual_positioning/manual_positioning.h"
 
 #include <cstdlib>
 
 #include "app/services/device_error.h"
-#include "devicewin/device_context.h"
-#include "families/setup_context.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "toolkit/core/gw_core.h"

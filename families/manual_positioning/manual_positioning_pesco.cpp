@@ -1,4 +1,4 @@
-#include "families/manual_positioning_pesco.h"
+#include "families/manual_positioning/manual_positioning_pesco.h"
 
 #include <cstdlib>
 #include <string>
@@ -13,11 +13,11 @@
 #include "app/services/wait.h"
 #include "app/services/window_handler.h"
 #include "bus/base/basic_bus.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window.h"
-#include "devicewin/widget_display.h"
-#include "families/manual_positioning.h"
-#include "families/setup_context.h"
+#include "devicewin/services/device_window.h"
+#include "devicewin/widget_binding/widget_display.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/manual_positioning/manual_positioning.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/base/reset_hooks.h"

@@ -1,4 +1,4 @@
-#include "families/manual_positioning_ruvex.h"
+#include "families/manual_positioning/manual_positioning_ruvex.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,10 +15,10 @@
 #include "app/services/services_hooks.h"
 #include "app/services/wait.h"
 #include "bus/base/basic_bus.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window.h"
-#include "families/manual_positioning.h"
-#include "families/setup_context.h"
+#include "devicewin/services/device_window.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/manual_positioning/manual_positioning.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_combo.h"

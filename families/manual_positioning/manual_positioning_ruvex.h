@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "devicewin/poll_timer.h"
+#include "devicewin/services/poll_timer.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_ud.h"
 

@@ -1,4 +1,4 @@
-#include "families/linear_drive.h"
+#include "families/motor_setup/linear_drive.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/services/message_box.h"
-#include "devicewin/device_context.h"
-#include "devicewin/widget_changes.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"

@@ -1,13 +1,13 @@
-#include "families/marlo_control_windows.h"
+#include "families/motor_setup/marlo_control_windows.h"
 
 #include <string>
 
 #include "app/services/device_error.h"
 #include "app/services/window_handler.h"
-#include "devicewin/change_callbacks.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window.h"
-#include "families/setup_context.h"
+#include "devicewin/services/device_window.h"
+#include "devicewin/window_frame/change_callbacks.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/values/dstring.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/docking/gw_tab_book.h"

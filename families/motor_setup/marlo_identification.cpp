@@ -1,4 +1,4 @@
-#include "families/marlo_identification.h"
+#include "families/motor_setup/marlo_identification.h"
 
 #include <cmath>
 
@@ -8,10 +8,10 @@
 #include "app/services/program_flags.h"
 #include "bus/base/basic_bus.h"
 #include "bus/base/timeout.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window.h"
-#include "devicewin/take_over.h"
-#include "families/setup_context.h"
+#include "devicewin/services/device_window.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/take_over.h"
+#include "families/setup_contexts/setup_context.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_cursor.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "devicewin/poll_timer.h"
+#include "devicewin/services/poll_timer.h"
 
 class GwCore;
 class GwUD;

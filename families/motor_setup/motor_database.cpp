@@ -1,4 +1,4 @@
-#include "families/motor_database.h"
+#include "families/motor_setup/motor_database.h"
 
 #include <array>
 #include <cstdio>
@@ -9,9 +9,9 @@
 #include "app/services/message_text.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window_frame.h"
-#include "families/motor_tree_entries.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "families/motor_setup/motor_tree_entries.h"
 #include "parameters/parabase/on_off_base.h"
 #include "platform/base/reset_hooks.h"
 #include "platform/files/paths.h"

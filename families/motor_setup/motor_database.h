@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "families/tmp_base_context.h"
+#include "families/setup_contexts/tmp_base_context.h"
 #include "toolkit/core/gw_ref.h"
 
 class GwCore;

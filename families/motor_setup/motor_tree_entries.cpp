@@ -1,4 +1,4 @@
-#include "families/motor_tree_entries.h"
+#include "families/motor_setup/motor_tree_entries.h"
 
 #include "toolkit/draw/gw_bitmap.h"
 

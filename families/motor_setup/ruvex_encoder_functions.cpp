@@ -1,4 +1,4 @@
-#include "families/ruvex_encoder_functions.h"
+#include "families/motor_setup/ruvex_encoder_functions.h"
 
 #include <algorithm>
 #include <array>
@@ -7,10 +7,10 @@
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/user_level.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/take_over.h"
-#include "families/setup_context.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "devicewin/window_frame/take_over.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"

@@ -1,4 +1,4 @@
-#include "families/ruvex_motor_functions.h"
+#include "families/motor_setup/ruvex_motor_functions.h"
 
 #include <optional>
 
@@ -10,13 +10,13 @@
 #include "app/services/user_level.h"
 #include "app/services/wait.h"
 #include "app/services/window_handler.h"
-#include "devicewin/change_callbacks.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_save.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/take_over.h"
-#include "families/ruvex_test_signal.h"
-#include "families/setup_context.h"
+#include "devicewin/window_frame/change_callbacks.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_save.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "devicewin/window_frame/take_over.h"
+#include "families/motor_setup/ruvex_test_signal.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/system/clock.h"

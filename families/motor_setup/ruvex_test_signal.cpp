@@ -1,4 +1,4 @@
-#include "families/ruvex_test_signal.h"
+#include "families/motor_setup/ruvex_test_signal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +11,11 @@
 #include "app/services/wait.h"
 #include "app/services/window_handler.h"
 #include "bus/base/basic_bus.h"
-#include "devicewin/device_context.h"
-#include "devicewin/take_over.h"
-#include "families/drive_watch.h"
-#include "families/parameter_freeze.h"
-#include "families/setup_context.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/take_over.h"
+#include "families/setup_contexts/drive_watch.h"
+#include "families/setup_contexts/parameter_freeze.h"
+#include "families/setup_contexts/setup_context.h"
 #include "platform/base/reset_hooks.h"
 #include "scope/plot/plot_window.h"
 #include "scope/recorder/scope_recorder.h"

@@ -1,4 +1,4 @@
-#include "families/pos_program_editor_dialog.h"
+#include "families/pos_programs/pos_program_editor_dialog.h"
 
 #include <string>
 
@@ -6,8 +6,8 @@
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
-#include "families/pos_prog_editor.h"
-#include "families/pos_program_transfer.h"
+#include "families/pos_programs/pos_program_transfer.h"
+#include "families/setup_contexts/pos_prog_editor.h"
 #include "parameters/values/text_helpers.h"
 #include "platform/base/reset_hooks.h"
 #include "platform/files/paths.h"

@@ -1,4 +1,4 @@
-#include "families/pos_program_transfer.h"
+#include "families/pos_programs/pos_program_transfer.h"
 
 #include <cstring>
 #include <string>

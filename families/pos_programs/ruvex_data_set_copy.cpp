@@ -1,4 +1,4 @@
-#include "families/ruvex_data_set_copy.h"
+#include "families/pos_programs/ruvex_data_set_copy.h"
 
 #include <vector>
 
@@ -13,9 +13,9 @@
 #include "app/services/services_hooks.h"
 #include "app/services/wait.h"
 #include "bus/base/device_parameters.h"
-#include "devicewin/device_control_windows.h"
-#include "devicewin/device_window.h"
-#include "families/pos_program_transfer.h"
+#include "devicewin/services/device_control_windows.h"
+#include "devicewin/services/device_window.h"
+#include "families/pos_programs/pos_program_transfer.h"
 #include "parameters/datasetcopy/dataset_copy.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"

@@ -1,4 +1,4 @@
-#include "families/drive_watch.h"
+#include "families/setup_contexts/drive_watch.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "families/firmware_texts.h"
+#include "families/setup_contexts/firmware_texts.h"
 
 #include <string>
 
 #include "app/services/app_files.h"
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 

@@ -1,8 +1,8 @@
-#include "families/marlo_setup_context.h"
+#include "families/setup_contexts/marlo_setup_context.h"
 
 #include <iterator>
 
-#include "families/setup_page_tables.h"
+#include "families/setup_contexts/setup_page_tables.h"
 #include "toolkit/core/gw_core.h"
 
 MarloSetupContext::MarloSetupContext(GwCore* window, const ParaBase& base, bool online)

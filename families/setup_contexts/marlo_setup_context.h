@@ -1,7 +1,7 @@
 // The setup context of device family 3.
 #pragma once
 
-#include "families/plc_context.h"
+#include "families/setup_contexts/plc_context.h"
 
 class MarloSetupContext : public PlcContext {
 public:

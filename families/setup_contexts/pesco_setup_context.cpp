@@ -1,8 +1,8 @@
-#include "families/pesco_setup_context.h"
+#include "families/setup_contexts/pesco_setup_context.h"
 
 #include <iterator>
 
-#include "families/setup_page_tables.h"
+#include "families/setup_contexts/setup_page_tables.h"
 
 PescoSetupContext::PescoSetupContext(GwCore* window, const ParaBase& base, bool online)
     : PlcContext(window, base, online) {

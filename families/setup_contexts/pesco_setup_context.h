@@ -1,7 +1,7 @@
 // The setup context of device families 5, 6 and 7.
 #pragma once
 
-#include "families/plc_context.h"
+#include "families/setup_contexts/plc_context.h"
 
 class PescoSetupContext : public PlcContext {
 public:

@@ -1,4 +1,4 @@
-#include "families/plc_context.h"
+#include "families/setup_contexts/plc_context.h"
 
 #include <string>
 

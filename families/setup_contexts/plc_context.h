@@ -4,8 +4,8 @@
 // the PLC host works through.
 #pragma once
 
-#include "families/firmware_texts.h"
-#include "families/setup_context.h"
+#include "families/setup_contexts/firmware_texts.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/values/dstring.h"
 
 // The parameter that names the firmware whose texts are loaded.

@@ -1,4 +1,4 @@
-#include "families/pos_prog_editor.h"
+#include "families/setup_contexts/pos_prog_editor.h"
 
 #include <string>
 

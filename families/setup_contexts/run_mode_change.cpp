@@ -1,10 +1,10 @@
-#include "families/run_mode_change.h"
+#include "families/setup_contexts/run_mode_change.h"
 
 #include <cmath>
 
 #include "app/services/device_error.h"
 #include "bus/base/timeout.h"
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "families/ruvex_setup_context.h"
+#include "families/setup_contexts/ruvex_setup_context.h"
 
 #include <iterator>
 
-#include "families/setup_page_tables.h"
+#include "families/setup_contexts/setup_page_tables.h"
 
 RuvexSetupContext::RuvexSetupContext(GwCore* window, const ParaBase& base, bool online)
     : DeviceSetupContext(window, base, online) {

@@ -1,7 +1,7 @@
 // The setup context of device family 4.
 #pragma once
 
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 
 inline constexpr char kRuvexSpecialsPage[] = "4_Specials";
 

@@ -1,11 +1,11 @@
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 
 #include <string>
 
 #include "app/services/device_error.h"
-#include "families/firmware_texts.h"
-#include "families/plc_context.h"
-#include "families/setup_page_tables.h"
+#include "families/setup_contexts/firmware_texts.h"
+#include "families/setup_contexts/plc_context.h"
+#include "families/setup_contexts/setup_page_tables.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"

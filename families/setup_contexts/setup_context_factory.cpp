@@ -1,9 +1,9 @@
-#include "families/setup_context_factory.h"
+#include "families/setup_contexts/setup_context_factory.h"
 
-#include "families/marlo_setup_context.h"
-#include "families/pesco_setup_context.h"
-#include "families/ruvex_setup_context.h"
-#include "families/zov_setup_context.h"
+#include "families/setup_contexts/marlo_setup_context.h"
+#include "families/setup_contexts/pesco_setup_context.h"
+#include "families/setup_contexts/ruvex_setup_context.h"
+#include "families/setup_contexts/zov_setup_context.h"
 
 std::unique_ptr<DeviceSetupContext> CreateSetupContextForFamily(int family, GwCore* window, const ParaBase& base,
                                                                 bool online) {

@@ -1,4 +1,4 @@
-#include "families/tmp_base_context.h"
+#include "families/setup_contexts/tmp_base_context.h"
 
 #include "app/services/message_box.h"
 

@@ -2,7 +2,7 @@
 // property windows). Its state checks are not meant to be asked.
 #pragma once
 
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 
 // The error shown when a state check is asked of it.
 inline constexpr int kTmpContextCheckMessage = 7;

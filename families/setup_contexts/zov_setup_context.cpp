@@ -1,4 +1,4 @@
-#include "families/zov_setup_context.h"
+#include "families/setup_contexts/zov_setup_context.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // texts without operand prefixes.
 #pragma once
 
-#include "families/firmware_texts.h"
-#include "families/setup_context.h"
+#include "families/setup_contexts/firmware_texts.h"
+#include "families/setup_contexts/setup_context.h"
 
 class ZovSetupContext : public DeviceSetupContext {
 public:

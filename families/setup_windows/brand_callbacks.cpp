@@ -1,4 +1,4 @@
-#include "families/brand_callbacks.h"
+#include "families/setup_windows/brand_callbacks.h"
 
 #include "app/services/app_files.h"
 #include "toolkit/core/gw_core.h"

@@ -1,12 +1,12 @@
-#include "families/marlo_aop1.h"
+#include "families/setup_windows/marlo_aop1.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "devicewin/device_context.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/take_over.h"
-#include "families/setup_context.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "devicewin/window_frame/take_over.h"
+#include "families/setup_contexts/setup_context.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_core.h"
 

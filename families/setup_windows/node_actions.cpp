@@ -1,17 +1,17 @@
-#include "families/node_actions.h"
+#include "families/setup_windows/node_actions.h"
 
 #include <array>
 #include <cctype>
 #include <cstdio>
 
 #include "app/services/window_handler.h"
-#include "devicewin/change_callbacks.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window.h"
-#include "devicewin/widget_changes.h"
-#include "devicewin/widget_display.h"
-#include "devicewin/widget_take.h"
-#include "families/setup_context.h"
+#include "devicewin/services/device_window.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/widget_binding/widget_display.h"
+#include "devicewin/widget_binding/widget_take.h"
+#include "devicewin/window_frame/change_callbacks.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/base/gw_number.h"
 #include "toolkit/core/gw_core.h"

@@ -1,4 +1,4 @@
-#include "families/pesco_setup_callbacks.h"
+#include "families/setup_windows/pesco_setup_callbacks.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "devicewin/change_callbacks.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/take_over.h"
-#include "devicewin/widget_changes.h"
-#include "devicewin/widget_display.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/widget_binding/widget_display.h"
+#include "devicewin/window_frame/change_callbacks.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "devicewin/window_frame/take_over.h"
+#include "families/setup_contexts/setup_context.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"

@@ -1,4 +1,4 @@
-#include "families/pesco_setup_extras.h"
+#include "families/setup_windows/pesco_setup_extras.h"
 
 #include <sstream>
 #include <string>
@@ -8,13 +8,13 @@
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/manual_control_window.h"
-#include "devicewin/widget_changes.h"
-#include "devicewin/widget_name.h"
-#include "devicewin/widget_take.h"
-#include "families/pesco_setup_context.h"
+#include "devicewin/control_panels/manual_control_window.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/widget_binding/widget_take.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "families/setup_contexts/pesco_setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/system/program_start.h"

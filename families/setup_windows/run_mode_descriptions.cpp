@@ -1,4 +1,4 @@
-#include "families/run_mode_descriptions.h"
+#include "families/setup_windows/run_mode_descriptions.h"
 
 #include <cmath>
 #include <fstream>
@@ -7,11 +7,11 @@
 #include "app/services/app_files.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window.h"
-#include "families/brand_callbacks.h"
-#include "families/setup_context.h"
-#include "families/setup_main_window.h"
+#include "devicewin/services/device_window.h"
+#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
+#include "families/setup_windows/brand_callbacks.h"
+#include "families/setup_windows/setup_main_window.h"
 #include "platform/base/format.h"
 #include "platform/files/paths.h"
 #include "toolkit/core/gw_core.h"

@@ -1,4 +1,4 @@
-#include "families/ruvex_side_windows.h"
+#include "families/setup_windows/ruvex_side_windows.h"
 
 #include <optional>
 #include <string>
@@ -10,11 +10,11 @@
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/user_level.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window_frame.h"
-#include "families/pos_program_editor_dialog.h"
-#include "families/pos_program_transfer.h"
-#include "families/setup_context.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "families/pos_programs/pos_program_editor_dialog.h"
+#include "families/pos_programs/pos_program_transfer.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "parameters/values/text_helpers.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "devicewin/poll_timer.h"
+#include "devicewin/services/poll_timer.h"
 
 class GwCore;
 class GwUD;

@@ -1,4 +1,4 @@
-#include "families/setup_main_window.h"
+#include "families/setup_windows/setup_main_window.h"
 
 #include <cmath>
 #include <fstream>
@@ -11,10 +11,10 @@
 #include "app/services/device_error.h"
 #include "app/services/message_text.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/run_mode_window.h"
-#include "families/brand_callbacks.h"
-#include "families/setup_context_factory.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "devicewin/window_frame/run_mode_window.h"
+#include "families/setup_contexts/setup_context_factory.h"
+#include "families/setup_windows/brand_callbacks.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
 #include "platform/files/paths.h"

@@ -1,4 +1,4 @@
-#include "families/copen_units.h"
+#include "families/units_scaling/copen_units.h"
 
 #include <cmath>
 #include <cstdint>

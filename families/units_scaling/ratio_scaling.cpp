@@ -1,4 +1,4 @@
-#include "families/ratio_scaling.h"
+#include "families/units_scaling/ratio_scaling.h"
 
 #include <cmath>
 #include <iterator>

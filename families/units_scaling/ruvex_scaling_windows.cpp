@@ -1,4 +1,4 @@
-#include "families/ruvex_scaling_windows.h"
+#include "families/units_scaling/ruvex_scaling_windows.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -10,14 +10,14 @@
 #include "app/services/message_text.h"
 #include "app/services/wait.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/take_over.h"
-#include "devicewin/widget_changes.h"
-#include "devicewin/widget_name.h"
-#include "devicewin/widget_take.h"
-#include "families/ratio_scaling.h"
-#include "families/setup_context.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/widget_binding/widget_name.h"
+#include "devicewin/widget_binding/widget_take.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "devicewin/window_frame/take_over.h"
+#include "families/setup_contexts/setup_context.h"
+#include "families/units_scaling/ratio_scaling.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"

@@ -1,4 +1,4 @@
-#include "devicewin/tests/device_control_fixture.h"
+#include "devicewin/control_panels/tests/device_control_fixture.h"
 
 namespace devicewintest {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
 #include "sim/drive_table.h"
 
 namespace devicewintest {

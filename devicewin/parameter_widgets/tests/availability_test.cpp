@@ -6,8 +6,8 @@
 
 #include "app/main/user_levels.h"
 #include "app/services/user_level.h"
-#include "devicewin/availability.h"
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/parameter_widgets/availability.h"
 #include "toolkit/core/gw_core.h"
 
 namespace devicewintest {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/services/window_handler.h"
-#include "devicewin/bit_windows.h"
-#include "devicewin/device_window_callbacks.h"
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/parameter_widgets/bit_windows.h"
+#include "devicewin/window_frame/device_window_callbacks.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_toggle.h"

@@ -6,9 +6,9 @@
 
 #include "app/services/program_flags.h"
 #include "app/services/user_level.h"
-#include "devicewin/conditions.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_changes.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/parameter_widgets/conditions.h"
+#include "devicewin/widget_binding/widget_changes.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/docking/gw_tab_book.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/services/window_handler.h"
-#include "devicewin/module_displays.h"
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/parameter_widgets/module_displays.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/testdriver/gw_test_driver.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/services/window_handler.h"
-#include "devicewin/option_windows.h"
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/parameter_widgets/option_windows.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"

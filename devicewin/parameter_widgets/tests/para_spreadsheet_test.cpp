@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/services/user_level.h"
-#include "devicewin/error_analysis.h"
-#include "devicewin/para_spreadsheet.h"
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/parameter_widgets/error_analysis.h"
+#include "devicewin/parameter_widgets/para_spreadsheet.h"
 #include "parameters/values/dstring.h"
 #include "toolkit/core/gw_event.h"
 #include "toolkit/spreadsheet/gw_spreadsheet.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "devicewin/scrolled_fields.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_changes.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/parameter_widgets/scrolled_fields.h"
+#include "devicewin/widget_binding/widget_changes.h"
 #include "toolkit/core/gw_scrolled_container.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "devicewin/status_leds.h"
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/parameter_widgets/status_leds.h"
 #include "toolkit/core/gw_picture.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/testdriver/gw_test_driver.h"

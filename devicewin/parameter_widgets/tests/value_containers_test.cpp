@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/value_containers.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/parameter_widgets/value_containers.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_picture.h"
 #include "toolkit/core/gw_rcmgr.h"

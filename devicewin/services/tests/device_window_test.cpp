@@ -1,14 +1,14 @@
 // Device windows by name: the variants tried for a device, a listed window
 // found before a new one is made, closing with dialogs, and the device-control
 // windows.
-#include "devicewin/device_window.h"
+#include "devicewin/services/device_window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "app/services/window_handler.h"
-#include "devicewin/device_control_windows.h"
+#include "devicewin/services/device_control_windows.h"
 #include "parameters/parabase/tests/parabase_fixture.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"

@@ -1,7 +1,7 @@
 // The poll timer: interval by online state, baud rate, limits and poll-rate
 // factor, the bounds of what the toolkit timer is given, and the start only
 // for a visible widget.
-#include "devicewin/poll_timer.h"
+#include "devicewin/services/poll_timer.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 
 #include "app/main/main_object.h"
 #include "app/services/app_files.h"
-#include "devicewin/device_messages.h"
-#include "devicewin/device_text_file.h"
-#include "devicewin/tests/io_state_fixture.h"
+#include "devicewin/fixtures/io_state_fixture.h"
+#include "devicewin/state_windows/device_messages.h"
+#include "devicewin/state_windows/device_text_file.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/files/paths.h"
 #include "platform/files/text_file.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/services/program_flags.h"
-#include "devicewin/tests/state_window_fixture.h"
+#include "devicewin/fixtures/state_window_fixture.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/docking/gw_docking.h"

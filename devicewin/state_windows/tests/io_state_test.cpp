@@ -8,8 +8,8 @@
 
 #include "app/main/main_object.h"
 #include "bus/base/parameter_entry.h"
-#include "devicewin/io_state_windows.h"
-#include "devicewin/tests/io_state_fixture.h"
+#include "devicewin/fixtures/io_state_fixture.h"
+#include "devicewin/state_windows/io_state_windows.h"
 #include "parameters/parabase/para_base.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"

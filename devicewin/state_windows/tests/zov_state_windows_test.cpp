@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "devicewin/tests/state_window_fixture.h"
+#include "devicewin/fixtures/state_window_fixture.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/testdriver/gw_test_driver.h"

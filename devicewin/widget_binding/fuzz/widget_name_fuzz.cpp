@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "devicewin/widget_name.h"
+#include "devicewin/widget_binding/widget_name.h"
 #include "parameters/parabase/para_base.h"
 
 namespace {

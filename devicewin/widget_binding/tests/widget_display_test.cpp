@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/services/message_box.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_changes.h"
-#include "devicewin/widget_display.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/widget_binding/widget_display.h"
 #include "parameters/parabase/tests/parabase_fixture.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_combo.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_name.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/widget_binding/widget_name.h"
 #include "parameters/parabase/tests/parabase_fixture.h"
 #include "sim/drive_faults.h"
 

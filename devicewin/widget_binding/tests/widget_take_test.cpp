@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_changes.h"
-#include "devicewin/widget_take.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/widget_binding/widget_take.h"
 #include "parameters/values/dstring.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_combo.h"

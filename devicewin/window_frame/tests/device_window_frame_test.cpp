@@ -8,9 +8,9 @@
 
 #include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_changes.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/window_frame/device_window_frame.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_rcmgr.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "devicewin/local_parameter_list.h"
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/window_frame/local_parameter_list.h"
 #include "sim/drive_faults.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/services/window_handler.h"
-#include "devicewin/change_callbacks.h"
-#include "devicewin/parameter_properties.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_changes.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/window_frame/change_callbacks.h"
+#include "devicewin/window_frame/parameter_properties.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_picture.h"

@@ -1,7 +1,7 @@
 // The manual positioning window of a Pesco drive against a virtual drive:
 // hand mode under the parameter write lock, the control-word bits its keys
 // write, the table entries, the leaving and the status timers.
-#include "families/manual_positioning_pesco.h"
+#include "families/manual_positioning/manual_positioning_pesco.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "families/manual_positioning.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "families/manual_positioning/manual_positioning.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/system/clock.h"
 #include "platform/system/token_source.h"

@@ -1,7 +1,7 @@
 // The manual positioning window of a Ruvex drive against a virtual drive:
 // the commands it sends into the drive's command parameter, the jog
 // watchdog, the drive states it derives and the keys they enable.
-#include "families/manual_positioning_ruvex.h"
+#include "families/manual_positioning/manual_positioning_ruvex.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "app/notes/risk_note.h"
 #include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "families/manual_positioning.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "families/manual_positioning/manual_positioning.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_combo.h"

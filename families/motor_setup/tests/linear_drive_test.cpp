@@ -1,7 +1,7 @@
 // The linear-drive calculation of families 4 and 5 on a virtual drive: the
 // rotary parameters shown from a linear motor's data sheet, the reads before
 // the calculation, and the inputs that refuse it.
-#include "families/linear_drive.h"
+#include "families/motor_setup/linear_drive.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_changes.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/widget_binding/widget_changes.h"
 #include "parameters/parabase/on_off_base.h"
 #include "sim/drive_faults.h"
 #include "testsupport/test_env.h"

@@ -1,14 +1,14 @@
 // The Marlo control windows chosen by the control type (parameter 300) and
 // the leveling page of the firmware-200 tab book, on a virtual drive.
-#include "families/marlo_control_windows.h"
+#include "families/motor_setup/marlo_control_windows.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/services/window_handler.h"
-#include "devicewin/change_callbacks.h"
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/window_frame/change_callbacks.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"

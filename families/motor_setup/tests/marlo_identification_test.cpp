@@ -1,7 +1,7 @@
 // The identification a Marlo drive runs by itself, against a virtual drive
 // on the virtual clock: the start's state checks and busy waits as the drive
 // heard them, the progress window, its ticks and its stop.
-#include "families/marlo_identification.h"
+#include "families/motor_setup/marlo_identification.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "app/notes/risk_note.h"
 #include "app/services/program_flags.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_changes.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/widget_binding/widget_changes.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_core.h"

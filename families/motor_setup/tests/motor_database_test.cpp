@@ -2,7 +2,7 @@
 // tree over a motor directory on disk, the directory chooser, the properties
 // window over a motor file read offline, and the take of the motor data
 // group into the drive.
-#include "families/motor_database.h"
+#include "families/motor_setup/motor_database.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/services/window_handler.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "families/motor_tree_entries.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "families/motor_setup/motor_tree_entries.h"
 #include "parameters/parabase/on_off_base.h"
 #include "platform/files/registry_store.h"
 #include "testsupport/test_env.h"

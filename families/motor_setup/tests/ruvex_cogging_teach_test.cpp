@@ -1,7 +1,7 @@
 // The cogging-torque teach and the anticogging switch of a Ruvex drive on the
 // virtual clock: what the drive hears, the progress the timer shows, the
 // boxes at the end, and the switch's wait for the drive.
-#include "families/ruvex_cogging_teach.h"
+#include "families/motor_setup/ruvex_cogging_teach.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_func_desc.h"

@@ -1,7 +1,7 @@
 // The encoder pages of a Ruvex drive against the motor fixture drive: the
 // encoder-function chooser and its windows, the encoder simulation's bit
 // lists, and the resolution label of the simulated encoder.
-#include "families/ruvex_encoder_functions.h"
+#include "families/motor_setup/ruvex_encoder_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_window_frame.h"
-#include "families/tests/ruvex_motor_fixture.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "families/motor_setup/tests/ruvex_motor_fixture.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_item_list.h"

@@ -1,12 +1,12 @@
-#include "families/tests/ruvex_motor_fixture.h"
+#include "families/motor_setup/tests/ruvex_motor_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "app/services/window_handler.h"
-#include "families/ruvex_encoder_functions.h"
-#include "families/ruvex_motor_functions.h"
+#include "families/motor_setup/ruvex_encoder_functions.h"
+#include "families/motor_setup/ruvex_motor_functions.h"
 #include "platform/base/format.h"
 #include "sim/drive_table.h"
 #include "testsupport/test_env.h"

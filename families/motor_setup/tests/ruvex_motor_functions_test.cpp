@@ -2,7 +2,7 @@
 // virtual clock: the motor-data windows chosen by the motor kind, the
 // motor-kind containers of firmware 7.00, the identification button, the
 // motor-data calculation and the encoder offset detection.
-#include "families/ruvex_motor_functions.h"
+#include "families/motor_setup/ruvex_motor_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "app/services/program_flags.h"
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_window_frame.h"
-#include "families/tests/ruvex_motor_fixture.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "families/motor_setup/tests/ruvex_motor_fixture.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_core.h"

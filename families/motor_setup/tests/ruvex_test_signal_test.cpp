@@ -1,14 +1,14 @@
 // The controller test signal of a Ruvex drive against a virtual drive on the
 // virtual clock: the readiness check by the state the drive reports, and the
 // current amplitude proposed from the motor current.
-#include "families/ruvex_test_signal.h"
+#include "families/motor_setup/ruvex_test_signal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_core.h"

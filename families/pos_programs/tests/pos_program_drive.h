@@ -2,7 +2,7 @@
 // windows' table with the program channel on parameter 751 turned on.
 #pragma once
 
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
 #include "sim/pos_program_channel.h"
 
 namespace devicewintest {

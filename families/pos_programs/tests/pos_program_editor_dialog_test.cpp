@@ -2,7 +2,7 @@
 // editor started and waited for between minimising and maximising the main
 // window, and the download after a change; in file mode the chooser and its
 // remembered directory.
-#include "families/pos_program_editor_dialog.h"
+#include "families/pos_programs/pos_program_editor_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 #include "app/services/app_files.h"
 #include "app/services/services_hooks.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "families/tests/pos_program_drive.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "families/pos_programs/tests/pos_program_drive.h"
 #include "platform/files/paths.h"
 #include "platform/system/program_start.h"
 #include "sim/pos_program_channel.h"

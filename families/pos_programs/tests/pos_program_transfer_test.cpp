@@ -1,7 +1,7 @@
 // The positioning-program transfers against a family-4 virtual drive: what
 // the drive's program channel heard, the file an upload writes, the boxes
 // shown and the answers that end or repeat a step.
-#include "families/pos_program_transfer.h"
+#include "families/pos_programs/pos_program_transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "devicewin/tests/devicewin_fixture.h"
-#include "families/tests/pos_program_drive.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "families/pos_programs/tests/pos_program_drive.h"
 #include "sim/drive_faults.h"
 #include "sim/pos_program_channel.h"
 #include "testsupport/test_env.h"

@@ -1,4 +1,4 @@
-#include "families/tests/families_fixture.h"
+#include "families/setup_contexts/tests/families_fixture.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The parameter freeze around a controller test, against a virtual drive:
 // what it reads and writes on the way in and out, the write lock it holds
 // meanwhile, the window it disables, and its failures.
-#include "families/parameter_freeze.h"
+#include "families/setup_contexts/parameter_freeze.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/system/token_source.h"

@@ -7,14 +7,14 @@
 #include <optional>
 
 #include "app/services/app_files.h"
-#include "families/marlo_setup_context.h"
-#include "families/pesco_setup_context.h"
-#include "families/pos_prog_editor.h"
-#include "families/ruvex_setup_context.h"
-#include "families/setup_context_factory.h"
-#include "families/tests/families_fixture.h"
-#include "families/tmp_base_context.h"
-#include "families/zov_setup_context.h"
+#include "families/setup_contexts/marlo_setup_context.h"
+#include "families/setup_contexts/pesco_setup_context.h"
+#include "families/setup_contexts/pos_prog_editor.h"
+#include "families/setup_contexts/ruvex_setup_context.h"
+#include "families/setup_contexts/setup_context_factory.h"
+#include "families/setup_contexts/tests/families_fixture.h"
+#include "families/setup_contexts/tmp_base_context.h"
+#include "families/setup_contexts/zov_setup_context.h"
 #include "testsupport/test_env.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "families/marlo_setup_context.h"
-#include "families/pesco_setup_context.h"
-#include "families/ruvex_setup_context.h"
-#include "families/tests/families_fixture.h"
-#include "families/zov_setup_context.h"
+#include "families/setup_contexts/marlo_setup_context.h"
+#include "families/setup_contexts/pesco_setup_context.h"
+#include "families/setup_contexts/ruvex_setup_context.h"
+#include "families/setup_contexts/tests/families_fixture.h"
+#include "families/setup_contexts/zov_setup_context.h"
 #include "parameters/values/dstring.h"
 #include "testsupport/test_env.h"
 

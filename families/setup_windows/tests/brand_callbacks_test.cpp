@@ -1,5 +1,5 @@
 // The labels and titles that the main profile's [Options] may rename.
-#include "families/brand_callbacks.h"
+#include "families/setup_windows/brand_callbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The AOP1 window of the Marlo firmware-200 line: seven values scaled by 960,
 // 961 and 844, and its take-over, on a virtual drive.
-#include "families/marlo_aop1.h"
+#include "families/setup_windows/marlo_aop1.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <tuple>
 
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_changes.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/widget_binding/widget_changes.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"

@@ -1,16 +1,16 @@
 // The node-action editors of families 4 and 5: opening the editor from the
 // table's cell, showing the cell's word as switches and numbers, and taking
 // it back into the cell.
-#include "families/node_actions.h"
+#include "families/setup_windows/node_actions.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/services/window_handler.h"
-#include "devicewin/take_over.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_changes.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/window_frame/take_over.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_event.h"

@@ -1,6 +1,6 @@
 // The Pesco port-A switch and the take-over that redraws the positioning
 // sequence table, on the virtual drive.
-#include "families/pesco_setup_callbacks.h"
+#include "families/setup_windows/pesco_setup_callbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "devicewin/change_callbacks.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_changes.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/window_frame/change_callbacks.h"
+#include "devicewin/window_frame/device_window_frame.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_event.h"

@@ -2,7 +2,7 @@
 // hand-mode button over the control mode, the characteristic viewer, the
 // inertia field and its switch, the voltage-frequency window, the start-up
 // current and the field-control page.
-#include "families/pesco_setup_extras.h"
+#include "families/setup_windows/pesco_setup_extras.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "app/notes/risk_note.h"
 #include "app/services/window_handler.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "families/pesco_setup_context.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "families/setup_contexts/pesco_setup_context.h"
 #include "platform/system/program_start.h"
 #include "sim/drive_faults.h"
 #include "testsupport/test_env.h"

@@ -2,14 +2,14 @@
 // application pictures from "APP_<code>.ini" with the option module's
 // picture, introduction pages copied into the window, and the family-5
 // run-mode text files.
-#include "families/run_mode_descriptions.h"
+#include "families/setup_windows/run_mode_descriptions.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
 #include "sim/drive_faults.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_combo.h"

@@ -3,7 +3,7 @@
 // the repeat after a failed download) and for a file, the CPU-load timer and
 // its interval by baud rate, the two resets, the bus-system marks and the
 // two visibility rules.
-#include "families/ruvex_side_windows.h"
+#include "families/setup_windows/ruvex_side_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
 #include "app/services/user_level.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "families/pos_program_editor_dialog.h"
-#include "families/tests/pos_program_drive.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "families/pos_programs/pos_program_editor_dialog.h"
+#include "families/pos_programs/tests/pos_program_drive.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/files/paths.h"
 #include "platform/system/clock.h"

@@ -1,11 +1,11 @@
-#include "families/tests/shipped_definitions.h"
+#include "families/setup_windows/tests/shipped_definitions.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "families/setup_main_window.h"
+#include "families/setup_windows/setup_main_window.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_rcmgr.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/services/window_handler.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "families/tests/shipped_definitions.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "families/setup_windows/tests/shipped_definitions.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_ud.h"

@@ -15,10 +15,10 @@
 
 #include "app/main/editor_context.h"
 #include "app/services/window_handler.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "families/setup_context.h"
-#include "families/setup_main_window.h"
-#include "families/tests/shipped_definitions.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "families/setup_contexts/setup_context.h"
+#include "families/setup_windows/setup_main_window.h"
+#include "families/setup_windows/tests/shipped_definitions.h"
 #include "toolkit/core/gw_button.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
@@ -102,17 +102,17 @@ const char* const kOpenedByCode[] = {
     "PlcEditorX",
     "5_PLC_Main",
     "5_NewPLC_Main",
-    // Data-set copy (parameters/datasetcopy, families/ruvex_data_set_copy).
+    // Data-set copy (parameters/datasetcopy, families/pos_programs/ruvex_data_set_copy).
     "3_CopyDataToDevice",
     "3_CopyDeviceToFile",
     "4_CopyDataToDevice",
     "4_CopyDeviceToFile",
     // Run-mode descriptions and option-module pictures
-    // (families/run_mode_descriptions).
+    // (families/setup_windows/run_mode_descriptions).
     "3_Hollin",
     "4_200_Hollin",
     "4_Introduction",
-    // Marlo identification progress (families/marlo_identification) and the
+    // Marlo identification progress (families/motor_setup/marlo_identification) and the
     // control windows CB_CallCtrlWindow composes from its button's prefix
     // "3_Ctrl_" and the value text of parameter 300.
     "3_IdentProgressWin",
@@ -121,11 +121,11 @@ const char* const kOpenedByCode[] = {
     "3_Ctrl_FOR",
     "3_Ctrl_SFC",
     // The Pesco hand-mode window "5_AOC_<entry>" of CB5_CallHandMode
-    // (families/pesco_setup_extras) and the rated point (motor/tuning).
+    // (families/setup_windows/pesco_setup_extras) and the rated point (motor/tuning).
     "5_AOC_1",
     "1_CalcRatedPoint",
-    // Ruvex side windows (families/ruvex_scaling_windows,
-    // ruvex_encoder_functions, ruvex_motor_functions).
+    // Ruvex side windows (families/units_scaling/ruvex_scaling_windows,
+    // motor_setup/ruvex_encoder_functions, motor_setup/ruvex_motor_functions).
     "4_NA_Main",
     "4_Enc_F0",
     "4_Enc_F1",

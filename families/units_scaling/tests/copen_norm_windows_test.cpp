@@ -1,7 +1,7 @@
 // The family-5 norm windows on the virtual drive: the unit lists, taking the
 // choices, the factor check with its lowering of the exponents, the changes
 // between the pages, and the shipped definitions driven as a user would.
-#include "families/copen_norm_windows.h"
+#include "families/units_scaling/copen_norm_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/services/window_handler.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_changes.h"
-#include "families/tests/shipped_definitions.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "families/setup_windows/tests/shipped_definitions.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"

@@ -1,6 +1,6 @@
 // The user-unit tables, the unit texts composed from them and the reduced
 // fraction of the factor calculation.
-#include "families/copen_units.h"
+#include "families/units_scaling/copen_units.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The ratio approximation and the scaling factor table of the Ruvex drives.
-#include "families/ratio_scaling.h"
+#include "families/units_scaling/ratio_scaling.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Ruvex scaling windows on the virtual drive: the SCDSC dialog, the SCJ
 // switch, opening the NA windows and the NA2 check.
-#include "families/ruvex_scaling_windows.h"
+#include "families/units_scaling/ruvex_scaling_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/services/window_handler.h"
-#include "devicewin/tests/devicewin_fixture.h"
-#include "devicewin/widget_changes.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/widget_binding/widget_changes.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
