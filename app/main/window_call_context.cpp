@@ -3,7 +3,7 @@
 #include "app/main/app_context.h"
 #include "app/main/main_object.h"
 #include "app/services/wait.h"
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_timers.h"
 
