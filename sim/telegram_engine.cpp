@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "sim/drive_model.h"
 #include "sim/drive_recorder.h"
 
 namespace sim {
@@ -172,6 +173,7 @@ std::vector<uint8_t> TelegramEngine::Complete(bool write) {
             return broadcast_ ? std::vector<uint8_t>{} : Short(kNak);
         }
     }
+    if (model_ != nullptr) model_->Update();
     if (recorder_ != nullptr) recorder_->Update();
     DriveFault fault;
     const bool faulty = !broadcast_ && TakeFault(code, &fault);
@@ -305,6 +307,7 @@ uint16_t TelegramEngine::Write(const std::string& code, const std::string& value
     }
     const uint16_t status = table_.WriteValue(number, raw);
     if (status == 0 && recorder_ != nullptr) recorder_->Written(number);
+    if (status == 0 && model_ != nullptr) model_->Written(number);
     return status;
 }
 

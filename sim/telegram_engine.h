@@ -13,6 +13,7 @@
 
 namespace sim {
 
+class DriveModel;
 class DriveRecorder;
 
 // Largest element count one block reply carries, whatever was asked.
@@ -51,6 +52,9 @@ public:
     // The recorder that follows every telegram and answers the sample block
     // requests (null: the table's samples are streamed without it).
     void SetRecorder(DriveRecorder* recorder) { recorder_ = recorder; }
+    // The drive's behaviour, brought up to the clock before every telegram
+    // and told of every write it took (null: the table alone answers).
+    void SetModel(DriveModel* model) { model_ = model; }
 
 private:
     enum class State { kIdle, kAddress, kCode, kText, kCheck, kIgnore };
@@ -86,6 +90,7 @@ private:
     int block_limit_ = 0;
     std::deque<DriveFault> faults_;
     DriveRecorder* recorder_ = nullptr;
+    DriveModel* model_ = nullptr;
 };
 
 // The telegram check character: exclusive-or of every byte of `bytes`.

@@ -66,8 +66,19 @@ DriveRecorder& VirtualDrive::AddRecorder() {
     if (!recorder_) {
         recorder_ = std::make_unique<DriveRecorder>(table_);
         engine_.SetRecorder(recorder_.get());
+        if (model_) model_->FeedRecorder(*recorder_);
     }
     return *recorder_;
+}
+
+DriveModel& VirtualDrive::AddModel() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!model_) {
+        model_ = std::make_unique<DriveModel>(table_);
+        engine_.SetModel(model_.get());
+        if (recorder_) model_->FeedRecorder(*recorder_);
+    }
+    return *model_;
 }
 
 void VirtualDrive::AddFault(DriveFault fault) {
