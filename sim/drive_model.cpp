@@ -46,13 +46,7 @@ constexpr int kOutputError = 3;
 constexpr int kOutputBrake = 5;
 constexpr int kOutputInPosition = 6;
 constexpr int kOutputLimit = 7;
-constexpr int kInputFunctions[] = {210, 211, 212, 213, 224};
-constexpr int kOutputFunctions[] = {240, 241, 242, 247};
-constexpr int kFirstInputLamp = 1;
-constexpr int kFirstOutputLamp = 6;
 constexpr uint32_t kEnableLamp = 0x1;
-constexpr uint32_t kAnalogueLamp0 = 0x400;
-constexpr uint32_t kAnalogueLamp1 = 0x800;
 constexpr double kAnalogueFullScale = 10.0;  // V
 constexpr double kAnalogueLampVolts = 1.0;
 constexpr double kHomeCamRevolutions = 0.05;
@@ -78,9 +72,57 @@ double Toward(double value, double target, double step) {
     return std::max(target, value - step);
 }
 
+int StateIndex(DriveState state) {
+    switch (state) {
+        case DriveState::kInitialising:
+            return 0;
+        case DriveState::kNotReady:
+            return 1;
+        case DriveState::kReady:
+            return 2;
+        case DriveState::kSwitchedOn:
+            return 3;
+        case DriveState::kRunning:
+            return 4;
+        case DriveState::kHolding:
+            return 5;
+        case DriveState::kStopping:
+            return 6;
+        case DriveState::kFault:
+            return 7;
+    }
+    return 0;
+}
+
 }  // namespace
 
-DriveModel::DriveModel(DriveTable& table) : table_(table) {
+DriveModelProfile PescoModelProfile() {
+    DriveModelProfile profile;
+    profile.state_in_high_nibble = false;
+    const uint32_t codes[kDriveStates] = {0, 1, 3, 4, 5, 7, 6, 8};
+    std::copy(std::begin(codes), std::end(codes), profile.codes);
+    profile.status_parameter = 410;
+    profile.error_bit = 0x0008;
+    profile.io_parameter = 419;
+    profile.input_functions = {210, 211, 212, 213};
+    profile.first_input_lamp = 1;
+    profile.output_functions = {240, 241, 242};
+    profile.first_output_lamp = 5;
+    profile.analogue_lamp = 8;
+    profile.current_parameter = 408;
+    profile.torque_parameter = 14;
+    profile.speed_limit_in_percent = true;
+    return profile;
+}
+
+uint32_t DriveModel::StateCode(DriveState state) const { return profile_.codes[StateIndex(state)]; }
+
+double DriveModel::SpeedLimit() const {
+    const double limit = Read(813, 3000.0);
+    return std::max(1.0, profile_.speed_limit_in_percent ? limit * Read(157, 3000.0) / 100.0 : limit);
+}
+
+DriveModel::DriveModel(DriveTable& table, DriveModelProfile profile) : table_(table), profile_(std::move(profile)) {
     now_us_ = platform::TheClock().NowUs();
     state_since_us_ = now_us_;
     state_ = DriveState::kInitialising;
@@ -157,6 +199,10 @@ void DriveModel::Written(int number) {
     } else if (number == kModelErrorResetParameter && p->value != 0) {
         ShowRaw(number, 0);
         Reset();
+    } else if (number == kModelSaveParameter && p->value != 0) {
+        ShowRaw(kModelSaveStateParameter, 1);
+        table_.ScheduleValue(kModelSaveStateParameter, 0, now_us_ + kModelSaveUs);
+        table_.ScheduleValue(kModelSaveParameter, 0, now_us_ + kModelSaveUs);
     } else if (number == kModelReferenceParameter || number == kModelControlTypeParameter) {
         // A new position target starts its profile from where the last one
         // stands; a new control type takes over from the present motion.
@@ -266,7 +312,7 @@ void DriveModel::Step(double dt) {
     double imax = Read(853, 10.0);
     if (const double limit = Read(390, 0.0); limit > 0.0) imax = std::min(imax, limit);
     imax = std::max(0.1, imax);
-    const double speed_max = std::max(1.0, Read(813, 3000.0));
+    const double speed_max = SpeedLimit();
     const double acceleration = std::max(1.0, Read(395, 30000.0));
     const double deceleration = std::max(1.0, Read(396, 30000.0));
     const double rated_torque = std::max(0.01, Read(852, 1.0));
@@ -357,26 +403,30 @@ void DriveModel::Step(double dt) {
 }
 
 void DriveModel::ShowState() {
-    DriveParameter* state = table_.Find(kDriveStateParameter);
-    if (state == nullptr) return;
-    uint32_t word = (state->value & ~(0xF000u | kStateErrorBit)) | (static_cast<uint32_t>(state_) << 12);
-    if (state_ == DriveState::kFault) word |= kStateErrorBit;
-    state->value = word;
+    if (DriveParameter* state = table_.Find(kDriveStateParameter)) {
+        const uint32_t code = StateCode(state_);
+        state->value = profile_.state_in_high_nibble ? (state->value & ~0xF000u) | (code << 12)
+                                                     : (state->value & ~0xFFFFu) | (code & 0xFFFFu);
+    }
+    if (DriveParameter* status = table_.Find(profile_.status_parameter)) {
+        status->value &= ~profile_.error_bit;
+        if (state_ == DriveState::kFault) status->value |= profile_.error_bit;
+    }
     ShowRaw(kModelErrorParameter, error_);
 }
 
 void DriveModel::ShowValues() {
     const double kt = std::max(0.01, Read(854, 1.0));
-    const double speed_max = std::max(1.0, Read(813, 3000.0));
+    const double speed_max = SpeedLimit();
     double imax = std::max(0.1, Read(853, 10.0));
     if (const double limit = Read(390, 0.0); limit > 0.0) imax = std::min(imax, limit);
     const int pairs = std::max(1, static_cast<int>(Read(844, 1.0)));
     const double speed = SpeedRpm();
     Show(kModelSpeedParameter, speed);
     Show(kModelSpeedReferenceParameter, speed_ref_);
-    Show(kModelCurrentParameter, std::fabs(current_));
+    Show(profile_.current_parameter, std::fabs(current_));
     Show(kModelCurrentReferenceParameter, current_ref_);
-    Show(kModelTorqueParameter, kt * current_);
+    Show(profile_.torque_parameter, kt * current_);
     const double difference = (position_ref_ - position_) * kIncrementsPerRevolution;
     Show(kModelPositionParameter, position_ * kIncrementsPerRevolution);
     Show(kModelPositionReferenceParameter, position_ref_ * kIncrementsPerRevolution);
@@ -408,19 +458,19 @@ void DriveModel::ShowValues() {
                             std::fabs(reference - position_) * kIncrementsPerRevolution < Read(708, 100.0) &&
                             std::fabs(speed) < kStandstillRpm * 10.0;
     uint32_t lamps = enable_input_ ? kEnableLamp : 0;
-    for (size_t i = 0; i < std::size(kInputFunctions); ++i) {
+    for (size_t i = 0; i < profile_.input_functions.size(); ++i) {
         bool on = (inputs_ >> i & 1u) != 0;
-        const int function = static_cast<int>(Read(kInputFunctions[i], 0.0));
+        const int function = static_cast<int>(Read(profile_.input_functions[i], 0.0));
         if (function == kInputEnable) on = enable_input_;
         if (function == kInputHome) {
             const double offset = position_ - std::round(position_);
             on = on || std::fabs(offset) < kHomeCamRevolutions;
         }
-        if (on) lamps |= 1u << (kFirstInputLamp + i);
+        if (on) lamps |= 1u << (profile_.first_input_lamp + i);
     }
-    for (size_t i = 0; i < std::size(kOutputFunctions); ++i) {
+    for (size_t i = 0; i < profile_.output_functions.size(); ++i) {
         bool on = false;
-        switch (static_cast<int>(Read(kOutputFunctions[i], 0.0))) {
+        switch (static_cast<int>(Read(profile_.output_functions[i], 0.0))) {
             case kOutputReady:
                 on = state_ == DriveState::kReady || PowerOn() || state_ == DriveState::kSwitchedOn;
                 break;
@@ -442,11 +492,11 @@ void DriveModel::ShowValues() {
             default:
                 break;
         }
-        if (on) lamps |= 1u << (kFirstOutputLamp + i);
+        if (on) lamps |= 1u << (profile_.first_output_lamp + i);
     }
-    if (std::fabs(ai0) >= kAnalogueLampVolts) lamps |= kAnalogueLamp0;
-    if (std::fabs(ai1) >= kAnalogueLampVolts) lamps |= kAnalogueLamp1;
-    ShowRaw(kModelIoStateParameter, lamps);
+    if (std::fabs(ai0) >= kAnalogueLampVolts) lamps |= 1u << profile_.analogue_lamp;
+    if (std::fabs(ai1) >= kAnalogueLampVolts) lamps |= 1u << (profile_.analogue_lamp + 1);
+    ShowRaw(profile_.io_parameter, lamps);
 }
 
 void DriveModel::Remember(uint64_t time_us) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "sim/drive_table.h"
 
@@ -29,6 +30,8 @@ enum class DriveState : uint32_t {
     kStopping = 7,  // ramping down to standstill
     kFault = 9,     // fault reaction; 403 bit 0 and the error in 95
 };
+// Its position in a profile's codes.
+inline constexpr int kDriveStates = 8;
 
 // The parameters the model reads and writes.
 inline constexpr int kModelErrorResetParameter = 74;
@@ -48,6 +51,12 @@ inline constexpr int kModelIoStateParameter = 495;
 inline constexpr int kModelPositionParameter = 754;
 inline constexpr int kModelPositionReferenceParameter = 755;
 inline constexpr int kModelPositionDifferenceParameter = 756;
+
+// The save command: 1 written to 150 stores the data set; 132 reads 1 while
+// the drive stores it, then both read 0.
+inline constexpr int kModelSaveParameter = 150;
+inline constexpr int kModelSaveStateParameter = 132;
+inline constexpr uint64_t kModelSaveUs = 500000;
 
 // Control word bits.
 inline constexpr uint32_t kControlEnable = 0x01;
@@ -77,11 +86,39 @@ inline constexpr int kSignalPosition = 4;        // increments (32 bits: whole; 
 inline constexpr int kSignalFollowingError = 5;  // increments
 inline constexpr int kSignalCount = 6;
 
+// How a family shows the model: the numbers of its states and where they
+// stand, its error bit, its I/O lamps and its actual values. The default is
+// a family-4 servo drive.
+struct DriveModelProfile {
+    // The state in bits 12 to 15 of 403 (families 3 and 4), else the low 16
+    // bits.
+    bool state_in_high_nibble = true;
+    uint32_t codes[8] = {0, 1, 2, 3, 4, 6, 7, 9};  // by DriveState, in the order of its declaration
+    // The status parameter with the error bit (403 itself on family 4).
+    int status_parameter = kDriveStateParameter;
+    uint32_t error_bit = kStateErrorBit;
+    int io_parameter = kModelIoStateParameter;
+    std::vector<int> input_functions = {210, 211, 212, 213, 224};
+    int first_input_lamp = 1;
+    std::vector<int> output_functions = {240, 241, 242, 247};
+    int first_output_lamp = 6;
+    int analogue_lamp = 10;  // bit of isa0; isa1 the next
+    int current_parameter = kModelCurrentParameter;
+    int torque_parameter = kModelTorqueParameter;
+    // The speed limit 813 is in percent of the rated speed 157.
+    bool speed_limit_in_percent = false;
+};
+
+// Family 5: states 0 initialising, 1 not ready, 3 ready, 4 switched on, 5
+// running, 7 holding, 6 stopping, 8 fault; error bit 3 of 410; lamps in 419;
+// current 408, torque 14.
+DriveModelProfile PescoModelProfile();
+
 class DriveModel {
 public:
     // The model works on `table`, which must outlive it; it starts at the
     // clock's present time with the enable input on.
-    explicit DriveModel(DriveTable& table);
+    explicit DriveModel(DriveTable& table, DriveModelProfile profile = DriveModelProfile());
 
     // Brings the motor, the state and the parameters it shows up to the
     // drive's clock.
@@ -130,7 +167,11 @@ private:
     bool PowerOn() const;
     bool Moving() const;
 
+    uint32_t StateCode(DriveState state) const;
+    double SpeedLimit() const;
+
     DriveTable& table_;
+    DriveModelProfile profile_;
     DriveState state_ = DriveState::kNotReady;
     uint64_t now_us_ = 0;
     uint64_t state_since_us_ = 0;

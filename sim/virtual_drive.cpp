@@ -71,10 +71,10 @@ DriveRecorder& VirtualDrive::AddRecorder() {
     return *recorder_;
 }
 
-DriveModel& VirtualDrive::AddModel() {
+DriveModel& VirtualDrive::AddModel(DriveModelProfile profile) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!model_) {
-        model_ = std::make_unique<DriveModel>(table_);
+        model_ = std::make_unique<DriveModel>(table_, std::move(profile));
         engine_.SetModel(model_.get());
         if (recorder_) model_->FeedRecorder(*recorder_);
     }

@@ -54,7 +54,7 @@ public:
     // the same one): from then on its state, motion and I/O follow what is
     // written. With a recorder, the recorder's variables 0 to 5 are the
     // model's signals.
-    DriveModel& AddModel();
+    DriveModel& AddModel(DriveModelProfile profile = DriveModelProfile());
     // Runs `change` on the model under the drive's lock (the pseudo-terminal
     // link serves the drive on its own thread).
     template <typename Change>

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/system/clock.h"
 #include "sim/drive_recorder.h"
@@ -31,6 +32,7 @@ param 62  SCLEN USIGN16 value=400
 param 65  SCTMD INT16 min=-1 max=9 value=1
 param 67  SCPRE FIXPT16 value=200
 param 68  SCCTL USIGN16 max=3
+param 14  TQ5   FLOAT32 readonly
 param 74  ERRES USIGN8 max=1
 param 75  IACT  FLOAT32 readonly
 param 76  TQACT FLOAT32 readonly
@@ -58,8 +60,11 @@ param 400 REFAC FLOAT32 readonly
 param 403 STAT  USIGN16 value=0 settles=0x2000 after=1 readonly
 param 406 NREF  FLOAT32 readonly
 param 407 IQREF FLOAT32 readonly
+param 408 IMOT  FLOAT32 readonly
+param 410 STAT5 USIGN16 readonly
 param 416 AI0V  FLOAT32 readonly
 param 417 AI1V  FLOAT32 readonly
+param 419 IO5   USIGN16 readonly
 param 495 IOSTA USIGN16 readonly
 param 551 ERCTL USIGN16
 param 708 INPOS USIGN16 value=100
@@ -89,8 +94,11 @@ uint32_t Bits(float value) {
 
 class DriveModelTest : public ::testing::Test {
 protected:
-    DriveModelTest() : table_(Table()), engine_(table_, 1), model_(table_), recorder_(table_) {
-        engine_.SetModel(&model_);
+    DriveModelTest() : table_(Table()), engine_(table_, 1), recorder_(table_) { UseProfile({}); }
+
+    void UseProfile(sim::DriveModelProfile profile) {
+        model_.emplace(table_, std::move(profile));
+        engine_.SetModel(&*model_);
     }
 
     static sim::DriveTable Table() {
@@ -142,7 +150,7 @@ protected:
 
     sim::DriveTable table_;
     sim::TelegramEngine engine_;
-    sim::DriveModel model_;
+    std::optional<sim::DriveModel> model_;
     sim::DriveRecorder recorder_;
 };
 
@@ -245,10 +253,10 @@ TEST_P(DriveModelFaultTest, FaultStopsTheDriveUntilReset) {
     const FaultCase& c = GetParam();
     ASSERT_TRUE(Write(300, static_cast<uint32_t>(c.control_type)));
     Ready(c.reference);
-    model_.SetLoadTorque(c.load);
+    model_->SetLoadTorque(c.load);
     Start();
     Advance(500);
-    if (c.by_hand) model_.RaiseFault();
+    if (c.by_hand) model_->RaiseFault();
     Advance(10);
     EXPECT_EQ(State(), 9u);
     EXPECT_EQ(ReadRaw(403) & 1u, 1u);
@@ -286,9 +294,35 @@ INSTANTIATE_TEST_SUITE_P(Faults, DriveModelFaultTest,
                              FaultCase{"ByHand", 2, 1000.0f, 0.0, true, sim::kErrorUser}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Family 5 shows the same drive in its own words: the state number in the
+// low bits of 403, the error bit 3 of 410, the lamps in 419, the speed limit
+// in percent of the rated speed.
+TEST_F(DriveModelTest, PescoProfileShowsStatesErrorAndLampsWhereFamily5HasThem) {
+    UseProfile(sim::PescoModelProfile());
+    ASSERT_TRUE(WriteFloat(813, 50.0f));  // half of 3000 1/min
+    Advance(400);
+    EXPECT_EQ(ReadRaw(403), 3u);
+    ASSERT_TRUE(WriteFloat(284, 3000.0f));
+    ASSERT_TRUE(Write(551, 1));
+    Advance(300);
+    EXPECT_EQ(ReadRaw(403), 5u);
+    EXPECT_NEAR(ReadFloat(77), 1500.0, 15.0);
+    EXPECT_NE(ReadRaw(419) & 0x80, 0u);  // os02 BRAKE
+    ASSERT_TRUE(Write(551, 0));
+    EXPECT_EQ(ReadRaw(403), 6u);
+    model_->RaiseFault();
+    EXPECT_EQ(ReadRaw(403), 8u);
+    EXPECT_EQ(ReadRaw(410) & 0x8u, 0x8u);
+    EXPECT_NE(ReadRaw(419) & 0x40, 0u);  // os01 ERROR
+    ASSERT_TRUE(Write(74, 1));
+    Advance(200);
+    EXPECT_EQ(ReadRaw(403), 3u);
+    EXPECT_EQ(ReadRaw(410) & 0x8u, 0u);
+}
+
 TEST_F(DriveModelTest, ErrorResetParameterClearsTheFault) {
     Ready(0.0f);
-    model_.RaiseFault(sim::kErrorUser);
+    model_->RaiseFault(sim::kErrorUser);
     ASSERT_EQ(State(), 9u);
     ASSERT_TRUE(Write(74, 1));
     EXPECT_EQ(ReadRaw(74), 0u);
@@ -301,7 +335,7 @@ TEST_F(DriveModelTest, EnableInputOffLeavesTheDriveNotReady) {
     Ready(1000.0f);
     Start();
     Advance(300);
-    model_.SetEnableInput(false);
+    model_->SetEnableInput(false);
     EXPECT_EQ(State(), 1u);
     EXPECT_EQ(Lamps() & (kLampEnable | kLampReady), 0u);
     Advance(20000);
@@ -309,14 +343,14 @@ TEST_F(DriveModelTest, EnableInputOffLeavesTheDriveNotReady) {
     Start();
     Advance(200);
     EXPECT_EQ(State(), 1u);
-    model_.SetEnableInput(true);
+    model_->SetEnableInput(true);
     ASSERT_TRUE(Write(551, 0));
     Advance(200);
     EXPECT_EQ(State(), 2u);
 }
 
 TEST_F(DriveModelTest, RecorderRecordsTheSpeedStep) {
-    model_.FeedRecorder(recorder_);
+    model_->FeedRecorder(recorder_);
     engine_.SetRecorder(&recorder_);
     Ready(1500.0f);
     // Channel 0 the speed reference, channel 1 the speed, 16 bits each:
