@@ -19,9 +19,6 @@ cmake --install build/release --prefix install >/dev/null
 # and version in its language folder.
 cp sim/fixtures/run_drive.PIT install/LANGUAGE/044/4_001_30.PIT
 cp sim/fixtures/run_drive_2.PIT install/LANGUAGE/044/5_001_20.PIT
-# The servo drive's recordable variables, which the oscilloscope and the
-# controller test signal choose from.
-cp sim/fixtures/run_drive.MCW install/FIRMDATA/4_001_30.MCW
 # Two drives share the line, so the program finds them by scanning the
 # addresses: a search at the point-to-point address would have both answer
 # at once.

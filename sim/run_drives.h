@@ -27,7 +27,8 @@ inline constexpr char kRunProgramB[] = "02";
 // them and as its variable list file lists them: kind 1 (16 bits) first,
 // then kind 2 (32 bits), each kind in the order of the model's signals.
 // Names hold no blanks: the list file separates its fields by blanks and
-// commas. The file that comes with the drive is fixtures/run_drive.MCW.
+// commas. The installation's files FIRMDATA/4_001_30.MCW and 5_001_20.MCW
+// (ui/) list them.
 std::vector<RecorderVariable> RunDriveCatalogue();
 // One line of a variable list file: name, unit, fraction bits, factor, width
 // kind, level.

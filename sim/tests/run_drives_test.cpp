@@ -154,18 +154,21 @@ TEST_F(RunDrivesTest, ServoDriveDescribesItsRecordableVariables) {
     EXPECT_FALSE(Write(1, 121, static_cast<uint32_t>(catalogue.size())));
 }
 
-// The variable list file that comes with the drive is its catalogue, line
-// by line: the oscilloscope names what the drive records.
-TEST_F(RunDrivesTest, VariableListFileIsTheCatalogue) {
-    std::FILE* file = std::fopen(sim::StockFixturePath("run_drive.MCW").c_str(), "r");
-    ASSERT_NE(file, nullptr);
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, file) != nullptr) text += buffer;
-    std::fclose(file);
+// The variable list files that come with the installation for both drives'
+// firmware are the servo drive's catalogue, line by line: the oscilloscope
+// names what the drives record.
+TEST_F(RunDrivesTest, VariableListFilesAreTheCatalogue) {
     std::string expected;
     for (const sim::RecorderVariable& variable : sim::RunDriveCatalogue()) expected += sim::VariableListLine(variable);
-    EXPECT_EQ(text, expected);
+    for (const char* name : {"4_001_30.MCW", "5_001_20.MCW"}) {
+        std::FILE* file = std::fopen((std::string(TORVAN_UI_DIR) + "/FIRMDATA/" + name).c_str(), "r");
+        ASSERT_NE(file, nullptr) << name;
+        std::string text;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, file) != nullptr) text += buffer;
+        std::fclose(file);
+        EXPECT_EQ(text, expected) << name;
+    }
 }
 
 TEST_F(RunDrivesTest, IdentificationResetIsAnswered) {
