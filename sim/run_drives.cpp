@@ -94,6 +94,9 @@ void EquipRunServo(VirtualDrive& drive) {
     table.pos_programs.enabled = true;
     table.pos_programs.programs[kRunProgramA] = ProgramA();
     table.pos_programs.programs[kRunProgramB] = ProgramB();
+    // Read with nothing to send (as the parameter base reads every
+    // parameter), the channel answers an empty text.
+    table.pos_programs.idle_reply = std::string();
     // An induction motor at the terminals for the identification the PC
     // computes; the drive's current controller reset time is 802.
     table.motor_ident.enabled = true;
@@ -105,6 +108,9 @@ void EquipRunServo(VirtualDrive& drive) {
 void EquipRunSecond(VirtualDrive& drive) {
     AddPlc(drive.Table());
     Equip(drive, PescoModelProfile());
+    // The servo drive answers the point-to-point address; a search there
+    // finds it alone, a scan of the addresses finds both.
+    drive.SetPointToPoint(false);
 }
 
 bool MakeRunDrives(const std::string& servo_table, const std::string& second_table, RunDrives* drives,

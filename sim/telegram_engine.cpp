@@ -115,7 +115,7 @@ std::vector<uint8_t> TelegramEngine::Receive(uint8_t byte) {
             int address = byte - kFirstAddressCharacter;
             broadcast_ = address == kBroadcastAddress;
             // Address 0 reaches whichever drive is on a point-to-point line.
-            if (address == address_ || address == 0 || broadcast_) {
+            if (address == address_ || (address == 0 && point_to_point_) || broadcast_) {
                 state_ = State::kCode;
                 code_.clear();
                 text_.clear();

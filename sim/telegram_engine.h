@@ -30,6 +30,10 @@ public:
 
     int Address() const { return address_; }
     void SetAddress(int address) { address_ = address; }
+    // Whether the drive answers the point-to-point address 0 (on by
+    // default). Of several drives on one line, at most one may: the others
+    // would answer at the same time.
+    void SetPointToPoint(bool on) { point_to_point_ = on; }
 
     // One decoded character from the line. Returns the drive's answer once a
     // telegram is complete (empty while it is not, or when the drive stays
@@ -79,6 +83,7 @@ private:
 
     DriveTable& table_;
     int address_;
+    bool point_to_point_ = true;
     State state_ = State::kIdle;
     bool broadcast_ = false;
     bool damaged_ = false;

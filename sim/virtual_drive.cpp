@@ -26,6 +26,11 @@ void VirtualDrive::SetAddress(int address) {
     engine_.SetAddress(address);
 }
 
+void VirtualDrive::SetPointToPoint(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    engine_.SetPointToPoint(on);
+}
+
 int32_t VirtualDrive::Baud() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return baud_;

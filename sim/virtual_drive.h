@@ -38,6 +38,8 @@ public:
 
     int Address() const;
     void SetAddress(int address);
+    // See TelegramEngine::SetPointToPoint.
+    void SetPointToPoint(bool on);
     // The drive always speaks 7E1; only its rate changes.
     int32_t Baud() const;
     void SetBaud(int32_t baud);

@@ -73,6 +73,9 @@ protected:
 TEST_F(RunDrivesTest, TwoDrivesOfTwoFamiliesAnswerTheirAddresses) {
     EXPECT_EQ(Read(1, "00091"), "1018");  // 4120
     EXPECT_EQ(Read(2, "00091"), "1400");  // 5120
+    // At the point-to-point address only the servo drive answers.
+    EXPECT_EQ(Feed(1, ReadRequest(0, "00082")).empty(), false);
+    EXPECT_EQ(Feed(2, ReadRequest(0, "00082")), "");
     EXPECT_EQ(ReadRaw(1, 91), 4120u);
     EXPECT_EQ(ReadRaw(2, 91), 5120u);
     // Each is ready once it has initialised, in its family's numbers.
@@ -120,6 +123,8 @@ TEST_F(RunDrivesTest, ManualControlOfTheServoDriveRunsStopsAndRestores) {
 }
 
 TEST_F(RunDrivesTest, PositioningProgramChannelListsAndSendsTwoPrograms) {
+    // Read with nothing queued, as a read of the whole parameter set does.
+    EXPECT_EQ(Read(1, "20751"), "");
     ASSERT_TRUE(Write(1, "20751=%DIR"));
     EXPECT_EQ(Read(1, "20751"), "P01");
     EXPECT_EQ(Read(1, "20751"), "P02");
