@@ -166,7 +166,9 @@ TEST_F(RunDrivesTest, VariableListFilesAreTheCatalogue) {
     std::string expected;
     for (const sim::RecorderVariable& variable : sim::RunDriveCatalogue()) expected += sim::VariableListLine(variable);
     for (const char* name : {"4_001_30.MCW", "5_001_20.MCW"}) {
-        std::FILE* file = std::fopen((std::string(TORVAN_UI_DIR) + "/FIRMDATA/" + name).c_str(), "r");
+        std::string path = TORVAN_UI_DIR;
+        path.append("/FIRMDATA/").append(name);
+        std::FILE* file = std::fopen(path.c_str(), "r");
         ASSERT_NE(file, nullptr) << name;
         std::string text;
         char buffer[256];
