@@ -5,7 +5,7 @@
 
 #include "app/main/main_object.h"
 #include "app/services/message_box.h"
-#include "devicewin/poll_timer.h"
+#include "devicewin/services/poll_timer.h"
 #include "parameters/parabase/para_base.h"
 #include "service/debugwatch/debug_watch.h"
 #include "service/debugwatch/map_conversion.h"
