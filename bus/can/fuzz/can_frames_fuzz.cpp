@@ -19,6 +19,7 @@
 #include "parameters/values/dstring.h"
 #include "platform/system/clock.h"
 #include "sim/can_bus.h"
+#include "testsupport/fuzz_input.h"
 
 namespace {
 
@@ -40,17 +41,7 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return at_ >= size_; }
-    uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
+using Input = testsupport::FuzzInput;
 
 // One frame as the input makes it: the identifier of an answer the bus
 // listens for, or any; a length that may pass the eight data bytes.

@@ -19,6 +19,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/serial_port.h"
 #include "platform/testing/memory_serial_line.h"
+#include "testsupport/fuzz_input.h"
 
 namespace {
 
@@ -48,17 +49,7 @@ uint64_t LeadingHex(const std::string& text) {
     return value;
 }
 
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return at_ >= size_; }
-    uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
+using Input = testsupport::FuzzInput;
 
 // A drive that hears reads at its rate and answers each from the input.
 class ScriptedDrive : public platform::LineDevice {

@@ -22,8 +22,10 @@
 #include "platform/system/clock.h"
 #include "platform/system/serial_port.h"
 #include "platform/testing/memory_serial_line.h"
+#include "service/firmware/fuzz/line_bench.h"
 #include "service/firmware/loader_transfer.h"
 #include "service/firmware/transfer_codes.h"
+#include "testsupport/fuzz_input.h"
 
 namespace {
 
@@ -42,17 +44,7 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return at_ >= size_; }
-    uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
+using Input = testsupport::FuzzInput;
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -146,25 +138,10 @@ private:
     std::string record_;
 };
 
-struct Bench {
-    Bench() : work(std::filesystem::temp_directory_path() / ("torvan_loader_fuzz_" + std::to_string(getpid()))) {
-        platform::InstallClock(std::make_unique<platform::VirtualClock>());
-        std::filesystem::create_directories(work);
-        if (chdir(work.c_str()) != 0) std::abort();
-        platform::SetSerialPortOpener(line.Opener("COM2"));
-    }
-    ~Bench() {
-        std::error_code ignored;
-        std::filesystem::remove_all(work, ignored);
-    }
-    std::filesystem::path work;
-    platform::MemorySerialLine line;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Bench bench;
+    static LineBench bench("torvan_loader_fuzz");
     if (size == 0) return 0;
     const std::string file = kFiles[data[0] % std::size(kFiles)];
     const int32_t baud = kLineRates[data[0] / 4 % std::size(kLineRates)];
