@@ -1,5 +1,6 @@
 #include "families/pos_programs/pos_program_transfer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,7 +30,10 @@ constexpr size_t kHeaderBytes = 8;
 constexpr size_t kMaxListedPrograms = 100;
 // Failed reads of a program line in a row before the upload gives up.
 constexpr int kMaxLineReadFailures = 10;
+// The longest plain line the drive's program reader takes.
 constexpr size_t kMaxPlainLine = 511;
+// Takes a NUL's place while a line is cleaned (see TextBuffer).
+constexpr char kNulStandIn = '\x01';
 
 constexpr int kMsgLineNotSent = 2008;
 constexpr int kMsgReadFailed = 2009;
@@ -84,11 +88,19 @@ int ScrambledLines(const std::string& bytes, std::vector<std::string>* lines) {
     return 0;
 }
 
-// One plain line cleaned as it is sent; empty when nothing is sent.
-std::string CleanPlainLine(std::string line) {
-    if (line.size() > kMaxPlainLine) line.resize(kMaxPlainLine);
+// The C text helpers stop at a NUL byte, which would cut the line there and
+// send its start alone; as the control character it is, it must reach the
+// check instead.
+std::vector<char> TextBuffer(const std::string& line) {
     std::vector<char> buffer(line.begin(), line.end());
+    std::replace(buffer.begin(), buffer.end(), '\0', kNulStandIn);
     buffer.push_back('\0');
+    return buffer;
+}
+
+// One plain line cleaned as it is sent; empty when nothing is sent.
+std::string CleanPlainLine(const std::string& line) {
+    std::vector<char> buffer = TextBuffer(line);
     RemoveBlanks(buffer.data());
     ToUpperInPlace(buffer.data());
     CutComment(buffer.data());
@@ -98,14 +110,16 @@ std::string CleanPlainLine(std::string line) {
     return cleaned;
 }
 
-std::string CleanScrambledLine(std::string line) {
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    std::vector<char> buffer(line.begin(), line.end());
-    buffer.push_back('\0');
+// A scrambled line keeps its blanks; the CR of a CR LF line end goes, as it
+// does from a plain line: the drive never gets a control character.
+std::string CleanScrambledLine(const std::string& line) {
+    std::vector<char> buffer = TextBuffer(line);
     ToUpperInPlace(buffer.data());
     CutComment(buffer.data());
     TabsToBlanks(buffer.data());
-    return std::string(buffer.data());
+    std::string cleaned(buffer.data());
+    if (!cleaned.empty() && cleaned.back() == '\r') cleaned.pop_back();
+    return cleaned;
 }
 
 // The lines of a plain file as read: LF ends a line, a CR before it stays
@@ -122,7 +136,58 @@ std::vector<std::string> PlainLines(const std::string& bytes) {
     return lines;
 }
 
+// Takes a cleaned line: false, with the message at its number, when it must
+// not be sent.
+bool TakeLine(const std::string& cleaned, int number, PosProgramLines* program) {
+    if (HasControlChars(cleaned.c_str()) != 0) {
+        program->Message = kMsgLineNotSent;
+        program->Line = number;
+        return false;
+    }
+    if (!cleaned.empty()) {
+        program->Lines.push_back(cleaned);
+        program->Numbers.push_back(number);
+    }
+    return true;
+}
+
+// The length of a plain line without the CR of its line end.
+size_t PlainLength(const std::string& line) {
+    return !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
+}
+
 }  // namespace
+
+PosProgramLines ReadPosProgramLines(std::string_view bytes) {
+    PosProgramLines program;
+    const std::string file(bytes);
+    if (file.compare(0, 4, kScrambledHeader) == 0) {
+        std::vector<std::string> lines;
+        if (const int message = ScrambledLines(file, &lines); message != 0) {
+            program.Message = message;
+            return program;
+        }
+        program.LinesRead = static_cast<int>(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!TakeLine(CleanScrambledLine(lines[i]), static_cast<int>(i) + 1, &program)) break;
+        }
+        return program;
+    }
+    const std::vector<std::string> lines = PlainLines(file);
+    program.LinesRead = static_cast<int>(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (PlainLength(lines[i]) > kMaxPlainLine) {
+            program.Message = kMsgLineNotSent;
+            program.Line = static_cast<int>(i) + 1;
+            program.BeforeStart = true;
+            return program;
+        }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!TakeLine(CleanPlainLine(lines[i]), static_cast<int>(i) + 1, &program)) break;
+    }
+    return program;
+}
 
 int& PosProgramParameter() { return TheTransferState().Parameter; }
 
@@ -231,42 +296,32 @@ bool DownloadPosProgram(const char* path) {
         shown = true;
         if (!TransferMessenger::Show(kMsgFileNotOpened)) return abort();
     }
+    const PosProgramLines program = ReadPosProgramLines(bytes);
+    if (program.BeforeStart) {
+        TransferMessenger::ShowWith(program.Message, program.Line);
+        return abort();
+    }
     while (!WriteText(base, "%CLPxx")) {
         shown = true;
         if (!TransferMessenger::Show(kMsgStartRefused)) return abort();
     }
-    int count = 0;
-    if (bytes.compare(0, 4, kScrambledHeader) == 0) {
-        std::vector<std::string> lines;
-        if (const int message = ScrambledLines(bytes, &lines); message != 0) {
-            TransferMessenger::Show(message);
+    if (program.Message == kMsgScrambledNotRead) {
+        TransferMessenger::Show(program.Message);
+        return abort();
+    }
+    for (size_t i = 0; i < program.Lines.size(); ++i) {
+        if (!WriteText(base, program.Lines[i])) {
+            TransferMessenger::ShowWith(kMsgLineNotSent, program.Numbers[i]);
             return abort();
         }
-        for (const std::string& line : lines) {
-            ++count;
-            const std::string cleaned = CleanScrambledLine(line);
-            if (!cleaned.empty() && !WriteText(base, cleaned)) {
-                TransferMessenger::ShowWith(kMsgLineNotSent, count);
-                return abort();
-            }
-        }
-    } else {
-        for (const std::string& line : PlainLines(bytes)) {
-            ++count;
-            const std::string cleaned = CleanPlainLine(line);
-            if (HasControlChars(cleaned.c_str()) != 0) {
-                TransferMessenger::ShowWith(kMsgLineNotSent, count);
-                return abort();
-            }
-            if (!cleaned.empty() && !WriteText(base, cleaned)) {
-                TransferMessenger::ShowWith(kMsgLineNotSent, count);
-                return abort();
-            }
-        }
+    }
+    if (program.Message != 0) {
+        TransferMessenger::ShowWith(program.Message, program.Line);
+        return abort();
     }
     WriteText(base, kEndMarker);
     if (!WriteText(base, "%SAV")) {
-        TransferMessenger::ShowWith(kMsgSaveRefused, count);
+        TransferMessenger::ShowWith(kMsgSaveRefused, program.LinesRead);
         return abort();
     }
     return !shown;

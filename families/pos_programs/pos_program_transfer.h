@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class ParaBase;
 
@@ -17,6 +20,27 @@ void SelectPosProgramParameter();
 
 // Restores a scrambled program text in place.
 void UnscramblePosProgram(uint8_t* buffer, size_t length);
+
+// What a program file gives the drive: its cleaned lines, each with its
+// number in the file, up to the first line that must not be sent.
+struct PosProgramLines {
+    std::vector<std::string> Lines;
+    std::vector<int> Numbers;
+    // Lines the file holds (plain: every line; scrambled: every non-empty one).
+    int LinesRead = 0;
+    // The message that ends the download after Lines (0: none), the line it
+    // names, and whether it refuses the file before anything is sent.
+    int Message = 0;
+    int Line = 0;
+    bool BeforeStart = false;
+};
+// The lines of a program file, plain or scrambled. A line holding a character
+// below 0x20 or above 0x7F (a NUL too) is never sent: it stops the lines there
+// with message 2008. A plain line longer than the drive reads refuses the
+// file before anything is sent (2008 with its number): cut, it would give the
+// drive another program than the file's. A scrambled file that holds no text
+// gives 2038.
+PosProgramLines ReadPosProgramLines(std::string_view bytes);
 
 // Reads every program of the active device into the file (".prg" appended
 // when the path holds no dot); true when every listed program was read.

@@ -288,6 +288,12 @@ int CB_NA2_TakeAndCheck(GwCore* widget, GwEvent* event, GwUD userData) {
         ShowErrorMessage(kInvalidUnitKindMessage, frame);
         return 1;
     }
+    // 764 divides by 855 as the second numerator mode does: a zero there is
+    // refused the same way, before anything is written.
+    if (in.WithLength != 0.0 && in.LengthDivisor == 0.0) {
+        ShowErrorMessage(kInvalidUnitKindMessage, frame);
+        return 1;
+    }
 
     int z = 0;
     int m = 0;

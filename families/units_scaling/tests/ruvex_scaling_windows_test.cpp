@@ -170,6 +170,15 @@ TEST_F(RuvexScalingTest, Na2TakeOverAndCheck) {
          0.001f,
          1e-6f},
         {"zero denominator", {{825, 3}, {826, 0}}, {"error: Invalid selection of the unit!"}, false, 0, 0, 0, 0},
+        // 764 := 829 / 855 x 858 with 855 = 0, whatever the numerator mode.
+        {"zero length divisor",
+         {{827, 0}, {825, 3}, {826, 7}, {819, 1}, {823, 2}, {824, 6}, {763, 1}, {829, 2}, {855, 0}, {858, 5}},
+         {"error: Invalid selection of the unit!"},
+         false,
+         0,
+         0,
+         0,
+         0},
     };
     for (const Na2Case& c : cases) {
         SCOPED_TRACE(c.Name);
