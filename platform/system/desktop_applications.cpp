@@ -78,32 +78,6 @@ std::vector<std::string> DataFolders() {
     return folders;
 }
 
-// The Exec line's words: blanks separate, double quotes group, and inside
-// them a backslash takes the next character as it is.
-std::vector<std::string> ExecWords(const std::string& line) {
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false, in_word = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted && c == '\\' && i + 1 < line.size()) {
-            word += line[++i];
-        } else if (c == '"') {
-            quoted = !quoted;
-            in_word = true;
-        } else if (!quoted && (c == ' ' || c == '\t')) {
-            if (in_word) words.push_back(word);
-            word.clear();
-            in_word = false;
-        } else {
-            word += c;
-            in_word = true;
-        }
-    }
-    if (in_word) words.push_back(word);
-    return words;
-}
-
 std::optional<std::vector<std::string>> ReadExec(const std::string& path) {
     std::ifstream in(path);
     if (!in) return std::nullopt;
@@ -114,7 +88,7 @@ std::optional<std::vector<std::string>> ReadExec(const std::string& path) {
         if (!line.empty() && line.front() == '[') {
             in_entry = line == kEntryGroup;
         } else if (in_entry && line.rfind(kExecKey, 0) == 0) {
-            std::vector<std::string> words = ExecWords(line.substr(sizeof(kExecKey) - 1));
+            std::vector<std::string> words = SplitCommandWords(line.substr(sizeof(kExecKey) - 1), true);
             if (words.empty()) return std::nullopt;
             return words;
         }
