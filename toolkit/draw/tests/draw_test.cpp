@@ -427,7 +427,9 @@ TEST_F(Drawing, PrintFilesFollowTheHighestNumberAndTheDialogNamesThem) {
     GwPrintDialogRequest seen;
     gwtest::SetPrintDialogScript([&](const GwPrintDialogRequest& request) {
         seen = request;
-        return GwPrintDialogAnswer{true};
+        GwPrintDialogAnswer ok;
+        ok.ok = true;
+        return ok;
     });
     GwPrinterContext printer;
     ASSERT_TRUE(printer.print_dialog());
