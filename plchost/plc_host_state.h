@@ -1,6 +1,6 @@
 // What the PLC host keeps for the run: the editor window, loaded at the first
 // opening and reused, and the names and folders of its choosers. The base
-// the editor was last opened from is PlcParaBase (families/plc_context.h).
+// the editor was last opened from is PlcParaBase (families/setup_contexts/plc_context.h).
 #pragma once
 
 #include <string>

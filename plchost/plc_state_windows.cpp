@@ -3,12 +3,12 @@
 #include <string>
 
 #include "app/main/main_object.h"
-#include "devicewin/device_context.h"
-#include "devicewin/device_window_frame.h"
-#include "devicewin/poll_timer.h"
-#include "devicewin/take_over.h"
-#include "devicewin/widget_display.h"
-#include "families/setup_context.h"
+#include "devicewin/services/poll_timer.h"
+#include "devicewin/widget_binding/widget_display.h"
+#include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "devicewin/window_frame/take_over.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
 #include "plchost/plc_editor_host.h"

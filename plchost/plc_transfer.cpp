@@ -1,6 +1,5 @@
 #include "plchost/plc_transfer.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "app/services/activity_message.h"
@@ -10,6 +9,7 @@
 #include "parameters/parabase/parameter_name.h"
 #include "parameters/parabase/plc_project.h"
 #include "platform/base/format.h"
+#include "platform/files/staged_file.h"
 #include "platform/files/text_file.h"
 #include "plchost/plc_word_file.h"
 #include "toolkit/core/gw_timers.h"
@@ -59,8 +59,10 @@ bool ExportPlcProgram(ParaBase* base, const std::string& path, bool online) {
         return false;
     }
     TransferActivity activity(online ? kExportOnlineActivity : kExportOfflineActivity, kExportSettleMs);
-    std::FILE* file = platform::OpenFile(path, "wb");
-    if (file == nullptr) {
+    // Written beside the target and put in place only when whole: a failed
+    // export leaves an earlier file as it was.
+    platform::StagedFile file;
+    if (!file.Open(path)) {
         activity.Close();
         ShowErrorTextBox(CannotOpenText(path).c_str());
         return false;
@@ -71,21 +73,18 @@ bool ExportPlcProgram(ParaBase* base, const std::string& path, bool online) {
         if (number < 0) break;
         from = number;
         const int count = base->GetValueCount(number);
-        if (online && base->ReadBusParameter(number, 0, count) != kParaOk) {
-            std::fclose(file);
-            return DeviceFailure(activity, base);
-        }
+        if (online && base->ReadBusParameter(number, 0, count) != kParaOk) return DeviceFailure(activity, base);
         for (int element = 0; element < count; ++element) {
             uint32_t word = 0;
-            if (base->GetValueU32(number, &word, element) != kParaOk) {
-                std::fclose(file);
-                return DeviceFailure(activity, base);
-            }
-            const std::string line = FormatPlcWord(word);
-            std::fwrite(line.data(), 1, line.size(), file);
+            if (base->GetValueU32(number, &word, element) != kParaOk) return DeviceFailure(activity, base);
+            file.Write(FormatPlcWord(word));
         }
     }
-    std::fclose(file);
+    if (!file.Commit()) {
+        activity.Close();
+        ShowErrorTextBox(CannotOpenText(path).c_str());
+        return false;
+    }
     return true;
 }
 

@@ -20,7 +20,7 @@ import sys
 
 from check_result import write_findings
 
-SKIPPED_DIRS = {"build", "install", "sim", ".git", "fuzz", "testdriver", "kindstest"}
+SKIPPED_DIRS = {"build", "install", "sim", ".git", "fuzz", "fixtures", "testdriver", "kindstest"}
 ALLOWED_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "kept_widget_pointers.txt")
 
 

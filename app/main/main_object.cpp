@@ -5,7 +5,7 @@
 #include "app/services/app_files.h"
 #include "bus/can/can_open_tarn.h"
 #include "bus/serial/tarn_bus.h"
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/base/reset_hooks.h"
 #include "platform/files/registry_store.h"

@@ -11,7 +11,7 @@
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
-#include "devicewin/poll_timer.h"
+#include "devicewin/services/poll_timer.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
 #include "platform/files/paths.h"

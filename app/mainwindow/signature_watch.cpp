@@ -10,7 +10,7 @@
 #include "app/services/program_flags.h"
 #include "app/services/user_level.h"
 #include "bus/base/timeout.h"
-#include "devicewin/poll_timer.h"
+#include "devicewin/services/poll_timer.h"
 #include "motor/datalogger/data_logger.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"

@@ -17,7 +17,7 @@
 #include "app/services/services_hooks.h"
 #include "app/services/wait.h"
 #include "app/services/window_handler.h"
-#include "families/ruvex_data_set_copy.h"
+#include "families/pos_programs/ruvex_data_set_copy.h"
 #include "parameters/datasetcopy/dataset_copy.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/text_helpers.h"

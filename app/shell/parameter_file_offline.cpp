@@ -8,7 +8,7 @@
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_window.h"
+#include "devicewin/services/device_window.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/base/gw_path.h"

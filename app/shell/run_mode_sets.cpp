@@ -7,7 +7,7 @@
 #include "app/services/file_name_component.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_core.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "families/run_mode_change.h"
+#include "families/setup_contexts/run_mode_change.h"
 #include "toolkit/core/gw_event.h"
 
 class GwCore;

@@ -17,7 +17,7 @@
 #include "app/shell/main_window_parts.h"
 #include "app/shell/parameter_file_offline.h"
 #include "app/shell/program_main.h"
-#include "families/pos_prog_editor.h"
+#include "families/setup_contexts/pos_prog_editor.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/reset_hooks.h"
 #include "platform/system/program_start.h"

@@ -6,7 +6,7 @@
 #include "app/main/main_object.h"
 #include "bus/base/basic_bus.h"
 #include "bus/monitor/bus_monitors.h"
-#include "bus/monitor/max_rate_test.h"
+#include "bus/monitor/max_rate_measurement.h"
 #include "bus/monitor/monitor_fields.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"

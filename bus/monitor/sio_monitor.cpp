@@ -7,7 +7,7 @@
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
 #include "bus/monitor/bus_monitors.h"
-#include "bus/monitor/max_rate_test.h"
+#include "bus/monitor/max_rate_measurement.h"
 #include "bus/monitor/monitor_fields.h"
 #include "bus/serial/tarn_telegram.h"
 #include "platform/base/format.h"

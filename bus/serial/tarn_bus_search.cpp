@@ -1,5 +1,6 @@
 // Device search and network scan of the serial bus.
 #include <array>
+#include <cstdint>
 
 #include "app/services/basic_slider.h"
 #include "bus/base/device_parameters.h"
@@ -45,7 +46,11 @@ void TarnBus::ReopenAt(int32_t baud) {
 
 int TarnBus::ReadIdentity(int address, uint16_t& typeNumber, float& version) {
     if (const int result = Exchange(kTypeNumberCode, address, kTelegramRead)) return result;
-    typeNumber = static_cast<uint16_t>(HexFieldValue(value_));
+    // A type number wider than its 16 bits would register the device as a
+    // type it never named.
+    const uint32_t type = HexFieldValue(value_);
+    if (type > UINT16_MAX) return kTarnPlausibility;
+    typeNumber = static_cast<uint16_t>(type);
     if (const int result = Exchange(kStatusWordCode, address, kTelegramRead)) return result;
     if (Exchange(kVersionCode, address, kTelegramRead) != 0) {
         if (const int result = Exchange(kVersionParameterCode, address, kTelegramRead)) return result;

@@ -24,6 +24,16 @@ constexpr double kStiffnessFactor = 3.5;
 constexpr double kSpeedFilterMs = 1.0;
 
 // The magnitude of the impedance the last step measured.
+// A measured value that is no number (the drive was given 0 instead) is
+// reported as one that could not be determined.
+void LogMeasured(DataLogger& log, const char* label, double value, const char* unit) {
+    if (std::isfinite(value)) {
+        LogLine(log, "%s = %g %s", label, value, unit);
+    } else {
+        LogLine(log, "%s konnte nicht ermittelt werden", label);
+    }
+}
+
 bool MeasuredImpedance(IdentAccess& access, double* z) {
     std::array<double, 4> e{};
     if (!ReadIdentResponse(access, &e)) return false;
@@ -88,8 +98,8 @@ bool RunSynchronous(OnOffBase* base, DataLogger& log, bool ratedTorqueGiven) {
         return false;
     }
     log.PutLine("Messung der Stator-Parameter");
-    LogLine(log, "Gemessen:  Induktivität                 MOL_S = %g H", ls);
-    LogLine(log, "Gemessen:  Widerstand                   MOR_S = %g Ohm", rs);
+    LogMeasured(log, "Gemessen:  Induktivität                 MOL_S", ls, "H");
+    LogMeasured(log, "Gemessen:  Widerstand                   MOR_S", rs, "Ohm");
     log.PutLine("");
     log.PutLine("");
 

@@ -5,7 +5,7 @@
 #include "app/main/main_object.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "toolkit/core/gw_ref.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
 #include "app/services/program_flags.h"
-#include "devicewin/device_window.h"
+#include "devicewin/services/device_window.h"
 #include "parameters/datasetcopy/copy_steps.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/plc_project.h"

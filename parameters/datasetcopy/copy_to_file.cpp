@@ -7,7 +7,7 @@
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
-#include "devicewin/device_window.h"
+#include "devicewin/services/device_window.h"
 #include "parameters/datasetcopy/copy_steps.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/files/paths.h"

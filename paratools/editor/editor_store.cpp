@@ -10,7 +10,7 @@
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
 #include "app/services/window_handler.h"
-#include "devicewin/device_control_windows.h"
+#include "devicewin/services/device_control_windows.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/plc_project.h"
 #include "paratools/editor/parameter_editor.h"

@@ -2,7 +2,7 @@
 // parameter (or element) in a bit window of the device windows.
 #include "app/services/window_handler.h"
 #include "bus/base/parameter_entry.h"
-#include "devicewin/bit_windows.h"
+#include "devicewin/parameter_widgets/bit_windows.h"
 #include "paratools/editor/para_dialogs.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "toolkit/core/gw_core.h"

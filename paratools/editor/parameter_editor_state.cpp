@@ -9,7 +9,7 @@
 #include "app/services/device_error.h"
 #include "app/services/message_text.h"
 #include "app/services/user_level.h"
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_description_file.h"
 #include "parameters/parabase/para_types.h"

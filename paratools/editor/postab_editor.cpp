@@ -10,7 +10,7 @@
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
 #include "app/services/window_handler.h"
-#include "devicewin/poll_timer.h"
+#include "devicewin/services/poll_timer.h"
 #include "parameters/parabase/para_base.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "platform/base/format.h"

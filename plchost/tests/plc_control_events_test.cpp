@@ -9,7 +9,7 @@
 
 #include "app/main/main_object.h"
 #include "app/services/app_files.h"
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/com/com_variant.h"

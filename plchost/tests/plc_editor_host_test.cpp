@@ -10,7 +10,7 @@
 #include "app/main/main_object.h"
 #include "app/services/app_files.h"
 #include "app/services/window_handler.h"
-#include "families/plc_context.h"
+#include "families/setup_contexts/plc_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/com/com_variant.h"
 #include "plceditor/interface/sindel_ids.h"

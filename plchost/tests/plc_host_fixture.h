@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
 #include "platform/com/com_interfaces.h"
 #include "plchost/tests/recording_editor.h"
 #include "sim/drive_plc.h"

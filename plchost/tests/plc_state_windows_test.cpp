@@ -8,7 +8,7 @@
 
 #include "app/main/main_object.h"
 #include "app/services/window_handler.h"
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "plchost/plc_state_windows.h"
 #include "plchost/tests/plc_host_fixture.h"

@@ -4,6 +4,7 @@
 // device traffic of online transfers against the virtual drive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -164,6 +165,33 @@ TEST_F(PlcTransferTest, OnlineExportReadsTheDeviceBeforeWritingTheFile) {
     EXPECT_FALSE(ExportPlcProgram(main_->ActiveParaBase(), kWordFile, true));
     ASSERT_FALSE(BoxTexts().empty());
     EXPECT_EQ(BoxTexts().back().substr(0, 7), "error: ");
+}
+
+// The file is written beside the target and put in place only when the export
+// is whole: a failure part way leaves the earlier file byte for byte, and no
+// half-written file or temporary one behind.
+TEST_F(PlcTransferTest, AFailedExportLeavesTheEarlierFileAsItWas) {
+    sim::VirtualDrive& drive = ActivatePlcDrive();
+    WriteWordFile("earlier export\r\n");
+    drive.AddFault(sim::DriveFault::Nak(0x0008).For("706010000099").Times(sim::kForever));
+    EXPECT_FALSE(ExportPlcProgram(main_->ActiveParaBase(), kWordFile, true));
+    ASSERT_FALSE(BoxTexts().empty());
+    EXPECT_EQ(BoxTexts().back().substr(0, 7), "error: ");
+    EXPECT_EQ(WordFileBytes(), "earlier export\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::RuntimePath("TMP"))) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(std::count_if(names.begin(),
+                            names.end(),
+                            [](const std::string& name) { return name.find("PlcWords") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(names);
+
+    // Whole, it replaces the earlier file.
+    drive.ClearFaults();
+    EXPECT_TRUE(ExportPlcProgram(main_->ActiveParaBase(), kWordFile, true));
+    EXPECT_EQ(WordFileBytes().size(), 3u * sim::kPlcProgramWords * 10);
 }
 
 TEST_F(PlcTransferTest, ImportFillsTheParametersInOrder) {

@@ -1,6 +1,6 @@
 // The oscilloscope window's three timers: the channel display, one live value
 // per tick, and the start, stop and read buttons of the page "Special".
-#include "devicewin/state_window_support.h"
+#include "devicewin/state_windows/state_window_support.h"
 #include "scope/window/scope_window_parts.h"
 #include "toolkit/core/gw_core.h"
 

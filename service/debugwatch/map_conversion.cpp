@@ -69,7 +69,7 @@ bool IsSkippedName(std::string_view name, std::string_view previous) {
 bool IsSkippedKind(std::string_view kind) { return kind.front() == 'D' || kind == "FAR" || kind == "BIT"; }
 
 // One entry: the name before its first point, then blank-separated tokens.
-void ConvertEntry(std::string_view entry, std::string& previous, std::string* cache) {
+void ConvertEntry(std::string_view entry, std::string& previous, std::string* cache, int* leftOut) {
     const size_t point = entry.find('.');
     if (point == std::string_view::npos) return;
     const std::string_view name = Trimmed(entry.substr(0, point));
@@ -79,33 +79,43 @@ void ConvertEntry(std::string_view entry, std::string& previous, std::string* ca
     std::string_view address = tokens[kAddressToken];
     address = address.substr(0, address.find('h'));
     if (address.empty()) return;
+    if (!ParseWholeHexAddress(address)) {
+        ++*leftOut;
+        return;
+    }
     cache->append(name).append(" ").append(address).append("\n");
     previous = std::string(name);
 }
 
 }  // namespace
 
-MapConversion ConvertMapText(std::string_view mapText, std::string* cache) {
+MapConversionResult ConvertMapText(std::string_view mapText, std::string* cache) {
+    MapConversionResult result;
     MapLineReader reader(mapText);
     std::optional<std::string_view> line;
     do {
         line = reader.Next();
-        if (!line) return MapConversion::kBadFormat;
+        if (!line) return result;
     } while (line->substr(0, kSymbolTableHeading.size()) != kSymbolTableHeading);
 
     std::string previous;
     while ((line = reader.Next())) {
-        if (line->find(kInterruptTableHeading) != std::string_view::npos) return MapConversion::kConverted;
+        if (line->find(kInterruptTableHeading) != std::string_view::npos) {
+            result.Status = MapConversion::kConverted;
+            return result;
+        }
         // The left entry ends where the right one begins.
         if (line->find(kLeftEntryMark) != std::string_view::npos) {
-            ConvertEntry(line->substr(0, kRightEntryColumn), previous, cache);
+            ConvertEntry(line->substr(0, kRightEntryColumn), previous, cache, &result.LeftOut);
         }
         if (line->size() > kRightEntryColumn) {
             const std::string_view right = line->substr(kRightEntryColumn);
-            if (right.find(kRightEntryMark) != std::string_view::npos) ConvertEntry(right, previous, cache);
+            if (right.find(kRightEntryMark) != std::string_view::npos) {
+                ConvertEntry(right, previous, cache, &result.LeftOut);
+            }
         }
     }
-    return MapConversion::kBadFormat;
+    return result;
 }
 
 std::optional<CacheSymbol> ParseCacheLine(std::string_view line) {
@@ -115,14 +125,33 @@ std::optional<CacheSymbol> ParseCacheLine(std::string_view line) {
     return CacheSymbol{std::string(line.substr(0, blank)), std::string(line.substr(blank + 1))};
 }
 
+namespace {
+
+int HexDigit(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isxdigit(u) == 0) return -1;
+    return std::isdigit(u) != 0 ? c - '0' : std::tolower(u) - 'a' + 10;
+}
+
+}  // namespace
+
+std::optional<uint32_t> ParseWholeHexAddress(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        const int digit = HexDigit(c);
+        if (digit < 0) return std::nullopt;
+        value = (value << 4) | static_cast<uint64_t>(digit);
+        if (value > 0xFFFFFFFFu) return std::nullopt;
+    }
+    return static_cast<uint32_t>(value);
+}
+
 std::optional<uint32_t> ParseHexAddress(std::string_view text) {
     uint64_t value = 0;
     size_t digits = 0;
     for (char c : text) {
-        const int digit = std::isxdigit(static_cast<unsigned char>(c)) == 0 ? -1
-                          : std::isdigit(static_cast<unsigned char>(c)) != 0
-                              ? c - '0'
-                              : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+        const int digit = HexDigit(c);
         if (digit < 0) break;
         // Like "%lx" into 32 bits: the low bits of a longer number stay.
         value = ((value << 4) | static_cast<uint64_t>(digit)) & 0xFFFFFFFFu;

@@ -16,10 +16,18 @@ enum class MapConversion {
     kBadFormat,  // no "Symbol table " heading, or no "Interrupt table:" after it
 };
 
+struct MapConversionResult {
+    MapConversion Status = MapConversion::kBadFormat;
+    // Entries that would have been written but had no hexadecimal address:
+    // a watch must never read memory at a made-up address, so they are
+    // left out of the cache.
+    int LeftOut = 0;
+};
+
 // Appends "name address\n" to `cache` for every accepted entry of the symbol
 // table between the line starting "Symbol table " and the line holding
-// "Interrupt table:". `cache` may hold a part when the result is kBadFormat.
-MapConversion ConvertMapText(std::string_view mapText, std::string* cache);
+// "Interrupt table:". `cache` may hold a part when the status is kBadFormat.
+MapConversionResult ConvertMapText(std::string_view mapText, std::string* cache);
 
 struct CacheSymbol {
     std::string Name;
@@ -33,3 +41,7 @@ std::optional<CacheSymbol> ParseCacheLine(std::string_view line);
 // The leading hexadecimal digits of a text as a number (as "%lx" reads them);
 // nullopt when the text does not start with one.
 std::optional<uint32_t> ParseHexAddress(std::string_view text);
+
+// A text that is a hexadecimal number of at most 32 bits and nothing else
+// (leading zeros allowed); nullopt for any other text, the empty one too.
+std::optional<uint32_t> ParseWholeHexAddress(std::string_view text);

@@ -38,10 +38,13 @@ bool MapSymbolFile::Fail(const char* format, const std::string& path) {
 
 bool MapSymbolFile::Convert() {
     Close();
+    leftOut_ = 0;
     const std::optional<std::string> map = platform::ReadBinaryFile(mapPath_);
     if (!map) return Fail(kCannotOpen, mapPath_);
     std::string cache;
-    if (ConvertMapText(*map, &cache) != MapConversion::kConverted) return Fail(kBadFormat, mapPath_);
+    const MapConversionResult conversion = ConvertMapText(*map, &cache);
+    if (conversion.Status != MapConversion::kConverted) return Fail(kBadFormat, mapPath_);
+    leftOut_ = conversion.LeftOut;
     if (!platform::ReplaceFile(cachePath_, cache)) return Fail(kCannotCreate, cachePath_);
     if (!OpenCache()) return Fail(kCannotOpen, cachePath_);
     return true;

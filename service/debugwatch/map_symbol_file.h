@@ -44,6 +44,8 @@ public:
     const std::string& CachePath() const { return cachePath_; }
     // The text of the last failure.
     const std::string& MessageBuffer() const { return message_; }
+    // The MAP entries the last conversion left out for want of a valid address.
+    int LeftOutEntries() const { return leftOut_; }
 
 private:
     bool Fail(const char* format, const std::string& path);
@@ -53,5 +55,6 @@ private:
     std::vector<CacheSymbol> symbols_;
     size_t next_ = 0;
     std::string message_;
+    int leftOut_ = 0;
     bool valid_ = false;
 };

@@ -5,7 +5,7 @@
 
 #include "app/main/main_object.h"
 #include "app/services/message_box.h"
-#include "devicewin/poll_timer.h"
+#include "devicewin/services/poll_timer.h"
 #include "parameters/parabase/para_base.h"
 #include "service/debugwatch/debug_watch.h"
 #include "service/debugwatch/map_conversion.h"
@@ -48,13 +48,18 @@ RowRange VisibleRows(const GwMultiList& list) {
 }
 
 // Reads and shows one row; sets WatchStatusFlag when a read failed, and then
-// leaves the row's value as it was. The bus may run events while it waits, so
-// the list is looked up again after the reads.
+// leaves the row's value as it was. A row whose address is not a hexadecimal
+// number (a cache written before addresses were checked) is never read: the
+// drive's memory at some other address would pass for the symbol's value.
+// The bus may run events while it waits, so the list is looked up again after
+// the reads.
 void RefreshRow(int row, ParaBase& base) {
     GwMultiList* list = WatchListOf(FindWatchWindow());
     if (list == nullptr || row >= list->row_count()) return;
     const std::string type = list->cell(row, kTypeColumn, kCellTextSize);
-    const uint32_t address = ParseHexAddress(list->cell(row, kAddressColumn, kCellTextSize)).value_or(0);
+    const std::optional<uint32_t> wholeAddress = ParseWholeHexAddress(list->cell(row, kAddressColumn, kCellTextSize));
+    if (!wholeAddress) return;
+    const uint32_t address = *wholeAddress;
     const std::optional<uint16_t> w0 = ReadMemoryWord(base, address);
     std::optional<uint16_t> w1 = uint16_t{0};
     if (w0 && IsDoubleWordType(type)) w1 = ReadMemoryWord(base, address + 2);

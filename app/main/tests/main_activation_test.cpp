@@ -13,7 +13,7 @@
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"
 #include "bus/serial/tarn_bus.h"
-#include "families/ruvex_setup_context.h"
+#include "families/setup_contexts/ruvex_setup_context.h"
 #include "sim/drive_faults.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/help.h"
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
 #include "platform/system/program_start.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_core.h"

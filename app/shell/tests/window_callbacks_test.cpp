@@ -18,7 +18,7 @@
 #include "app/shell/tests/shell_fixture.h"
 #include "bus/can/can_open_tarn.h"
 #include "bus/serial/tarn_bus.h"
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
 #include "parameters/parabase/para_base.h"
 #include "paratools/compare/compare_window.h"
 #include "paratools/compare/para_compare_base.h"

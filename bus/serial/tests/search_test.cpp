@@ -111,6 +111,25 @@ TEST_F(Search, ADeviceAddressBeyondTheTableIsNotRegistered) {
     EXPECT_EQ(TelegramTryCount, 3);
 }
 
+// A type number has 16 bits: a wider answer would register the device as a
+// type it never named. The search refuses it as implausible; the scan passes
+// over the address and goes on.
+TEST_F(Search, ATypeNumberWiderThan16BitsIsNotRegistered) {
+    sim::VirtualDrive& drive = AddDrive(5);
+    drive.Table().type_number = 0x11018;  // 4120 in its low 16 bits
+    TarnBus& bus = OpenBus();
+    EXPECT_FALSE(bus.ConnectDevice(nullptr));
+    EXPECT_EQ(bus.GetLastError(), 14);
+    EXPECT_EQ(bus.GetDeviceCount(), 0);
+
+    AddDrive(8);
+    EXPECT_TRUE(bus.CheckDevice(nullptr));
+    EXPECT_EQ(bus.GetDeviceCount(), 1);
+    EXPECT_EQ(bus.GetDevice(5), nullptr);
+    ASSERT_NE(bus.GetDevice(8), nullptr);
+    EXPECT_EQ(bus.GetDevice(8)->typeNumber, kTypeNumber);
+}
+
 TEST_F(Search, ScanRegistersExactlyTheDevicesThatAnswer) {
     AddDrive(3);
     sim::VirtualDrive& seventeen = AddDrive(17);

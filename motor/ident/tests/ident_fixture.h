@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "devicewin/tests/devicewin_fixture.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
 
 namespace identtest {
 

@@ -276,6 +276,26 @@ TEST_F(RunTest, AMotorWithoutMeasurableResistanceKeepsTheDrivesCurrentController
     EXPECT_EQ(Count(Writes(), W(818, 1.0f)), 1u);
 }
 
+// A rated frequency below the low measuring frequency gives a smaller
+// impedance at the second step than the resistance: the inductance is no
+// number. The drive gets 0 and the report says that the value could not be
+// determined, never "nan".
+TEST_F(RunTest, AnInductanceThatIsNoNumberIsReportedAsNotDetermined) {
+    UseSynchronousMotor();
+    SetValue(156, 0.1f);  // MOFN, Hz
+    SetValue(157, 2.0f);  // MOSNM, 1/min: one pole pair at least
+    Open();
+    EXPECT_EQ(StartAndKeep(), 1);
+    EXPECT_EQ(WrittenValues(841), std::vector<float>{0.0f});
+    EXPECT_EQ(WrittenValues(842), std::vector<float>{0.0f});
+    const std::string log = IdentLog();
+    for (const char* line : {"Gemessen:  Induktivität                 MOL_S konnte nicht ermittelt werden",
+                             "Gemessen:  Widerstand                   MOR_S = 0.500247 Ohm"}) {
+        EXPECT_TRUE(HasLine(log, line)) << line << "\n" << log;
+    }
+    EXPECT_EQ(log.find("nan"), std::string::npos) << log;
+}
+
 TEST_F(RunTest, TheFinalSettingEstimatesAMissingInertiaForTheCalculationOnly) {
     struct Case {
         float motorInertia;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/services/window_handler.h"
-#include "devicewin/widget_changes.h"
+#include "devicewin/widget_binding/widget_changes.h"
 #include "motor/numerics/controller_settings.h"
 #include "motor/tuning/current_test_signal.h"
 #include "motor/tuning/tests/tuning_fixture.h"

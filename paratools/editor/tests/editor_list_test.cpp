@@ -2,7 +2,7 @@
 
 #include "app/main/editor_context.h"
 #include "app/services/user_level.h"
-#include "families/setup_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "paratools/editor/parameter_editor.h"
 #include "paratools/editor/parameter_editor_state.h"

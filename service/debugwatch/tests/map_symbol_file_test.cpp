@@ -95,7 +95,7 @@ TEST(MapConversion, LongLinesAndCacheLines) {
     std::string cache;
     std::string longLine(kMapLineLength - 1, ' ');
     longLine.append("hidden...... 0001 00F00002h VAR");
-    EXPECT_EQ(ConvertMapText("Symbol table   :\r\n" + longLine + "\nInterrupt table:\n", &cache),
+    EXPECT_EQ(ConvertMapText("Symbol table   :\r\n" + longLine + "\nInterrupt table:\n", &cache).Status,
               MapConversion::kConverted);
     EXPECT_EQ(cache, "hidden 00F00002\n");
 
@@ -124,6 +124,71 @@ TEST(MapConversion, LongLinesAndCacheLines) {
     EXPECT_EQ(ParseHexAddress("f01236zz"), 0x00F01236u);
     EXPECT_EQ(ParseHexAddress("123456789"), 0x23456789u);
     EXPECT_EQ(ParseHexAddress("zz"), std::nullopt);
+}
+
+// An entry's address must be a whole hexadecimal number: anything else would
+// be lost when the cache is read back or read from the drive as another
+// address. Such entries are left out and counted.
+TEST(MapConversion, EntriesWithoutAHexadecimalAddressAreLeftOutAndCounted) {
+    struct Case {
+        std::string entry;
+        std::string cache;
+        int leftOut;
+    };
+    const Case cases[] = {
+        {"pos.......... 0001 00F01234h VAR", "pos 00F01234\n", 0},
+        {"pos.......... 0001 00f0abcd VAR", "pos 00f0abcd\n", 0},
+        {"pos.......... 0001 000000000F01234h VAR", "pos 000000000F01234\n", 0},
+        {"speed.......... 0001 ZZZZh VAR", "", 1},
+        {"speed.......... 0001 12G4h VAR", "", 1},
+        {"speed.......... 0001 100000000h VAR", "", 1},
+        {"speed.......... 0001 -1h VAR", "", 1},
+        {"speed.......... 0001 0x12h VAR", "", 1},
+        // The fuzzing find: a lone carriage return as the address token.
+        {std::string("S.\t.....\t\r\t\0", 12), "", 1},
+        // Entries the rules leave out anyway are not counted.
+        {"data.......... 0001 ZZZZh DATA", "", 0},
+        {"short.......... 0001 ZZZZh", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        std::string cache;
+        const MapConversionResult result =
+            ConvertMapText("Symbol table   :\n" + c.entry + "\nInterrupt table:\n", &cache);
+        EXPECT_EQ(result.Status, MapConversion::kConverted);
+        EXPECT_EQ(cache, c.cache);
+        EXPECT_EQ(result.LeftOut, c.leftOut);
+    }
+
+    // A left-out entry is not the previous name: the next one of that name is taken.
+    std::string cache;
+    const MapConversionResult result = ConvertMapText(
+        "Symbol table   :\nspeed..... 0001 ZZZZh VAR\nspeed..... 0001 00F00010h VAR\nInterrupt table:\n", &cache);
+    EXPECT_EQ(cache, "speed 00F00010\n");
+    EXPECT_EQ(result.LeftOut, 1);
+
+    EXPECT_EQ(ParseWholeHexAddress("00F01234"), 0x00F01234u);
+    EXPECT_EQ(ParseWholeHexAddress("FFFFFFFF"), 0xFFFFFFFFu);
+    EXPECT_EQ(ParseWholeHexAddress("f01236zz"), std::nullopt);
+    EXPECT_EQ(ParseWholeHexAddress(""), std::nullopt);
+    EXPECT_EQ(ParseWholeHexAddress("\r"), std::nullopt);
+}
+
+// The whole MAP file: the symbol with a bad address is missing from the
+// cache, the others are all there, and the symbol file says how many went.
+TEST_F(MapSymbolFileTest, AMapEntryWithoutAValidAddressIsCountedByTheSymbolFile) {
+    WriteTreeFile(kMapFile,
+                  "Symbol table   :\n"
+                  "motor_speed.......... 0001 00F01234h VAR\n"
+                  "speed.......... 0001 ZZZZh VAR\n"
+                  "pos_actual.......... 0001 00F01230h VAR\n"
+                  "Interrupt table:\n");
+    MapSymbolFile symbols(kMapProgramPath, kCacheProgramPath);
+    ASSERT_TRUE(symbols.IsValid()) << symbols.MessageBuffer();
+    EXPECT_EQ(TreeFile(kCacheFile), "motor_speed 00F01234\npos_actual 00F01230\n");
+    EXPECT_EQ(symbols.LeftOutEntries(), 1);
+    EXPECT_EQ(symbols.FindAddressByName("speed"), std::nullopt);
+    EXPECT_TRUE(gwtest::Boxes().empty());
 }
 
 }  // namespace

@@ -117,6 +117,27 @@ TEST_F(WatchRefreshTest, AnUnchangedValueIsNotWrittenAgain) {
     EXPECT_EQ(Values(window), (Strings{"8"}));
 }
 
+// A row whose address is not a hexadecimal number (from a cache written before
+// the converter checked addresses) is never read: no memory at any other
+// address may pass for the symbol's value. The rows after it go on.
+TEST_F(WatchRefreshTest, ARowWithoutAValidAddressIsNeverReadFromTheDrive) {
+    SetWords(0, 0x5555);
+    SetWords(0x100, 7);
+    const char* addresses[] = {"ZZZZ", "\r", "12G4", "100000000"};
+    for (const char* address : addresses) {
+        SCOPED_TRACE(address);
+        GwCore* window = OpenWithRows({std::string(address) + "|speed|word|", "100|a|usign16|"});
+        ASSERT_NE(window, nullptr);
+        Tick(window);
+        EXPECT_TRUE(Heard().empty());
+        EXPECT_FALSE(TheDebugWatch().WatchStatusFlag);
+        Tick(window);
+        EXPECT_EQ(Heard(), (Strings{"W 20031=0", "W 20030=100", "R 20032"}));
+        EXPECT_EQ(Values(window), (Strings{"", "7"}));
+        gwtest::Close(window);
+    }
+}
+
 TEST_F(WatchRefreshTest, ARowOfAnotherTypeIsDeleted) {
     GwCore* window = OpenWithRows({"100|a|Word|", "200|b|word|"});
     ASSERT_NE(window, nullptr);

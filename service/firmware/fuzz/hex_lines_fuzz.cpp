@@ -17,6 +17,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/serial_port.h"
 #include "platform/testing/memory_serial_line.h"
+#include "service/firmware/fuzz/line_bench.h"
 #include "service/firmware/hex_file_check.h"
 #include "service/firmware/loader_transfer.h"
 #include "service/firmware/transfer_codes.h"
@@ -27,25 +28,10 @@ namespace {
 constexpr unsigned kPort = 2;
 constexpr int32_t kLineBaud = 57600;
 
-struct Bench {
-    Bench() : work(std::filesystem::temp_directory_path() / ("torvan_hexlines_fuzz_" + std::to_string(getpid()))) {
-        platform::InstallClock(std::make_unique<platform::VirtualClock>());
-        std::filesystem::create_directories(work);
-        if (chdir(work.c_str()) != 0) std::abort();
-        platform::SetSerialPortOpener(line.Opener("COM2"));
-    }
-    ~Bench() {
-        std::error_code ignored;
-        std::filesystem::remove_all(work, ignored);
-    }
-    std::filesystem::path work;
-    platform::MemorySerialLine line;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Bench bench;
+    static LineBench bench("torvan_hexlines_fuzz");
     {
         std::ofstream out("fw.hex", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
