@@ -13,10 +13,16 @@ bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
 cmake --install build/release --prefix install >/dev/null
-# The virtual drive's firmware (type 4120, version 1.30) comes with its
-# parameter description file, as a real drive's firmware does; the program
-# looks for it by class and version in its language folder.
+# The virtual drives' firmware (type 4120, version 1.30 at address 1; type
+# 5120, version 1.20 at address 2) comes with its parameter description
+# files, as a real drive's firmware does; the program looks for them by class
+# and version in its language folder.
 cp sim/fixtures/run_drive.PIT install/LANGUAGE/044/4_001_30.PIT
+cp sim/fixtures/run_drive_2.PIT install/LANGUAGE/044/5_001_20.PIT
+# Two drives share the line, so the program finds them by scanning the
+# addresses: a search at the point-to-point address would have both answer
+# at once.
+sed -i 's/^DeviceScanner=SearchDevice\(\r\?\)$/DeviceScanner=ScanNet\1/' install/bin/Torvan.ini
 
 bin=$root/build/release/bin
 drive_out=$(mktemp)
@@ -41,7 +47,7 @@ if [ -z "$slave" ]; then
   echo "The virtual drive did not start." >&2
   exit 1
 fi
-echo "Virtual drive at address 1 on $slave (COM1)"
+echo "Virtual drives at addresses 1 and 2 on $slave (COM1)"
 
 cd install/bin
 status=0

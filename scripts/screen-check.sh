@@ -30,7 +30,7 @@ if [ "${1:-}" != "--inside" ]; then
   cmake -DUI_DIR="$root/ui" -DROOT="$root/build/screen-check/tree" -P ui/layout_runtime_tree.cmake >/dev/null
   # One virtual X server for the whole check (two runs of the program),
   # ended when the check ends.
-  timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
+  timeout 480 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
   status=$?
   if [ ! -s build/screen-check/result ]; then
     echo "screen check: ended without a result (status $status)"
@@ -425,6 +425,16 @@ dim=$(tr -d '\r' <"$tree/bin/Torvan.ini" | sed -n '/^\[Pos_NetList\]/,/^\[/s/^Di
 check "Torvan.ini keeps the network list's size" "$dim" "640,480"
 
 # --- the next start shows the network list at the size the user left -------------------
+# It also scans the line for both run drives, takes the internal plot window for
+# recordings and an editor for positioning programs that keeps what it is given.
+sed -i 's/^DeviceScanner=SearchDevice\(\r\?\)$/DeviceScanner=ScanNet\1/' "$tree/bin/Torvan.ini"
+sed -i 's/^\[Options\]\(\r\?\)$/[Options]\1\nPlotTool=intern\1/' "$tree/bin/Torvan.ini"
+cat >"$out/posprog-editor.sh" <<EDITOR
+#!/bin/sh
+cp "\$1" "$out/posprog.prg"
+EDITOR
+chmod +x "$out/posprog-editor.sh"
+printf '[Externals]\nPosProgEditor=%s\n' "$out/posprog-editor.sh" >>"$tree/bin/Torvan.ini"
 rm -f "$out/command"
 start_torvan torvan2.out
 if wait_for 60 status_is startup 1 && wait_for 20 status_not netlist ""; then
@@ -438,5 +448,81 @@ if wait_for 60 status_is startup 1 && wait_for 20 status_not netlist ""; then
 else
   fail "the second start shows the network list" "$(tail -n 5 "$out/torvan2.out")"
 fi
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png"
+
+# --- the run drives: two on the line, manual control, programs, a recording -----------
+ask walk >/dev/null
+drives=$(grep -cP "DeviceList\trow \d+\t" "$out/walk.txt")
+check "the network list shows two drives" "$drives" "2"
+if grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "Pesco5120"; then pass "the second drive is the family-5 drive"
+else fail "the second drive is the family-5 drive"; fi
+
+# Manual control: the drive enables, follows the reference, stops, and the window
+# closes without waiting for the restore.
+click_at locate MainWindow.TB_Standard.TD_Ctrl
+# The risk note comes first.
+wait_for 10 located locatein RiskNote_ManualMode Continue && click_at locatein RiskNote_ManualMode Continue
+if wait_for 20 status_is control_open 1; then pass "manual control opens"; else fail "manual control opens"; fi
+control=$(window_named "Manual control")
+[ -n "$control" ] && xdotool windowmove --sync "$control" 20 660 2>/dev/null
+sleep 0.5
+wait_for 10 status_is control_keys 1000
+check "manual control offers Start" "$(status_of control_keys)" "1000"
+click_at locatein DeviceControl RefVal
+xdotool key --delay 50 ctrl+a
+xdotool type --delay 50 "1000"
+xdotool key Return
+# The oscilloscope records the speed reference and the speed around the start.
+click_at locate MainWindow.TB_Standard.TD_Scope
+wait_for 20 status_is scope_open 1 || fail "the oscilloscope opens"
+scope=$(window_named "Oscilloscope")
+[ -n "$scope" ] && xdotool windowmove --sync "$scope" 600 20 2>/dev/null
+sleep 1
+rm -f "$tree/TMP/Scope.DAT"
+click_at locatein DigitalScope BT_AutoScope
+click_at locatein DeviceControl Start
+if wait_for 10 status_is control_keys 0111; then pass "the drive runs: Stop, Reverse and Halt offered"
+else fail "the drive runs: Stop, Reverse and Halt offered" "$(status_of control_keys)"; fi
+act_near() { awk -v a="$(status_of control_act)" -v r="$1" 'BEGIN { exit !(a > r - 20 && a < r + 20) }'; }
+if wait_for 5 act_near 1000; then pass "the actual speed follows the reference"
+else fail "the actual speed follows the reference" "$(status_of control_act)"; fi
+plot_shown() { status_not plot ""; }
+if wait_for 60 plot_shown; then pass "one recording opens the plot window"; else fail "one recording opens the plot window"; fi
+sleep 1
+capture scope_plot.png
+if [ -s "$tree/TMP/Scope.DAT" ] &&
+  tr -d '\r' <"$tree/TMP/Scope.DAT" | awk -F'\t' 'NF >= 3 { v = $3 + 0; if (min == "" || v < min) min = v; if (max == "" || v > max) max = v }
+    END { exit !(min < 50 && max > 950) }'; then
+  pass "the recording holds the speed step"
+else
+  fail "the recording holds the speed step" "$(head -c 300 "$tree/TMP/Scope.DAT" 2>/dev/null | tr '\t\r\n' '  |')"
+fi
+[ -n "$(window_named "Oscilloscope")" ] && "$bin/torvan_wm_close" "$(window_named "Oscilloscope")"
+plot=$(status_of plot)
+[ -n "$plot" ] && "$bin/torvan_wm_close" "$(window_named "$plot")"
+click_at locatein DeviceControl Stop
+if wait_for 10 act_near 0; then pass "Stop brings the speed to 0"; else fail "Stop brings the speed to 0" "$(status_of control_act)"; fi
+wait_for 10 status_is control_keys 1000
+"$bin/torvan_wm_close" "$(window_named "Manual control")"
+# Closed while Start is offered, the window says so once before it lets the
+# drive go.
+wait_for 5 status_not x_InfoBox "" && click_at locatein x_InfoBox OK
+closed_control() { status_is control_open 0; }
+if wait_for 10 closed_control; then pass "manual control closes"; else fail "manual control closes"; fi
+# The restore's handshake takes a second or two; a drive that never answered
+# it would show its time-out box after ten.
+sleep 4
+check "no time-out box after manual control" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+
+# The positioning-program editor gets both programs of the drive.
+rm -f "$out/posprog.prg"
+click_at locate MainWindow.MenuBar.M_Tools
+wait_for 10 located locate MainWindow.MenuBar.M_Tools.M_PosProgEditor &&
+  click_at locate MainWindow.MenuBar.M_Tools.M_PosProgEditor
+if wait_for 2 test -s "$out/posprog.prg"; then pass "the positioning-program editor opens within 2 s"
+else fail "the positioning-program editor opens within 2 s"; fi
+wait_for 5 test -s "$out/posprog.prg"
+programs=$(tr -d '\r' <"$out/posprog.prg" 2>/dev/null | grep -c "END$")
+check "it lists the drive's two programs" "$programs" "2"
+
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png"
 finish

@@ -34,6 +34,10 @@ DriveRecorder::DriveRecorder(DriveTable& table) : table_(table) {}
 
 void DriveRecorder::SetSignal(int kind, int index, Signal signal) { signals_[{kind, index}] = std::move(signal); }
 
+void DriveRecorder::SetTimedSignal(int kind, int index, TimedSignal signal) {
+    timed_signals_[{kind, index}] = std::move(signal);
+}
+
 uint32_t DriveRecorder::Register(int number) const {
     const DriveParameter* p = table_.Find(number);
     return p != nullptr ? p->value : 0;
@@ -44,6 +48,14 @@ void DriveRecorder::SetControl(uint32_t bits) {
 }
 
 uint32_t DriveRecorder::Sample(int kind, int index, size_t row) const {
+    return SampleAt(kind, index, row, first_row_us_ + static_cast<uint64_t>(std::llround(row * interval_us_)));
+}
+
+uint32_t DriveRecorder::SampleAt(int kind, int index, size_t row, uint64_t time_us) const {
+    if (const auto timed = timed_signals_.find({kind, index}); timed != timed_signals_.end()) {
+        const uint32_t raw = timed->second(time_us);
+        return kind == 2 ? raw : raw & 0xFFFF;
+    }
     const auto it = signals_.find({kind, index});
     const uint32_t raw =
         it != signals_.end() ? it->second(row) : 0x100u * static_cast<uint32_t>(index + 1) + static_cast<uint32_t>(row);
@@ -73,6 +85,7 @@ void DriveRecorder::Start(uint64_t now_us) {
     double base_time = FloatOfBits(Register(kRecorderBaseTime));
     if (!(base_time > 0.0)) base_time = 0.0;
     const double interval_us = ((Register(kRecorderDivider) & 0xFFFF) + 1) * base_time * kUsPerSecond;
+    interval_us_ = interval_us;
     const auto span = [&](size_t rows) { return static_cast<uint64_t>(std::llround(rows * interval_us)); };
 
     const bool automatic = static_cast<int32_t>(Register(kRecorderTriggerMode)) == kRecorderAutomaticMode;
@@ -87,6 +100,8 @@ void DriveRecorder::Start(uint64_t now_us) {
 }
 
 void DriveRecorder::Finish() {
+    const uint64_t before = static_cast<uint64_t>(std::llround(pre_rows_ * interval_us_));
+    first_row_us_ = trigger_us_ > before ? trigger_us_ - before : 0;
     const size_t length = Register(kRecorderLength) & 0xFFFF;
     std::vector<uint8_t> buffer;
     buffer.reserve(length);
@@ -117,7 +132,7 @@ void DriveRecorder::ShowActualValues(uint64_t now_us) {
         const uint32_t config = Register(kRecorderFirstChannel + 2 * c);
         const int kind = (config & kRecorderChannelWide) != 0 ? 2 : 1;
         const int index = static_cast<int>(Register(kRecorderFirstChannel + 2 * c + 1) & 0xFFFF);
-        const uint32_t sample = Sample(kind, index, row);
+        const uint32_t sample = SampleAt(kind, index, row, now_us);
         const auto raw = static_cast<int16_t>(kind == 2 ? sample >> 16 : sample & 0xFFFF);
         actual->value = static_cast<uint32_t>(static_cast<int32_t>(raw));
     }

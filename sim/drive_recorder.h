@@ -78,6 +78,9 @@ public:
     // Raw sample of a variable at `row` of a recording, cut to the sample
     // width.
     using Signal = std::function<uint32_t(size_t row)>;
+    // Raw sample of a variable at a time of the drive's clock (a signal of
+    // the drive's own motion); recorded rows take it at their own times.
+    using TimedSignal = std::function<uint32_t(uint64_t time_us)>;
 
     // The recorder works on the registers of `table`, which must outlive it.
     explicit DriveRecorder(DriveTable& table);
@@ -85,6 +88,7 @@ public:
     // The signal of the variable `index` of width kind 1 (16-bit) or 2
     // (32-bit). Without one a variable gives 0x100 * (index + 1) + row.
     void SetSignal(int kind, int index, Signal signal);
+    void SetTimedSignal(int kind, int index, TimedSignal signal);
     // In trigger modes other than automatic the trigger event comes this long
     // after the start (but not before the pre-trigger rows are recorded);
     // without it the recorder waits for ever.
@@ -121,10 +125,15 @@ private:
     void Finish();
     void ShowCatalogueEntry();
     void ShowActualValues(uint64_t now_us);
+    uint32_t SampleAt(int kind, int index, size_t row, uint64_t time_us) const;
 
     DriveTable& table_;
     Channel channels_[kRecorderChannels];
     std::map<std::pair<int, int>, Signal> signals_;
+    std::map<std::pair<int, int>, TimedSignal> timed_signals_;
+    // Clock time of row 0 of the recording started last, and the row interval.
+    uint64_t first_row_us_ = 0;
+    double interval_us_ = 0.0;
     std::optional<uint64_t> trigger_delay_us_;
     std::vector<RecorderVariable> catalogue_;
     State state_ = State::kIdle;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "sim/drive_model.h"
 #include "sim/drive_recorder.h"
 
 namespace sim {
@@ -114,7 +115,7 @@ std::vector<uint8_t> TelegramEngine::Receive(uint8_t byte) {
             int address = byte - kFirstAddressCharacter;
             broadcast_ = address == kBroadcastAddress;
             // Address 0 reaches whichever drive is on a point-to-point line.
-            if (address == address_ || address == 0 || broadcast_) {
+            if (address == address_ || (address == 0 && point_to_point_) || broadcast_) {
                 state_ = State::kCode;
                 code_.clear();
                 text_.clear();
@@ -172,6 +173,7 @@ std::vector<uint8_t> TelegramEngine::Complete(bool write) {
             return broadcast_ ? std::vector<uint8_t>{} : Short(kNak);
         }
     }
+    if (model_ != nullptr) model_->Update();
     if (recorder_ != nullptr) recorder_->Update();
     DriveFault fault;
     const bool faulty = !broadcast_ && TakeFault(code, &fault);
@@ -305,6 +307,7 @@ uint16_t TelegramEngine::Write(const std::string& code, const std::string& value
     }
     const uint16_t status = table_.WriteValue(number, raw);
     if (status == 0 && recorder_ != nullptr) recorder_->Written(number);
+    if (status == 0 && model_ != nullptr) model_->Written(number);
     return status;
 }
 

@@ -13,6 +13,7 @@
 
 namespace sim {
 
+class DriveModel;
 class DriveRecorder;
 
 // Largest element count one block reply carries, whatever was asked.
@@ -29,6 +30,10 @@ public:
 
     int Address() const { return address_; }
     void SetAddress(int address) { address_ = address; }
+    // Whether the drive answers the point-to-point address 0 (on by
+    // default). Of several drives on one line, at most one may: the others
+    // would answer at the same time.
+    void SetPointToPoint(bool on) { point_to_point_ = on; }
 
     // One decoded character from the line. Returns the drive's answer once a
     // telegram is complete (empty while it is not, or when the drive stays
@@ -51,6 +56,9 @@ public:
     // The recorder that follows every telegram and answers the sample block
     // requests (null: the table's samples are streamed without it).
     void SetRecorder(DriveRecorder* recorder) { recorder_ = recorder; }
+    // The drive's behaviour, brought up to the clock before every telegram
+    // and told of every write it took (null: the table alone answers).
+    void SetModel(DriveModel* model) { model_ = model; }
 
 private:
     enum class State { kIdle, kAddress, kCode, kText, kCheck, kIgnore };
@@ -75,6 +83,7 @@ private:
 
     DriveTable& table_;
     int address_;
+    bool point_to_point_ = true;
     State state_ = State::kIdle;
     bool broadcast_ = false;
     bool damaged_ = false;
@@ -86,6 +95,7 @@ private:
     int block_limit_ = 0;
     std::deque<DriveFault> faults_;
     DriveRecorder* recorder_ = nullptr;
+    DriveModel* model_ = nullptr;
 };
 
 // The telegram check character: exclusive-or of every byte of `bytes`.

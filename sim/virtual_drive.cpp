@@ -26,6 +26,11 @@ void VirtualDrive::SetAddress(int address) {
     engine_.SetAddress(address);
 }
 
+void VirtualDrive::SetPointToPoint(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    engine_.SetPointToPoint(on);
+}
+
 int32_t VirtualDrive::Baud() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return baud_;
@@ -66,8 +71,19 @@ DriveRecorder& VirtualDrive::AddRecorder() {
     if (!recorder_) {
         recorder_ = std::make_unique<DriveRecorder>(table_);
         engine_.SetRecorder(recorder_.get());
+        if (model_) model_->FeedRecorder(*recorder_);
     }
     return *recorder_;
+}
+
+DriveModel& VirtualDrive::AddModel(DriveModelProfile profile) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!model_) {
+        model_ = std::make_unique<DriveModel>(table_, std::move(profile));
+        engine_.SetModel(model_.get());
+        if (recorder_) model_->FeedRecorder(*recorder_);
+    }
+    return *model_;
 }
 
 void VirtualDrive::AddFault(DriveFault fault) {

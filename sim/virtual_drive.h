@@ -13,6 +13,7 @@
 #include "platform/testing/memory_serial_line.h"
 #include "sim/drive_capture.h"
 #include "sim/drive_faults.h"
+#include "sim/drive_model.h"
 #include "sim/drive_recorder.h"
 #include "sim/drive_table.h"
 #include "sim/telegram_engine.h"
@@ -37,6 +38,8 @@ public:
 
     int Address() const;
     void SetAddress(int address);
+    // See TelegramEngine::SetPointToPoint.
+    void SetPointToPoint(bool on);
     // The drive always speaks 7E1; only its rate changes.
     int32_t Baud() const;
     void SetBaud(int32_t baud);
@@ -49,6 +52,18 @@ public:
     void SetBlockLimit(int elements);
     // Gives the drive its recorder (once; later calls return the same one).
     DriveRecorder& AddRecorder();
+    // Gives the drive its behaviour (drive_model.h; once, later calls return
+    // the same one): from then on its state, motion and I/O follow what is
+    // written. With a recorder, the recorder's variables 0 to 5 are the
+    // model's signals.
+    DriveModel& AddModel(DriveModelProfile profile = DriveModelProfile());
+    // Runs `change` on the model under the drive's lock (the pseudo-terminal
+    // link serves the drive on its own thread).
+    template <typename Change>
+    void ChangeModel(Change change) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (model_) change(*model_);
+    }
 
     void AddFault(DriveFault fault);
     size_t FaultsLeft() const;
@@ -80,6 +95,7 @@ private:
     DriveTable table_;
     TelegramEngine engine_;
     std::unique_ptr<DriveRecorder> recorder_;
+    std::unique_ptr<DriveModel> model_;
     int32_t baud_;
     uint64_t reply_delay_us_ = kDefaultReplyDelayUs;
     DriveCapture capture_;

@@ -1,9 +1,10 @@
-// The default drive of the run command: one virtual drive behind a
-// pseudo-terminal on the real clock. It prints the slave's path (the port the
-// program opens), serves until SIGTERM or SIGINT, and
-// then prints how many parameter descriptions it was asked for, and how many
-// of them were for the alias parameter 130.
-//   torvan_virtual_drive [table file]
+// The drives of the run command (run_drives.h): the servo drive at address 1
+// and the family-5 drive at address 2, behind one pseudo-terminal on the real
+// clock. It prints the slave's path (the port the program opens), serves
+// until SIGTERM or SIGINT, and then prints how many parameter descriptions
+// the servo drive was asked for, and how many of them were for the alias
+// parameter 130.
+//   torvan_virtual_drive [servo table [second table]]
 #include <poll.h>
 #include <signal.h>
 
@@ -13,12 +14,11 @@
 #include "platform/testing/pty_pair.h"
 #include "sim/drive_table.h"
 #include "sim/pty_drive_link.h"
+#include "sim/run_drives.h"
 #include "sim/virtual_drive.h"
 
 namespace {
 
-constexpr int kDriveAddress = 1;
-constexpr int32_t kDriveBaud = 9600;
 constexpr char kDescriptionCode[] = "30";
 
 volatile sig_atomic_t g_stop = 0;
@@ -50,10 +50,11 @@ DescriptionRequests CountDescriptionRequests(const std::string& toDrive) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string tablePath = argc > 1 ? argv[1] : sim::StockFixturePath("run_drive.tbl");
+    const std::string servoPath = argc > 1 ? argv[1] : sim::StockFixturePath("run_drive.tbl");
+    const std::string secondPath = argc > 2 ? argv[2] : sim::StockFixturePath("run_drive_2.tbl");
     std::string error;
-    auto table = sim::DriveTable::Load(tablePath, &error);
-    if (!table) {
+    sim::RunDrives drives;
+    if (!sim::MakeRunDrives(servoPath, secondPath, &drives, &error)) {
         std::fprintf(stderr, "torvan_virtual_drive: %s\n", error.c_str());
         return 1;
     }
@@ -62,9 +63,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "torvan_virtual_drive: %s\n", error.c_str());
         return 1;
     }
-    sim::VirtualDrive drive(std::move(*table), kDriveAddress, kDriveBaud);
     sim::PtyDriveLink link(pair);
-    link.Add(&drive);
+    link.Add(drives.servo.get());
+    link.Add(drives.second.get());
     link.Start();
 
     struct sigaction action {};
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
 
     while (g_stop == 0) ::poll(nullptr, 0, 100);
     link.Stop();
-    const DescriptionRequests count = CountDescriptionRequests(drive.Capture().ToDrive());
+    const DescriptionRequests count = CountDescriptionRequests(drives.servo->Capture().ToDrive());
     std::printf("Parameter descriptions read: %d (the alias parameter's: %d)\n", count.all, count.alias);
     return 0;
 }

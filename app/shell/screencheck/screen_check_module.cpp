@@ -25,6 +25,7 @@
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_screen.h"
+#include "toolkit/core/gw_slider.h"
 #include "toolkit/draw/gw_drawing.h"
 #include "toolkit/draw/gw_printer.h"
 #include "toolkit/menus/gw_menu_item.h"
@@ -138,7 +139,7 @@ std::string Status() {
     GwCore* exitWindow = VisibleFrame("ExitTorvel");
     out << "exit_visible=" << (exitWindow != nullptr ? 1 : 0) << "\n";
     if (exitWindow != nullptr) out << "exit_title=" << exitWindow->title() << "\n";
-    for (const char* box : {"x_QuestionBox", "x_InfoBox"}) {
+    for (const char* box : {"x_QuestionBox", "x_InfoBox", "x_ErrorBox", "x_WarningBox"}) {
         GwCore* frame = VisibleFrame(box);
         out << box << "=" << (frame != nullptr ? frame->identifier() : std::string()) << "\n";
     }
@@ -167,6 +168,25 @@ std::string Status() {
         out << "paraedit=" << (number != nullptr ? number->text() : std::string()) << "\n";
         out << "paraedit_title=" << dialog->title() << "\n";
     }
+    // The manual control window: the actual value's gauge and which of Start,
+    // Stop, Reverse and Halt are offered (1) or not (0).
+    if (GwCore* control = VisibleFrame("DeviceControl")) {
+        auto* actual = dynamic_cast<GwSlider*>(control->child("ActVal"));
+        out << "control_act=" << (actual != nullptr ? actual->value() : -1.0) << "\n";
+        out << "control_keys=";
+        for (const char* key : {"Start", "Stop", "Reverse", "Halt"}) {
+            GwCore* button = control->child(key);
+            out << (button != nullptr && button->is_sensitive() ? 1 : 0);
+        }
+        out << "\n";
+    }
+    out << "control_open=" << (VisibleFrame("DeviceControl") != nullptr ? 1 : 0) << "\n";
+    if (GwCore* scope = VisibleFrame("DigitalScope")) {
+        GwCore* state = scope->child("State");
+        out << "scope_state=" << (state != nullptr ? state->text() : std::string()) << "\n";
+    }
+    out << "scope_open=" << (VisibleFrame("DigitalScope") != nullptr ? 1 : 0) << "\n";
+    if (GwCore* plot = VisibleFrame("PlotTool")) out << "plot=" << plot->title() << "\n";
     out << "beeps=" << State().ShowWatcher.beeps << "\n";
     out << "clicks=" << State().Clicks << "\n";
     out << "chosen=";

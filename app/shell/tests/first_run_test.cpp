@@ -143,7 +143,7 @@ TEST_F(FirstRunTest, StartsFindsTheDriveShowsItAndEndsCleanly) {
     // The drive's activation opened its family's setup window.
     EXPECT_TRUE(setupShown);
     EXPECT_TRUE(seen.startupFinished);
-    EXPECT_EQ(seen.title, "Torvan - 1-Ruvex4120 - [Position control]");
+    EXPECT_EQ(seen.title, "Torvan - 1-Ruvex4120 - [Position program]");
     EXPECT_EQ(seen.busState, "RS232 : 9600 Baud");
     EXPECT_EQ(seen.netListRows, std::vector<std::string>{"1|Ruvex4120||"});
     EXPECT_EQ(seen.userLevel, "Expert");
@@ -176,7 +176,7 @@ TEST_F(FirstRunTest, StartsFindsTheDriveShowsItAndEndsCleanly) {
     for (const std::filesystem::path& file : CacheFiles()) cache.push_back(file.filename().string());
     EXPECT_EQ(cache, (std::vector<std::string>{"4120_001.30D", "4120_001.30T", "4120_001.30X"}));
     const std::string log = testsupport::ReadFile(Path("TMP/DataLogger.txt"));
-    EXPECT_NE(log.find("\tNewActivDevice: Torvan - 1-Ruvex4120 - [Position control]\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\tNewActivDevice: Torvan - 1-Ruvex4120 - [Position program]\n"), std::string::npos) << log;
     const std::vector<std::string> first = drive_->Capture().Requests();
     EXPECT_TRUE(std::any_of(first.begin(), first.end(), IsTableDescriptionRead));
 

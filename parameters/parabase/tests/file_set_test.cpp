@@ -467,3 +467,32 @@ TEST_F(FileSetTest, ListedParametersAreTheOnlyOnesMarkedInTheFile) {
 }
 
 }  // namespace
+
+// The motor database that comes with the installation: each motor is a file
+// set the program reads as it reads its own, with the motor's data in the
+// motor data group (5) that taking a motor writes into the drive.
+TEST_F(FileSetTest, ShippedMotorFilesReadWithTheirMotorData) {
+    struct Motor {
+        const char* path;
+        double type;  // 153: 0 asynchronous, 1 synchronous
+        double ratedTorque;
+        double polePairs;
+    };
+    for (const Motor& motor : {Motor{"DRIVEDAT/Servo/SM_48Nm_3000rpm.00D", 1.0, 4.8, 4.0},
+                               Motor{"DRIVEDAT/Induction/ASM_2k2W_1430rpm.00D", 0.0, 14.7, 2.0}}) {
+        ParaBase base;
+        base.InitFile(testsupport::RuntimePath(motor.path).string().c_str());
+        ASSERT_EQ(base.ReadFileBase(), 0) << motor.path << ": " << base.MessageBuffer;
+        double value = 0.0;
+        ASSERT_EQ(base.GetValueDouble(153, &value), 0);
+        EXPECT_EQ(value, motor.type) << motor.path;
+        ASSERT_EQ(base.GetValueDouble(852, &value), 0);
+        EXPECT_NEAR(value, motor.ratedTorque, 1e-5) << motor.path;
+        ASSERT_EQ(base.GetValueDouble(844, &value), 0);
+        EXPECT_EQ(value, motor.polePairs) << motor.path;
+        EXPECT_EQ(base.GetEntry(852)->SCGroup, 5) << motor.path;
+        EXPECT_STREQ(base.GetValueTextTable().GetValueText(3, 1), "English") << motor.path;
+        ASSERT_NE(base.GetArrayObject(42), nullptr) << motor.path;
+        EXPECT_EQ(Elements(base, 42).size(), 3u) << motor.path;
+    }
+}

@@ -3,6 +3,7 @@
 // there is none, and the drive's norm table as the list's factors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ std::vector<std::string> FirmdataEntries() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(testsupport::RuntimePath("FIRMDATA")))
         names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -149,9 +151,11 @@ TEST_F(VariableListTest, FailedBuildLeavesNoList) {
     AddCatalogue({{"Speed", "1/min", 8, 2.0f, 1, 1},
                   {std::string(140, 'X'), "A", 8, 0.5f, 1, 2},
                   {"Position", "Incr", 16, 0.0f, 2, 1}});
+    // The installation's own lists stay; nothing half-built is left beside them.
+    const std::vector<std::string> before = FirmdataEntries();
     EXPECT_NE(base_->LoadScopeVariableList(), 0);
     EXPECT_FALSE(RuntimeExists(scopetest::kListFile));
-    EXPECT_TRUE(FirmdataEntries().empty());
+    EXPECT_EQ(FirmdataEntries(), before);
     EXPECT_EQ(DriveValue(121), 1u);
 }
 
