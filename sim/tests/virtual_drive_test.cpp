@@ -8,6 +8,8 @@
 #include "platform/system/clock.h"
 #include "platform/system/serial_port.h"
 #include "platform/testing/pty_pair.h"
+#include "sim/boot_drive.h"
+#include "sim/pty_boot_link.h"
 #include "sim/pty_drive_link.h"
 #include "sim/tests/telegram_test_support.h"
 
@@ -215,6 +217,40 @@ TEST(VirtualDriveOnPty, AnswersAPortOpenedOnTheSlave) {
     link.Stop();
     EXPECT_EQ(HexBytes(got), HexBytes(expected));
     EXPECT_EQ(drive.Capture().FromDrive(), expected);
+}
+
+// The run command's line: the drive with the boot loader and another drive
+// behind one terminal; both answer their telegrams.
+TEST(VirtualDriveOnPty, BootLinkCarriesTheOtherDrivesOfTheLine) {
+    platform::PtyPair pair;
+    std::string error;
+    ASSERT_TRUE(pair.Open(&error)) << error;
+    sim::VirtualDrive firmware(StockTable(), 5);
+    sim::VirtualDrive other(StockTable(), 6);
+    sim::BootDrive boot(sim::BootDriveSetup{}, firmware);
+    sim::PtyBootLink link(pair, boot);
+    link.AddDrive(&other);
+    link.Start();
+
+    auto port = platform::OpenSerialPort(pair.SlavePath(), &error);
+    ASSERT_NE(port, nullptr) << error;
+    ASSERT_TRUE(port->Configure({9600, 7, 'E', 1})) << port->LastErrorText();
+    Send(*port, WriteRequest(6, "20123=1F4") + WriteRequest(5, "20123=1F5"));
+
+    const std::string expected = std::string{'F', kAck, 'E', kAck};
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (got.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+        uint8_t buffer[64];
+        int n = port->Read(buffer, sizeof buffer);
+        ASSERT_GE(n, 0) << port->LastErrorText();
+        got.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
+        if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    link.Stop();
+    EXPECT_EQ(HexBytes(got), HexBytes(expected));
+    EXPECT_EQ(other.Table().Find(123)->value, 0x1F4u);
+    EXPECT_EQ(firmware.Table().Find(123)->value, 0x1F5u);
 }
 
 }  // namespace
