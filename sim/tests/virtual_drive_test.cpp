@@ -41,6 +41,22 @@ void Send(platform::SerialPort& port, const std::string& bytes) {
               static_cast<int>(bytes.size()));
 }
 
+// What the port receives until it has `count` bytes, or for at most 5 s of
+// the real clock (the link serves on its own thread).
+std::string ReadAtLeast(platform::SerialPort& port, size_t count) {
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
+        uint8_t buffer[64];
+        const int n = port.Read(buffer, sizeof buffer);
+        EXPECT_GE(n, 0) << port.LastErrorText();
+        if (n < 0) break;
+        got.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
+        if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return got;
+}
+
 // Everything that arrives within `ms` of virtual time.
 std::string Collect(platform::SerialPort& port, uint32_t ms) {
     std::string got;
@@ -205,15 +221,7 @@ TEST(VirtualDriveOnPty, AnswersAPortOpenedOnTheSlave) {
     Send(*port, WriteRequest(5, "20123=1F4") + ReadRequest(5, "20123"));
 
     const std::string expected = std::string{'E', kAck, 'E', kStx} + "20123=1F4" + kEtx + '\x4F';
-    std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (got.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
-        uint8_t buffer[64];
-        int n = port->Read(buffer, sizeof buffer);
-        ASSERT_GE(n, 0) << port->LastErrorText();
-        got.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
-        if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const std::string got = ReadAtLeast(*port, expected.size());
     link.Stop();
     EXPECT_EQ(HexBytes(got), HexBytes(expected));
     EXPECT_EQ(drive.Capture().FromDrive(), expected);
@@ -238,15 +246,7 @@ TEST(VirtualDriveOnPty, BootLinkCarriesTheOtherDrivesOfTheLine) {
     Send(*port, WriteRequest(6, "20123=1F4") + WriteRequest(5, "20123=1F5"));
 
     const std::string expected = std::string{'F', kAck, 'E', kAck};
-    std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (got.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
-        uint8_t buffer[64];
-        int n = port->Read(buffer, sizeof buffer);
-        ASSERT_GE(n, 0) << port->LastErrorText();
-        got.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
-        if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const std::string got = ReadAtLeast(*port, expected.size());
     link.Stop();
     EXPECT_EQ(HexBytes(got), HexBytes(expected));
     EXPECT_EQ(other.Table().Find(123)->value, 0x1F4u);
