@@ -1,5 +1,8 @@
 // Boxes, file selectors and the print dialog on the screen.
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -130,12 +133,34 @@ GwPrintDialogAnswer Screen::AnswerPrintDialog(const GwPrintDialogRequest& reques
     dialog.setObjectName("PrintDialog");
     dialog.setWindowTitle("Print");
     auto* form = new QFormLayout(&dialog);
+    // Item 0 is the PDF file in the folder below; the spooler's printers follow.
+    auto* printer = new QComboBox(&dialog);
+    printer->setObjectName("PrintPrinter");
+    printer->addItem("PDF file");
+    for (const std::string& name : request.printers) printer->addItem(ToScreen(name));
+    const auto chosen = std::find(request.printers.begin(), request.printers.end(), request.default_printer);
+    if (chosen != request.printers.end())
+        printer->setCurrentIndex(1 + static_cast<int>(chosen - request.printers.begin()));
+    form->addRow("Printer", printer);
     auto* copies = new QSpinBox(&dialog);
     copies->setRange(1, 99);
     copies->setValue(1);
     auto* collate = new QCheckBox(&dialog);
     form->addRow("Copies", copies);
     form->addRow("Collate", collate);
+    // 0 in either field leaves that end of the range open.
+    QSpinBox* from = nullptr;
+    QSpinBox* to = nullptr;
+    if (request.page_range) {
+        from = new QSpinBox(&dialog);
+        to = new QSpinBox(&dialog);
+        for (QSpinBox* page : {from, to}) {
+            page->setRange(0, 9999);
+            page->setSpecialValueText("all");
+        }
+        form->addRow("From page", from);
+        form->addRow("To page", to);
+    }
     const QString folder = ToScreen(request.output_directory.empty() ? std::string(".") : request.output_directory);
     form->addRow("Folder", new QLabel(folder, &dialog));
     form->addRow("File", new QLabel(ToScreen(request.file_name), &dialog));
@@ -149,6 +174,11 @@ GwPrintDialogAnswer Screen::AnswerPrintDialog(const GwPrintDialogRequest& reques
     answer.ok = RunDialog(dialog) == QDialog::Accepted;
     answer.copies = copies->value();
     answer.collate = collate->isChecked();
+    if (printer->currentIndex() > 0) answer.printer = request.printers[printer->currentIndex() - 1];
+    if (from != nullptr && to != nullptr) {
+        answer.first_page = from->value();
+        answer.last_page = to->value();
+    }
     return answer;
 }
 

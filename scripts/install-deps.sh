@@ -9,6 +9,7 @@ packages=(
   poppler-utils libcairo2-dev libfontconfig-dev libfreetype-dev
   qt6-base-dev qt6-wayland libx11-dev fonts-dejavu-core
   xvfb xauth xdotool imagemagick openbox
+  libcups2-dev cups printer-driver-cups-pdf desktop-file-utils xdg-utils
 )
 
 missing=()

@@ -12,6 +12,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# The print dialog's "PDF file" is what the check prints on, whatever
+# spooler and default printer the machine has.
+export CUPS_SERVER="$root/build/screen-check/no-spooler.sock"
 
 if [ "${1:-}" != "--inside" ]; then
   targets=(torvan torvan_screen torvan_screencheck torvan_wm_close torvan_virtual_drive)

@@ -92,8 +92,15 @@ void PtyBootLink::Run() {
         counters_->read += drained.size();
         for (char c : drained) {
             const uint64_t now = platform::TheClock().NowUs();
+            // The other drives hear the telegrams, not the loader's traffic.
+            const bool telegrams = drive_.CurrentMode() == BootDrive::Mode::kFirmware;
             for (BootDrive::Output& o : drive_.Receive(static_cast<uint8_t>(c), false, now)) {
                 pending_.push_back(std::move(o));
+            }
+            if (!telegrams) continue;
+            for (VirtualDrive* other : others_) {
+                const std::vector<uint8_t> reply = other->Receive(static_cast<uint8_t>(c), now);
+                if (!reply.empty()) pair_.WriteMaster(std::string(reply.begin(), reply.end()));
             }
         }
         const uint64_t now = platform::TheClock().NowUs();

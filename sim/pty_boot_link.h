@@ -18,6 +18,7 @@
 #include "platform/system/serial_port.h"
 #include "platform/testing/pty_pair.h"
 #include "sim/boot_drive.h"
+#include "sim/virtual_drive.h"
 
 namespace sim {
 
@@ -29,6 +30,10 @@ public:
     PtyBootLink(const PtyBootLink&) = delete;
     PtyBootLink& operator=(const PtyBootLink&) = delete;
 
+    // Another drive on the same line (before Start; it must outlive the
+    // link): it hears what is sent while the boot drive runs its firmware,
+    // and answers at once.
+    void AddDrive(VirtualDrive* drive) { others_.push_back(drive); }
     void Start();
     void Stop();
 
@@ -46,6 +51,7 @@ private:
 
     platform::PtyPair& pair_;
     BootDrive& drive_;
+    std::vector<VirtualDrive*> others_;
     std::vector<BootDrive::Output> pending_;
     std::shared_ptr<Counters> counters_ = std::make_shared<Counters>();
     std::atomic<bool> stop_{false};

@@ -1,9 +1,8 @@
 // The drives of the run command (run_drives.h): the servo drive at address 1
-// and the family-5 drive at address 2, behind one pseudo-terminal on the real
-// clock. It prints the slave's path (the port the program opens), serves
-// until SIGTERM or SIGINT, and then prints how many parameter descriptions
-// the servo drive was asked for, and how many of them were for the alias
-// parameter 130.
+// (with its boot loader behind the firmware download's switch) and the
+// family-5 drive at address 2, behind one pseudo-terminal on the real clock. It prints the slave's path (the port the
+// program opens), serves until SIGTERM or SIGINT, and then prints how many parameter descriptions the servo drive was
+// asked for, and how many of them were for the alias parameter 130.
 //   torvan_virtual_drive [servo table [second table]]
 #include <poll.h>
 #include <signal.h>
@@ -12,14 +11,17 @@
 #include <string>
 
 #include "platform/testing/pty_pair.h"
+#include "sim/boot_drive.h"
 #include "sim/drive_table.h"
-#include "sim/pty_drive_link.h"
+#include "sim/pty_boot_link.h"
 #include "sim/run_drives.h"
 #include "sim/virtual_drive.h"
 
 namespace {
 
 constexpr char kDescriptionCode[] = "30";
+constexpr uint64_t kRestartAfterDownloadUs = 2000000;
+constexpr float kServoFirmwareVersion = 1.30f;
 
 volatile sig_atomic_t g_stop = 0;
 
@@ -63,9 +65,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "torvan_virtual_drive: %s\n", error.c_str());
         return 1;
     }
-    sim::PtyDriveLink link(pair);
-    link.Add(drives.servo.get());
-    link.Add(drives.second.get());
+    // The servo drive starts its boot loader when the firmware download asks
+    // it to, and runs its firmware again after a download.
+    sim::BootDrive boot(sim::BootDriveSetup{}, *drives.servo);
+    boot.RunFirmwareAfterDownload(*drives.servo, kRestartAfterDownloadUs, kServoFirmwareVersion);
+    sim::PtyBootLink link(pair, boot);
+    link.AddDrive(drives.second.get());
     link.Start();
 
     struct sigaction action {};

@@ -13,6 +13,7 @@
 #include "parameters/values/dstring.h"
 #include "platform/files/paths.h"
 #include "platform/files/registry_store.h"
+#include "platform/system/desktop_applications.h"
 #include "platform/system/program_start.h"
 #include "platform/system/system_error.h"
 #include "toolkit/core/gw_core.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kFrameHelpKind = 2;
 constexpr char kViewerName[] = "\\hh.exe";
+constexpr char kPdfType[] = "application/pdf";
 constexpr const char* kReaderKeys[] = {
     "HKEY_CLASSES_ROOT\\Applications\\AcroRD32.exe\\shell\\Read\\command",
     "HKEY_CLASSES_ROOT\\Software\\Adobe\\Acrobat\\Exe",
@@ -141,6 +143,10 @@ void OpenPdfManual(const std::string& name) {
     if (!configured.empty() && Start(configured, {argument})) return;
     const std::string registered = FindPdfReader();
     if (!registered.empty() && Start(registered, {argument})) return;
+    // Where the store names no reader, the desktop's program for PDF files.
+    if (const auto reader = platform::DefaultApplicationFor(kPdfType);
+        reader && platform::StartDesktopApplication(*reader, document) == 0)
+        return;
     if (Start(argument, {argument})) return;
     if (platform::OpenWithDesktop(document) != 0) TellNoProgram(document, errno, nullptr);
 }

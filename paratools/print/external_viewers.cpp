@@ -7,6 +7,7 @@
 #include "app/services/message_box.h"
 #include "parameters/values/dstring.h"
 #include "platform/files/registry_store.h"
+#include "platform/system/desktop_applications.h"
 #include "platform/system/program_start.h"
 
 namespace {
@@ -14,6 +15,9 @@ namespace {
 constexpr char kSpreadsheetCommandKey[] = "HKEY_CLASSES_ROOT\\Excel.CSV\\shell\\Open\\command";
 constexpr char kTextClassKey[] = "HKEY_CLASSES_ROOT\\.txt";
 constexpr char kOpenCommandSuffix[] = "\\shell\\open\\command";
+// What the desktop calls the two files.
+constexpr const char* kSpreadsheetTypes[] = {"text/tab-separated-values", "text/csv"};
+constexpr char kTextType[] = "text/plain";
 
 std::optional<std::string> DefaultValue(const std::string& key) {
     std::string data;
@@ -28,27 +32,49 @@ std::string Removed(const std::string& text, const char* what) {
     return d.Text();
 }
 
+// The store's spreadsheet command; none when it has no value.
+std::optional<std::string> StoredSpreadsheetCommand() {
+    auto command = DefaultValue(kSpreadsheetCommandKey);
+    if (command && command->empty()) command.reset();
+    return command;
+}
+
+// The desktop's program for the tab-separated file, or for comma-separated ones.
+std::optional<platform::DesktopApplication> DesktopSpreadsheetProgram() {
+    for (const char* type : kSpreadsheetTypes)
+        if (auto application = platform::DefaultApplicationFor(type)) return application;
+    return std::nullopt;
+}
+
 }  // namespace
 
-bool IsSpreadsheetProgramRegistered() {
-    const auto command = DefaultValue(kSpreadsheetCommandKey);
-    return command.has_value() && !command->empty();
-}
+bool IsSpreadsheetProgramRegistered() { return StoredSpreadsheetCommand() || DesktopSpreadsheetProgram(); }
 
 void OpenInTextViewer(const std::string& path) {
     const auto fileClass = DefaultValue(kTextClassKey);
-    if (!fileClass) return;
-    const auto command = DefaultValue("HKEY_CLASSES_ROOT\\" + *fileClass + kOpenCommandSuffix);
-    if (!command) return;
-    const std::string program = Removed(*command, "%1");
-    platform::StartProgram(program, {program, path}, false);
+    const auto command =
+        fileClass ? DefaultValue("HKEY_CLASSES_ROOT\\" + *fileClass + kOpenCommandSuffix) : std::nullopt;
+    if (command) {
+        const std::string program = Removed(*command, "%1");
+        platform::StartProgram(program, {program, path}, false);
+    } else if (auto viewer = platform::DefaultApplicationFor(kTextType)) {
+        platform::StartDesktopApplication(*viewer, path);
+    } else {
+        platform::OpenWithDesktop(path);
+    }
 }
 
 bool OpenInSpreadsheetProgram(const std::string& path) {
-    const auto command = DefaultValue(kSpreadsheetCommandKey);
-    if (!command) return false;
-    const std::string program = Removed(Removed(*command, "\""), "/e");
-    if (platform::StartProgram(program, {"\"" + program + "\"", "\"" + path + "\""}, false) != 0) {
+    int started = -1;
+    if (const auto command = StoredSpreadsheetCommand()) {
+        const std::string program = Removed(Removed(*command, "\""), "/e");
+        started = platform::StartProgram(program, {"\"" + program + "\"", "\"" + path + "\""}, false);
+    } else if (const auto program = DesktopSpreadsheetProgram()) {
+        started = platform::StartDesktopApplication(*program, path);
+    } else {
+        return false;
+    }
+    if (started != 0) {
         ShowErrorTextBox(std::strerror(errno));
         return false;
     }

@@ -1,6 +1,8 @@
 // Opening a written print file in the programs registered for it: the text
 // viewer of the ".txt" class and the spreadsheet program's "Excel.CSV" open
-// command.
+// command, from the registry store; where the store has none, the desktop's
+// default programs for tab- or comma-separated files and for plain text (and
+// for text, the desktop's opener).
 #pragma once
 
 #include <string>
@@ -9,8 +11,7 @@
 inline constexpr size_t kRegistryValueLimit = 260;
 
 bool IsSpreadsheetProgramRegistered();
-// Starts the text viewer with the file, without waiting; nothing when a
-// registry value is missing.
+// Starts the text viewer with the file, without waiting.
 void OpenInTextViewer(const std::string& path);
 // Starts the spreadsheet program with the file, without waiting. A failed
 // start shows the system's reason in an error box and gives false.

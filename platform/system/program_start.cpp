@@ -45,28 +45,6 @@ std::string_view LastComponent(std::string_view path) {
     return sep == std::string_view::npos ? path : path.substr(sep + 1);
 }
 
-// Words of a configured command: blanks separate, double quotes group.
-std::vector<std::string> SplitWords(std::string_view text) {
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false, in_word = false;
-    for (char c : text) {
-        if (c == '"') {
-            quoted = !quoted;
-            in_word = true;
-        } else if (!quoted && (c == ' ' || c == '\t')) {
-            if (in_word) words.push_back(word);
-            word.clear();
-            in_word = false;
-        } else {
-            word += c;
-            in_word = true;
-        }
-    }
-    if (in_word) words.push_back(word);
-    return words;
-}
-
 // A Windows path becomes native when it names something that exists or a new
 // file in an existing directory; any other argument stays as it is.
 std::string NativeArgument(std::string_view argument) {
@@ -84,7 +62,7 @@ std::optional<std::vector<std::string>> ConfiguredAlias(std::string_view name) {
     if (TheRegistry().Load(&tree) != RegistryStatus::kOk) return std::nullopt;
     for (const auto& [alias, command] : tree.Values(kProgramAliasKey)) {
         if (!alias.empty() && EqualNoCase(alias, name)) {
-            std::vector<std::string> words = SplitWords(command);
+            std::vector<std::string> words = SplitCommandWords(command);
             if (!words.empty()) return words;
         }
     }
@@ -95,7 +73,7 @@ std::vector<std::string> EditorCommand() {
     for (const char* variable : {"VISUAL", "EDITOR"}) {
         const char* value = std::getenv(variable);
         if (value == nullptr) continue;
-        std::vector<std::string> words = SplitWords(value);
+        std::vector<std::string> words = SplitCommandWords(value);
         if (!words.empty()) return words;
     }
     return {std::string(kDesktopOpener)};
@@ -153,6 +131,30 @@ int RunStart(const ProgramStart& start) {
 }
 
 }  // namespace
+
+std::vector<std::string> SplitCommandWords(std::string_view text, bool escapes_in_quotes) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, in_word = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (escapes_in_quotes && quoted && c == '\\' && i + 1 < text.size()) {
+            word += text[++i];
+        } else if (c == '"') {
+            quoted = !quoted;
+            in_word = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (in_word) words.push_back(word);
+            word.clear();
+            in_word = false;
+        } else {
+            word += c;
+            in_word = true;
+        }
+    }
+    if (in_word) words.push_back(word);
+    return words;
+}
 
 std::vector<std::string> NativeCommand(const ProgramStart& start) {
     std::string program = Unquote(start.program);

@@ -52,6 +52,11 @@ int OpenWithDesktop(std::string_view target);
 //   an existing file or one in an existing directory.
 std::vector<std::string> NativeCommand(const ProgramStart& start);
 
+// The words of a command line: blanks separate, double quotes group; with
+// `escapes_in_quotes` (a desktop entry's Exec line) a backslash inside
+// quotes takes the next character as it is.
+std::vector<std::string> SplitCommandWords(std::string_view text, bool escapes_in_quotes = false);
+
 // Starts recorded since the last reset, in order.
 std::vector<ProgramStart> RecordedProgramStarts();
 

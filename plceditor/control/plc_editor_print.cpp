@@ -21,6 +21,7 @@ void PlcEditorDialog::PageSetup() {
 
 void PlcEditorDialog::Print() {
     GwPrinterContext printer(window_);
+    printer.set_program_makes_copies();
     if (!printer.print_dialog()) return;
     auto fail = [this](PrintFailure failure) {
         ShowMessageBox(Window(), PrintFailureText(failure), kPrintErrorCaption, BoxButtons::kOk, BoxIcon::kError);
@@ -60,7 +61,11 @@ void PlcEditorDialog::Print() {
                                       PageText(number, pages, path, lines, page.lines_per_page));
             printer.end_page();
         }
-        printer.end_document();
+        // A job the spooler refused: the user learns why and where the document is.
+        if (!printer.end_document() && !printer.last_error().empty()) {
+            ShowMessageBox(Window(), printer.last_error(), kPrintErrorCaption, BoxButtons::kOk, BoxIcon::kError);
+            return;
+        }
     }
 }
 

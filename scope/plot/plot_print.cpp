@@ -1,5 +1,6 @@
 // Printing of the plot: the orientation dialog, the system print dialog and
 // one page of the plot alone.
+#include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "scope/plot/plot_state.h"
 #include "scope/plot/plot_view.h"
@@ -20,7 +21,8 @@ void PlotView::Print(GwCore* owner) {
     if (printer.start_document("Torvan") && printer.start_page()) {
         Layout(&printer);
         DrawCurves(&printer);
-        if (printer.end_page()) printer.end_document();
+        if (printer.end_page() && !printer.end_document() && !printer.last_error().empty())
+            ShowErrorTextBox(printer.last_error().c_str());
     }
     Printing = false;
     RedrawPlotWindow();

@@ -8,6 +8,8 @@
 #include "platform/system/clock.h"
 #include "platform/system/serial_port.h"
 #include "platform/testing/pty_pair.h"
+#include "sim/boot_drive.h"
+#include "sim/pty_boot_link.h"
 #include "sim/pty_drive_link.h"
 #include "sim/tests/telegram_test_support.h"
 
@@ -37,6 +39,22 @@ std::unique_ptr<platform::SerialPort> OpenAt(platform::MemorySerialLine& line, i
 void Send(platform::SerialPort& port, const std::string& bytes) {
     ASSERT_EQ(port.Write(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size())),
               static_cast<int>(bytes.size()));
+}
+
+// What the port receives until it has `count` bytes, or for at most 5 s of
+// the real clock (the link serves on its own thread).
+std::string ReadAtLeast(platform::SerialPort& port, size_t count) {
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
+        uint8_t buffer[64];
+        const int n = port.Read(buffer, sizeof buffer);
+        EXPECT_GE(n, 0) << port.LastErrorText();
+        if (n < 0) break;
+        got.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
+        if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return got;
 }
 
 // Everything that arrives within `ms` of virtual time.
@@ -203,18 +221,36 @@ TEST(VirtualDriveOnPty, AnswersAPortOpenedOnTheSlave) {
     Send(*port, WriteRequest(5, "20123=1F4") + ReadRequest(5, "20123"));
 
     const std::string expected = std::string{'E', kAck, 'E', kStx} + "20123=1F4" + kEtx + '\x4F';
-    std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (got.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
-        uint8_t buffer[64];
-        int n = port->Read(buffer, sizeof buffer);
-        ASSERT_GE(n, 0) << port->LastErrorText();
-        got.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
-        if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const std::string got = ReadAtLeast(*port, expected.size());
     link.Stop();
     EXPECT_EQ(HexBytes(got), HexBytes(expected));
     EXPECT_EQ(drive.Capture().FromDrive(), expected);
+}
+
+// The run command's line: the drive with the boot loader and another drive
+// behind one terminal; both answer their telegrams.
+TEST(VirtualDriveOnPty, BootLinkCarriesTheOtherDrivesOfTheLine) {
+    platform::PtyPair pair;
+    std::string error;
+    ASSERT_TRUE(pair.Open(&error)) << error;
+    sim::VirtualDrive firmware(StockTable(), 5);
+    sim::VirtualDrive other(StockTable(), 6);
+    sim::BootDrive boot(sim::BootDriveSetup{}, firmware);
+    sim::PtyBootLink link(pair, boot);
+    link.AddDrive(&other);
+    link.Start();
+
+    auto port = platform::OpenSerialPort(pair.SlavePath(), &error);
+    ASSERT_NE(port, nullptr) << error;
+    ASSERT_TRUE(port->Configure({9600, 7, 'E', 1})) << port->LastErrorText();
+    Send(*port, WriteRequest(6, "20123=1F4") + WriteRequest(5, "20123=1F5"));
+
+    const std::string expected = std::string{'F', kAck, 'E', kAck};
+    const std::string got = ReadAtLeast(*port, expected.size());
+    link.Stop();
+    EXPECT_EQ(HexBytes(got), HexBytes(expected));
+    EXPECT_EQ(other.Table().Find(123)->value, 0x1F4u);
+    EXPECT_EQ(firmware.Table().Find(123)->value, 0x1F5u);
 }
 
 }  // namespace

@@ -10,17 +10,22 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "toolkit/core/gw_recorder.h"
 
 class GwCore;
 
-// The print dialog as the user sees it: where the printed document will be
-// written, so the dialog can say so.
+// The print dialog as the user sees it: the system's printers beside "PDF
+// file", and where the printed document will be written, so the dialog can
+// say so.
 struct GwPrintDialogRequest {
-    std::string parent;            // identifier of the owner widget; empty for none
-    std::string output_directory;  // as GwSetPrintOutputDirectory named it; empty for none
-    std::string file_name;         // "print_<n>.pdf" the next document gets; empty for none
+    std::string parent;                 // identifier of the owner widget; empty for none
+    std::string output_directory;       // as GwSetPrintOutputDirectory named it; empty for none
+    std::string file_name;              // "print_<n>.pdf" the next document gets; empty for none
+    std::vector<std::string> printers;  // the spooler's queues
+    std::string default_printer;        // chosen at first; empty: "PDF file"
+    bool page_range = true;             // whether the dialog offers a page range
 };
 
 // What the user chose in the print dialog.
@@ -28,6 +33,9 @@ struct GwPrintDialogAnswer {
     bool ok = false;
     int copies = 1;
     bool collate = false;
+    std::string printer;  // one of the request's printers; empty: "PDF file"
+    int first_page = 0;   // page range, counted from 1; 0 = from the first, to the last
+    int last_page = 0;
 };
 
 class GwInteraction {

@@ -1,11 +1,17 @@
 #include "toolkit/draw/gw_printer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/base/log_sink.h"
 #include "platform/base/reset_hooks.h"
 #include "platform/files/paths.h"
+#include "platform/files/text_file.h"
+#include "platform/system/print_spooler.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_observer.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -64,16 +70,40 @@ long PrintFileNumber(const std::string& name) {
     return std::stol(digits);
 }
 
-// Writes an ended document; false with `error` when it cannot be written.
-bool WriteOut(const GwPrintDocument& document, std::string* error) {
-    auto& s = State();
-    if (s.output_directory.empty()) return true;
-    std::string path = s.output_directory + "/" + GwNextPrintFileName();
+bool Write(const GwPrintDocument& document, const std::string& path, std::string* error) {
     std::string why;
     if (GwWritePdf(document, path, &why)) return true;
     *error = "cannot write \"" + path + "\": " + why;
     platform::LogLine("GwPrinterContext: " + *error);
     return false;
+}
+
+// Writes an ended document; false with `error` when it cannot be written.
+bool WriteOut(const GwPrintDocument& document, std::string* error) {
+    auto& s = State();
+    if (s.output_directory.empty()) return true;
+    return Write(document, s.output_directory + "/" + GwNextPrintFileName(), error);
+}
+
+// A fresh file for a printer's job when no output directory is set.
+std::string TemporaryPdfPath() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "torvan-print-XXXXXX.pdf").string();
+    const int fd = ::mkstemps(pattern.data(), static_cast<int>(sizeof(kPrintFileExtension) - 1));
+    if (fd < 0) return {};
+    ::close(fd);
+    return pattern;
+}
+
+// The pages of the chosen range (counted from 1; 0 leaves that end open).
+GwPrintDocument PagesInRange(const GwPrintDocument& document, int first, int last) {
+    if (first <= 0 && last <= 0) return document;
+    GwPrintDocument chosen = document;
+    chosen.pages.clear();
+    for (size_t i = 0; i < document.pages.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        if ((first <= 0 || number >= first) && (last <= 0 || number <= last)) chosen.pages.push_back(document.pages[i]);
+    }
+    return chosen;
 }
 
 }  // namespace
@@ -108,16 +138,30 @@ GwPrinterContext::GwPrinterContext(GwCore* parent)
 }
 
 bool GwPrinterContext::print_dialog() {
-    GwPrintDialogRequest request{parent_, State().output_directory, GwNextPrintFileName()};
+    GwPrintDialogRequest request;
+    request.parent = parent_;
+    request.output_directory = State().output_directory;
+    request.file_name = GwNextPrintFileName();
+    platform::PrinterQueues queues = platform::ListPrinters();
+    request.printers = std::move(queues.names);
+    request.default_printer = std::move(queues.default_name);
+    request.page_range = !program_makes_copies_;
     GwPrintDialogAnswer answer = GwGetInteraction().AnswerPrintDialog(request);
     std::string record = answer.ok ? "ok" : "cancel";
     if (!request.output_directory.empty())
         record += "; folder \"" + request.output_directory + "\"; file \"" + request.file_name + "\"";
+    if (answer.ok && !answer.printer.empty()) record += "; printer \"" + answer.printer + "\"";
+    if (answer.ok && request.page_range && (answer.first_page > 0 || answer.last_page > 0))
+        record += "; pages " + (answer.first_page > 0 ? std::to_string(answer.first_page) : std::string()) + "-" +
+                  (answer.last_page > 0 ? std::to_string(answer.last_page) : std::string());
     GwRecorder::Record("print dialog", parent_, record);
     if (!answer.ok) return false;
     has_printer_ = true;
     copies_ = answer.copies > 0 ? answer.copies : 1;
     collate_ = answer.collate;
+    printer_name_ = answer.printer;
+    first_page_ = request.page_range ? answer.first_page : 0;
+    last_page_ = request.page_range ? answer.last_page : 0;
     return true;
 }
 
@@ -180,9 +224,36 @@ bool GwPrinterContext::Finish(bool aborted) {
     in_document_ = false;
     in_page_ = false;
     GwNotifyDocument(document_);
-    const bool written = aborted || WriteOut(document_, &last_error_);
+    const bool done = aborted || Print(PagesInRange(document_, first_page_, last_page_));
     document_ = GwPrintDocument{};
-    return written;
+    return done;
+}
+
+bool GwPrinterContext::Print(const GwPrintDocument& document) {
+    if (printer_name_.empty()) return WriteOut(document, &last_error_);
+    const std::string& directory = State().output_directory;
+    const std::string path = directory.empty() ? TemporaryPdfPath() : directory + "/" + GwNextPrintFileName();
+    if (path.empty()) {
+        last_error_ = "no file can be made for the document to print on \"" + printer_name_ + "\"";
+        return false;
+    }
+    if (!Write(document, path, &last_error_)) return false;
+    platform::PrintJobRequest job;
+    job.printer = printer_name_;
+    job.pdf_path = platform::ResolveForWrite(path);
+    job.title = document.name;
+    job.copies = program_makes_copies_ ? 1 : copies_;
+    job.collate = collate_;
+    const platform::PrintJobResult result = platform::SubmitPrintJob(job);
+    if (result.job_id > 0) {
+        platform::RemoveFile(job.pdf_path);
+        return true;
+    }
+    // The user's document stays where the user can print it again.
+    last_error_ = "The document was not printed on \"" + printer_name_ + "\": " + result.error + ".\nIt is kept as \"" +
+                  path + "\".";
+    platform::LogLine("GwPrinterContext: " + last_error_);
+    return false;
 }
 
 void GwPrinterContext::Record(GwDrawOp op) {

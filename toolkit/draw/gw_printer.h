@@ -67,13 +67,23 @@ public:
     explicit GwPrinterContext(GwCore* parent = nullptr);
 
     // The system print dialog; true when the user chose to print. Copies and
-    // collation are the user's choice afterwards.
+    // collation are the user's choice afterwards. The dialog lists the
+    // spooler's printers beside "PDF file" (the output directory): a
+    // document for a printer is written there too and handed to the
+    // spooler with its copies and collation when it ends; only the pages of
+    // the chosen range are written.
     bool print_dialog();
+    // The program prints the copies itself (copies(), collate()): the
+    // spooler then makes one, and the dialog offers no page range, as the
+    // job's pages are not the document's. Before print_dialog.
+    void set_program_makes_copies() { program_makes_copies_ = true; }
     // The default printer, without a dialog (for measuring).
     bool use_default_printer();
     bool has_printer() const { return has_printer_; }
     int copies() const { return copies_; }
     bool collate() const { return collate_; }
+    // The spooler's queue chosen in the dialog; empty for "PDF file".
+    const std::string& printer_name() const { return printer_name_; }
 
     // Each returns false when the step cannot be done: no printer chosen, no
     // document or page open, the printer lost, or a scripted failure.
@@ -81,7 +91,9 @@ public:
     bool start_page();
     bool end_page();
     // Also false, with last_error() saying why, when the document could not
-    // be written to the output directory.
+    // be written to the output directory or the spooler did not take it;
+    // the written file is then kept and named there. A job the spooler took
+    // leaves no file behind.
     bool end_document();
     const std::string& last_error() const { return last_error_; }
     // Ends the open document as aborted (kept in the log, not written).
@@ -100,14 +112,19 @@ protected:
 
 private:
     bool Continue();
-    // False when the ended document could not be written.
+    // False when the ended document could not be written or printed.
     bool Finish(bool aborted);
+    bool Print(const GwPrintDocument& document);
 
     std::string parent_;  // identifier of the owner widget
     GwPrinterScript script_;
     bool has_printer_ = false;
     int copies_ = 1;
     bool collate_ = false;
+    bool program_makes_copies_ = false;
+    std::string printer_name_;
+    int first_page_ = 0;
+    int last_page_ = 0;
     bool in_document_ = false;
     bool in_page_ = false;
     bool lost_ = false;

@@ -18,6 +18,7 @@ namespace {
 struct KindsScript {
     std::deque<GwPrintDialogAnswer> print_answers;
     std::optional<GwPrintDialogAnswer> default_print_answer;
+    std::optional<GwPrintDialogRequest> last_print_request;
     std::unique_ptr<FakeDdeServer> dde;
 };
 
@@ -28,6 +29,7 @@ KindsScript& K() {
 
 GwPrintDialogAnswer AnswerDialog(const GwPrintDialogRequest& request) {
     auto& k = K();
+    k.last_print_request = request;
     if (!k.print_answers.empty()) {
         GwPrintDialogAnswer answer = k.print_answers.front();
         k.print_answers.pop_front();
@@ -42,6 +44,7 @@ void Install() {
     GwSetDdeServer(nullptr);
     K().print_answers.clear();
     K().default_print_answer.reset();
+    K().last_print_request.reset();
     K().dde.reset();
     SetPrintDialogScript(AnswerDialog);
 }
@@ -167,10 +170,26 @@ bool HideDockingFrame(const Target& frame) {
 
 // --- printing and drawing ------------------------------------------------------------------------
 
-void AnswerPrintDialog(bool ok, int copies, bool collate) { K().print_answers.push_back({ok, copies, collate}); }
+namespace {
+
+GwPrintDialogAnswer Answer(bool ok, int copies, bool collate) {
+    GwPrintDialogAnswer answer;
+    answer.ok = ok;
+    answer.copies = copies;
+    answer.collate = collate;
+    return answer;
+}
+
+}  // namespace
+
+void AnswerPrintDialog(bool ok, int copies, bool collate) { K().print_answers.push_back(Answer(ok, copies, collate)); }
+
+void AnswerPrintDialog(const GwPrintDialogAnswer& answer) { K().print_answers.push_back(answer); }
+
+std::optional<GwPrintDialogRequest> LastPrintDialogRequest() { return K().last_print_request; }
 
 void SetDefaultPrintDialogAnswer(bool ok, int copies, bool collate) {
-    K().default_print_answer = GwPrintDialogAnswer{ok, copies, collate};
+    K().default_print_answer = Answer(ok, copies, collate);
 }
 
 int UnusedPrintAnswers() { return static_cast<int>(K().print_answers.size()); }

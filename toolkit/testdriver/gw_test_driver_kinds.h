@@ -5,6 +5,7 @@
 // default answer is set. Everything resets between tests.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ bool HideDockingFrame(const Target& frame);
 // --- printing and drawing ---------------------------------------------------------------
 // The next print dialog's answer.
 void AnswerPrintDialog(bool ok, int copies = 1, bool collate = false);
+// The next answer with everything the user can choose: a printer, a page range.
+void AnswerPrintDialog(const GwPrintDialogAnswer& answer);
+// What the last print dialog showed (its printers, the default one).
+std::optional<GwPrintDialogRequest> LastPrintDialogRequest();
 void SetDefaultPrintDialogAnswer(bool ok, int copies = 1, bool collate = false);
 int UnusedPrintAnswers();
 const std::vector<GwPrintDocument>& PrintedDocuments();

@@ -10,6 +10,7 @@
 #include "app/main/tests/main_fixture.h"
 #include "platform/files/registry_store.h"
 #include "platform/system/program_start.h"
+#include "testsupport/test_desktop.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_frame.h"
@@ -98,6 +99,20 @@ TEST_F(HelpTest, ManualsGoToTheReaderThenTheDocumentThenTheDesktop) {
     EXPECT_EQ(starts[before], (ProgramStart{"C:\\Reader\\Acro.exe /s  x", {quoted}, false}));
     EXPECT_EQ(starts[before + 1], (ProgramStart{quoted, {quoted}, false}));
     EXPECT_EQ(starts[before + 2].args.back(), pdf);
+
+    // The desktop's PDF program comes after the store's reader.
+    testsupport::TestDesktop desktop(testsupport::RuntimePath("TMP/desktop"));
+    const std::string reader = desktop.AddApplication("reader.desktop", "--page 1 %u");
+    desktop.SetDefault("application/pdf", "reader.desktop");
+    OpenDeviceManual(4021);
+    ASSERT_EQ(platform::RecordedProgramStarts().size(), before + 5);
+    EXPECT_EQ(platform::RecordedProgramStarts()[before + 4],
+              (ProgramStart{reader, {reader, "--page", "1", pdf}, false}));
+    platform::TheRegistry().DeleteKeyTree("HKEY_CLASSES_ROOT\\Applications\\AcroRD32.exe");
+    OpenDeviceManual(4021);
+    EXPECT_EQ(platform::RecordedProgramStarts().back(), (ProgramStart{reader, {reader, "--page", "1", pdf}, false}))
+        << "with no reader in the store, the desktop's alone";
+    EXPECT_EQ(platform::RecordedProgramStarts().size(), before + 6);
 }
 
 // A request that cannot be served names the file it looked for and why it

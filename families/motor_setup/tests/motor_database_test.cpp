@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "families/motor_setup/motor_tree_entries.h"
 #include "parameters/parabase/on_off_base.h"
 #include "platform/files/registry_store.h"
+#include "sim/drive_table.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_cursor.h"
@@ -453,6 +455,36 @@ TEST_F(MotorDatabaseTest, FailedWriteShowsError5AndKeepsTheWindow) {
         Drive().Table().handshake.busy_polls = 0;
         window_->destroy();
     }
+}
+
+// The motor database that comes with the installation, taken into the run
+// command's servo drive: the motor's data set goes in and the drive answers
+// the end of the download, so the take ends without a box.
+class ShippedMotorTest : public MotorDatabaseTest {
+public:
+    sim::DriveTable MakeTable() override {
+        std::string error;
+        std::optional<sim::DriveTable> table = sim::DriveTable::Load(sim::StockFixturePath("run_drive.tbl"), &error);
+        EXPECT_TRUE(table.has_value()) << error;
+        if (!table) return DeviceWindowTable();
+        table->handshake.enabled = true;
+        table->handshake.busy_polls = 1;
+        return std::move(*table);
+    }
+};
+
+TEST_F(ShippedMotorTest, InductionMotorOfTheDatabaseIsTakenIntoTheRunDrive) {
+    TheMotorDatabaseState(4)->Directory = "..\\DRIVEDAT";
+    GwCore* window = OpenNewMotor(4, MakeContext(true));
+    Select(window, "ASM_2k2W_1430rpm");
+    MarkBoxes();
+    EXPECT_EQ(CB_4_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
+    EXPECT_TRUE(NewBoxes().empty()) << NewBoxes()[0].text;
+    EXPECT_EQ(Drive().Table().Find(153)->value, 0u);  // asynchronous
+    EXPECT_EQ(Drive().Table().Find(844)->value, 2u);
+    EXPECT_EQ(Drive().Table().Find(852)->value, maintest::FloatBits(14.7f));
+    EXPECT_EQ(Drive().Table().Find(80)->value, 0u);  // the set taken
+    EXPECT_FALSE(GwRcMgr::is_valid_child(window));
 }
 
 }  // namespace

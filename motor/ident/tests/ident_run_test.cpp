@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "motor/datalogger/data_logger.h"
@@ -20,6 +21,7 @@
 #include "parameters/parabase/on_off_base.h"
 #include "platform/base/format.h"
 #include "sim/drive_faults.h"
+#include "sim/drive_table.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_recorder.h"
 #include "toolkit/core/gw_toggle.h"
@@ -454,6 +456,46 @@ TEST_F(RunTest, TheLateWritesOfTheCurveEndTheRunWithoutABox) {
     EXPECT_TRUE(HasLine(IdentLog(), "Lh-Messung: Daten zur Reproduktion:"));
     EXPECT_FALSE(HasLine(IdentLog(), "Endgültiges Polynom für differenzielle Hauptinduktivität"));
     EXPECT_EQ(lines.back().substr(lines.back().find('\t')), "\t*** Log out ***");
+}
+
+// The run command's servo drive with the installation's induction motor
+// taken into it: its identification unit holds an induction motor, and the
+// identification finds that motor's circuit through the drive's own
+// parameter set.
+class RunDriveIdentTest : public RunTest {
+public:
+    RunDriveIdentTest() : RunTest(kRuvexType) {}
+    sim::DriveTable MakeTable() override {
+        std::string error;
+        std::optional<sim::DriveTable> table = sim::DriveTable::Load(sim::StockFixturePath("run_drive.tbl"), &error);
+        EXPECT_TRUE(table.has_value()) << error;
+        if (!table) return IdentTest::MakeTable();
+        // The induction motor of the motor database.
+        const std::pair<int, float> motor[] = {
+            {154, 2.2f}, {155, 400.0f}, {156, 50.0f}, {157, 1430.0f}, {158, 4.9f}, {852, 14.7f}};
+        for (const auto& [number, value] : motor) table->Find(number)->value = std::bit_cast<uint32_t>(value);
+        table->Find(153)->value = 0;
+        table->Find(844)->value = 2;
+        table->Find(403)->value = 2u << 12;
+        table->Find(403)->settling.pending = false;
+        table->motor_ident.enabled = true;
+        table->motor_ident.reset_time_parameter = 802;
+        table->handshake.enabled = true;
+        table->handshake.busy_polls = 1;
+        return std::move(*table);
+    }
+};
+
+TEST_F(RunDriveIdentTest, TheInductionMotorAtTheRunDrivesTerminalsIsIdentified) {
+    // As the run command has it: the drive's behaviour shows it ready.
+    Drive().AddModel();
+    Open();
+    EXPECT_EQ(StartAndKeep(), 1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"question: Store the identified values in the device?"});
+    EXPECT_EQ(Unit().step_commands.front(), 4.0);
+    EXPECT_TRUE(Near(Value(842), 1.0, 1e-4)) << Value(842);
+    EXPECT_TRUE(Near(Value(843), 0.8, 1e-4)) << Value(843);
+    EXPECT_TRUE(HasLine(IdentLog(), "Identifikation erfolgreich beendet")) << IdentLog();
 }
 
 }  // namespace

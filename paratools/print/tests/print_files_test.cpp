@@ -13,6 +13,7 @@
 #include "paratools/print/tests/paratools_fixture.h"
 #include "platform/files/registry_store.h"
 #include "platform/system/program_start.h"
+#include "testsupport/test_desktop.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace paratoolstest {
@@ -189,17 +190,26 @@ TEST_F(PrintFilesTest, SpreadsheetProgramStartsWithItsRegisteredCommand) {
     EXPECT_EQ(gwtest::Boxes()[0].text, "No such file or directory");
 }
 
-TEST_F(PrintFilesTest, TextViewerStartsTheTxtClassCommand) {
-    OpenInTextViewer("..\\userdata\\out.txt");
+TEST_F(PrintFilesTest, TextViewerIsTheTxtClassCommandElseTheDesktopsTextProgramElseItsOpener) {
+    const std::string file = "..\\userdata\\out.txt";
+    // Without the store's command: the desktop's opener.
+    OpenInTextViewer(file);
     platform::TheRegistry().SetValue("HKEY_CLASSES_ROOT\\.txt", "", "txtfile");
-    OpenInTextViewer("..\\userdata\\out.txt");
-    EXPECT_TRUE(platform::RecordedProgramStarts().empty());
+    OpenInTextViewer(file);
+    testsupport::TestDesktop desktop(TreePath("desktop"));
+    const std::string editor = desktop.AddApplication("editor.desktop", "--new-window %f");
+    desktop.SetDefault("text/plain", "editor.desktop");
+    OpenInTextViewer(file);
+    // The store's command wins over the desktop's program.
     platform::TheRegistry().SetValue("HKEY_CLASSES_ROOT\\txtfile\\shell\\open\\command", "", "notepad.exe %1 %1 %1");
-    OpenInTextViewer("..\\userdata\\out.txt");
-    const auto starts = platform::RecordedProgramStarts();
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0],
-              (platform::ProgramStart{"notepad.exe   %1", {"notepad.exe   %1", "..\\userdata\\out.txt"}, false}));
+    OpenInTextViewer(file);
+    const std::vector<platform::ProgramStart> expected = {
+        {"explorer", {"explorer", file}, false},
+        {"explorer", {"explorer", file}, false},
+        {editor, {editor, "--new-window", file}, false},
+        {"notepad.exe   %1", {"notepad.exe   %1", file}, false},
+    };
+    EXPECT_EQ(platform::RecordedProgramStarts(), expected);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/files/registry_store.h"
 #include "platform/system/clock.h"
 #include "platform/system/program_start.h"
+#include "testsupport/test_desktop.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_func_desc.h"
@@ -346,6 +347,34 @@ TEST_F(PrintWizardTest, SpreadsheetDestinationWritesATxtFileAndStartsTheProgram)
     ASSERT_EQ(gwtest::Boxes().size(), 2u);
     EXPECT_EQ(gwtest::Boxes()[0].text, "No such file or directory");
     EXPECT_EQ(gwtest::Boxes()[1].text, "Sorry, cannot start Microsoft Excel!");
+}
+
+TEST_F(PrintWizardTest, TheDesktopsSpreadsheetProgramEnablesExcelAndGetsTheFile) {
+    testsupport::TestDesktop desktop(TreePath("desktop"));
+    const std::string calc = desktop.AddApplication("testcalc.desktop", "--calc %U");
+    OpenPage0();
+    EXPECT_FALSE(gwtest::IsEnabled("PrintPara0/Excel")) << "the program is there, but not the default for text/csv";
+    gwtest::Get("PrintPara0")->destroy();
+
+    desktop.SetDefault("text/csv", "testcalc.desktop");
+    OpenPage0();
+    ASSERT_TRUE(gwtest::IsEnabled("PrintPara0/Excel"));
+    gwtest::Click("PrintPara0/Excel");
+    gwtest::AnswerFile("..\\userdata\\out.csv");
+    gwtest::Click("PrintPara0/Print");
+    EXPECT_TRUE(gwtest::Boxes().empty());
+    ASSERT_EQ(platform::RecordedProgramStarts().size(), 1u);
+    const platform::ProgramStart start = platform::RecordedProgramStarts()[0];
+    EXPECT_EQ(start, (platform::ProgramStart{calc, {calc, "--calc", "..\\userdata\\out.txt"}, false}));
+    EXPECT_EQ(platform::NativeCommand(start), (std::vector<std::string>{calc, "--calc", "../userdata/out.txt"}));
+
+    // The registry store's command still wins.
+    platform::TheRegistry().SetValue(kSpreadsheetKey, "", "\"C:\\Office\\EXCEL.EXE\" /e \"%1\"");
+    OpenPage0();
+    gwtest::AnswerFile("..\\userdata\\out.txt");
+    gwtest::Click("PrintPara0/Print");
+    ASSERT_EQ(platform::RecordedProgramStarts().size(), 2u);
+    EXPECT_EQ(platform::RecordedProgramStarts()[1].args[0], "\"C:\\Office\\EXCEL.EXE  \"%1\"\"");
 }
 
 TEST_F(PrintWizardTest, TextDestinationAsksForTheCommentAndSavesTheFormatOnPage3) {

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/system/print_spooler.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/draw/gw_colour.h"
@@ -426,7 +427,9 @@ TEST_F(Drawing, PrintFilesFollowTheHighestNumberAndTheDialogNamesThem) {
     GwPrintDialogRequest seen;
     gwtest::SetPrintDialogScript([&](const GwPrintDialogRequest& request) {
         seen = request;
-        return GwPrintDialogAnswer{true};
+        GwPrintDialogAnswer ok;
+        ok.ok = true;
+        return ok;
     });
     GwPrinterContext printer;
     ASSERT_TRUE(printer.print_dialog());
@@ -451,6 +454,125 @@ TEST_F(Drawing, ADocumentThatCannotBeWrittenFailsItsEnd) {
     EXPECT_FALSE(printer.end_document());
     EXPECT_EQ(printer.last_error().rfind("cannot write \"..\\missing/print_1.pdf\": ", 0), 0u) << printer.last_error();
     EXPECT_EQ(gwtest::PrintedDocuments().size(), 1u);
+}
+
+// A spooler with two queues that keeps what each job handed it.
+class FakeSpooler : public platform::PrintSpooler {
+public:
+    platform::PrinterQueues Printers() override { return {{"Office", "Lab"}, "Lab"}; }
+    platform::PrintJobResult Submit(const platform::PrintJobRequest& request) override {
+        jobs.push_back(request);
+        job_bytes.push_back(testsupport::ReadFile(request.pdf_path));
+        if (!refusal.empty()) return {0, refusal};
+        return {static_cast<int>(jobs.size()), {}};
+    }
+    std::vector<platform::PrintJobRequest> jobs;
+    std::vector<std::string> job_bytes;  // the file as the spooler got it
+    std::string refusal;
+};
+
+int PdfPages(const std::string& bytes) {
+    int pages = 0;
+    for (size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+        pages += bytes.compare(at, 12, "/Type /Pages") != 0;
+    return pages;
+}
+
+// Prints four numbered pages with the dialog answered by `answer`.
+bool PrintFourPages(GwPrinterContext& printer, const GwPrintDialogAnswer& answer) {
+    gwtest::AnswerPrintDialog(answer);
+    if (!printer.print_dialog() || !printer.start_document("Torvane parameter data")) return false;
+    for (int page = 1; page <= 4; ++page) {
+        if (!printer.start_page()) return false;
+        printer.draw_text(0, 100, "Page " + std::to_string(page));
+        printer.end_page();
+    }
+    return printer.end_document();
+}
+
+TEST_F(Drawing, APrinterChosenInTheDialogGetsTheChosenPagesWithCopiesAndCollation) {
+    auto spooler = std::make_shared<FakeSpooler>();
+    platform::SetPrintSpooler(spooler);
+    GwSetPrintOutputDirectory("..\\TMP");
+    GwPrintDialogAnswer answer;
+    answer.ok = true;
+    answer.copies = 3;
+    answer.collate = true;
+    answer.printer = "Office";
+    answer.first_page = 2;
+    answer.last_page = 3;
+    GwPrinterContext printer(main_);
+    ASSERT_TRUE(PrintFourPages(printer, answer)) << printer.last_error();
+
+    const std::optional<GwPrintDialogRequest> request = gwtest::LastPrintDialogRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->printers, (std::vector<std::string>{"Office", "Lab"}));
+    EXPECT_EQ(request->default_printer, "Lab");
+    EXPECT_TRUE(request->page_range);
+    EXPECT_EQ(gwtest::Effects("print dialog").back().value,
+              "ok; folder \"..\\TMP\"; file \"print_1.pdf\"; printer \"Office\"; pages 2-3");
+    ASSERT_EQ(spooler->jobs.size(), 1u);
+    EXPECT_EQ(spooler->jobs[0].printer, "Office");
+    EXPECT_EQ(spooler->jobs[0].title, "Torvane parameter data");
+    EXPECT_EQ(spooler->jobs[0].copies, 3);
+    EXPECT_TRUE(spooler->jobs[0].collate);
+    EXPECT_EQ(PdfPages(spooler->job_bytes[0]), 2) << "pages 2 and 3 only";
+    EXPECT_FALSE(std::filesystem::exists(spooler->jobs[0].pdf_path)) << "a job the spooler took leaves no file";
+    ASSERT_EQ(gwtest::PrintedDocuments().size(), 1u);
+    EXPECT_EQ(gwtest::PrintedDocuments()[0].pages.size(), 4u) << "the log keeps what the program drew";
+
+    // "PDF file" keeps today's way, the range applied to the file.
+    answer.printer.clear();
+    GwPrinterContext file;
+    ASSERT_TRUE(PrintFourPages(file, answer));
+    EXPECT_EQ(spooler->jobs.size(), 1u);
+    EXPECT_EQ(PdfPages(testsupport::ReadFile(testsupport::RuntimePath("TMP/print_1.pdf"))), 2);
+}
+
+TEST_F(Drawing, AJobTheSpoolerRefusesKeepsItsFileAndSaysWhy) {
+    auto spooler = std::make_shared<FakeSpooler>();
+    spooler->refusal = "the printer \"Office\" is stopped (Paper jam)";
+    platform::SetPrintSpooler(spooler);
+    GwSetPrintOutputDirectory("..\\TMP");
+    GwPrintDialogAnswer answer;
+    answer.ok = true;
+    answer.printer = "Office";
+    GwPrinterContext printer;
+    EXPECT_FALSE(PrintFourPages(printer, answer));
+    EXPECT_EQ(printer.last_error(),
+              "The document was not printed on \"Office\": the printer \"Office\" is stopped (Paper jam).\n"
+              "It is kept as \"..\\TMP/print_1.pdf\".");
+    EXPECT_EQ(PdfPages(testsupport::ReadFile(testsupport::RuntimePath("TMP/print_1.pdf"))), 4);
+    EXPECT_EQ(GwNextPrintFileName(), "print_2.pdf") << "the kept file is not overwritten by the next print";
+}
+
+TEST_F(Drawing, AProgramThatMakesItsCopiesGetsNoPageRangeAndOneCopyFromTheSpooler) {
+    auto spooler = std::make_shared<FakeSpooler>();
+    platform::SetPrintSpooler(spooler);
+    GwPrintDialogAnswer answer;
+    answer.ok = true;
+    answer.copies = 2;
+    answer.printer = "Lab";
+    answer.first_page = 3;
+    GwPrinterContext printer;
+    printer.set_program_makes_copies();
+    ASSERT_TRUE(PrintFourPages(printer, answer)) << printer.last_error();
+    ASSERT_TRUE(gwtest::LastPrintDialogRequest());
+    EXPECT_FALSE(gwtest::LastPrintDialogRequest()->page_range);
+    EXPECT_EQ(printer.copies(), 2) << "the program's to make";
+    ASSERT_EQ(spooler->jobs.size(), 1u);
+    EXPECT_EQ(spooler->jobs[0].copies, 1);
+    EXPECT_EQ(PdfPages(spooler->job_bytes[0]), 4) << "no range without a range field";
+    EXPECT_FALSE(std::filesystem::exists(spooler->jobs[0].pdf_path)) << "the temporary file is removed";
+}
+
+TEST_F(Drawing, WithoutASpoolerTheDialogOffersOnlyThePdfFile) {
+    gwtest::AnswerPrintDialog(true);
+    GwPrinterContext printer;
+    ASSERT_TRUE(printer.print_dialog());
+    ASSERT_TRUE(gwtest::LastPrintDialogRequest());
+    EXPECT_TRUE(gwtest::LastPrintDialogRequest()->printers.empty());
+    EXPECT_EQ(printer.printer_name(), "");
 }
 
 }  // namespace

@@ -1,0 +1,235 @@
+// Printing on a real print spooler: a cupsd of the test's own with a PDF
+// printer, a parameter list and a plot printed on it through the print
+// dialog, and the pages that came out read back with pdftotext; queues that
+// are stopped or refuse jobs say why, and the document stays in the user-data
+// folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/services/activity_message.h"
+#include "app/services/app_files.h"
+#include "paratools/print/print_wizard.h"
+#include "paratools/print/tests/paratools_fixture.h"
+#include "platform/system/print_spooler.h"
+#include "scope/plot/plot_window.h"
+#include "scope/plot/tests/plot_fixture.h"
+#include "testsupport/local_print_spooler.h"
+#include "testsupport/test_env.h"
+#include "toolkit/core/gw_func_desc.h"
+#include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/draw/gw_printer.h"
+#include "toolkit/testdriver/gw_test_driver.h"
+#include "toolkit/testdriver/gw_test_driver_kinds.h"
+
+namespace spoolertest {
+namespace {
+
+constexpr char kPrinter[] = "TorvanPDF";
+constexpr char kStopped[] = "Stopped";
+constexpr char kRefusing[] = "Refusing";
+constexpr int kJobTimeoutMs = 60000;
+
+// One spooler for the test process, stopped when the process ends.
+testsupport::LocalPrintSpooler& Spooler() {
+    static testsupport::LocalPrintSpooler spooler(TORVAN_SPOOLER_FOLDER);
+    static const bool queues = spooler.running() && spooler.AddPdfPrinter(kPrinter, true) &&
+                               spooler.AddPdfPrinter(kStopped, false) && spooler.AddPdfPrinter(kRefusing, false) &&
+                               spooler.Run({"cupsdisable", "-r", "Out of paper", kStopped}) &&
+                               spooler.Run({"cupsreject", "-r", "Closed for maintenance", kRefusing});
+    (void)queues;
+    return spooler;
+}
+
+// Every test here fails, loudly, where the spooler cannot run.
+void UseTheSpooler() {
+    // Starting cupsd and running its filters takes real time.
+    testsupport::SetTestTimeLimit(std::chrono::seconds(120));
+    ASSERT_TRUE(Spooler().running() && Spooler().error().empty()) << Spooler().error();
+    Spooler().ForgetJobs();
+    std::filesystem::remove(Spooler().PrintedFile(kPrinter));
+    platform::UseSystemPrintSpooler();
+}
+
+std::optional<std::string> RunCommand(const std::string& command) {
+    const std::string out = testsupport::RuntimePath("TMP/command.out").string();
+    if (std::system((command + " > " + out + " 2>&1").c_str()) != 0) return std::nullopt;
+    return testsupport::ReadFile(out);
+}
+
+// The text of the printed pages (all, or one), as pdftotext reads it.
+std::string PaperText(int page = 0) {
+    const std::string range = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+    const std::optional<std::string> text =
+        RunCommand("pdftotext -layout" + range + " " + Spooler().PrintedFile(kPrinter).string() + " -");
+    return text.value_or("pdftotext could not read " + Spooler().PrintedFile(kPrinter).string());
+}
+
+int PaperPages() {
+    const std::optional<std::string> info = RunCommand("pdfinfo " + Spooler().PrintedFile(kPrinter).string());
+    if (!info) return -1;
+    const size_t at = info->find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info->c_str() + at + 6);
+}
+
+// Each of `expected` in this order in `text`.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& expected) {
+    size_t at = 0;
+    for (const std::string& item : expected) {
+        const size_t found = text.find(item, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << item << "\" is not on paper:\n" << text;
+        at = found + item.size();
+    }
+}
+
+GwPrintDialogAnswer OnPrinter(const std::string& printer, int copies = 1, int first = 0, int last = 0) {
+    GwPrintDialogAnswer answer;
+    answer.ok = true;
+    answer.printer = printer;
+    answer.copies = copies;
+    answer.collate = true;
+    answer.first_page = first;
+    answer.last_page = last;
+    return answer;
+}
+
+class ParameterListOnTheSpooler : public paratoolstest::ParaToolsTest {
+protected:
+    void SetUp() override {
+        ParaToolsTest::SetUp();
+        UseTheSpooler();
+        static const GwFuncDesc kServices[] = {{"CB_Info_StartVideo", CB_Info_StartVideo}, {nullptr, nullptr}};
+        ASSERT_NE(GwRcMgr::use_func_desc(kServices), 0);
+        ASSERT_NE(GwRcMgr::use_func_desc(PrintWizardCallbacks()), 0);
+        base.SetPath(kDFilePath, "..\\userdata\\set.00D");
+        paratoolstest::DefineIdentity(base);
+        for (int n : {8, 11, 91, 92}) base.GetEntry(n)->transfer = 0;
+        paratoolstest::Define(base, {.number = 20, .name = "SPEED", .value = 1500, .kpGroup = 1});
+        paratoolstest::Define(base, {.number = 21, .name = "ACCEL", .value = 7, .kpGroup = 0});
+        for (int n = 100; n < 200; ++n) paratoolstest::Define(base, {.number = n, .name = "P", .value = n + 1000});
+    }
+    void PrintList(const GwPrintDialogAnswer& answer) {
+        GwCore* page = GwRcMgr::load(mainWindow, "PrintPara0");
+        ASSERT_NE(page, nullptr);
+        page->set_user_data(GwUD(static_cast<void*>(&base)));
+        page->show();
+        ParaPrintSettings& settings = *ThePrintWizard().settings;
+        settings.PProp = {};
+        for (int column : {0, 2, 5}) settings.PProp[column] = 1;
+        gwtest::AnswerPrintDialog(answer);
+        gwtest::Click("PrintPara0/Print");
+    }
+
+    ParaBase base;
+};
+
+TEST_F(ParameterListOnTheSpooler, EveryCaptionAndRowIsOnPaper) {
+    PrintList(OnPrinter(kPrinter));
+    const std::optional<GwPrintDialogRequest> dialog = gwtest::LastPrintDialogRequest();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->default_printer, kPrinter) << "the spooler's default is chosen at first";
+    EXPECT_NE(std::find(dialog->printers.begin(), dialog->printers.end(), kPrinter), dialog->printers.end());
+    EXPECT_TRUE(gwtest::Boxes().empty());
+    ASSERT_EQ(Spooler().WaitForNewJobs(1, kJobTimeoutMs), (std::vector<std::string>{"completed"})) << Spooler().Log();
+
+    std::vector<std::string> expected = {"Parameter print of",
+                                         "File:",
+                                         "..\\userdata\\set.00D",
+                                         "Device type:",
+                                         "4120",
+                                         "Firmware:",
+                                         "3.6",
+                                         "No.",
+                                         "Name",
+                                         "Value",
+                                         "(Drive) Drive",
+                                         "21",
+                                         "ACCEL",
+                                         "7"};
+    for (int n = 100; n < 200; ++n)
+        for (std::string cell : {std::to_string(n), std::string("P"), std::to_string(n + 1000)})
+            expected.push_back(cell);
+    for (const char* cell : {"(Motor) Motor", "20", "SPEED", "1500", "Page 2"}) expected.emplace_back(cell);
+    ExpectInOrder(PaperText(), expected);
+    EXPECT_EQ(PaperPages(), 2);
+    EXPECT_FALSE(std::filesystem::exists(TreePath("userdata/print_1.pdf"))) << "the spooler has the job";
+}
+
+TEST_F(ParameterListOnTheSpooler, ThePageRangeAndCollatedCopiesComeOut) {
+    PrintList(OnPrinter(kPrinter, 2, 2, 2));
+    ASSERT_EQ(Spooler().WaitForNewJobs(1, kJobTimeoutMs), (std::vector<std::string>{"completed"})) << Spooler().Log();
+    ASSERT_EQ(PaperPages(), 2) << "page 2, twice";
+    for (int page : {1, 2}) {
+        const std::string text = PaperText(page);
+        EXPECT_NE(text.find("Page 2"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Parameter print of"), std::string::npos) << "page 1 is not printed:\n" << text;
+    }
+}
+
+class PlotOnTheSpooler : public plottest::PlotTest {
+protected:
+    void SetUp() override {
+        PlotTest::SetUp();
+        UseTheSpooler();
+        GwSetPrintOutputDirectory(testsupport::RuntimePath("userdata").string());
+        WriteScratch(plottest::Dat(3, {1, 2}), plottest::Sdc("0 Speed [rpm]\n0 Torque [Nm]\n"));
+        ASSERT_EQ(ShowInternalPlot(nullptr, nullptr, GwUD()), 1);
+    }
+    void TearDown() override {
+        GwSetPrintOutputDirectory("");
+        PlotTest::TearDown();
+    }
+    static void PrintPlot(const std::string& printer) {
+        gwtest::ScriptModal({"Print", [](GwCore* w) { gwtest::Click(w->child("PDTake")); }, std::nullopt});
+        gwtest::AnswerPrintDialog(OnPrinter(printer));
+        CBPlotPrint(gwtest::Get("PlotTool/PWPrint"), nullptr, GwUD());
+    }
+    static std::vector<std::filesystem::path> KeptFiles() {
+        std::vector<std::filesystem::path> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(testsupport::RuntimePath("userdata")))
+            if (entry.path().extension() == ".pdf") kept.push_back(entry.path());
+        return kept;
+    }
+};
+
+TEST_F(PlotOnTheSpooler, TheLegendAndTheAxesAreOnPaper) {
+    PrintPlot(kPrinter);
+    EXPECT_TRUE(gwtest::Boxes().empty());
+    ASSERT_EQ(Spooler().WaitForNewJobs(1, kJobTimeoutMs), (std::vector<std::string>{"completed"})) << Spooler().Log();
+    EXPECT_EQ(PaperPages(), 1);
+    // The legend, the left axis from top to bottom, the time axis.
+    ExpectInOrder(PaperText(), {"Speed", "Torque", "2.40", "1.65", "0.90", "0.0", "1.0", "2.0"});
+    EXPECT_TRUE(KeptFiles().empty());
+}
+
+TEST_F(PlotOnTheSpooler, AQueueThatTakesNoJobSaysWhyAndTheDocumentIsKept) {
+    struct Case {
+        const char* printer;
+        const char* reason;
+    };
+    for (const Case& c : {Case{kStopped, "is stopped (Out of paper)"}, Case{kRefusing, "not accepting jobs"}}) {
+        SCOPED_TRACE(c.printer);
+        const size_t boxes = gwtest::Boxes().size();
+        gwtest::AnswerBox(8);
+        PrintPlot(c.printer);
+        ASSERT_EQ(gwtest::Boxes().size(), boxes + 1);
+        const std::string& text = gwtest::Boxes().back().text;
+        EXPECT_NE(text.find(std::string("not printed on \"") + c.printer + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        const std::vector<std::filesystem::path> kept = KeptFiles();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_NE(text.find(kept[0].filename().string()), std::string::npos) << "the box names the kept file: " << text;
+        EXPECT_EQ(testsupport::ReadFile(kept[0]).substr(0, 5), "%PDF-");
+        std::filesystem::remove(kept[0]);
+    }
+    EXPECT_EQ(Spooler().WaitForNewJobs(0, 0), std::vector<std::string>{}) << "no job reached a queue";
+}
+
+}  // namespace
+}  // namespace spoolertest
