@@ -104,7 +104,14 @@ LocalPrintSpooler::LocalPrintSpooler(const fs::path& folder) {
     }
     std::error_code ignored;
     fs::remove_all(root_, ignored);
-    for (const char* sub : {"etc", "spool", "cache", "state", "tmp", "log", "out"}) fs::create_directories(root_ / sub);
+    for (const char* sub : {"etc", "spool", "cache", "state", "tmp", "log", "out"}) {
+        std::error_code made;
+        fs::create_directories(root_ / sub, made);
+        if (made) {
+            error_ = "cannot make " + (root_ / sub).string() + ": " + made.message();
+            return;
+        }
+    }
     socket_ = (root_ / "cups.sock").string();
     const std::string r = root_.string();
     Write(root_ / "etc/cupsd.conf",

@@ -1,6 +1,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/system/print_spooler.h"
 #include "plceditor/control/editor_settings.h"
 #include "plceditor/control/sindel_ctrl.h"
 #include "plceditor/control/source_printer.h"
@@ -139,6 +140,43 @@ TEST_F(EditorTest, AFontThatCannotBePrintedGivesItsMessage) {
     ASSERT_EQ(gwtest::Boxes().size(), 1u);
     EXPECT_EQ(gwtest::Boxes()[0].text, "Error Printing Font-Size");
     EXPECT_EQ(gwtest::Boxes()[0].caption, "Error");
+}
+
+// A queue that refuses every job.
+class RefusingSpooler : public platform::PrintSpooler {
+public:
+    platform::PrinterQueues Printers() override { return {{"Lab"}, "Lab"}; }
+    platform::PrintJobResult Submit(const platform::PrintJobRequest& request) override {
+        jobs.push_back(request);
+        return {0, "the printer \"Lab\" is stopped"};
+    }
+    std::vector<platform::PrintJobRequest> jobs;
+};
+
+TEST_F(EditorTest, ARefusedJobSaysWhyAndStopsTheCopies) {
+    auto spooler = std::make_shared<RefusingSpooler>();
+    platform::SetPrintSpooler(spooler);
+    GwSetPrintOutputDirectory("..\\TMP");
+    Open();
+    Edit().set_text(Lines(3));
+    GwPrintDialogAnswer answer;
+    answer.ok = true;
+    answer.copies = 2;
+    answer.collate = true;
+    answer.printer = "Lab";
+    gwtest::AnswerPrintDialog(answer);
+    gwtest::AnswerBox(GwRESULT_OK);
+    Command(ids::kCmdPrint);
+    ASSERT_TRUE(gwtest::LastPrintDialogRequest());
+    EXPECT_FALSE(gwtest::LastPrintDialogRequest()->page_range) << "the editor makes its copies itself";
+    ASSERT_EQ(spooler->jobs.size(), 1u) << "the second copy is not tried";
+    EXPECT_EQ(spooler->jobs[0].copies, 1);
+    ASSERT_EQ(gwtest::Boxes().size(), 1u);
+    EXPECT_EQ(gwtest::Boxes()[0].caption, "Error");
+    EXPECT_EQ(gwtest::Boxes()[0].text,
+              "The document was not printed on \"Lab\": the printer \"Lab\" is stopped.\n"
+              "It is kept as \"..\\TMP/print_1.pdf\".");
+    EXPECT_TRUE(std::filesystem::exists(testsupport::RuntimePath("TMP/print_1.pdf")));
 }
 
 TEST_F(EditorTest, PageSetupRefusesMarginsOutOfRange) {
