@@ -164,13 +164,38 @@ run_screen_check() {
   add_counts "$p" "$f"
 }
 
-run_format_gate
-run_preset asan
-run_tidy
-run_preset tsan threaded
-run_preset release
-run_benchmarks
-run_screen_check
+# Each phase says what it cost: wall time and the CPU time of its processes
+# (user and system), so a slow run shows where its time went.
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+
+# The children's CPU seconds so far into cpu_user and cpu_sys ("times" must
+# run in this shell: a subshell would count only its own children).
+child_cpu() {
+  times >"$times_file"
+  read -r cpu_user cpu_sys < <(awk 'NR == 2 {
+    for (i = 1; i <= 2; i++) { split($i, a, "m"); sub("s", "", a[2]); printf "%s ", a[1] * 60 + a[2] }
+  }' "$times_file")
+}
+
+timed_phase() {
+  local name=$1 start=$SECONDS user0 sys0
+  shift
+  child_cpu
+  user0=$cpu_user sys0=$cpu_sys
+  "$@"
+  child_cpu
+  awk -v n="$name" -v w=$((SECONDS - start)) -v u0="$user0" -v u1="$cpu_user" -v s0="$sys0" -v s1="$cpu_sys" \
+    'BEGIN { printf "=== time of %s: %d s wall, %.0f s user, %.0f s system\n", n, w, u1 - u0, s1 - s0 }'
+}
+
+timed_phase format run_format_gate
+timed_phase asan run_preset asan
+timed_phase tidy run_tidy
+timed_phase tsan run_preset tsan threaded
+timed_phase release run_preset release
+timed_phase benchmarks run_benchmarks
+timed_phase "screen check" run_screen_check
 
 echo "$total_passed passed, $total_failed failed"
 [ "$total_failed" -eq 0 ]
