@@ -302,8 +302,7 @@ TEST_F(DeviceStateTest, WenzoShowsItsFeatureFieldByTheDriveAndARefusedReadTouche
 // docked windows show and poll for a while without a single box.
 TEST_F(DeviceStateTest, TheRunCommandsSecondDriveAnswersEveryDockedWindow) {
     std::string error;
-    std::optional<sim::DriveTable> table =
-        sim::DriveTable::Load(std::string(TORVAN_SIM_FIXTURE_DIR) + "/run_drive_2.tbl", &error);
+    std::optional<sim::DriveTable> table = sim::DriveTable::Load(sim::StockFixturePath("run_drive_2.tbl"), &error);
     ASSERT_TRUE(table) << error;
     sim::EquipRunSecond(AddDrive(sim::kRunSecondAddress, std::move(*table)));
     const size_t before = gwtest::Boxes().size();
