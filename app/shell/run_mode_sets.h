@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "families/setup_contexts/run_mode_change.h"
+#include "families/drive_runs/run_mode_change.h"
 #include "toolkit/core/gw_event.h"
 
 class GwCore;

@@ -18,7 +18,7 @@
 #include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_save.h"
 #include "devicewin/window_frame/device_window_frame.h"
-#include "families/setup_contexts/run_mode_change.h"
+#include "families/drive_runs/run_mode_change.h"
 #include "families/setup_contexts/setup_context.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_combo.h"

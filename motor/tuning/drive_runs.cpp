@@ -9,7 +9,7 @@
 #include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "devicewin/window_frame/take_over.h"
-#include "families/setup_contexts/drive_watch.h"
+#include "families/drive_runs/drive_watch.h"
 #include "families/setup_contexts/setup_context.h"
 #include "motor/tuning/current_test_signal.h"
 #include "motor/tuning/drive_ready.h"

@@ -1,4 +1,4 @@
-#include "families/setup_contexts/run_mode_change.h"
+#include "families/drive_runs/run_mode_change.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "families/setup_contexts/drive_watch.h"
+#include "families/drive_runs/drive_watch.h"
 
 #include <cstdint>
 

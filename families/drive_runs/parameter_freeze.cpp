@@ -1,4 +1,4 @@
-#include "families/setup_contexts/parameter_freeze.h"
+#include "families/drive_runs/parameter_freeze.h"
 
 #include "app/services/message_box.h"
 #include "parameters/parabase/para_base.h"

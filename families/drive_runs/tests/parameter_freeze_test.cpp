@@ -1,7 +1,7 @@
 // The parameter freeze around a controller test, against a virtual drive:
 // what it reads and writes on the way in and out, the write lock it holds
 // meanwhile, the window it disables, and its failures.
-#include "families/setup_contexts/parameter_freeze.h"
+#include "families/drive_runs/parameter_freeze.h"
 
 #include <gtest/gtest.h>
 
