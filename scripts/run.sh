@@ -19,6 +19,10 @@ cmake --install build/release --prefix install >/dev/null
 # and version in its language folder.
 cp sim/fixtures/run_drive.PIT install/LANGUAGE/044/4_001_30.PIT
 cp sim/fixtures/run_drive_2.PIT install/LANGUAGE/044/5_001_20.PIT
+# The program keeps each drive type's parameter list in FIRMDATA/ once it has
+# read it; the virtual drives' tables change with the sources, so the lists
+# of an earlier run are not kept.
+rm -f install/FIRMDATA/4120_001.30[DTX] install/FIRMDATA/5120_001.20[DTX]
 # Two drives share the line, so the program finds them by scanning the
 # addresses: a search at the point-to-point address would have both answer
 # at once.

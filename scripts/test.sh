@@ -14,6 +14,20 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || exit 1
 
 jobs=$(nproc)
+
+# The presets compile through ccache. On a machine whose cache is empty (a
+# fresh machine, as CI's) no compile of this run can hit it: the sanitizer,
+# thread and release trees differ in compiler or flags. There ccache only adds
+# its own work (a second preprocessor run and a hash of each precompiled
+# header, some 100 MB, for every compile: half again the CPU time of the
+# compiles, twice their system time), so this run compiles without it. A cache that holds
+# something (a developer's machine, warmed by building the presets) is used.
+if command -v ccache >/dev/null 2>&1 &&
+  [ "$(ccache --print-stats 2>/dev/null | awk -F '\t' '$1 == "files_in_cache" { print $2 }')" = 0 ]; then
+  export CCACHE_DISABLE=1
+  echo "=== ccache: the compiler cache is empty; this run compiles without it"
+fi
+
 total_passed=0
 total_failed=0
 

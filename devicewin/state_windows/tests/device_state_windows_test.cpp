@@ -3,11 +3,13 @@
 // error reset, the offline display and the poll rate.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/services/program_flags.h"
 #include "devicewin/fixtures/state_window_fixture.h"
+#include "sim/run_drives.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/docking/gw_docking.h"
@@ -294,6 +296,25 @@ TEST_F(DeviceStateTest, WenzoShowsItsFeatureFieldByTheDriveAndARefusedReadTouche
     EXPECT_FALSE(In("Wenzo_State", "SH")->is_shown());
     EXPECT_TRUE(In("Wenzo_State", "eres")->is_enabled());
     EXPECT_FALSE(Pane("Wenzo_State")->is_timer_running());
+}
+
+// The run command's family-5 drive, as a user first meets it: activated, its
+// docked windows show and poll for a while without a single box.
+TEST_F(DeviceStateTest, TheRunCommandsSecondDriveAnswersEveryDockedWindow) {
+    std::string error;
+    std::optional<sim::DriveTable> table = sim::DriveTable::Load(sim::StockFixturePath("run_drive_2.tbl"), &error);
+    ASSERT_TRUE(table) << error;
+    sim::EquipRunSecond(AddDrive(sim::kRunSecondAddress, std::move(*table)));
+    const size_t before = gwtest::Boxes().size();
+    ActivateModel(sim::kRunSecondAddress);
+    for (const char* pane : {"Wenzo_State", "Pesco_Reference", "Pesco_IO_State", "Pesco_DriveSet"})
+        EXPECT_NE(frame_->child(pane), nullptr) << pane;
+    // Long enough for every pane's timers and for the I/O window to read
+    // each terminal's function once, one a tick.
+    gwtest::Advance(60000);
+    std::vector<std::string> boxes;
+    for (size_t i = before; i < gwtest::Boxes().size(); ++i) boxes.push_back(gwtest::Boxes()[i].text);
+    EXPECT_EQ(boxes, std::vector<std::string>());
 }
 
 }  // namespace
