@@ -182,6 +182,23 @@ void MatchKey(const GwRef<>& key, bool enabled) {
     if (w != nullptr && w->is_enabled() != enabled) w->set_sensitive(enabled);
 }
 
+// Says that the drive is still enabled while the window is still up, once:
+// a box after the window has gone is about nothing the user can see.
+void TellStillEnabled(ManualControlState& state, GwCore* window) {
+    DeviceControl* panel = state.Panel;
+    if (panel == nullptr || state.StillEnabledTold) return;
+    if (panel->IsStartEnabled() || panel->IsStopEnabled() || panel->IsHaltEnabled()) {
+        state.StillEnabledTold = true;
+        ShowInfoMessage(kStillEnabledMessage, window);
+    }
+}
+
+int CloseRequested(GwCore* widget, GwEvent*, GwUD) {
+    ManualControlState& state = TheManualControlState();
+    if (widget != nullptr && widget == state.Window.get()) TellStillEnabled(state, widget);
+    return 1;
+}
+
 template <typename Operation>
 int RunOnPanel(Operation&& operation) {
     if (DeviceControl* panel = TheManualControlState().Panel) operation(*panel);
@@ -199,6 +216,7 @@ int CTRL_CreateControl(GwCore* widget, GwEvent*, GwUD) {
     ManualControlState& state = TheManualControlState();
     state.Window = widget;
     if (widget == nullptr) return 1;
+    widget->set_callback(GwCB_CLOSE, CloseRequested);
     GwRef<>* const keys[] = {&state.Start,
                              &state.Stop,
                              &state.Reverse,
@@ -229,6 +247,7 @@ int CTRL_ShowControl(GwCore* widget, GwEvent*, GwUD) {
     auto* panel = widget->user_data().pointer_as<DeviceControl>();
     if (panel == nullptr) return 1;
     state.Panel = panel;
+    state.StillEnabledTold = false;
     if (GwCore* list = state.CtrlType) {
         FillList(list, *panel);
         SelectListItem(list, panel->GetCtrlType());
@@ -243,7 +262,10 @@ int CTRL_ShowControl(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CTRL_CloseControl(GwCore*, GwEvent*, GwUD) {
-    GwCore* window = TheManualControlState().Window;
+    ManualControlState& state = TheManualControlState();
+    GwCore* window = state.Window;
+    if (window != nullptr && window->is_visible()) TellStillEnabled(state, window);
+    window = state.Window;
     if (window != nullptr && window->is_visible()) window->hide();
     return 1;
 }
@@ -253,11 +275,7 @@ int CTRL_DestroyControl(GwCore* widget, GwEvent*, GwUD) {
     GwCore* window = state.Window.get() != nullptr ? state.Window.get() : widget;
     // A window that went before it was shown still holds its panel.
     if (state.Panel == nullptr && window != nullptr) state.Panel = window->user_data().pointer_as<DeviceControl>();
-    if (DeviceControl* panel = state.Panel) {
-        if (panel->IsStartEnabled() || panel->IsStopEnabled() || panel->IsHaltEnabled()) {
-            ShowInfoMessage(kStillEnabledMessage, window);
-        }
-    }
+    TellStillEnabled(state, window);
     StopTimerOf(state.Window);
     StopTimerOf(state.ActVal);
     // Forgotten before its shut-down runs: the shut-down lets events through.

@@ -33,6 +33,8 @@ struct ManualControlState {
     bool SliderThrottle = false;
     // Slider events counted over the program's life.
     int SliderEvents = 0;
+    // The window said that the drive is still enabled (while it was up).
+    bool StillEnabledTold = false;
 };
 ManualControlState& TheManualControlState();
 

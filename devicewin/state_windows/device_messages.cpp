@@ -11,6 +11,7 @@
 #include "bus/base/device_parameters.h"
 #include "devicewin/services/poll_timer.h"
 #include "devicewin/state_windows/device_text_file.h"
+#include "devicewin/state_windows/state_window_support.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
@@ -157,9 +158,7 @@ int DMSG_Timer(GwCore* widget, GwEvent*, GwUD) {
     ParaBase* base = main->ActiveParaBase();
     if (base == nullptr || !main->HasOnlineDevice()) return 1;
     double value = 0.0;
-    if (ReportDeviceAccessError(base->ReadValueDouble(kDeviceMessageParameter, &value), widget->frame(), nullptr)) {
-        return 1;
-    }
+    if (ReportWindowError(base->ReadValueDouble(kDeviceMessageParameter, &value), widget)) return 1;
     const uint8_t m = MessageNumber(value);
     if (m == 0) return 1;
     GwProfile* messages = TheDeviceMessagesState().Messages.get();

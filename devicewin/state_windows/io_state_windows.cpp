@@ -9,6 +9,7 @@
 #include "bus/base/parameter_entry.h"
 #include "devicewin/services/poll_timer.h"
 #include "devicewin/state_windows/io_state_tables.h"
+#include "devicewin/state_windows/state_window_support.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
@@ -84,9 +85,7 @@ void ForGroups(GwCore* window, void (GwCore::*action)()) {
 
 // Shows a failed read as device error 5 of the active device; true when
 // there was one.
-bool Failed(int code, GwCore* widget) {
-    return ReportDeviceAccessError(code, widget != nullptr ? widget->frame() : nullptr, nullptr);
-}
+bool Failed(int code, GwCore* widget) { return ReportWindowError(code, widget); }
 
 std::string Voltage(float value) {
     char text[64];

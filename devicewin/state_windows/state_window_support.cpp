@@ -1,17 +1,22 @@
 #include "devicewin/state_windows/state_window_support.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "app/main/main_object.h"
 #include "app/notes/device_error_note.h"
 #include "app/services/message_box.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
 #include "bus/base/basic_bus.h"
 #include "devicewin/window_frame/device_window_frame.h"
+#include "motor/datalogger/data_logger.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 
 namespace {
 
@@ -64,7 +69,48 @@ void SetChildEnabled(GwCore* window, const char* name, bool enabled) {
     if (GwCore* child = window->child(name)) enabled ? child->enable() : child->disable();
 }
 
-bool ReportWindowError(int code, GwCore* window) { return ReportDeviceAccessError(code, FrameOf(window), nullptr); }
+namespace {
+
+// The errors a polling window has reported: its frame, the device's base and
+// the message. A window reports each error of a device once, not on every
+// tick; closing it (or another device) starts a new episode.
+struct ReportedPollError {
+    GwRef<> Frame;
+    const ParaBase* Base = nullptr;
+    std::string Message;
+};
+
+std::vector<ReportedPollError>& ReportedPollErrors() {
+    static std::vector<ReportedPollError> reported;
+    return reported;
+}
+
+const platform::ResetHook kResetReported([] { ReportedPollErrors().clear(); });
+
+}  // namespace
+
+bool ReportWindowError(int code, GwCore* window) {
+    if (code == 0) return false;
+    Main* main = GetMain();
+    ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr;
+    GwCore* frame = FrameOf(window);
+    const std::string message = base != nullptr ? base->MessageBuffer : std::string();
+    auto& reported = ReportedPollErrors();
+    reported.erase(std::remove_if(reported.begin(), reported.end(), [](const auto& r) { return !r.Frame; }),
+                   reported.end());
+    const bool seen = std::any_of(reported.begin(), reported.end(), [&](const ReportedPollError& r) {
+        return r.Frame.get() == frame && r.Base == base && r.Message == message;
+    });
+    if (seen) return true;
+    reported.push_back({GwRef<>(frame), base, message});
+    // A parameter the drive does not have is absent, not an error: its field
+    // stays empty, and the log says so once.
+    if (code == kParaNoParameter) {
+        TheDataLogger().WriteEntry((frame != nullptr ? frame->name() : std::string()) + ": " + message);
+        return true;
+    }
+    return ReportDeviceAccessError(code, frame, nullptr);
+}
 
 void StartFirstPoll(GwCore* window) { window->start_timer(kFirstPollPeriodMs); }
 

@@ -42,7 +42,9 @@ void SetChildText(GwCore* window, const char* name, const std::string& text);
 void SetChildEnabled(GwCore* window, const char* name, bool enabled);
 
 // A failed device access of a window's tick: main error 5 for the active
-// device with the window's frame as parent. False for code 0.
+// device with the window's frame as parent, once per window, device and
+// message (later ticks with the same error show no box). A parameter the
+// device does not have is only logged, once. False for code 0.
 bool ReportWindowError(int code, GwCore* window);
 
 // The first period of a window's timer.

@@ -103,6 +103,8 @@ int CB_4_200_StartMotorCalc(GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = DeviceContextOf(widget);
     if (context == nullptr) return 1;
     ParaBase* base = context->Base.get();
+    // Held across the waits: the result is shown only in a window still open.
+    const GwRef<> frame(widget->frame());
     CB_DvFctTakeIt(widget, event, userData);
     std::optional<ActivMessage> activity(std::in_place, kMotorCalcActivity);
     if (context->StoreDouble(kMotorCalcParameter, kMotorCalcRunning) != kParaOk &&
@@ -111,6 +113,9 @@ int CB_4_200_StartMotorCalc(GwCore* widget, GwEvent* event, GwUD userData) {
     }
     if (base->IsOnline() && !AwaitMotorCalc(base, activity)) return 1;
     WaitMilliseconds(kAfterCalcMs);
+    activity.reset();
+    // The calculated values are the result: the window reads and shows them.
+    if (base->IsOnline() && frame) CB_DvFctShowStandard(frame.get(), nullptr, GwUD());
     return 1;
 }
 

@@ -217,6 +217,8 @@ int CB_4_200_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     // (the recorder stopped).
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
+    // The user confirms the risk before the drive is changed in any way.
+    if (!ShowRiskNoteTuning(frame) || !self) return 1;
     CB_DvFctTakeIt(widget, event, userData);
     if (ReadState(context) == 5) {
         if (context->StoreDouble(kDriveCommandParameter, 1.0) != 0) {
@@ -234,7 +236,6 @@ int CB_4_200_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     OnOffBase* base = context->Base.get();
     ScopeRecorder scope(base, kTestSignalSetupFile200);
     scope.Stop();
-    if (!ShowRiskNoteTuning(frame) || !self) return 1;
     SetUpTestSignalRecorder(scope, amplitude);
     if (!WriteTestSignalShape(base, amplitude, frame) || !StartTestSignal(base, amplitude, frame)) return 1;
     const bool ended = WatchDriveRun(kDriveCommandPasses, kTestSignalActivity, frame, [&](auto&) {
@@ -254,6 +255,8 @@ int CB4_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     // the recorder stopped and the frozen parameters written back.
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
+    // The user confirms the risk before the freeze writes the gains to 0.
+    if (!ShowRiskNoteTuning(frame) || !self) return 1;
     ParameterFreeze freeze(context->Base.get(), frame);
     if (!freeze.Active()) return 1;
     CB_DvFctTakeIt(widget, event, userData);
@@ -262,7 +265,6 @@ int CB4_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     OnOffBase* base = context->Base.get();
     ScopeRecorder scope(base, kTestSignalSetupFile);
     scope.Stop();
-    if (!ShowRiskNoteTuning(frame) || !self) return 1;
     SetUpTestSignalRecorder(scope, current);
     if (!WriteTestSignalShape(base, current, frame)) return 1;
     const std::string text = AmplitudeText(frame);

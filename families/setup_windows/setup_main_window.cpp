@@ -20,6 +20,7 @@
 #include "platform/files/paths.h"
 #include "toolkit/base/gw_path.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_rcmgr.h"
 
 namespace {
 
@@ -94,6 +95,18 @@ int CreateSetupMain(int family, GwCore* window) {
     return 1;
 }
 
+// The keypad window ("<family>_Dravo", or its firmware-200 variant) is not
+// among every installation's window definitions: without it the button
+// would open nothing, so it is not offered, and its tip says why.
+void OfferKeypadOnlyWithItsWindow(int family, GwCore* window) {
+    GwCore* button = window->frame_child(kDravoButtonName);
+    if (button == nullptr) return;
+    const std::string n = std::to_string(family);
+    if (GwRcMgr::exists((n + "_Dravo").c_str()) || GwRcMgr::exists((n + "_200_Dravo").c_str())) return;
+    button->disable();
+    button->set_tip_text(kNoKeypadWindowTip);
+}
+
 void ShowDravoLabel(GwCore* window) {
     const std::optional<std::string> label = BrandOption(kDravoKey);
     if (!label) return;
@@ -131,6 +144,7 @@ int ShowSetupMainCompact(int family, GwCore* window) {
         setup->set_sensitive(context->SetupPageOf(static_cast<int>(std::trunc(runMode))) != 0);
     }
     ShowDravoLabel(window);
+    OfferKeypadOnlyWithItsWindow(family, window);
     ApplyCompactLayout(*TheSetupMainState(family), window, context);
     return 1;
 }
@@ -164,6 +178,7 @@ int Show_CB_4_SetupMain(GwCore* window, GwEvent*, GwUD) {
     if (context == nullptr) return 1;
     context->Modified = false;
     ShowRunModeSelection(window, context);
+    OfferKeypadOnlyWithItsWindow(4, window);
     if (context->Base->IsOnline()) return 1;
     if (GwCore* hand = window->frame_child(kPositioningHandModeName)) hand->disable();
     const char* path = context->Base->GetPath(kDFilePath);

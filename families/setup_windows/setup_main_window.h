@@ -18,6 +18,8 @@ inline constexpr char kSetupOnlineUserData[] = "online";
 inline constexpr char kOfflineStateName[] = "OfflineState";
 inline constexpr char kSaveButtonName[] = "BT_Save";
 inline constexpr char kDravoButtonName[] = "BT_Dravo";
+// The tip of the keypad button when its window is not installed.
+inline constexpr char kNoKeypadWindowTip[] = "The keypad window is not installed";
 inline constexpr char kPosModProgramEditorName[] = "PosModProgramEditor";
 inline constexpr char kPosModDataEditorName[] = "PosModDataEditor";
 inline constexpr char kDravoKey[] = "Dravo";

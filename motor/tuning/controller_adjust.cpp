@@ -14,6 +14,7 @@
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
 #include "motor/numerics/controller_settings.h"
+#include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/base/gw_string.h"
 #include "toolkit/core/gw_core.h"
@@ -32,7 +33,8 @@ constexpr double kTotalPerMotorInertia = 2.0;
 const platform::ResetHook kResetAdjustState([] { TheControllerAdjustState() = ControllerAdjustState{}; });
 
 // Reads the six values into `data` in their order; the first failure shows
-// error 5 and leaves the rest as they are.
+// error 5 and leaves the rest as they are. A value the drive does not have
+// is no failure: the stiffness it would be calculated with is disabled.
 bool ReadAdjustValues(ControllerAdjustData& data, GwCore* parent) {
     struct Read {
         int number;
@@ -45,10 +47,21 @@ bool ReadAdjustValues(ControllerAdjustData& data, GwCore* parent) {
         {kSpeedLoopDelayParameter, &data.SpeedLoopDelay},
         {kPositionLoopDelayParameter, &data.PositionLoopDelay},
     };
+    bool complete = true;
     for (const Read& read : reads) {
-        if (data.Base->ReadValue(read.number, read.into) != 0) {
+        const int code = data.Base->ReadValue(read.number, read.into);
+        if (code == kParaNoParameter) {
+            complete = false;
+            continue;
+        }
+        if (code != 0) {
             ShowErrorMessageFor(kDeviceErrorMessage, data.Base, parent);
             return false;
+        }
+    }
+    if (!complete && parent != nullptr) {
+        for (const char* name : {kStiffnessFieldName, kStiffnessSliderName, kTakeCalculatedName}) {
+            if (GwCore* w = parent->frame_child(name)) w->disable();
         }
     }
     return true;

@@ -194,15 +194,25 @@ void GwCore::fire_create_and_show() {
     std::vector<GwCore*> shown;
     collect_realised(&shown, false);
     for (GwCore* w : shown) {
-        if (!w->alive_ || !w->is_visible()) continue;
+        if (!w->alive_ || !w->is_visible() || w->in_visibility_callback_) continue;
         GwEvent ev;
-        w->fire(GwCB_SHOW, ev);
+        w->fire_visibility(GwCB_SHOW, ev);
         if (!alive_) return;
     }
     for (GwCore* w : fresh) {
         if (w->alive_ && w->is_visible()) w->OnFirstShown();
         if (!alive_) return;
     }
+}
+
+// A show or hide callback that shows or hides its own widget (a button that
+// shows itself when its parameter exists) changes the widget's flag only: its
+// callbacks do not run again inside themselves, which would recurse without end.
+void GwCore::fire_visibility(GwCallbackType type, GwEvent& ev) {
+    GwRef<> self(this);
+    in_visibility_callback_ = true;
+    fire(type, ev);
+    if (self) in_visibility_callback_ = false;
 }
 
 void GwCore::show() {
@@ -226,9 +236,9 @@ void GwCore::hide() {
     if (GwWidgetStore::Get().focus != nullptr && GwWidgetStore::Get().focus->is_descendant_of(this))
         GwWidgetStore::Get().focus = nullptr;
     for (GwCore* w : hidden) {
-        if (!w->alive_) continue;
+        if (!w->alive_ || w->in_visibility_callback_) continue;
         GwEvent ev;
-        w->fire(GwCB_HIDE, ev);
+        w->fire_visibility(GwCB_HIDE, ev);
     }
     if (alive_ && modal_running_) modal_ended_ = true;
 }

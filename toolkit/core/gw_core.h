@@ -359,6 +359,7 @@ private:
     // Return and Escape as a frame handles them.
     bool FrameKey(int key);
     void fire_create_and_show();
+    void fire_visibility(GwCallbackType type, GwEvent& ev);
     void collect_realised(std::vector<GwCore*>* out, bool newly_only);
     // The widget's descendants (and itself first, when asked), depth first.
     std::vector<GwCore*> subtree(bool with_self);
@@ -391,6 +392,7 @@ private:
     std::string user_type_;
     bool shown_ = true;
     bool created_ = false;
+    bool in_visibility_callback_ = false;
     bool enabled_ = true;
     bool editable_ = true;
     bool focusable_ = true;

@@ -363,6 +363,31 @@ TEST_F(ManualControlTest, EveryWayOutEndsThePanelOnce) {
     }
 }
 
+// The note that the drive is still enabled comes while the window is up,
+// once, whether the user closes it by its button or the window manager's.
+TEST_F(ManualControlTest, TheStillEnabledNoteComesWhileTheWindowIsUp) {
+    for (const char* way : {"close button", "close request of the window manager"}) {
+        SCOPED_TRACE(way);
+        SetState(2);
+        GwRef<> window(Open());
+        ASSERT_TRUE(window);
+        gwtest::Advance(500);
+        MarkBoxes();
+        bool upWithBox = false;
+        gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { upWithBox = window && window->is_visible(); });
+        if (std::string(way) == "close button") {
+            ASSERT_TRUE(gwtest::Click("DeviceControl/Close"));
+        } else {
+            ASSERT_TRUE(gwtest::Close(window.get()));
+        }
+        EXPECT_TRUE(upWithBox);
+        std::vector<std::string> texts;
+        for (const GwBoxRecord& box : NewBoxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, (std::vector<std::string>{"The drive is still enabled. It is stopped now!"}));
+        EXPECT_FALSE(window);
+    }
+}
+
 TEST_F(ManualControlTest, AWindowDestroyedBeforeItWasShownStillEndsItsPanel) {
     auto panel = std::make_unique<Marlo_Control>();
     ASSERT_TRUE(panel->Opened);

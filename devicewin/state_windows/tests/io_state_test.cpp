@@ -471,6 +471,33 @@ TEST_F(IoStateTest, ARefusedReadShowsError5AndTheTimerGoesOn) {
     EXPECT_FALSE(Read(Heard(), 578));
 }
 
+// A docked window polls on every tick: a parameter the drive does not have
+// is absent (no box, no read on the line), and an error of a parameter it
+// has is reported once, not once per tick.
+TEST_F(IoStateTest, AnAbsentParameterShowsNoBoxAndIsNotRead) {
+    Connect(kRuvexType, [](sim::DriveTable& table) { table.Remove(495); });
+    QuietWindow("Ruvex_IO_State");
+    NewBoxes();
+    Heard();
+    for (int tick = 0; tick < 6; ++tick) Tick(Ruvex_Timer_IOState, window_);
+    EXPECT_EQ(NewBoxes(), std::vector<std::string>());
+    EXPECT_FALSE(Read(Heard(), 495));
+    EXPECT_TRUE(window_->is_timer_running());
+}
+
+TEST_F(IoStateTest, AnErrorOnEveryTickIsReportedOncePerWindow) {
+    Connect(kRuvexType);
+    QuietWindow("Ruvex_IO_State");
+    NewBoxes();
+    RefuseReadsOf(495, 6);
+    for (int tick = 0; tick < 6; ++tick) Tick(Ruvex_Timer_IOState, window_);
+    EXPECT_EQ(NewBoxes().size(), 1u);
+    EXPECT_TRUE(window_->is_timer_running());
+    // Read again, the parameter shows its value.
+    Tick(Ruvex_Timer_IOState, window_);
+    EXPECT_EQ(Colour("enpo"), "green");
+}
+
 TEST_F(IoStateTest, AMissingWidgetEndsTheWindowWithMessage7) {
     GwRcMgr::use_text(
         "dialogframe IoBroken { container Marlo_IO_State { on create = Marlo_Create_IOState; label isa0 { } } }\n",

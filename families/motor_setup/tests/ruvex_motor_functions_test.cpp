@@ -160,6 +160,9 @@ TEST_F(RuvexMotorTest, TheMotorCalculationWaitsForTheDrive) {
     // The drive calculates for 3 s.
     Drive().Table().ScriptCommandReturn(kMotorCalcParameter, 2, 3'000'000);
     GwCore* calc = OpenCase(true, kPage, "Calc");
+    W("_PN_158")->set_text("");
+    // What the drive calculated.
+    Drive().Table().Find(158)->value = 0x41480000;  // 12.5
     Drive().ClearCapture();
     const uint64_t start = platform::TheClock().NowUs();
     bool openDuringTheWait = false;
@@ -176,6 +179,8 @@ TEST_F(RuvexMotorTest, TheMotorCalculationWaitsForTheDrive) {
     EXPECT_GE(calcs.back().ms, 3000u);
     EXPECT_GE(calcs.size(), 20u);
     EXPECT_TRUE(NewBoxes().empty());
+    // The calculation ends with its result in the window.
+    EXPECT_EQ(W("_PN_158")->text().rfind("12.5", 0), 0u) << W("_PN_158")->text();
     window_->destroy();
 
     // A drive that keeps calculating: the polling ends after 19 s.

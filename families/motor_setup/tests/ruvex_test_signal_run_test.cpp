@@ -177,15 +177,7 @@ TEST_F(TestSignalRunTest, PathsOfTheFirmware200Run) {
          {},
          {}},
         {"empty amplitude", {ReadStep::Forever(State(2))}, "", true, true, true, {"R 20403"}, {"W "}, {}},
-        {"risk note declined",
-         {ReadStep::Forever(State(2))},
-         "10",
-         true,
-         false,
-         true,
-         {"W 20068=0", "W 20065=4"},
-         {"W 70042", "W 20120"},
-         {}},
+        {"risk note declined", {ReadStep::Forever(State(2))}, "10", true, false, true, {}, {"W "}, {}},
         {"120 stays",
          {ReadStep::Forever(State(2))},
          "10",
@@ -215,9 +207,8 @@ TEST_F(TestSignalRunTest, PathsOfTheFirmware200Run) {
             Drive().Table().ScriptCommand(120, 0x40000000, {ReadStep::Forever(0x40000000)});
         }
         Open(c.amplitude, c.online);
-        // The note is shown only once there is an amplitude.
-        if (c.amplitude[0] != '\0')
-            gwtest::AnswerModal(c.confirm ? kRiskNoteConfirmed : GwRESULT_CANCEL, kRiskNoteTuning);
+        // The note comes first, before anything is written or checked.
+        gwtest::AnswerModal(c.confirm ? kRiskNoteConfirmed : GwRESULT_CANCEL, kRiskNoteTuning);
         const uint64_t start = platform::TheClock().NowUs();
         EXPECT_EQ(CB_4_200_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
         const std::vector<std::string> heard = Heard();
@@ -302,6 +293,33 @@ TEST_F(TestSignalRunTest, TheOtherRunHoldsTheFreezeAndScalesWithTheMotorCurrent)
         EXPECT_TRUE(window_->is_enabled());
         window_->destroy();
         TheRuvexTestSignalState() = RuvexTestSignalState{};
+    }
+}
+
+// The risk note comes before the drive is touched: declined, nothing is
+// written (no frozen gain, no taken value, no command, no recorder set-up).
+TEST_F(TestSignalRunTest, ADeclinedRiskNoteLeavesTheDriveUntouched) {
+    struct Case {
+        const char* name;
+        int (*run)(GwCore*, GwEvent*, GwUD);
+        uint32_t state;
+    } cases[] = {
+        {"current controller", CB4_CtrlTestSignal, State(2)},
+        {"firmware-200 run", CB_4_200_CtrlTestSignal, State(2)},
+        {"firmware-200 run of an enabled drive", CB_4_200_CtrlTestSignal, State(5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drive().Table().Find(403)->value = c.state;
+        Open("10");
+        std::vector<std::string> writesAtNote = {"none"};
+        gwtest::ScriptModal(
+            kRiskNoteTuning, [&](GwCore*) { writesAtNote = Writes(); }, 0);
+        EXPECT_EQ(c.run(W("Test"), nullptr, GwUD()), 1);
+        EXPECT_EQ(writesAtNote, std::vector<std::string>()) << "written before the note";
+        EXPECT_EQ(Writes(), std::vector<std::string>()) << "written after the note was declined";
+        EXPECT_FALSE(TheParaWriteLock().IsHeld());
+        window_->destroy();
     }
 }
 

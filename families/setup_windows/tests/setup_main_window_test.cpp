@@ -263,6 +263,25 @@ TEST_F(SetupMainTest, KeypadLabelComesFromTheOptions) {
     profile->load(path.c_str());
 }
 
+// The keypad button opens "<family>_Dravo": without that window it is not
+// offered, and its tip says why.
+TEST_F(SetupMainTest, KeypadIsOfferedOnlyWithItsWindow) {
+    for (bool installed : {false, true}) {
+        if (installed) {
+            ASSERT_TRUE(GwRcMgr::use_text("dialogframe 3_Dravo { }\ndialogframe 4_Dravo { }\ndialogframe 5_Dravo { }\n",
+                                          "keypad.cgw"));
+        }
+        for (int family : kFamilies) {
+            SCOPED_TRACE(std::to_string(family) + (installed ? " installed" : " not installed"));
+            GwCore* window = Open(family, "online");
+            GwCore* keypad = window->child("BT_Dravo");
+            EXPECT_EQ(keypad->is_enabled(), installed);
+            EXPECT_EQ(keypad->tip_text(), installed ? "" : kNoKeypadWindowTip);
+            window->destroy();
+        }
+    }
+}
+
 TEST_F(SetupMainTest, CompactLayoutIsRecordedOnceForTheFamily) {
     const GwRect compact[] = {{0, 100, 200, 0}, {0, 0, 300, 340}, {0, 100, 200, 30}, {0, 240, 100, 20}};
     const GwRect full[] = {{0, 100, 200, 50}, {0, 0, 300, 400}, {0, 160, 200, 30}, {0, 300, 100, 20}};

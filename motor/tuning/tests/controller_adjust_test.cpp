@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "motor/tuning/current_test_signal.h"
 #include "motor/tuning/tests/tuning_fixture.h"
 #include "sim/drive_faults.h"
+#include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_slider.h"
@@ -89,6 +91,48 @@ TEST_F(ControllerAdjustTest, TheMotorDataAreReadInOrderUntilOneFails) {
     EXPECT_EQ(data->TotalInertia, 0.0);
     EXPECT_EQ(data->SpeedLoopDelay, 0.0);
     EXPECT_EQ(data->PositionLoopDelay, 0.0);
+}
+
+// A drive without the position-loop delay: the window opens without a box,
+// the other values are read, and the stiffness that would be calculated with
+// the missing value is disabled.
+class ControllerAdjustWithoutDelayTest : public ControllerAdjustTest {
+public:
+    sim::DriveTable MakeTable() override {
+        sim::DriveTable table = ControllerAdjustTest::MakeTable();
+        table.Remove(kPositionLoopDelayParameter);
+        return table;
+    }
+    // The descriptions cached for the drive's type by an earlier test hold
+    // the parameter; this drive's own are read instead (and removed after).
+    void SetUp() override {
+        RemoveCachedDescriptions();
+        ControllerAdjustTest::SetUp();
+    }
+    void TearDown() override {
+        ControllerAdjustTest::TearDown();
+        RemoveCachedDescriptions();
+    }
+    void RemoveCachedDescriptions() {
+        for (const char* extension : {"D", "X", "T"}) {
+            std::filesystem::remove(testsupport::RuntimePath(std::string("FIRMDATA/5012_001.30") + extension));
+        }
+    }
+};
+
+TEST_F(ControllerAdjustWithoutDelayTest, AnAbsentValueDisablesTheStiffnessWithoutABox) {
+    OpenWindow(kSetupFields, MakeContext(true));
+    ClearCaptures();
+    MarkBoxes();
+    EXPECT_EQ(CB2_NewCtrlAdjustData(window_, nullptr, GwUD()), 1);
+    EXPECT_TRUE(NewBoxes().empty());
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20154", "R 20844", "R 20160", "R 20817", "R 20815"}));
+    const std::optional<ControllerAdjustData>& data = TheControllerAdjustState().Data;
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->SpeedLoopDelay, kSpeedDelay);
+    EXPECT_FALSE(W("scdsc")->is_enabled());
+    EXPECT_FALSE(W("scdsc_slider")->is_enabled());
+    EXPECT_TRUE(W("_PN_818")->is_enabled());
 }
 
 TEST_F(ControllerAdjustTest, TheSettingsFollowStiffnessFilterAndInertia) {

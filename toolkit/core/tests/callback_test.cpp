@@ -84,6 +84,51 @@ TEST_F(Callbacks, CreateRunsOnceAtFirstShowNeverInLoad) {
         << "hide and show again is a redraw: show, no second create";
 }
 
+int g_visibility_calls = 0;
+int ShowSelf(GwCore* w, GwEvent*, GwUD) {
+    ++g_visibility_calls;
+    w->set_considered(true);
+    return 1;
+}
+int HideSelf(GwCore* w, GwEvent*, GwUD) {
+    ++g_visibility_calls;
+    w->set_considered(false);
+    return 1;
+}
+
+// A widget whose show or hide callback shows or hides the widget itself (a
+// button shown when its parameter exists) must not call itself again and again.
+TEST_F(Callbacks, ShowAndHideCallbacksThatShowOrHideTheirOwnWidgetRunOnce) {
+    struct Case {
+        const char* what;
+        GwCallback on_show;
+        GwCallback on_hide;
+        bool shown_after;
+    };
+    const Case cases[] = {
+        {"show callback shows its widget", ShowSelf, nullptr, true},
+        {"show callback hides its widget", HideSelf, nullptr, false},
+        {"show hides, hide would show again", HideSelf, ShowSelf, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GwCore* main = GwRcMgr::load(nullptr, "MainWindow", 1);
+        GwCore* button = main->child("BT_Save");
+        button->set_callback(GwCB_SHOW, c.on_show);
+        if (c.on_hide != nullptr) button->set_callback(GwCB_HIDE, c.on_hide);
+        g_visibility_calls = 0;
+        main->show();
+        EXPECT_LE(g_visibility_calls, 3);
+        EXPECT_EQ(button->is_shown(), c.shown_after);
+        g_visibility_calls = 0;
+        button->hide();
+        button->show();
+        EXPECT_LE(g_visibility_calls, 3) << "a later show runs the callbacks again, once each";
+        EXPECT_GE(g_visibility_calls, 1);
+        main->destroy();
+    }
+}
+
 int RefuseClose(GwCore*, GwEvent*, GwUD) { return 0; }
 
 TEST_F(Callbacks, CloseCallbackReturningZeroRefusesTheClose) {
