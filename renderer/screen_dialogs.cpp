@@ -50,6 +50,28 @@ GwCore* BoxWindow(const Screen& screen, const GwBoxRecord& box) {
     return found;
 }
 
+// A box's text gets the height it needs on this screen's font, what lies
+// below it moves down with the box's bottom, and the box comes up centred
+// over its window.
+void FitBox(const Screen& screen, GwCore* window) {
+    GwCore* message = window->child("Message");
+    const Shown* shown = message != nullptr ? screen.Find(message) : nullptr;
+    const auto* label = shown != nullptr ? qobject_cast<const QLabel*>(shown->widget.data()) : nullptr;
+    if (label != nullptr && label->wordWrap()) {
+        const int need = label->heightForWidth(message->width());
+        const int grow = need - message->height();
+        if (grow > 0) {
+            const int below = message->rect().y + message->height();
+            for (GwCore* child : window->children()) {
+                if (child != message && child->rect().y >= below) child->move(child->rect().x, child->rect().y + grow);
+            }
+            message->set_height(need);
+            window->set_height(window->height() + grow);
+        }
+    }
+    if (window->is_alive() && window->owner() != nullptr) window->center();
+}
+
 }  // namespace
 
 int Screen::AnswerBox(const GwBoxRecord& box) {
@@ -60,6 +82,7 @@ int Screen::AnswerBox(const GwBoxRecord& box) {
         GwAnnounceCreatedWidgets();
         GwCore* window = BoxWindow(*this, box);
         if (window != nullptr) {
+            FitBox(*this, window);
             RunModalLoop(window);
             return window->is_alive() && window->modal_ended() ? window->result() : GwRESULT_CANCEL;
         }

@@ -39,7 +39,9 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !Live()) return QVariant();
+    // A caption cut by its column's width is read whole in its tooltip.
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole) || !Live())
+        return QVariant();
     return ToScreen(list_->column_title(section));
 }
 

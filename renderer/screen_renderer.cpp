@@ -186,7 +186,16 @@ void Screen::SyncStacking() {
         if (frame->owner() == nullptr || std::find(order.begin(), order.end(), frame->owner()->frame()) == order.end())
             raise(frame);
     }
+    // The windows of the modal runs stay above every other window of the
+    // program, the innermost on top, whatever the model raised since.
     GwCore* active = GwActiveWindow();
+    for (const ModalRun& run : modals_) {
+        GwCore* window = run.window.get();
+        const Shown* modal = window != nullptr ? Find(window) : nullptr;
+        if (modal == nullptr || !modal->widget || !modal->widget->isVisible()) continue;
+        modal->widget->raise();
+        active = window;
+    }
     const Shown* shown = active != nullptr ? Find(active) : nullptr;
     if (shown != nullptr && shown->widget && shown->widget->isWindow() && shown->widget->isVisible() &&
         !shown->widget->isActiveWindow()) {
@@ -251,9 +260,35 @@ void Screen::RunModalLoop(GwCore* window) {
     if (ModalDone(window)) return;
     QEventLoop loop;
     modals_.push_back({window, &loop});
+    GwAnnounceCreatedWidgets();
+    InFront(window);
     ArmPump();
     loop.exec();
     modals_.pop_back();
+    // The run around it, if any, has the user again.
+    if (!modals_.empty()) {
+        if (GwCore* outer = modals_.back().window.get(); outer != nullptr && !ModalDone(outer)) InFront(outer);
+    }
+}
+
+void Screen::InFront(GwCore* window) {
+    const Shown* shown = Find(window);
+    if (shown == nullptr || !shown->widget || !shown->widget->isWindow()) return;
+    QWidget* q = shown->widget;
+    // Modal for the whole program, also a window the program showed before
+    // it began the run; Qt takes a new modality only at a show.
+    if (q->windowModality() != Qt::ApplicationModal) {
+        const bool visible = q->isVisible();
+        if (visible) q->hide();
+        q->setWindowModality(Qt::ApplicationModal);
+        if (visible) q->show();
+    }
+    // Never disabled with the window it belongs to.
+    q->setEnabled(window->is_enabled() && !window->is_waiting());
+    if (q->isVisible()) {
+        q->raise();
+        q->activateWindow();
+    }
 }
 
 void Screen::RunModal(GwCore* window) { RunModalLoop(window); }

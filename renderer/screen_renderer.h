@@ -127,6 +127,9 @@ private:
     // and the modal loops whose run the model ended are left.
     void BeforeWait();
     void EndFinishedModals();
+    // A window in a modal run: modal for the program, enabled as its model
+    // is, on top and active.
+    void InFront(GwCore* window);
     void ArmPump();
     void Pump();
     void Create(GwCore* widget);

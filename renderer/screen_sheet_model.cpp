@@ -21,6 +21,11 @@ int SheetModel::columnCount(const QModelIndex& parent) const { return parent.isV
 QVariant SheetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || sheet_ == nullptr) return QVariant();
     if (role == Qt::DisplayRole) return ToScreen(sheet_->contents(index.row(), index.column()));
+    // A caption cut by its column's width is read whole in its tooltip.
+    if (role == Qt::ToolTipRole && (index.row() < sheet_->title_rows() || index.column() < sheet_->title_columns())) {
+        const std::string text = sheet_->contents(index.row(), index.column());
+        return text.empty() ? QVariant() : QVariant(ToScreen(text));
+    }
     if (role == Qt::BackgroundRole) {
         const bool title = index.row() < sheet_->title_rows() || index.column() < sheet_->title_columns();
         return title ? QApplication::palette().button() : QVariant();

@@ -113,6 +113,26 @@ window_starting() {
   xdotool search --onlyvisible --name "^$pattern" 2>/dev/null | tail -n 1
 }
 capture() { import -window root "$out/$1"; }
+
+# The width and height of what the module locates, as "WxH".
+size_of() { local r x y w h; r=$(ask "$@") || return 1; read -r x y w h <<<"$r"; echo "${w:-0}x${h:-0}"; }
+# Resizes an X window by a step and checks that a control of it grows with it.
+grows_with() {
+  local what=$1 window=$2 dw=$3 dh=$4 shot=$5
+  shift 5
+  local before w h want
+  before=$(size_of "$@")
+  capture "${shot}_before.png"
+  eval "$(xdotool getwindowgeometry --shell "${window:-0}" 2>/dev/null)"
+  xdotool windowsize --sync "${window:-0}" $((WIDTH + dw)) $((HEIGHT + dh)) 2>/dev/null
+  IFS=x read -r w h <<<"$before"
+  want="$((w + dw))x$((h + dh))"
+  grown() { [ "$(size_of "$@")" = "$want" ]; }
+  wait_for 10 grown "$@"
+  sleep 0.3
+  capture "${shot}_after.png"
+  check "$what follows its window's resize" "$(size_of "$@")" "$want"
+}
 # Number of colours in a region (WxH+X+Y) of a capture.
 colours() { convert "$out/$1" -crop "$2" +repage -format %k info:; }
 pixel() { convert "$out/$1" -format "%[pixel:p{$2,$3}]" info:; }
@@ -309,6 +329,15 @@ else fail "Tools > Compare parameter sets opens ParaCompare" "$(status_of compar
 "$bin/torvan_wm_close" "$(window_named "$compare_title")"
 wait_for 10 compare_closed || fail "the compare window closes from the menu's run"
 
+# --- a resized window's client control follows ------------------------------------
+editor=$(window_starting "Parameter editor")
+if [ -n "$editor" ]; then
+  xdotool windowactivate --sync "$editor" 2>/dev/null
+  grows_with "the parameter editor's list" "$editor" 160 120 editor_resize locate MainWindow.ParameterEditor.ParaList
+else
+  fail "the parameter editor is open for its resize"
+fi
+
 # --- boxes and print dialog --------------------------------------------------------
 ask question >/dev/null
 wait_for 10 status_not x_QuestionBox ""
@@ -328,6 +357,22 @@ check "the box shows the mb_question image" "$differing" "0"
 click_at locatein x_QuestionBox Yes
 wait_for 10 status_is question true
 check "Yes answers the question box" "$(status_of question)" "true"
+
+# A box that comes up while an activity window is on the screen takes the
+# click on its second button.
+ask activitybox >/dev/null
+wait_for 10 status_not x_QuestionBox ""
+wait_for 10 located locatein x_QuestionBox No
+if [ -n "$(status_of AnimatedStateMessage)$(status_of NonAnimatedStateMessage)" ]; then
+  pass "the activity window is up under the box"
+else
+  fail "the activity window is up under the box"
+fi
+sleep 0.3
+capture activity_box.png
+click_at locatein x_QuestionBox No
+wait_for 10 status_is activitybox false
+check "No answers the box under an activity window" "$(status_of activitybox)" "false"
 
 userdata=$tree/userdata
 before=$(ls "$userdata"/*.pdf 2>/dev/null | wc -l)
@@ -489,6 +534,10 @@ plot_shown() { status_not plot ""; }
 if wait_for 60 plot_shown; then pass "one recording opens the plot window"; else fail "one recording opens the plot window"; fi
 sleep 1
 capture scope_plot.png
+plot_title=$(status_of plot)
+if [ -n "$plot_title" ]; then
+  grows_with "the plot's drawing" "$(window_named "$plot_title")" 200 150 plot_resize locatein PlotTool PlotDrawing
+fi
 if [ -s "$tree/TMP/Scope.DAT" ] &&
   tr -d '\r' <"$tree/TMP/Scope.DAT" | awk -F'\t' 'NF >= 3 { v = $3 + 0; if (min == "" || v < min) min = v; if (max == "" || v > max) max = v }
     END { exit !(min < 50 && max > 950) }'; then
@@ -524,5 +573,5 @@ wait_for 5 test -s "$out/posprog.prg"
 programs=$(tr -d '\r' <"$out/posprog.prg" 2>/dev/null | grep -c "END$")
 check "it lists the drive's two programs" "$programs" "2"
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png"
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png"
 finish

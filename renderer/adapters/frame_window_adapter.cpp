@@ -2,10 +2,12 @@
 // window. The model's title, icon, rectangle, frame state and modality show
 // on it; a maximised window takes what the window manager gives it.
 #include <QIcon>
+#include <algorithm>
 
 #include "renderer/adapters/adapters.h"
 #include "renderer/screen_fonts.h"
 #include "renderer/screen_pictures.h"
+#include "renderer/screen_renderer.h"
 #include "renderer/screen_text.h"
 #include "renderer/screen_views.h"
 #include "toolkit/core/gw_core.h"
@@ -15,12 +17,28 @@ namespace {
 
 class FrameWindowAdapterImpl : public Adapter {
 public:
-    QWidget* Create(GwCore* widget, QWidget* parent) const override { return new FrameWindow(widget, parent); }
+    QWidget* Create(GwCore* widget, QWidget* parent) const override {
+        auto* q = new FrameWindow(widget, parent);
+        // A window that cannot grow offers no maximise button.
+        Qt::WindowFlags flags = (q->windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint |
+                                Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (widget->is_resizable()) flags |= Qt::WindowMinMaxButtonsHint;
+        q->setWindowFlags(flags);
+        return q;
+    }
     bool PlacedInParent() const override { return false; }
 
     void Sync(GwCore* widget, QWidget* q) const override {
         q->setWindowTitle(ToScreen(widget->title()));
         q->setEnabled(widget->is_enabled() && !widget->is_waiting());
+        // Qt disables the windows above a disabled window with it; each of
+        // them follows its own model instead (a box in front of a window
+        // that an activity window disabled takes its buttons and keys).
+        for (QObject* child : q->children()) {
+            auto* above = qobject_cast<QWidget*>(child);
+            GwCore* model = above != nullptr && above->isWindow() ? Screen::Instance()->ModelOf(above) : nullptr;
+            if (model != nullptr && model->is_frame()) above->setEnabled(model->is_enabled() && !model->is_waiting());
+        }
         q->setFont(FontOf(widget));
         if (!widget->icon().empty()) {
             const QPixmap icon = BitmapImage(widget->icon());
@@ -30,6 +48,14 @@ public:
         // its frame and title); the model hears the size from the resize.
         const bool maximized = widget->frame_state() == GwSTATE_MAXIMIZED;
         const QRect r = ToQRect(widget->rect());
+        if (widget->is_resizable()) {
+            // The user may shrink it to where it stays usable.
+            const GwDimension least = widget->least_usable_size();
+            q->setMinimumSize(std::min(least.width, r.width()), std::min(least.height, r.height()));
+            q->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        } else if (!widget->is_class(GwDOCKINGFRAME_CLASS)) {
+            q->setFixedSize(r.size());
+        }
         if (!maximized && q->geometry() != r) q->setGeometry(r);
         const bool visible = widget->is_shown() && widget->frame_state() != GwSTATE_MINIMIZED;
         if (visible && !q->isVisible()) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,17 +17,23 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/system/clock.h"
+#include "renderer/screen_adapter.h"
 #include "renderer/screen_drawing.h"
 #include "renderer/screen_renderer.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_file_selector.h"
+#include "toolkit/core/gw_frame.h"
+#include "toolkit/core/gw_label.h"
 #include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_recorder.h"
@@ -292,6 +299,285 @@ TEST_F(Renderer, ModalRunsEndWithTheirOwnButtons) {
     });
     EXPECT_EQ(outer->go(), 6);
     EXPECT_EQ(inner, 7);
+}
+
+// A click as the user makes it: through the window system, so a window
+// that a modal window blocks does not get it.
+void UserClick(QWidget* widget) {
+    QWindow* window = widget->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = window->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+}
+
+// Does `act` from Qt's loop once `ready` holds, as a user waits for a box
+// before clicking; after a generous while it ends the innermost run with
+// -1 instead, so a box that never comes up fails the test and does not
+// hang it.
+void WhenReady(const std::function<bool()>& ready, const std::function<void()>& act) {
+    auto* timer = new QTimer();
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, ready, act] {
+        if (ready()) {
+            timer->stop();
+            timer->deleteLater();
+            act();
+        } else if (++*tries > 2000) {
+            timer->stop();
+            timer->deleteLater();
+            if (GwCore* top = GwActiveWindow()) top->end_modal(-1);
+        }
+    });
+    timer->start(5);
+}
+
+// Runs Qt's loop as a program's main loop does (it waits between events,
+// so the toolkit's timers are armed) until `done`, at most a generous while.
+bool Waited(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done()) loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    if (!done()) loop.exec();
+    return done();
+}
+
+// A box the program opens comes up in front, active and modal above
+// everything else of the program, whatever is open and wherever it was
+// opened from, and returns the button the user clicked (or the default one
+// the user took with Return); a window behind it never gets that input.
+TEST_F(Renderer, BoxesAnswerTheUsersButtonWhereverTheyAreOpened) {
+    enum class From { kActivityWindow, kTimer, kModalDialog };
+    enum class Answer { kSecondButton, kReturn };
+    struct Case {
+        const char* what;
+        From from;
+        const char* box;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"box under an activity window", From::kActivityWindow, "AskBox", Answer::kSecondButton},
+        {"dialog under an activity window", From::kActivityWindow, "Ask", Answer::kSecondButton},
+        {"Return under an activity window", From::kActivityWindow, "AskBox", Answer::kReturn},
+        {"box from a timer", From::kTimer, "AskBox", Answer::kSecondButton},
+        {"box from a modal dialog", From::kModalDialog, "AskBox", Answer::kSecondButton},
+        {"dialog from a modal dialog", From::kModalDialog, "Ask", Answer::kSecondButton},
+        {"Return in a modal dialog", From::kModalDialog, "AskBox", Answer::kReturn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GwCore* main = Load("TestMain");
+        GwCore* busy = nullptr;
+        int stopClicks = 0;
+        if (c.from == From::kActivityWindow) {
+            busy = GwRcMgr::load(main, "Busy", 1);
+            busy->child("BusyStop")->bind(GwCB_ACTIVATE, [&stopClicks](GwCore*, GwEvent*) {
+                ++stopClicks;
+                return 1;
+            });
+            busy->show();
+            main->disable();
+            GwAnnounceCreatedWidgets();
+        }
+        GwRef<> box;
+        QPointer<QWidget> boxWidget;
+        bool wasActive = false;
+        bool wasModal = false;
+        bool behindBlocked = false;
+        auto boxUp = [&] {
+            if (box.get() == nullptr || !box->is_shown()) return false;
+            QWidget* q = Shown(box.get());
+            return q != nullptr && q->isVisible() && QApplication::activeWindow() == q;
+        };
+        auto answer = [&] {
+            boxWidget = Shown(box.get());
+            wasActive = QApplication::activeWindow() == boxWidget;
+            wasModal = QApplication::activeModalWidget() == boxWidget;
+            QWidget* behind = busy != nullptr ? Shown(busy) : Shown(main);
+            behindBlocked = behind != nullptr && behind->windowHandle() != nullptr &&
+                            QGuiApplication::modalWindow() != behind->windowHandle();
+            if (busy != nullptr) UserClick(Shown(busy->child("BusyStop")));
+            if (c.answer == Answer::kReturn)
+                QTest::keyClick(boxWidget->windowHandle(), Qt::Key_Return);
+            else
+                UserClick(Shown(box->child("No")));
+        };
+        auto open = [&] {
+            GwCore* made = GwRcMgr::load(busy != nullptr ? busy : main, c.box, 1);
+            box = made;
+            WhenReady(boxUp, answer);
+            // As the program's boxes are: ended with their run.
+            const int result = made->go();
+            made->destroy();
+            return result;
+        };
+        int answered = 0;
+        int outerAnswer = 0;
+        switch (c.from) {
+            case From::kActivityWindow:
+                answered = open();
+                break;
+            case From::kTimer:
+                main->bind(GwCB_TIMER, [&](GwCore* w, GwEvent*) {
+                    w->stop_timer();
+                    answered = open();
+                    return 1;
+                });
+                main->start_timer(1);
+                // The timer comes due on the tests' virtual clock.
+                if (auto* clock = dynamic_cast<platform::VirtualClock*>(&platform::TheClock())) clock->AdvanceMs(5);
+                ASSERT_TRUE(Waited([&] { return answered != 0; }));
+                break;
+            case From::kModalDialog: {
+                GwCore* outer = GwRcMgr::load(main, "Ask", 1);
+                GwRef<> outerRef(outer);
+                QTimer::singleShot(0, [&] {
+                    answered = open();
+                    WhenReady([&] { return outerRef.get() != nullptr && Shown(outerRef.get())->isVisible(); },
+                              [&] { UserClick(Shown(outerRef->child("Yes"))); });
+                });
+                outerAnswer = outer->go();
+                EXPECT_EQ(outerAnswer, 6) << "the outer dialog answers its own button";
+                break;
+            }
+        }
+        EXPECT_EQ(answered, 7);
+        EXPECT_TRUE(wasActive) << "the box is the active window";
+        EXPECT_TRUE(wasModal) << "the box is the modal window in front";
+        EXPECT_TRUE(behindBlocked);
+        EXPECT_EQ(stopClicks, 0) << "the activity window took a click meant for the box";
+        if (busy != nullptr) busy->destroy();
+        main->destroy();
+        GwAnnounceCreatedWidgets();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A box is centred over the window it belongs to and as high as its text
+// needs.
+TEST_F(Renderer, BoxesAreCentredOverTheirWindowAndHoldTheirText) {
+    GwCore* main = Load("TestMain");
+    // The window system may move it by its frame; the box centres on
+    // where it lies.
+    Until([&] { return screen::ToQRect(main->rect()) == Shown(main)->geometry() && main->position().x != 0; });
+    GwCore* box = GwRcMgr::load(main, "AskBox", 1);
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "Die Parameter des Satzes werden in das Gerät geschrieben. ";
+    box->child("Message")->set_text(text + "Möchten Sie fortfahren?");
+    QRect boxRect;
+    QRect boxModel;
+    GwRect owner;
+    bool textFits = false;
+    WhenReady([&] { return Shown(box) != nullptr && Shown(box)->isVisible(); },
+              [&] {
+                  boxRect = Shown(box)->geometry();
+                  boxModel = screen::ToQRect(box->rect());
+                  owner = main->rect();
+                  auto* text = Shown<QLabel>(box->child("Message"));
+                  textFits = text != nullptr && text->height() >= text->heightForWidth(text->width());
+                  const QRect button = Shown(box->child("Yes"))->geometry();
+                  EXPECT_GE(button.top(), text->geometry().bottom()) << "the buttons lie below the text";
+                  EXPECT_LE(button.bottom(), Shown(box)->height());
+                  UserClick(Shown(box->child("Yes")));
+              });
+    EXPECT_EQ(box->go(), 6);
+    EXPECT_TRUE(textFits);
+    EXPECT_EQ(boxRect, boxModel);
+    EXPECT_EQ(boxModel.x(), owner.x + (owner.width - boxModel.width()) / 2);
+    EXPECT_EQ(boxModel.y(), owner.y + (owner.height - boxModel.height()) / 2);
+}
+
+// A frame whose definition gives no size, or one smaller than its
+// children, comes up holding them with the toolkit's margin, centred, and
+// never narrower than its title; a frame built in code the same.
+TEST_F(Renderer, FramesComeUpAsLargeAsTheirChildrenNeed) {
+    GwCore* unsized = Load("Unsized");
+    const GwRect r = unsized->rect();
+    EXPECT_EQ(r.width, 330 + kGwFrameMargin);
+    EXPECT_EQ(r.height, 326 + kGwFrameMargin);
+    const GwDimension screenSize = GwScreenSize();
+    EXPECT_EQ(r.x, (screenSize.width - r.width) / 2);
+    EXPECT_EQ(r.y, (screenSize.height - r.height) / 2);
+    QWidget* window = Shown(unsized);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(r.width, r.height));
+    EXPECT_TRUE(window->rect().contains(Shown(unsized->child("ZoomCancel"))->geometry()));
+
+    auto* built = new GwDialogFrame("Built", nullptr, false, "A rather long title of a window built in code");
+    (new GwLabel("Small", built))->set_rect({5, 5, 20, 20});
+    built->show();
+    const int titleNeeds = built->text_width(built->title()) + kGwTitleButtonsWidth;
+    EXPECT_EQ(built->width(), titleNeeds);
+    EXPECT_EQ(built->height(), 25 + kGwFrameMargin);
+    EXPECT_EQ(Shown(built)->width(), titleNeeds);
+
+    // A frame given enough room keeps its size, also shown again.
+    GwCore* ask = Load("Ask");
+    ask->hide();
+    ask->show();
+    EXPECT_EQ(ask->rect(), (GwRect{200, 200, 300, 120}));
+}
+
+// The children of a window follow its edges as their anchors say when the
+// user resizes or maximises it; a window that cannot grow keeps its size
+// and offers no maximise button.
+TEST_F(Renderer, ChildrenFollowTheWindowsSize) {
+    GwCore* window = Load("Stretching");
+    QWidget* q = Shown(window);
+    ASSERT_NE(q, nullptr);
+    auto follows = [&](int w, int h) {
+        EXPECT_EQ(Shown(window->child("Picture"))->geometry(), QRect(0, 0, w, h - 40));
+        EXPECT_EQ(Shown(window->child("Close"))->geometry().topLeft(), QPoint(w - 100, h - 32));
+        EXPECT_EQ(Shown(window->child("Note"))->geometry().topLeft(), QPoint(10, h - 30));
+    };
+    // Through the window system, as the window manager resizes.
+    q->windowHandle()->resize(600, 450);
+    ASSERT_TRUE(Until([&] { return window->dimension() == GwDimension{600, 450}; }));
+    follows(600, 450);
+    q->showMaximized();
+    ASSERT_TRUE(Until([&] { return window->width() == q->width() && window->height() == q->height(); }));
+    follows(q->width(), q->height());
+    q->showNormal();
+    q->windowHandle()->resize(300, 200);
+    ASSERT_TRUE(Until([&] { return window->dimension() == GwDimension{300, 200}; }));
+    follows(300, 200);
+    // Through the model: maximise and restore.
+    window->maximize();
+    follows(window->width(), window->height());
+    window->restore();
+    follows(window->width(), window->height());
+
+    GwCore* fixed = Load("Fixed");
+    QWidget* f = Shown(fixed);
+    EXPECT_FALSE(f->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(f->minimumSize(), QSize(300, 200));
+    EXPECT_EQ(f->maximumSize(), QSize(300, 200));
+    EXPECT_TRUE(q->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+// Captions of lists and sheets that their column's width cuts are read
+// whole in their tooltips; cells that are no captions have none.
+TEST_F(Renderer, CaptionsShowTheirWholeTextInATooltip) {
+    GwCore* views = Load("Views");
+    auto* sheet = static_cast<GwSpreadSheet*>(views->child("Sheet"));
+    sheet->set_column_count(2);
+    sheet->set_row_count(3);
+    sheet->set_title_rows(1);
+    sheet->set_title_columns(1);
+    sheet->set_contents(0, 1, "Positioning mode");
+    sheet->set_contents(1, 0, "Home position");
+    sheet->set_contents(1, 1, "120");
+    QAbstractItemModel* cells = Shown<QTableView>(sheet)->model();
+    EXPECT_EQ(cells->index(0, 1).data(Qt::ToolTipRole).toString(), "Positioning mode");
+    EXPECT_EQ(cells->index(1, 0).data(Qt::ToolTipRole).toString(), "Home position");
+    EXPECT_FALSE(cells->index(1, 1).data(Qt::ToolTipRole).isValid());
+
+    GwCore* editing = Load("Editing");
+    QAbstractItemModel* rows = Shown<QTreeView>(editing->child("Rows"))->model();
+    EXPECT_EQ(rows->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), "Name");
 }
 
 // The selector says open, save or folder; the dialog follows, with every

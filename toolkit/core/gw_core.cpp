@@ -217,11 +217,16 @@ void GwCore::fire_visibility(GwCallbackType type, GwEvent& ev) {
 
 void GwCore::show() {
     if (!alive_) return;
+    // A frame comes up large enough for what it holds, also one built in
+    // code without a size, and again for what its create callbacks added.
+    fit_to_content();
+    if (!alive_) return;
     shown_ = true;
     notify(GwProperty::kShown);
     record("show", "");
     if (is_frame()) raise();
     if (is_visible()) fire_create_and_show();
+    fit_to_content();
 }
 
 void GwCore::hide() {
@@ -252,8 +257,12 @@ void GwCore::set_enabled(bool on) {
 
 bool GwCore::is_sensitive() const {
     if (!alive_) return false;
-    for (const GwCore* w = this; w != nullptr; w = w->parent_)
+    // Up to its own window: a box in front of a window that an activity
+    // window disabled takes its buttons and keys.
+    for (const GwCore* w = this; w != nullptr; w = w->parent_) {
         if (!w->enabled_) return false;
+        if (w->is_frame()) return true;
+    }
     return true;
 }
 
@@ -298,9 +307,12 @@ void GwCore::beep() { record("beep", ""); }
 
 void GwCore::set_rect(const GwRect& r) {
     if (!alive_) return;
+    const GwDimension before = dimension();
     rect_ = r;
+    rect_given_ = true;
     if (frame_state_ == GwSTATE_NORMAL) normal_rect_ = r;
     keep_client_area_size();
+    if (before != dimension()) follow_anchors(before);
     notify(GwProperty::kRect);
     GwDispatchGuard guard;
     GwEvent ev;
@@ -338,6 +350,60 @@ void GwCore::keep_client_area_size() {
     } else if (parent_ != nullptr && parent_->client_area() == this && parent_->dimension() != size) {
         parent_->set_dimension(size);
     }
+}
+
+void GwCore::follow_anchors(const GwDimension& before) {
+    const int dw = rect_.width - before.width;
+    const int dh = rect_.height - before.height;
+    GwCore* area = client_area();
+    // A copy: a child's resize callback may add or remove children.
+    const std::vector<GwCore*> children = children_;
+    for (GwCore* c : children) {
+        if (!GwWidgetStore::Get().IsLive(c) || !c->alive_ || c->is_frame() || c == area) continue;
+        const int a = c->anchors_;
+        if (a == (GwANCHOR_LEFT | GwANCHOR_TOP)) continue;
+        // Not clamped: shrinking and growing back gives the same place.
+        GwRect r = c->rect_;
+        if ((a & GwANCHOR_RIGHT) != 0) {
+            if ((a & GwANCHOR_LEFT) != 0)
+                r.width += dw;
+            else
+                r.x += dw;
+        }
+        if ((a & GwANCHOR_BOTTOM) != 0) {
+            if ((a & GwANCHOR_TOP) != 0)
+                r.height += dh;
+            else
+                r.y += dh;
+        }
+        if (r != c->rect_) c->set_rect(r);
+    }
+}
+
+GwDimension GwCore::content_size() const {
+    int width = text_width(title_) + kGwTitleButtonsWidth;
+    int height = 0;
+    // Only a child that sticks out asks for more, so children that follow
+    // the frame's edges never make it grow again at the next show.
+    for (const GwCore* c : children_) {
+        if (!c->alive_ || !c->shown_ || c->is_frame()) continue;
+        const int right = c->rect_.x + c->rect_.width;
+        const int bottom = c->rect_.y + c->rect_.height;
+        width = std::max(width, right > rect_.width ? right + kGwFrameMargin : rect_.width);
+        height = std::max(height, bottom > rect_.height ? bottom + kGwFrameMargin : rect_.height);
+    }
+    return {width, height};
+}
+
+void GwCore::fit_to_content() {
+    // A docking pane is sized by its dock.
+    if (!alive_ || !is_frame() || is_class(GwDOCKINGFRAME_CLASS) || frame_state_ != GwSTATE_NORMAL) return;
+    const GwDimension need = content_size();
+    const bool placed = rect_given_;
+    if (rect_.width >= need.width && rect_.height >= need.height) return;
+    GwDispatchGuard guard;
+    set_dimension({std::max(rect_.width, need.width), std::max(rect_.height, need.height)});
+    if (!placed && alive_) center();
 }
 
 int GwCore::text_width(const std::string& text) const { return static_cast<int>(text.size()) * GwCHAR_WIDTH_UNITS; }
@@ -769,6 +835,8 @@ void GwCore::copy_state_to(GwCore* copy) const {
     copy->focusable_ = focusable_;
     copy->rect_ = rect_;
     copy->decoration_ = decoration_;
+    copy->rect_given_ = rect_given_;
+    copy->anchors_ = anchors_;
     copy->modality_ = modality_;
     copy->close_mode_ = close_mode_;
     copy->default_button_name_ = default_button_name_;
@@ -823,7 +891,20 @@ void GwCore::apply_definition(const GwDefinition& def, int language) {
     editable_ = def.flag("editable", language, true);
     focusable_ = def.flag("focusable", language, true);
     rect_ = DefinitionRect(def, language, rect_);
+    rect_given_ = def.find("rect", language) != nullptr;
     normal_rect_ = rect_;
+    if (const GwAttribute* a = def.find("anchor", language)) {
+        int anchors = 0;
+        for (const std::string& edge : a->values) {
+            if (edge == "left") anchors |= GwANCHOR_LEFT;
+            if (edge == "top") anchors |= GwANCHOR_TOP;
+            if (edge == "right") anchors |= GwANCHOR_RIGHT;
+            if (edge == "bottom") anchors |= GwANCHOR_BOTTOM;
+            if (edge == "fill") anchors |= GwANCHOR_ALL;
+        }
+        // Nothing known leaves the widget where it is.
+        if (anchors != 0) anchors_ = anchors;
+    }
     modality_ = def.number("modality", language, modality_);
     close_mode_ = def.number("close_mode", language, close_mode_);
     decoration_ = def.number("decoration", language, decoration_);

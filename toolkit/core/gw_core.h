@@ -131,7 +131,8 @@ public:
     void disable() { set_enabled(false); }
     void set_sensitive(bool on) { set_enabled(on); }
     bool is_enabled() const { return enabled_; }
-    // Enabled itself and every ancestor.
+    // Enabled itself and every ancestor up to its window (not the window
+    // it belongs to).
     bool is_sensitive() const;
     // Bit 0 enabled, bit 1 realised and visible.
     int state() const;
@@ -171,6 +172,19 @@ public:
     // The least size at which a frame stays usable: half its definition's
     // size in each direction.
     GwDimension least_usable_size() const;
+    // The edges of its parent a widget keeps its distance to when the
+    // parent is resized (GwANCHOR_* bits; left and top unless the
+    // definition's "anchor" says otherwise). Anchored to both edges of a
+    // direction, it stretches; to the far edge only, it moves.
+    int anchors() const { return anchors_; }
+    void set_anchors(int anchors) { anchors_ = anchors; }
+    // The size a frame needs to hold its shown children with the toolkit's
+    // margin beyond those that stick out of it now, never less than its
+    // title and title-bar buttons need.
+    GwDimension content_size() const;
+    // Whether the user may resize and maximise the frame (its decoration
+    // has GwDECORATION_SIZABLE).
+    bool is_resizable() const { return (decoration_ & GwDECORATION_SIZABLE) != 0; }
     int width() const { return rect_.width; }
     int height() const { return rect_.height; }
     void set_width(int w) { set_rect({rect_.x, rect_.y, w, rect_.height}); }
@@ -355,6 +369,12 @@ private:
     // Gives a frame's client area the frame's size, or the frame its client
     // area's size, whichever of the two was just set.
     void keep_client_area_size();
+    // The anchored children follow a change of this widget's size.
+    void follow_anchors(const GwDimension& before);
+    // A frame smaller than its content grows to hold it; one that was
+    // never given a place is centred over its owner (on the screen when it
+    // has none).
+    void fit_to_content();
     void set_frame_state(int state, const char* shown);
     // Return and Escape as a frame handles them.
     bool FrameKey(int key);
@@ -397,6 +417,9 @@ private:
     bool editable_ = true;
     bool focusable_ = true;
     GwRect rect_{0, 0, 10, 10};
+    // Whether a definition or the program gave the widget a rectangle.
+    bool rect_given_ = false;
+    int anchors_ = GwANCHOR_LEFT | GwANCHOR_TOP;
     int frame_state_ = GwSTATE_NORMAL;
     GwRect normal_rect_{0, 0, 10, 10};  // the rectangle restore gives back
     int decoration_ = GwDECORATION_MOVABLE | GwDECORATION_SIZABLE;

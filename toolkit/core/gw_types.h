@@ -46,6 +46,17 @@ constexpr int GwSTATE_MAXIMIZED = 3;
 constexpr int GwDECORATION_MOVABLE = 0x10;
 constexpr int GwDECORATION_SIZABLE = 0x20;
 
+// Edges of its parent a widget follows (GwCore::anchors).
+constexpr int GwANCHOR_LEFT = 0x1;
+constexpr int GwANCHOR_TOP = 0x2;
+constexpr int GwANCHOR_RIGHT = 0x4;
+constexpr int GwANCHOR_BOTTOM = 0x8;
+constexpr int GwANCHOR_ALL = GwANCHOR_LEFT | GwANCHOR_TOP | GwANCHOR_RIGHT | GwANCHOR_BOTTOM;
+// Space the toolkit keeps between a frame's edge and its children.
+constexpr int kGwFrameMargin = 8;
+// Width of a title bar's buttons (close, minimise, maximise) and its icon.
+constexpr int kGwTitleButtonsWidth = 100;
+
 // Close modes (GwCore::set_close_mode): what a close request does.
 constexpr int GwCLOSE_HIDE = 1;
 constexpr int GwCLOSE_DESTROY = 2;

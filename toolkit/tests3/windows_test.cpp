@@ -7,6 +7,7 @@
 #include "platform/base/log_sink.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_application.h"
+#include "toolkit/core/gw_frame.h"
 #include "toolkit/core/gw_item_list.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_screen.h"
@@ -305,6 +306,105 @@ TEST_F(Windows, AClientAreaKeepsTheWindowsSizeWhicheverOfThemIsResized) {
     sized->destroy();
     EXPECT_FALSE(GwUserResizeWindow(sized, {10, 10}));
     EXPECT_EQ(failures.size(), 1u);
+}
+
+// Children follow the edges their anchors name when their window is
+// resized, by the window manager, the program or a maximise, and come back
+// to the same place when it shrinks again; a widget without anchors stays.
+TEST_F(Windows, AnchoredChildrenFollowTheirWindowsEdges) {
+    ASSERT_TRUE(GwRcMgr::use_text(R"(dialogframe Anchored {
+    rect = 10, 10, 400, 300
+    drawing Picture { rect = 0, 0, 400, 260; anchor = fill }
+    button Close { rect = 300, 268, 90, 26; anchor = right, bottom }
+    label Note { rect = 10, 270, 100, 20; anchor = left, bottom }
+    label Title { rect = 10, 4, 100, 20; anchor = left, top, right }
+    label Stays { rect = 150, 270, 40, 20 }
+    label Unknown { rect = 200, 270, 40, 20; anchor = middle }
+}
+)",
+                                  "anchored.cgw"));
+    GwCore* window = Show("Anchored");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        GwDimension size;
+    };
+    const Step steps[] = {
+        {"the window manager",
+         [&] {
+             EXPECT_TRUE(gwtest::ResizeWindow(window, {600, 450}));
+         },
+         {600, 450}},
+        {"the program",
+         [&] {
+             window->set_dimension({300, 200});
+         },
+         {300, 200}},
+        {"maximise", [&] { window->maximize(); }, {1280, 1024}},
+        {"restore", [&] { window->restore(); }, {300, 200}},
+        {"back to the first size",
+         [&] {
+             window->set_dimension({400, 300});
+         },
+         {400, 300}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        const int w = s.size.width;
+        const int h = s.size.height;
+        EXPECT_EQ(window->dimension(), s.size);
+        EXPECT_EQ(window->child("Picture")->rect(), (GwRect{0, 0, w, h - 40}));
+        EXPECT_EQ(window->child("Close")->rect(), (GwRect{w - 100, h - 32, 90, 26}));
+        EXPECT_EQ(window->child("Note")->rect(), (GwRect{10, h - 30, 100, 20}));
+        EXPECT_EQ(window->child("Title")->rect(), (GwRect{10, 4, w - 300, 20}));
+        EXPECT_EQ(window->child("Stays")->rect(), (GwRect{150, 270, 40, 20}));
+        EXPECT_EQ(window->child("Unknown")->rect(), (GwRect{200, 270, 40, 20}));
+    }
+}
+
+// A frame smaller than what it holds (none given at all, or built in code)
+// grows at its show to hold it with the margin and its title; one without
+// a place is centred; one large enough keeps its rectangle, shown again too.
+TEST_F(Windows, AFrameComesUpAsLargeAsItsContent) {
+    ASSERT_TRUE(GwRcMgr::use_text(R"(dialogframe NoSize {
+    title = "Zoom"
+    edit Factor { rect = 10, 10, 200, 24 }
+    button Cancel { rect = 240, 300, 90, 26 }
+}
+dialogframe TooSmall {
+    rect = 30, 40, 100, 100
+    button Far { rect = 10, 150, 90, 26 }
+    label Hidden { rect = 10, 10, 900, 20; visible = no }
+}
+dialogframe LargeEnough {
+    title = "A title"
+    rect = 30, 40, 400, 300
+    drawing Client { rect = 0, 0, 400, 300; anchor = fill }
+}
+)",
+                                  "content.cgw"));
+    struct Case {
+        const char* name;
+        GwRect rect;
+    };
+    const int m = kGwFrameMargin;
+    const Case cases[] = {
+        {"NoSize", {(1280 - 338) / 2, (1024 - (326 + m)) / 2, 330 + m, 326 + m}},
+        {"TooSmall", {30, 40, kGwTitleButtonsWidth, 176 + m}},
+        {"LargeEnough", {30, 40, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GwCore* frame = Show(c.name);
+        EXPECT_EQ(frame->rect(), c.rect);
+        frame->hide();
+        frame->show();
+        EXPECT_EQ(frame->rect(), c.rect) << "shown again";
+    }
+    auto* built = new GwDialogFrame("Built", nullptr, false, std::string(40, 'T'));
+    built->show();
+    EXPECT_EQ(built->width(), 40 * GwCHAR_WIDTH_UNITS + kGwTitleButtonsWidth);
 }
 
 TEST_F(Windows, AFrameIsOnTheScreenWhenEnoughOfItCanBeReached) {

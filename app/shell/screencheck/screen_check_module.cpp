@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/shell/startup_sequence.h"
@@ -139,7 +140,12 @@ std::string Status() {
     GwCore* exitWindow = VisibleFrame("ExitTorvel");
     out << "exit_visible=" << (exitWindow != nullptr ? 1 : 0) << "\n";
     if (exitWindow != nullptr) out << "exit_title=" << exitWindow->title() << "\n";
-    for (const char* box : {"x_QuestionBox", "x_InfoBox", "x_ErrorBox", "x_WarningBox"}) {
+    for (const char* box : {"x_QuestionBox",
+                            "x_InfoBox",
+                            "x_ErrorBox",
+                            "x_WarningBox",
+                            "AnimatedStateMessage",
+                            "NonAnimatedStateMessage"}) {
         GwCore* frame = VisibleFrame(box);
         out << box << "=" << (frame != nullptr ? frame->identifier() : std::string()) << "\n";
     }
@@ -258,6 +264,13 @@ void RunPending() {
         State().Fixture->child("TimerLabel")->start_timer(300);
         ShowInfoTextBox("The label changes while this box is open.", State().Fixture);
         State().Values["timerbox"] = "closed";
+    } else if (command == "activitybox") {
+        // A question while an activity window is up, as after "File to
+        // device": the user answers it with the box's buttons.
+        State().Values["activitybox"] = "open";
+        ActivMessage busy("Screen check: please wait", State().Fixture);
+        const bool yes = ShowQuestionTextBox("Answer this box under the activity window.", State().Fixture);
+        State().Values["activitybox"] = yes ? "true" : "false";
     } else if (command == "print") {
         State().Values["print"] = "open";
         GwPrinterContext printer(State().Fixture);
@@ -337,7 +350,7 @@ std::string Execute(const std::string& line) {
         plot->invalidate();
         return "ok\n";
     }
-    if (verb == "question" || verb == "timerbox" || verb == "print") {
+    if (verb == "question" || verb == "timerbox" || verb == "print" || verb == "activitybox") {
         if (State().Fixture == nullptr || !State().Pending.empty()) return "failed\n";
         State().Pending = verb;
         State().Values[verb] = "starting";
