@@ -116,8 +116,13 @@ QStringList NameFilters(const std::string& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString patterns = patternsOf(parts[i + 1]);
         if (patterns.isEmpty()) continue;
-        // Qt reads the patterns from the last brackets of an entry.
-        filters << (parts[i].trimmed().isEmpty() ? patterns : parts[i] + " (" + patterns + ")");
+        // Qt reads the patterns from the last brackets of an entry; a
+        // description that shows patterns in brackets of its own shows the
+        // ones that filter, once.
+        QString description = parts[i].trimmed();
+        if (description.endsWith(')') && description.lastIndexOf('(') > 0)
+            description = description.left(description.lastIndexOf('(')).trimmed();
+        filters << (description.isEmpty() ? patterns : description + " (" + patterns + ")");
     }
     return filters;
 }

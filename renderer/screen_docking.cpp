@@ -17,6 +17,8 @@ namespace screen {
 namespace {
 
 constexpr int kCaptionHeight = 18;
+// Room for a window manager's title bar above a floating pane.
+constexpr int kTitleAllowance = 32;
 
 GwCore* ContainerOf(GwCore* dockingFrame) {
     GwCore* region = dockingFrame->parent();
@@ -74,6 +76,28 @@ void Screen::SyncDockingFrame(GwCore* widget, QWidget* q) {
                               frame->standalone_rect().y,
                               std::max(frame->standalone_rect().width, 40),
                               std::max(frame->standalone_rect().height, 40));
+        QRect placed = r;
+        if (parent != nullptr && owner != nullptr) {
+            // Never over the main window's menu bar and toolbars, title bar
+            // included.
+            int bars = 0;
+            for (GwCore* child : owner->children()) {
+                if (!child->is_shown() || !(child->is_class(GwMENUBAR_CLASS) || child->is_class(GwTOOLBAR_CLASS)))
+                    continue;
+                if (const Shown* bar = Find(child); bar != nullptr && bar->widget)
+                    bars = std::max(bars, bar->widget->geometry().bottom() + 1);
+            }
+            const QRect host = parent->geometry();
+            const int below = host.top() + bars + kTitleAllowance;
+            if (bars > 0 && placed.top() < below && placed.right() >= host.left() && placed.left() <= host.right())
+                placed.moveTop(below);
+        }
+        if (placed != r) {
+            // The model keeps where the pane really is.
+            frame->set_standalone_rect(
+                {placed.x(), placed.y(), frame->standalone_rect().width, frame->standalone_rect().height});
+            return;
+        }
         if (q->geometry() != r) q->setGeometry(r);
     } else {
         const Shown* host = container != nullptr ? Find(container) : nullptr;
@@ -82,16 +106,17 @@ void Screen::SyncDockingFrame(GwCore* widget, QWidget* q) {
     }
     q->setWindowTitle(Caption(widget));
     q->setEnabled(widget->is_enabled());
+    // A floating pane keeps its caption row: its button and a double click
+    // on it dock the pane again, a drag on it onto the work area docks it
+    // there.
     if (auto* caption = q->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly)) {
         caption->setText(Caption(widget));
-        caption->setVisible(!floating);
+        caption->setToolTip(floating ? "Double-click or drag onto the main window to dock" : "Double-click to float");
     }
     if (auto* dock = q->findChild<QToolButton*>("float", Qt::FindDirectChildrenOnly)) {
         dock->setText(QString::fromUtf8(floating ? "\u25bc" : "\u25b2"));
         dock->setToolTip(floating ? "Dock" : "Float");
-        dock->setVisible(!floating);
     }
-    if (auto* close = q->findChild<QToolButton*>("close", Qt::FindDirectChildrenOnly)) close->setVisible(!floating);
     if (q->isVisible() != widget->is_shown()) q->setVisible(widget->is_shown());
     if (container != nullptr) LayoutDockingAreas(container);
     if (floating) PlaceDockingContent(widget);
@@ -101,8 +126,7 @@ void Screen::PlaceDockingContent(GwCore* widget) {
     const Shown* shown = Find(widget);
     if (shown == nullptr || !shown->widget) return;
     QWidget* q = shown->widget;
-    const bool floating = q->isWindow();
-    const int top = floating ? 0 : kCaptionHeight;
+    const int top = kCaptionHeight;
     const int width = q->width();
     if (auto* caption = q->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly))
         caption->setGeometry(0, 0, width, kCaptionHeight);

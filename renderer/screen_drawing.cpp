@@ -1,9 +1,11 @@
 #include "renderer/screen_drawing.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "renderer/screen_act.h"
 #include "renderer/screen_fonts.h"
@@ -121,6 +123,16 @@ DrawingView::DrawingView(GwDrawing* model, QWidget* parent)
     vertical_->hide();
     QObject::connect(horizontal_, &QScrollBar::valueChanged, this, [this] { UserScrolled(); });
     QObject::connect(vertical_, &QScrollBar::valueChanged, this, [this] { UserScrolled(); });
+}
+
+void DrawingView::wheelEvent(QWheelEvent* event) {
+    const bool across = event->angleDelta().x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    QScrollBar* bar = across && horizontal_->isVisible() ? horizontal_ : vertical_;
+    if (!bar->isVisible()) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    QCoreApplication::sendEvent(bar, event);
 }
 
 void DrawingView::UserScrolled() {

@@ -34,6 +34,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The wheel scrolls a picture larger than the widget.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void UserScrolled();

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "renderer/screen_act.h"
 #include "renderer/screen_renderer.h"
@@ -66,7 +67,12 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
                 if (auto* sheet = dynamic_cast<GwSpreadSheet*>(widget->parent());
                     sheet != nullptr && edit && widget->name() == kGwSheetEditorName &&
                     (code == GwKEY_RETURN || code == GwKEY_ESCAPE)) {
+                    GwRef<GwSpreadSheet> kept(sheet);
                     Act(sheet, [&] { code == GwKEY_RETURN ? sheet->user_confirm() : sheet->user_cancel(); });
+                    // The keys go back to the cells once the edit ends.
+                    if (kept != nullptr && !kept->cell_has_focus())
+                        if (const Shown* view = screen->Find(kept); view != nullptr && view->widget)
+                            view->widget->setFocus(Qt::OtherFocusReason);
                     return true;
                 }
                 bool taken = false;
@@ -84,6 +90,14 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
                     Act(widget, [&] { taken = widget->press_key(static_cast<unsigned char>(c)) || taken; });
                 }
                 return edit || taken;
+            }
+            // Ctrl+letters of a multi-line text are the model's (undo, cut,
+            // copy, paste and the window's own keys).
+            if (edit && qobject_cast<QPlainTextEdit*>(q) != nullptr && key->key() >= Qt::Key_A &&
+                key->key() <= Qt::Key_Z &&
+                (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
+                Act(widget, [&] { widget->press_key(key->key() - Qt::Key_A + 1); });
+                return true;
             }
             return false;
         }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 
+#include "renderer/adapters/adapters.h"
 #include "renderer/screen_adapter.h"
 #include "renderer/screen_drawing.h"
 #include "renderer/screen_fonts.h"
@@ -120,19 +121,54 @@ void Screen::SyncCommon(GwCore* widget, QWidget* q) {
         visible = visible && static_cast<GwTabBook*>(widget->parent())->active_page() == widget;
     }
     if (q->isVisibleTo(q->parentWidget()) != visible || q->isHidden() == visible) q->setVisible(visible);
-    if (widget->has_focus() && !q->hasFocus() && q->isVisible()) q->setFocus();
+    if (HoldsScreenFocus(widget) && !q->hasFocus() && q->isVisible()) q->setFocus();
 }
+
+namespace {
+
+// A toolbar that the model lays over the menu bar's row, if any.
+GwCore* ToolBarBeside(GwCore* menuBar, const QWidget* q) {
+    GwCore* parent = menuBar->parent();
+    if (parent == nullptr) return nullptr;
+    const int bottom = menuBar->rect().y + std::max(menuBar->rect().height, q->sizeHint().height());
+    for (GwCore* sibling : parent->children()) {
+        if (sibling->is_class(GwTOOLBAR_CLASS) && sibling->is_shown() && sibling->rect().y < bottom &&
+            sibling->rect().y + sibling->rect().height > menuBar->rect().y)
+            return sibling;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 QRect Screen::Place(GwCore* widget, QWidget* q) const {
     QRect r = ToQRect(widget->rect());
+    if (PlaceSheetEditor(widget, q, &r)) return r;
     GwCore* parent = widget->parent();
     if (parent != nullptr && parent->is_class(GwTABBOOK_CLASS)) r.translate(0, kTabRowHeight);
     if (parent != nullptr && parent->is_class(GwDOCKINGCONTAINER_CLASS)) r.translate(Middle(parent));
     if (widget->is_class(GwMENUBAR_CLASS)) {
-        // A menu bar spans its window and is as high as its titles need.
+        // A menu bar spans its window and is as high as its titles need;
+        // beside a toolbar in its row it is as wide as its titles.
         const QWidget* host = q->parentWidget();
-        if (host != nullptr) r.setWidth(std::max(r.width(), host->width() - r.x()));
+        if (host != nullptr && ToolBarBeside(widget, q) == nullptr)
+            r.setWidth(std::max(r.width(), host->width() - r.x()));
+        else if (host != nullptr)
+            r.setWidth(q->sizeHint().width());
         r.setHeight(std::max(r.height(), q->sizeHint().height()));
+    } else if (widget->is_class(GwTOOLBAR_CLASS) && parent != nullptr) {
+        // A toolbar the model lays over the menu bar's row (a window whose
+        // menu lies outside its client area) goes beside the menu's titles.
+        for (GwCore* sibling : parent->children()) {
+            const Shown* bar = sibling->is_class(GwMENUBAR_CLASS) && sibling->is_shown() ? Find(sibling) : nullptr;
+            if (bar == nullptr || !bar->widget) continue;
+            const QRect titles(bar->widget->pos(), bar->widget->sizeHint());
+            if (r.top() < titles.bottom() && r.left() < titles.right()) {
+                const int right = r.right();
+                r.setLeft(titles.right() + 1);
+                r.setRight(std::max(right, r.left()));
+            }
+        }
     } else if (widget->is_class(GwLABEL_CLASS) || widget->is_class(GwCHECK_CLASS) || widget->is_class(GwRADIO_CLASS) ||
                widget->is_class(GwTOGGLE_CLASS) || widget->is_class(GwPUSHBUTTON_CLASS) ||
                widget->is_class(GwCOMBO_CLASS)) {

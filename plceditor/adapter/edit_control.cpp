@@ -133,7 +133,12 @@ void EditControl::TakeBaseEdit() {
 // the same way as the buffer it does itself (so typing through it reports
 // the key as taken); the others are done here and stopped.
 bool EditControl::HandleKey(int key) {
-    if (all_selected()) buffer_.SetSel(0, -1);
+    // A caret the user put elsewhere on the screen (a click, the arrow and
+    // Home keys) is where the key goes.
+    if (all_selected())
+        buffer_.SetSel(0, -1);
+    else if (buffer_.SelStart() == buffer_.SelEnd() && cursor_position() != buffer_.SelEnd())
+        buffer_.SetSel(cursor_position(), cursor_position());
     if (IsTextKey(key) || key == GwKEY_BACKSPACE || key == GwKEY_DELETE) {
         if (BaseEditsAlike(key)) {
             pending_key_ = key;

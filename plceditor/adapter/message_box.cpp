@@ -1,5 +1,8 @@
 #include "plceditor/adapter/message_box.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_types.h"
@@ -60,6 +63,45 @@ void DefineBoxWindow(const std::string& name, const IconInfo& icon, const Button
 
 }  // namespace
 
+void LayOutMessageBox(GwCore* box, const std::string& text) {
+    if (box == nullptr) return;
+    constexpr int kMargin = 16;
+    constexpr int kCharWidth = 7;
+    constexpr int kLineHeight = 16;
+    constexpr int kButtonWidth = 90;
+    constexpr int kButtonHeight = 26;
+    constexpr int kGap = 12;
+    constexpr int kLeast = 240;
+    int lines = 1;
+    int longest = 0;
+    int current = 0;
+    for (char c : text) {
+        if (c == '\n') {
+            ++lines;
+            longest = std::max(longest, current);
+            current = 0;
+        } else if (c != '\r') {
+            ++current;
+        }
+    }
+    longest = std::max(longest, current);
+    std::vector<GwCore*> buttons;
+    for (GwCore* child : box->children())
+        if (child->is_class(GwPUSHBUTTON_CLASS)) buttons.push_back(child);
+    const int count = static_cast<int>(buttons.size());
+    const int row = count * kButtonWidth + std::max(count - 1, 0) * kGap;
+    const int width = std::max({longest * kCharWidth, row, kLeast});
+    if (GwCore* message = box->child("Message")) message->set_rect({kMargin, kMargin, width, lines * kLineHeight});
+    const int top = kMargin + lines * kLineHeight + kMargin;
+    int x = kMargin + (width - row) / 2;
+    for (GwCore* button : buttons) {
+        button->set_rect({x, top, kButtonWidth, kButtonHeight});
+        x += kButtonWidth + kGap;
+    }
+    const GwRect r = box->rect();
+    box->set_rect({r.x, r.y, width + 2 * kMargin, top + kButtonHeight + kMargin});
+}
+
 std::string BoxWindowName(BoxButtons buttons, BoxIcon icon) {
     return std::string("SindelBox") + Icon(icon).name + Buttons(buttons).name;
 }
@@ -73,6 +115,7 @@ int ShowMessageBox(GwCore* owner, const std::string& text, const std::string& ca
     if (box == nullptr) return GwRESULT_CANCEL;
     box->set_title(caption);
     if (GwCore* message = box->child("Message")) message->set_text(text);
+    LayOutMessageBox(box, text);
     int result = box->go();
     box->destroy();
     return result;

@@ -13,6 +13,10 @@ namespace sindel {
 enum class BoxIcon { kNone, kError, kWarning, kQuestion, kInformation };
 enum class BoxButtons { kOk, kYesNo, kYesNoCancel };
 
+// Sizes a loaded box to its text: the text at the top, the buttons in a
+// row below it, the box around both.
+void LayOutMessageBox(GwCore* box, const std::string& text);
+
 // Shows the box owned by `owner` (may be null) and returns the toolkit's
 // result code of the answer (GwRESULT_YES, _NO, _OK, _CANCEL).
 int ShowMessageBox(GwCore* owner, const std::string& text, const std::string& caption, BoxButtons buttons,

@@ -29,6 +29,12 @@ const Adapter& SelectionListAdapter();
 const Adapter& ToggleListAdapter();
 const Adapter& TreeAdapter();
 const Adapter& SheetAdapter();
+// A sheet's cell editor lies over the current cell as its view shows it;
+// false for other widgets.
+bool PlaceSheetEditor(const GwCore* widget, const QWidget* q, QRect* r);
+// Whether the widget holds the keyboard on the screen: the model's focus
+// widget, except that a sheet that edits a cell hands it to its editor.
+bool HoldsScreenFocus(const GwCore* widget);
 const Adapter& TabBookAdapter();
 const Adapter& ScrolledContainerAdapter();
 const Adapter& DrawingAdapter();

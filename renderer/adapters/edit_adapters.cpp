@@ -1,10 +1,14 @@
 // Edits: a one-line edit edits natively (caret, selection, Home, End, copy
 // and paste are the line edit's own) and hands its whole text to the model,
 // which applies its format and limits; a multi-line text shows the model's.
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <algorithm>
 
 #include "renderer/adapters/adapters.h"
 #include "renderer/screen_act.h"
@@ -81,7 +85,17 @@ public:
         auto* edit = static_cast<GwEdit*>(widget);
         auto* line = static_cast<ModelLineEdit*>(q);
         line->setEchoMode(edit->is_password() ? QLineEdit::Password : QLineEdit::Normal);
-        line->setReadOnly(edit->is_read_only());
+        // A read-only field takes no focus and looks like one: the window's
+        // colour behind its text.
+        const bool readOnly = edit->is_read_only();
+        if (line->isReadOnly() != readOnly) {
+            line->setReadOnly(readOnly);
+            line->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+            line->setBackgroundRole(readOnly ? QPalette::Window : QPalette::Base);
+            QPalette palette = line->palette();
+            palette.setBrush(QPalette::Base, readOnly ? line->palette().window() : QApplication::palette().base());
+            line->setPalette(palette);
+        }
         line->SetSuffix(ToScreen(edit->suffix()));
         const QString own = ToScreen(edit->text());
         if (line->text() != own) {
@@ -102,14 +116,80 @@ public:
     }
 };
 
+// Where a place in the model's text (a byte offset; a line ends in "\r\n"
+// or "\n") lies in the text shown, where a line break is one character.
+int ScreenPosition(const std::string& text, int offset) {
+    const std::string before =
+        text.substr(0, static_cast<size_t>(std::clamp(offset, 0, static_cast<int>(text.size()))));
+    const QString shown = ToScreen(before);
+    return static_cast<int>(shown.size() - shown.count(QStringLiteral("\r\n")));
+}
+
+// The model's offset of a place in the text shown.
+int ModelOffset(const std::string& text, int position) {
+    int low = 0;
+    int high = static_cast<int>(text.size());
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (ScreenPosition(text, middle) < position)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+// A multi-line text: it moves its caret and selection on its own (click,
+// arrows, Home, Ctrl+Home, ...) and tells the model where they are; the
+// model edits the text (typed keys reach it through the input filter), so
+// the view never edits by itself.
 class TextAdapterImpl : public Adapter {
 public:
-    QWidget* Create(GwCore*, QWidget* parent) const override { return new QPlainTextEdit(parent); }
+    QWidget* Create(GwCore*, QWidget* parent) const override {
+        auto* plain = new QPlainTextEdit(parent);
+        plain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        plain->setLineWrapMode(QPlainTextEdit::NoWrap);
+        return plain;
+    }
+
+    void Connect(GwCore* widget, QWidget* q) const override {
+        auto* plain = static_cast<QPlainTextEdit*>(q);
+        auto* edit = dynamic_cast<GwEdit*>(widget);
+        if (edit == nullptr) return;
+        QObject::connect(plain, &QPlainTextEdit::cursorPositionChanged, [plain, edit = GwRef(edit)] {
+            if (edit == nullptr) return;
+            const QTextCursor cursor = plain->textCursor();
+            const std::string& text = edit->text();
+            Act(edit, [&] { edit->set_cursor_position(ModelOffset(text, cursor.position())); });
+        });
+    }
+
     void Sync(GwCore* widget, QWidget* q) const override {
         auto* plain = static_cast<QPlainTextEdit*>(q);
-        if (auto* edit = dynamic_cast<GwEdit*>(widget)) plain->setReadOnly(edit->is_read_only());
+        auto* edit = dynamic_cast<GwEdit*>(widget);
+        const bool readOnly = edit == nullptr || edit->is_read_only();
+        plain->setReadOnly(readOnly);
+        // The view's own editing stays off: every edit goes through the model.
+        plain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         const QString text = ToScreen(widget->text());
-        if (plain->toPlainText() != text) plain->setPlainText(text);
+        const bool changed =
+            plain->toPlainText() != QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (changed) {
+            // The new text keeps the part in view.
+            const int across = plain->horizontalScrollBar()->value();
+            const int down = plain->verticalScrollBar()->value();
+            plain->setPlainText(text);
+            plain->horizontalScrollBar()->setValue(across);
+            plain->verticalScrollBar()->setValue(down);
+        }
+        if (edit == nullptr) return;
+        const int caret = ScreenPosition(edit->text(), edit->cursor_position());
+        QTextCursor cursor = plain->textCursor();
+        if (changed || (cursor.position() != caret && !cursor.hasSelection())) {
+            cursor.setPosition(std::min(caret, static_cast<int>(plain->document()->characterCount()) - 1));
+            plain->setTextCursor(cursor);
+            plain->ensureCursorVisible();
+        }
     }
 };
 

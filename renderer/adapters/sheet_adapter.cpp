@@ -1,15 +1,21 @@
 // A spreadsheet: a table view over the sheet's item model
 // (renderer/screen_sheet_model.h), fed by the sheet's change records. The
 // current cell and the first visible row are put on the view alone. A
-// click makes a selectable cell current; a double click edits an editable
-// cell, else it is the sheet's default action. The cell editor is the
-// sheet's edit child, shown where the model places it.
+// click or an arrow key makes a selectable cell current; a double click,
+// F2 or typing edits an editable cell (typing starts it with the typed
+// text), else a double click is the sheet's default action. The cell
+// editor is the sheet's edit child, shown over the current cell; Return
+// and Escape in it confirm and cancel (renderer/screen_input.cpp).
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableView>
 
 #include "renderer/adapters/adapters.h"
 #include "renderer/screen_act.h"
 #include "renderer/screen_sheet_model.h"
+#include "renderer/screen_text.h"
+#include "toolkit/core/gw_edit.h"
 #include "toolkit/spreadsheet/gw_spreadsheet.h"
 
 namespace screen {
@@ -23,15 +29,61 @@ void ShowColumnWidths(GwSpreadSheet* sheet, QTableView* view) {
     }
 }
 
+// The editor's line edit takes the keys once the model shows it.
+void FocusEditor(GwSpreadSheet* sheet) {
+    if (sheet == nullptr || !sheet->cell_has_focus()) return;
+    const Shown* shown = Screen::Instance()->Find(sheet->editor());
+    if (shown != nullptr && shown->widget) {
+        shown->widget->setFocus(Qt::OtherFocusReason);
+        if (auto* line = qobject_cast<QLineEdit*>(shown->widget.data())) line->end(false);
+    }
+}
+
+class SheetView : public QTableView {
+public:
+    SheetView(GwSpreadSheet* sheet, QWidget* parent) : QTableView(parent), sheet_(sheet) {}
+
+    // Typing edits the current cell; it never searches the rows.
+    void keyboardSearch(const QString&) override {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        int row = -1, column = -1;
+        const bool current = sheet_ != nullptr && sheet_->current_cell(&row, &column);
+        const QString typed = event->text();
+        const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
+                               (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
+        if (current && (event->key() == Qt::Key_F2 || printable)) {
+            bool editing = false;
+            Act(sheet_, [&] { editing = sheet_->user_edit(row, column); });
+            if (editing && printable && sheet_ != nullptr) {
+                // The typed text replaces the cell's, as the user began a new value.
+                GwEdit* edit = sheet_->editor();
+                Act(edit, [&] { edit->user_edit(FromScreen(typed), static_cast<int>(typed.size())); });
+            }
+            FocusEditor(sheet_);
+            event->accept();
+            if (editing) return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+private:
+    GwRef<GwSpreadSheet> sheet_;
+};
+
 class SheetAdapterImpl : public Adapter {
 public:
     QWidget* Create(GwCore* widget, QWidget* parent) const override {
-        auto* view = new QTableView(parent);
+        auto* view = new SheetView(static_cast<GwSpreadSheet*>(widget), parent);
         view->horizontalHeader()->hide();
         view->verticalHeader()->hide();
         view->verticalHeader()->setMinimumSectionSize(1);
         view->verticalHeader()->setDefaultSectionSize(kGwSheetRowHeight);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Tab leaves the sheet; the editor hidden with the focus in it must
+        // not move the current cell either.
+        view->setTabKeyNavigation(false);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setModel(new SheetModel(static_cast<GwSpreadSheet*>(widget), view));
         return view;
@@ -44,7 +96,19 @@ public:
             Act(sheet, [&] {
                 if (!sheet->user_edit(index.row(), index.column())) sheet->user_default(index.row(), index.column());
             });
+            FocusEditor(sheet);
         });
+        // The arrow keys move the current cell.
+        QObject::connect(view->selectionModel(),
+                         &QItemSelectionModel::currentChanged,
+                         [this, view, sheet = GwRef(sheet)](const QModelIndex& index) {
+                             if (!index.isValid() || !UserActs()) return;
+                             Act(sheet, [&] {
+                                 if (sheet->is_cell_selectable(index.row(), index.column()))
+                                     sheet->set_current_cell(index.row(), index.column());
+                             });
+                             if (sheet != nullptr) Sync(sheet, view);
+                         });
         QObject::connect(view, &QTableView::clicked, [this, view, sheet = GwRef(sheet)](const QModelIndex& index) {
             Act(sheet, [&] {
                 if (sheet->is_cell_selectable(index.row(), index.column()))
@@ -97,5 +161,26 @@ public:
 }  // namespace
 
 const Adapter& SheetAdapter() { return AdapterInstance<SheetAdapterImpl>(); }
+
+bool PlaceSheetEditor(const GwCore* widget, const QWidget* q, QRect* r) {
+    const auto* sheet = widget->parent() != nullptr ? dynamic_cast<const GwSpreadSheet*>(widget->parent()) : nullptr;
+    if (sheet == nullptr || widget->name() != kGwSheetEditorName) return false;
+    const auto* view = qobject_cast<const QTableView*>(q->parentWidget());
+    int row = -1, column = -1;
+    if (view == nullptr || view->model() == nullptr || !sheet->current_cell(&row, &column)) return false;
+    // Over the current cell, where the view shows it.
+    const QRect cell = view->visualRect(view->model()->index(row, column));
+    if (!cell.isValid()) return false;
+    *r = cell.translated(view->viewport()->geometry().topLeft());
+    return true;
+}
+
+bool HoldsScreenFocus(const GwCore* widget) {
+    if (const auto* sheet = dynamic_cast<const GwSpreadSheet*>(widget))
+        return sheet->has_focus() && !sheet->cell_has_focus();
+    const auto* sheet = widget->parent() != nullptr ? dynamic_cast<const GwSpreadSheet*>(widget->parent()) : nullptr;
+    if (sheet != nullptr && widget->name() == kGwSheetEditorName) return sheet->has_focus() && sheet->cell_has_focus();
+    return widget->has_focus();
+}
 
 }  // namespace screen

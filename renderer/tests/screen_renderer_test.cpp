@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstdlib>
 #include <functional>
@@ -218,6 +219,17 @@ TEST_F(Renderer, LineEditsEditNatively) {
     EXPECT_EQ(hex->text(), "12H");
     EXPECT_EQ(hexLine->text(), "12H");
     EXPECT_EQ(GwRecorder::EffectsOf("beep").size() - beeps, 1u);
+
+    // A read-only field takes neither typing nor the focus, and looks it.
+    free->set_text("1024");
+    free->set_read_only(true);
+    EXPECT_TRUE(line->isReadOnly());
+    EXPECT_EQ(line->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(line->palette().color(QPalette::Base), line->palette().color(QPalette::Window));
+    QTest::keyClicks(line, "9");
+    EXPECT_EQ(free->text(), "1024");
+    free->set_read_only(false);
+    EXPECT_NE(line->focusPolicy(), Qt::NoFocus);
 }
 
 // A drop-down box's height in a definition holds its open list: closed, the
@@ -596,7 +608,12 @@ TEST_F(Renderer, FileDialogsFollowTheRequestsAction) {
          "Parameter files (*.00D)|*.00D|All files (*.*)|*|",
          QFileDialog::AcceptSave,
          QFileDialog::AnyFile,
-         {"Parameter files (*.00D) (*.00D)", "All files (*.*) (*)"}},
+         {"Parameter files (*.00D)", "All files (*)"}},
+        {GwFileAction::kOpen,
+         "Parameter files (*.00d *.01d *.prg)|*.00d;*.01d;*.prg|",
+         QFileDialog::AcceptOpen,
+         QFileDialog::ExistingFile,
+         {"Parameter files (*.00d *.01d *.prg)"}},
         {GwFileAction::kOpen,
          "Sources|*.plc;*.PL?|",
          QFileDialog::AcceptOpen,
@@ -769,6 +786,63 @@ TEST_F(Renderer, SheetCellsFollowTheSheetsRecords) {
     EXPECT_EQ(sheet->editor()->text(), "x");
 }
 
+// A cell is edited as in a desktop spreadsheet: typing starts the edit with
+// the typed text in an editor over the cell, Return hands the value to the
+// sheet's callback and into the cell, Escape leaves the cell as it was, F2
+// edits the cell's own text, and the arrow keys move the current cell.
+TEST_F(Renderer, SheetCellsAreEditedByTypingAndReturn) {
+    GwCore* dialog = Load("Views");
+    auto* sheet = static_cast<GwSpreadSheet*>(dialog->child("Sheet"));
+    sheet->set_column_count(3);
+    sheet->set_row_count(4);
+    sheet->set_contents(1, 1, "10");
+    sheet->set_contents(2, 1, "20");
+    std::vector<std::string> heard;
+    sheet->bind(GwCB_SPREADSHEET, [&heard, sheet = GwRef(sheet)](GwCore*, GwEvent* event) {
+        heard.push_back(std::to_string(event->reason) + " " + std::to_string(event->row) + "," +
+                        std::to_string(event->column) + " " + sheet->editor()->text());
+        return 1;
+    });
+    auto* view = Shown<QTableView>(sheet);
+    ASSERT_NE(view, nullptr);
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window(), 10000));
+    view->setFocus();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 1)).center());
+    auto editorLine = [&] { return Shown<QLineEdit>(sheet->editor()); };
+
+    QTest::keyClick(view, Qt::Key_4);
+    ASSERT_TRUE(sheet->cell_has_focus()) << "typing starts an edit";
+    ASSERT_NE(editorLine(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    EXPECT_TRUE(editorLine()->isVisible());
+    EXPECT_TRUE(editorLine()->hasFocus());
+    EXPECT_EQ(editorLine()->text(), "42") << "the typed text replaces the cell's";
+    const QRect cell = view->visualRect(view->model()->index(1, 1)).translated(view->viewport()->pos());
+    EXPECT_EQ(editorLine()->geometry(), cell) << "the editor lies over its cell";
+    QTest::keyClick(editorLine(), Qt::Key_Return);
+    EXPECT_EQ(heard, (std::vector<std::string>{"1 1,1 42", "2 1,1 42"}));
+    EXPECT_EQ(sheet->contents(1, 1), "42");
+    EXPECT_EQ(view->model()->index(1, 1).data().toString(), "42");
+    EXPECT_FALSE(sheet->cell_has_focus());
+    EXPECT_TRUE(view->hasFocus()) << "the keys go back to the cells";
+
+    heard.clear();
+    QTest::keyClick(view, Qt::Key_Down);
+    int row = -1, column = -1;
+    ASSERT_TRUE(sheet->current_cell(&row, &column));
+    EXPECT_EQ(row * 10 + column, 21) << "Down moves to the next row";
+    QTest::keyClick(view, Qt::Key_F2);
+    ASSERT_TRUE(sheet->cell_has_focus());
+    EXPECT_EQ(editorLine()->text(), "20") << "F2 edits the cell's own text";
+    QTest::keyClicks(editorLine(), "5");
+    QTest::keyClick(editorLine(), Qt::Key_Escape);
+    EXPECT_FALSE(sheet->cell_has_focus());
+    EXPECT_EQ(sheet->contents(2, 1), "20") << "Escape leaves the cell as it was";
+    EXPECT_EQ(heard, (std::vector<std::string>{"3 2,1 205"}));
+    EXPECT_TRUE(dialog->is_visible()) << "Escape ended the edit, not the dialog";
+}
+
 // A picture larger than its drawing scrolls: bars over the model's range,
 // the picture drawn from the scroll position on, a move of a bar the user's
 // scroll, and the bars follow the model's picture size and position.
@@ -801,6 +875,18 @@ TEST_F(Renderer, APictureLargerThanItsDrawingScrolls) {
     EXPECT_TRUE(redAt(50, 30)) << "the line at 150 shows at 150 - 120";
     down->setValue(500);
     EXPECT_EQ(drawing->scroll_position(), (GwPosition{0, 200}));
+
+    down->setValue(0);
+    QWheelEvent wheel(QPointF(50, 50),
+                      view->mapToGlobal(QPointF(50, 50)),
+                      QPoint(),
+                      QPoint(0, -120),
+                      Qt::NoButton,
+                      Qt::NoModifier,
+                      Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(view, &wheel);
+    EXPECT_GT(drawing->scroll_position().y, 0) << "the wheel scrolls the picture down";
 
     ASSERT_TRUE(drawing->user_scroll({150, 40}));
     EXPECT_EQ(across->value(), 150);

@@ -9,6 +9,7 @@
 #include "plceditor/adapter/private_profile.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_frame.h"
+#include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace sindel {
@@ -72,6 +73,31 @@ TEST_F(EditControlTest, TypedKeysEditTheTextAndNotifyEachChange) {
     EXPECT_EQ(keys_, (std::vector<int>{GwKEY_ESCAPE, CtrlKey('S')}));
 }
 
+// A screen moves the caret on its own (a click on another line, Ctrl+Home,
+// Up): the next keys edit there, never at the end of the text.
+TEST_F(EditControlTest, KeysGoWhereTheUserPutTheCaret) {
+    struct Case {
+        int caret;
+        const char* typed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {7, "X", "VAR A\r\nXLOAD A\r\nEND"},  // the start of the second line
+        {0, "Y", "YVAR A\r\nLOAD A\r\nEND"},  // Ctrl+Home
+        {12, "\n", "VAR A\r\nLOAD \r\nA\r\nEND"},
+    };
+    for (const Case& c : cases) {
+        edit_->set_text("VAR A\r\nLOAD A\r\nEND");
+        edit_->set_cursor_position(c.caret);
+        EXPECT_TRUE(gwtest::Type(edit_, c.typed)) << c.caret;
+        EXPECT_EQ(edit_->text(), c.text) << c.caret;
+    }
+    edit_->set_text("ab\r\ncd");
+    edit_->set_cursor_position(4);
+    gwtest::PressKey(edit_, GwKEY_BACKSPACE);
+    EXPECT_EQ(edit_->text(), "abcd") << "Backspace at a line start joins the lines";
+}
+
 TEST_F(EditControlTest, LimitReachedIsNotifiedBeforeTheChange) {
     edit_->LimitText(3);
     edit_->set_text("ab");
@@ -98,6 +124,31 @@ TEST(MessageBoxes, KindIsTheIconAndWindowTheButtonSet) {
     EXPECT_EQ(gwtest::Boxes()[1].kind, "error");
     EXPECT_EQ(gwtest::Boxes()[1].caption, "Sindel");
     EXPECT_EQ(gwtest::Boxes()[1].text, "Error at opening of\nx");
+}
+
+// A box is as large as its text, with its buttons side by side below it:
+// none lies on another or on the text.
+TEST(MessageBoxes, TextAboveButtonsInARow) {
+    const std::string text = "The program has errors. Save it anyway?\r\nLine 12: unknown operand";
+    gwtest::AnswerBox(GwRESULT_CANCEL);
+    ShowMessageBox(nullptr, "x", "Sindel", BoxButtons::kYesNoCancel, BoxIcon::kQuestion);  // defines the window
+    GwCore* box = GwRcMgr::load(nullptr, BoxWindowName(BoxButtons::kYesNoCancel, BoxIcon::kQuestion).c_str(), 1);
+    ASSERT_NE(box, nullptr);
+    LayOutMessageBox(box, text);
+    const GwRect message = box->child("Message")->rect();
+    EXPECT_GE(message.width, 40 * 6) << "the longer line fits";
+    EXPECT_GE(message.height, 2 * 14);
+    GwRect before{0, 0, 0, 0};
+    for (const char* name : {"Yes", "No", "Cancel"}) {
+        const GwRect b = box->child(name)->rect();
+        EXPECT_GE(b.y, message.y + message.height) << name;
+        EXPECT_GE(b.x, before.x + before.width) << name;
+        EXPECT_EQ(b.y, box->child("Yes")->rect().y) << name;
+        EXPECT_LE(b.x + b.width, box->rect().width) << name;
+        EXPECT_LE(b.y + b.height, box->rect().height) << name;
+        before = b;
+    }
+    box->destroy();
 }
 
 TEST(PrivateProfileCalls, EachWriteReachesTheFileAtOnce) {
