@@ -13,6 +13,7 @@
 #include "devicewin/window_frame/parameter_properties.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
+#include "families/setup_contexts/setup_context_ref.h"
 #include "motor/numerics/controller_settings.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/base/gw_string.h"
@@ -45,9 +46,11 @@ bool ReadAdjustValues(ControllerAdjustData& data, GwCore* parent) {
         {kSpeedLoopDelayParameter, &data.SpeedLoopDelay},
         {kPositionLoopDelayParameter, &data.PositionLoopDelay},
     };
+    const std::shared_ptr<OnOffBase> base = data.Base.lock();
+    if (base == nullptr) return false;
     for (const Read& read : reads) {
-        if (data.Base->ReadValue(read.number, read.into) != 0) {
-            ShowErrorMessageFor(kDeviceErrorMessage, data.Base, parent);
+        if (base->ReadValue(read.number, read.into) != 0) {
+            ShowErrorMessageFor(kDeviceErrorMessage, base.get(), parent);
             return false;
         }
     }
@@ -99,8 +102,7 @@ int CB2_NewCtrlAdjustData(GwCore* widget, GwEvent* event, GwUD userData) {
     if (context == nullptr) return 1;
     std::optional<ControllerAdjustData>& data = TheControllerAdjustState().Data;
     data.emplace();
-    data->Base = context->Base.get();
-    data->ContextLife = context->LifeToken();
+    data->Base = WeakBaseRef(*context);
     ReadAdjustValues(*data, widget->frame());
     CheckGlobalUserLevel_Enable(widget, event, userData);
     return 1;
@@ -108,7 +110,7 @@ int CB2_NewCtrlAdjustData(GwCore* widget, GwEvent* event, GwUD userData) {
 
 int CB5_RefreshCtrlPara(GwCore* widget, GwEvent* event, GwUD userData) {
     std::optional<ControllerAdjustData>& data = TheControllerAdjustState().Data;
-    if (!data || data->ContextLife.expired() || widget == nullptr) return 1;
+    if (!data || data->Base.expired() || widget == nullptr) return 1;
     GwCore* frame = widget->frame();
     ReadAdjustValues(*data, frame);
     RecalcSpeedController(frame->parent());
