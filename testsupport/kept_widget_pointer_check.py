@@ -7,7 +7,15 @@ places hold a GwRef, which knows when its widget is gone.
 
 A reference kept the same way is the same fault and is reported too. The
 widget classes are GwCore and every class derived from it, in the toolkit or
-in a subsystem. The few places listed in kept_widget_pointers.txt keep a plain pointer for a
+in a subsystem. A device's parameter base (ParaBase, OnOffBase and their
+derived classes) and a setup context (DeviceSetupContext and its derived
+classes) are the same case: the user may uncouple the devices, make another
+device active or open a setup window again while events run, and a plain
+pointer then names what was retired. They are held by a shared or weak
+owner, or reached again through the window's call context. A lambda that
+copies a plain pointer to one of them into its captures may outlive the call
+as well, so it is reported too (a lambda used within the call captures by
+reference). The few places listed in kept_widget_pointers.txt keep a plain pointer for a
 reason given there (the toolkit's own widget store, a structure that lives
 only during one call, an owner that is told of the destruction); an entry
 that no longer matches a declaration is reported too, so the list stays true.
@@ -106,6 +114,14 @@ def declarator(statement):
 def widget_classes(source_dir):
     """GwCore and every class derived from it, in the toolkit or elsewhere
     (a dialog or container class of a subsystem is a widget too)."""
+    return derived_classes(source_dir, {"GwCore"})
+
+
+DEVICE_ROOTS = {"ParaBase", "OnOffBase", "DeviceSetupContext"}
+
+
+def derived_classes(source_dir, roots):
+    """The classes in `roots` and every class derived from one of them."""
     bases = {}
     pattern = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*((?:public|protected|private)?\s*[\w:]+"
                          r"(?:\s*,\s*(?:public|protected|private)?\s*[\w:]+)*)\s*\{")
@@ -114,7 +130,7 @@ def widget_classes(source_dir):
             for m in pattern.finditer(strip_code(f.read())):
                 parents = {p.split("::")[-1] for p in re.findall(r"[\w:]+", m.group(2))}
                 bases.setdefault(m.group(1), set()).update(parents - {"public", "protected", "private"})
-    widgets = {"GwCore"}
+    widgets = set(roots)
     grown = True
     while grown:
         grown = False
@@ -213,6 +229,25 @@ class Scanner:
         found.append((line, scope, name, statement[:140]))
 
 
+def captured_device_pointers(text, devices):
+    """Lambdas that copy a plain pointer to a device object into their
+    captures, each as (line, "lambda", name, text): the name is one the file
+    declares as a plain pointer to a device class."""
+    names = "|".join(sorted(devices, key=len, reverse=True))
+    declared = set(re.findall(r"\b(?:" + names + r")\b\s*(?:const\s*)?\*\s*(?:const\s*)?(\w+)", text))
+    found = []
+    for m in re.finditer(r"\[([^\[\]{};]*)\]\s*(?:\([^(){};]*\)\s*)?(?:mutable\s*)?\{", text):
+        for capture in m.group(1).split(","):
+            capture = capture.strip()
+            if capture.startswith("&") or capture in ("", "=", "this", "*this"):
+                continue
+            name = capture.split("=")[-1].strip()
+            if name in declared:
+                line = text.count("\n", 0, m.start()) + 1
+                found.append((line, "lambda", capture.split("=")[0].strip(), " ".join(text[m.start():m.end()].split())[:140]))
+    return found
+
+
 def source_files(source_dir):
     for root, dirs, files in os.walk(source_dir):
         rel = os.path.relpath(root, source_dir)
@@ -260,25 +295,51 @@ SELF_EXPECTED = ["Kept::window", "Kept::braced_", "Kept::owner_", "::g_last", ":
                  "::g_list", "Holder::byNumber_"]
 
 
-def self_test(scanner):
+DEVICE_SELF_TEST = """
+struct Window { ParaBase* base_ = nullptr; std::shared_ptr<DeviceSetupContext> context_; OnOffBase& copy_; };
+static DeviceSetupContext* g_context;
+void Use(ParaBase* base, DeviceSetupContext* context) {
+    ParaBase* local = base;
+    Later([base] { base->Read(); });
+    Now([&] { local->Read(); });
+    AtOnce([&context, n = 1] { context->Read(); });
+    Later([copy = local, this] { copy->Read(); });
+}
+"""
+DEVICE_SELF_EXPECTED = ["Window::base_", "Window::copy_", "::g_context", "lambda::base", "lambda::copy"]
+
+
+def self_test(scanner, devices=None):
     got = [f"{scope}::{name}" for _, scope, name, _ in scanner.scan(strip_code(SELF_TEST))]
-    return [] if got == SELF_EXPECTED else [f"scanner self-test: expected {SELF_EXPECTED}, found {got}"]
+    findings = [] if got == SELF_EXPECTED else [f"scanner self-test: expected {SELF_EXPECTED}, found {got}"]
+    if devices is not None:
+        text = strip_code(DEVICE_SELF_TEST)
+        got = [f"{scope}::{name}" for _, scope, name, _ in devices.scan(text)]
+        got += [f"{scope}::{name}" for _, scope, name, _ in captured_device_pointers(text, DEVICE_ROOTS)]
+        if got != DEVICE_SELF_EXPECTED:
+            findings.append(f"device scanner self-test: expected {DEVICE_SELF_EXPECTED}, found {got}")
+    return findings
 
 
 def findings_in(source_dir):
     scanner = Scanner(widget_classes(source_dir))
-    findings = self_test(scanner)
+    device_classes = derived_classes(source_dir, DEVICE_ROOTS)
+    devices = Scanner(device_classes)
+    findings = self_test(scanner, devices)
     allowed = allowed_entries()
     used = set()
     for path in source_files(source_dir):
         with open(os.path.join(source_dir, path), encoding="utf-8", errors="replace") as f:
             text = strip_code(f.read())
-        for line, scope, name, statement in scanner.scan(text):
+        kept = [("a widget", found) for found in scanner.scan(text)]
+        kept += [("a device object", found) for found in devices.scan(text)]
+        kept += [("a device object", found) for found in captured_device_pointers(text, device_classes)]
+        for what, (line, scope, name, statement) in kept:
             key = (path, f"{scope}::{name}")
             if key in allowed:
                 used.add(key)
             else:
-                findings.append(f"{path}:{line}: a widget kept by a plain pointer ({scope}::{name}): {statement}")
+                findings.append(f"{path}:{line}: {what} kept by a plain pointer ({scope}::{name}): {statement}")
     for key in sorted(set(allowed) - used):
         findings.append(f"{ALLOWED_FILE}: {key[0]} {key[1]} matches no declaration any more")
     return findings

@@ -34,6 +34,10 @@ WindowCallContext::WindowCallContext(GwCore* widget) {
     }
 }
 
+WindowCallContext::WindowCallContext(GwCore* widget, ActiveDevicesSetup) : WindowCallContext(widget) {
+    if (main_ != nullptr) setup_ = main_->SetupContextRef();
+}
+
 DeviceSetupContext* WindowCallContext::Setup() const { return SetupUnchanged() ? setup_.get() : nullptr; }
 
 ParaBase* WindowCallContext::Base() const {

@@ -42,6 +42,11 @@ public:
     // the base (the setup context's, else the active device's) and the
     // active device as they are now.
     explicit WindowCallContext(GwCore* widget);
+    // The same for a command that works on the active device's setup
+    // context rather than its window's (a command of the main window): the
+    // setup context is the one the program made for the active device.
+    struct ActiveDevicesSetup {};
+    WindowCallContext(GwCore* widget, ActiveDevicesSetup);
     WindowCallContext(const WindowCallContext&) = delete;
     WindowCallContext& operator=(const WindowCallContext&) = delete;
 
@@ -58,6 +63,9 @@ public:
     // one, else the active device's. Null when there is none, or once it is
     // no longer the one the callback started with.
     ParaBase* Base() const;
+    // The active device's parameter base as it was when the context was
+    // made; null once another one is active or none is.
+    ParaBase* ActiveBase() const { return ActiveDeviceUnchanged() ? activeBase_.get() : nullptr; }
     // The program's long-lived objects (null where the program has not made
     // them).
     Main* GetMain() const;

@@ -13,6 +13,7 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_message_box.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 
 namespace {
 
@@ -253,8 +254,11 @@ bool ShowMessageBox(const char* text, int kind, GwCore* parent, const char* capt
             if (std::strcmp(label, kQuitTextKey) != 0) quit->set_label(label);
         }
         GwCore::set_global_cursor(GwCURSOR_ARROW);
+        // Closing the window the box belongs to while it is open takes the
+        // box with it.
+        const GwRef<> open(box);
         result = box->go();
-        box->destroy();
+        if (open != nullptr) open->destroy();
     } else {
         result = RunFallbackBox(message, title, parent);
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/widget_binding/widget_take.h"
 #include "devicewin/window_frame/device_context.h"
@@ -9,8 +10,8 @@
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_types.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_scrolled_container.h"
-#include "toolkit/core/gw_timers.h"
 
 namespace {
 
@@ -44,20 +45,24 @@ int CB_ShowScrolledFieldPara(GwCore* widget, GwEvent*, GwUD userData) {
 }
 
 int CB_HandleScrolledFieldPara(GwCore* widget, GwEvent*, GwUD userData) {
-    auto* field = dynamic_cast<GwScrolledContainer*>(widget);
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (field == nullptr || context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
-    // An edit in progress is finished before its row is bound elsewhere.
-    if (GwCore* button = widget->frame()->default_button()) {
+    WindowCallContext call(widget);
+    if (dynamic_cast<GwScrolledContainer*>(widget) == nullptr || call.Setup() == nullptr) return 1;
+    const GwRef<> scrolled(widget);
+    // An edit in progress is finished before its row is bound elsewhere;
+    // the window or its device may be gone afterwards, and then the rows
+    // stay as they are.
+    if (GwCore* button = call.Window()->default_button()) {
         button->set_focus();
-        GwProcessPendingEvents();
+        if (!call.PumpEvents()) return 1;
     }
+    auto* field = dynamic_cast<GwScrolledContainer*>(scrolled.get());
+    ParaBase* base = call.Base();
+    if (field == nullptr || base == nullptr) return 1;
     const int visible = field->visible_count();
     for (int i = 0; i < visible; ++i) {
         GwCore* row = field->row(i);
         if (row == nullptr) break;
-        ForEachInRow(row, [base](GwCore* child) { TakeWidgetValue(base, child, false); });
+        ForEachInRow(row, [&](GwCore* child) { TakeWidgetValue(base, child, false); });
     }
     const int first = field->first_visible() + LeadingNumber(userData.string());
     for (int i = 0; i < visible; ++i) {

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include <optional>
+
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/mainwindow/main_window_display.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
@@ -100,9 +103,15 @@ int CB_CallRunMode(GwCore* widget, GwEvent*, GwUD userData) {
     return 1;
 }
 
+// The user's answer lets events run: a window closed, a setup window made
+// again, the devices uncoupled or another device made active meanwhile end
+// the installation before anything is written. Later the callback closes the
+// device windows itself, so its drive waits ask only after the setup context
+// and the device.
 int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    Main* main = GetMain();
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
+    Main* main = call.GetMain();
     if (context == nullptr || main == nullptr) return 1;
     ParaBase* base = context->Base.get();
     GwCore* frame = widget->frame();
@@ -118,10 +127,14 @@ int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
     const int target = Truncated(minimum) + selected;
     if (selected < 0 || target == 0) return 1;
     const std::string entry = list->item_text(selected);
-    if (!ShowQuestionText(InstallQuestion(entry).c_str(), frame) || !ShowRiskNoteAdjustmentChanged(frame)) {
+    std::optional<bool> install = call.Ask([&] { return ShowQuestionText(InstallQuestion(entry).c_str(), frame); });
+    if (install && *install) install = call.Ask([&] { return ShowRiskNoteAdjustmentChanged(frame); });
+    if (!install) return 1;
+    if (!*install) {
         CB_DvFctShowStandard(widget, event, userData);
         return 0;
     }
+    const GwRef<> caller(widget);
     const int written = base->IsOnline() ? base->WriteValueDouble(kRunModeSelectParameter, target)
                                          : base->SetValueDouble(kRunModeSelectParameter, target);
     if (written != 0) {
@@ -135,12 +148,17 @@ int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
         TheWindowHandler().CloseDeviceWindows();
     }
     ActivMessage activity(kInstallingActivity);
-    switch (AwaitRunMode(*context, target, GetMainWindow())) {
+    const auto deviceUnchanged = [&] {
+        return call.SetupUnchanged() && (!base->IsOnline() || call.ActiveDeviceUnchanged());
+    };
+    switch (AwaitRunMode(*context, target, call.GetMainWindow(), deviceUnchanged)) {
         case RunModeReached::kWriteFailed:
+        case RunModeReached::kWorldChanged:
             return 1;
         case RunModeReached::kYes:
             main->SetStoredRunMode(static_cast<uint16_t>(target));
-            CB_SaveDevice(widget, event, userData);
+            if (caller == nullptr) return 1;
+            CB_SaveDevice(caller.get(), event, userData);
             context->Modified = false;
             break;
         case RunModeReached::kNo:
@@ -148,8 +166,9 @@ int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
             ShowErrorText(platform::Format(kRunModeNotReachedFormat, entry).c_str(), GetMainWindow());
             break;
     }
-    GwCore* setup = SetupWindow(context, widget);
-    frame->hide();
+    if (caller == nullptr || !deviceUnchanged()) return 1;
+    GwCore* setup = SetupWindow(context, caller.get());
+    caller->frame()->hide();
     ShowRunModeSelection(setup, context);
     CB_DvFctShowStandard(setup, event, userData);
     UpdateActiveDeviceDisplay();

@@ -12,12 +12,15 @@ constexpr int kDeviceErrorMessage = 5;
 
 }  // namespace
 
-RunModeReached AwaitRunMode(DeviceSetupContext& context, int mode, GwCore* errorParent) {
+RunModeReached AwaitRunMode(DeviceSetupContext& context, int mode, GwCore* errorParent,
+                            const std::function<bool()>& unchanged) {
     ParaBase& base = *context.Base;
     for (int attempt = 0; attempt < kRunModeTries; ++attempt) {
         BusyWait(kRunModeSettleMs);
         double reported = 0.0;
-        if (context.ReadDouble(kRunModeParameter, &reported) != 0) continue;
+        const int read = context.ReadDouble(kRunModeParameter, &reported);
+        if (unchanged && !unchanged()) return RunModeReached::kWorldChanged;
+        if (read != 0) continue;
         if (std::lround(reported) == mode) return RunModeReached::kYes;
         const int result = base.IsOnline() ? base.WriteValueDouble(kRunModeSelectParameter, mode)
                                            : base.SetValueDouble(kRunModeSelectParameter, mode);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class DeviceSetupContext;
 class GwCore;
@@ -17,11 +18,16 @@ inline constexpr uint32_t kRunModeSettleMs = 1000;
 // The error text when the drive never reported the mode (the entry's text).
 inline constexpr char kRunModeNotReachedFormat[] = "Fehler bei beim Umschalten auf Betriebsart \"%s\"";
 
-enum class RunModeReached { kYes, kNo, kWriteFailed };
+// kWorldChanged: the caller's world changed during a read (which may let
+// events run); nothing was written after it.
+enum class RunModeReached { kYes, kNo, kWriteFailed, kWorldChanged };
 
 // Up to kRunModeTries times: waits kRunModeSettleMs without processing
 // events and reads 151 by the context's read rule (a failed read uses up the
 // try); when it reports `mode`, kYes; else writes `mode` to 152 again by the
 // write rule. A refused write shows device error 5 for the context's base
 // over `errorParent` and gives kWriteFailed.
-RunModeReached AwaitRunMode(DeviceSetupContext& context, int mode, GwCore* errorParent);
+// `unchanged`, when given, is asked after each read; false ends the wait
+// with kWorldChanged.
+RunModeReached AwaitRunMode(DeviceSetupContext& context, int mode, GwCore* errorParent,
+                            const std::function<bool()>& unchanged = {});

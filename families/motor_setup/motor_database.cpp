@@ -12,6 +12,7 @@
 #include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/motor_setup/motor_tree_entries.h"
+#include "families/setup_contexts/setup_context_ref.h"
 #include "parameters/parabase/on_off_base.h"
 #include "platform/base/reset_hooks.h"
 #include "platform/files/paths.h"
@@ -176,7 +177,8 @@ int TakeMotor(const MotorFamily& family, GwCore* widget) {
     }
     OnOffBase& motor = *state.Context->Base;
     MarkMotorData(motor);
-    DeviceSetupContext* target = state.TargetAlive.expired() ? nullptr : state.Target;
+    const std::shared_ptr<DeviceSetupContext> held = state.Target.lock();
+    DeviceSetupContext* target = held != nullptr && !held->IsRetired() ? held.get() : nullptr;
     if (target != nullptr && target->Base->IsOnline() && target->Base->WriteBusData(motor) != 0) {
         if (family.Family == kRuvex.Family) {
             GetMain()->ShowActiveDeviceError(kMotorDeviceError, frame);
@@ -233,8 +235,7 @@ void BuildMotorTree(MotorDatabaseState& state, GwTree* tree, const std::string& 
     if (tree == nullptr) return;
     DeviceSetupContext* context = DeviceContextOf(tree);
     if (context == nullptr) return;
-    state.Target = context;
-    state.TargetAlive = context->LifeToken();
+    state.Target = WeakContextRef(*context);
     if (GwTreeEntry* old = tree->entries()) tree->delete_entry(old);
     auto* root = new GwTreeFolderMotor(directory.c_str());
     root->set_popup(state.FolderPopup.get());

@@ -34,10 +34,9 @@ struct MotorDatabaseState {
     // The properties context; its base is the family's motor parameter base,
     // offline, into which the motor files are read.
     std::unique_ptr<TmpBaseContext> Context;
-    // The context of the window that built the tree last, and the watch on
-    // its end: a destroyed context counts as no target.
-    DeviceSetupContext* Target = nullptr;
-    std::weak_ptr<const void> TargetAlive;
+    // The context of the window that built the tree last: a destroyed or
+    // retired context counts as no target.
+    std::weak_ptr<DeviceSetupContext> Target;
     GwRef<> FolderPopup;
     GwRef<> MotorPopup;
 };

@@ -13,6 +13,7 @@
 #include "devicewin/window_frame/parameter_properties.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
+#include "families/setup_contexts/setup_context_ref.h"
 #include "motor/numerics/controller_settings.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
@@ -47,15 +48,17 @@ bool ReadAdjustValues(ControllerAdjustData& data, GwCore* parent) {
         {kSpeedLoopDelayParameter, &data.SpeedLoopDelay},
         {kPositionLoopDelayParameter, &data.PositionLoopDelay},
     };
+    const std::shared_ptr<OnOffBase> base = data.Base.lock();
+    if (base == nullptr) return false;
     bool complete = true;
     for (const Read& read : reads) {
-        const int code = data.Base->ReadValue(read.number, read.into);
+        const int code = base->ReadValue(read.number, read.into);
         if (code == kParaNoParameter) {
             complete = false;
             continue;
         }
         if (code != 0) {
-            ShowErrorMessageFor(kDeviceErrorMessage, data.Base, parent);
+            ShowErrorMessageFor(kDeviceErrorMessage, base.get(), parent);
             return false;
         }
     }
@@ -112,8 +115,7 @@ int CB2_NewCtrlAdjustData(GwCore* widget, GwEvent* event, GwUD userData) {
     if (context == nullptr) return 1;
     std::optional<ControllerAdjustData>& data = TheControllerAdjustState().Data;
     data.emplace();
-    data->Base = context->Base.get();
-    data->ContextLife = context->LifeToken();
+    data->Base = WeakBaseRef(*context);
     ReadAdjustValues(*data, widget->frame());
     CheckGlobalUserLevel_Enable(widget, event, userData);
     return 1;
@@ -121,7 +123,7 @@ int CB2_NewCtrlAdjustData(GwCore* widget, GwEvent* event, GwUD userData) {
 
 int CB5_RefreshCtrlPara(GwCore* widget, GwEvent* event, GwUD userData) {
     std::optional<ControllerAdjustData>& data = TheControllerAdjustState().Data;
-    if (!data || data->ContextLife.expired() || widget == nullptr) return 1;
+    if (!data || data->Base.expired() || widget == nullptr) return 1;
     GwCore* frame = widget->frame();
     ReadAdjustValues(*data, frame);
     RecalcSpeedController(frame->parent());

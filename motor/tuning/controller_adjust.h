@@ -41,9 +41,8 @@ inline constexpr char kMotorIdentWindowName[] = "5_MotorIdent";
 // The motor data of the set-up window that initialised it last. A value
 // that could not be read stays 0.
 struct ControllerAdjustData {
-    // The parameter copy of the window's context; valid while ContextLife is.
-    OnOffBase* Base = nullptr;
-    std::weak_ptr<const void> ContextLife;
+    // The parameter copy of the window's context; expires with it.
+    std::weak_ptr<OnOffBase> Base;
     double MotorInertia = 0.0;       // 160
     double TotalInertia = 0.0;       // 817
     double SpeedLoopDelay = 0.0;     // 815, s

@@ -1,9 +1,11 @@
 // The copy of a data set from a parameter base file into the active device.
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "app/main/main_object.h"
 #include "app/main/parameterbase.h"
+#include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
@@ -106,24 +108,33 @@ int RunCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
+// The warning before each retry lets events run: once the window is closed,
+// the devices uncoupled or another device made active, the copy ends there
+// as after a "No", with nothing more written.
 bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring& script) {
     if (fileBase.TableLoaded == 0) return true;
-    ParaBase* device = DeviceBase();
+    WindowCallContext call(widget);
+    ParaBase* device = call.ActiveBase();
     if (device == nullptr) {
         ShowErrorMessageFor(kParaBaseErrorMessage, nullptr, widget);
         return false;
     }
+    const auto retry = [&] {
+        const std::optional<bool> again =
+            call.Ask([&] { return ShowWarningMessageFor(kParaBaseErrorMessage, device, widget); });
+        return again.has_value() && *again && call.WindowOpen() && call.ActiveDeviceUnchanged();
+    };
     ActivMessage activity(kWritingDataSetActivity, widget);
     while (device->WriteBusData(fileBase) != kParaOk) {
-        if (!ShowWarningMessageFor(kParaBaseErrorMessage, device, widget)) return false;
+        if (!retry()) return false;
     }
     // A set the device class check refused: nothing went to the device, and
     // the script or a store must not follow as if it had.
     if (device->NothingWritten != 0) return false;
     while (device->WriteValueString(kScriptParameter, script) != kParaOk) {
-        if (!ShowWarningMessageFor(kParaBaseErrorMessage, device, widget)) return false;
+        if (!retry()) return false;
     }
-    return true;
+    return call.WindowOpen() && call.ActiveDeviceUnchanged();
 }
 
 int CB3_DoCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {

@@ -299,6 +299,40 @@ TEST_F(InstallTest, NothingIsWrittenWithoutATargetOrAgainstTheUser) {
     }
 }
 
+// The question lets events run. A change the user makes meanwhile (the
+// window closed, its setup context retired by a setup window made again, the
+// devices uncoupled) ends the installation after the answer: nothing is
+// written and no freed widget or context is touched.
+TEST_F(InstallTest, AChangeDuringTheQuestionEndsTheInstallationUnwritten) {
+    enum class Change { kWindowClosed, kSetupAgain, kUncoupled };
+    // The uncoupling comes last: it ends the device.
+    for (Change change : {Change::kWindowClosed, Change::kSetupAgain, Change::kUncoupled}) {
+        SCOPED_TRACE(static_cast<int>(change));
+        StatusContext* context = OpenSetup(3);
+        const GwRef<> window(window_);
+        gwtest::AnswerBox(GwRESULT_YES, [&](const GwBoxRecord&) {
+            switch (change) {
+                case Change::kWindowClosed:
+                    DestroyAndFree(window_);
+                    break;
+                case Change::kSetupAgain:
+                    context->Retire();
+                    break;
+                case Change::kUncoupled:
+                    main_->UncoupleAllDevices();
+                    break;
+            }
+        });
+        EXPECT_EQ(CB_InstallRunMode(W("Install"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WritesOf("20152"), 0u);
+        EXPECT_EQ(WritesOf("20150"), 0u);
+        ASSERT_EQ(NewBoxes().size(), 1u);
+        EXPECT_EQ(NewBoxes()[0].kind, "question");
+        if (window != nullptr) window->destroy();
+        setup_->destroy();
+    }
+}
+
 TEST_F(InstallTest, ARefusedSelectionStopsWithTheDeviceError) {
     OpenSetup(3);
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20152").Times(sim::kForever));

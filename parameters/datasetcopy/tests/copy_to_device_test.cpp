@@ -271,4 +271,44 @@ TEST_F(CopyToDeviceTest, FailedScriptWriteShowsTheDevicesErrorText) {
     EXPECT_EQ(heard.back(), "R 00085") << "nothing after the second try";
 }
 
+// The warning after a failed script write waits for the user. When the
+// window the copy was started from is closed or the devices are uncoupled
+// meanwhile, a "Yes" writes nothing more: the copy ends as after a "No",
+// without a second try and without the store.
+enum class CopyChange { kCallerClosed, kUncoupled };
+
+class ChangedCopyTest : public CopyToDeviceTest, public ::testing::WithParamInterface<CopyChange> {};
+
+TEST_P(ChangedCopyTest, AChangeDuringTheRetryQuestionEndsTheCopy) {
+    ActivateDrive();
+    WritePumpFile();
+    OpenScriptWindow();
+    gwtest::Toggle(std::string(kCopyDataToDeviceWindow) + "/SaveIt");
+    Drive().AddFault(sim::DriveFault::Nak(0x40).For("20089").Times(1));
+    ClearCaptures();
+    size_t heardAtChange = 0;
+    gwtest::AnswerBox(GwRESULT_YES, [&](const GwBoxRecord&) {
+        if (GetParam() == CopyChange::kCallerClosed) {
+            Caller()->destroy();
+        } else {
+            main_->UncoupleAllDevices();
+        }
+        heardAtChange = Heard().size();
+    });
+    gwtest::Click(std::string(kCopyDataToDeviceWindow) + "/Copy");
+    ASSERT_EQ(BoxTexts().size(), 1u) << ::testing::PrintToString(BoxTexts());
+    const std::vector<std::string> heard = Heard();
+    ASSERT_GT(heardAtChange, 0u);
+    for (size_t i = heardAtChange; i < heard.size(); ++i) {
+        EXPECT_NE(heard[i].rfind("W ", 0), 0u) << "written after the change: " << heard[i];
+    }
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "W 20089=Line 2"), 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "W 20150=1"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedCopyTest, ::testing::Values(CopyChange::kCallerClosed, CopyChange::kUncoupled),
+                         [](const ::testing::TestParamInfo<CopyChange>& info) {
+                             return std::string(info.param == CopyChange::kCallerClosed ? "CallerClosed" : "Uncoupled");
+                         });
+
 }  // namespace
