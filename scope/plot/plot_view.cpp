@@ -213,7 +213,11 @@ void PlotView::Layout(GwDeviceContext* dc) {
     const int title = Printing ? h : 0;
     LegendTop_ = Printing ? PageTop_ + title : kScreenMarginUnits / 2;
     MarginBottom_ += h + h + h / 2;
-    MarginTop_ += title + (plot->LeftCount == 1 && plot->RightCount == 1 ? h : 2 * h) + h + h / 2;
+    // Three or four channels on one side need as many legend lines, or the
+    // last ones would cover the captions and the plot.
+    const int legendLines =
+        std::max({plot->LeftCount == 1 && plot->RightCount == 1 ? 1 : 2, plot->LeftCount, plot->RightCount});
+    MarginTop_ += title + legendLines * h + h + h / 2;
     MarginLeft_ += w;
     MarginRight_ += plot->HasRightChannels() ? w : w / 2;
     DrawAxes(dc);

@@ -114,13 +114,18 @@ TEST_F(PlotViewTest, GridLinesAreBroken) {
     EXPECT_GE(broken, 9 + 8);
 }
 
-TEST_F(PlotViewTest, TopMarginHoldsOneLegendLineForOneLeftAndOneRightChannel) {
+// One legend line for one channel on each side, two for other mixes, and
+// one per channel when a side has more.
+TEST_F(PlotViewTest, TopMarginHoldsTheLegendLines) {
     struct Case {
         const char* sdc;
         int lines;
     };
-    for (const Case& c :
-         {Case{"0 a [u]\n2 b [u]\n", 1}, Case{"0 a [u]\n0 b [u]\n", 2}, Case{"0 a [u]\n2 b [u]\n2 c [u]\n", 2}}) {
+    for (const Case& c : {Case{"0 a [u]\n2 b [u]\n", 1},
+                          Case{"0 a [u]\n0 b [u]\n", 2},
+                          Case{"0 a [u]\n2 b [u]\n2 c [u]\n", 2},
+                          Case{"0 a [u]\n0 b [u]\n0 c [u]\n0 d [u]\n", 4},
+                          Case{"0 a [u]\n2 b [u]\n2 c [u]\n2 d [u]\n", 3}}) {
         SCOPED_TRACE(c.sdc);
         const int channels = static_cast<int>(std::count(c.sdc, c.sdc + std::string(c.sdc).size(), '\n'));
         Show(Dat(3, std::vector<double>(static_cast<size_t>(channels), 1.0)), Sdc(c.sdc));
@@ -146,6 +151,7 @@ TEST_F(PlotViewTest, AxesCarryTheirChannelsNamesAndUnitsWithoutOverlaps) {
         {"0 Speed [1/min]\n1 Setpoint [1/min]\n2 Current [A]\n",
          {"Speed [1/min], Setpoint [1/min]", "Current [A]", "Time [s]"}},
         {"0 Position\n2 Torque [Nm]\n", {"Position", "Torque [Nm]", "Time [s]"}},
+        {"0 a [u]\n0 b [u]\n0 c [u]\n0 d [u]\n", {"a [u], b [u], c [u], d [u]", "Time [s]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sdc);
