@@ -2,6 +2,7 @@
 
 #include "app/main/main_object.h"
 #include "app/services/app_files.h"
+#include "app/services/new_program_file.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
 #include "devicewin/window_frame/device_context.h"
@@ -61,7 +62,9 @@ std::string ChooseSourceFile(GwCore* parent) {
     chooser.set_title(kPlcSourceTitle);
     chooser.set_filter(kPlcSourceFilter);
     chooser.set_directory(ThePlcHostState().SourceFolder);
+    chooser.set_mode(GwFILESELECTOR_OPEN_OR_NEW);
     if (!chooser.go()) return std::string();
+    if (!MakeEmptyFileIfNew(chooser.selection(), parent)) return std::string();
     return chooser.selection();
 }
 
@@ -131,10 +134,23 @@ void OpenPlcEditor(const std::string& file, bool binary) {
 }
 
 void UpdatePlcEditorOnline() {
-    if (PlcEditorWindow() == nullptr) return;
+    GwCore* window = PlcEditorWindow();
+    if (window == nullptr) return;
     PlcEditorX& editor = ThePlcEditorX();
     editor.PlcSetOffline();
-    if (Main::OnlineDevicePresent() && HasPlcProject(Main::ActiveBase())) editor.PlcSetOnline();
+    // The title says whether "Save in device" and "Read from device" reach
+    // a drive, and why not when they are off.
+    const bool online = Main::OnlineDevicePresent();
+    const std::string device = online && GetMain() != nullptr ? GetMain()->GetActiveDeviceLabel() : std::string();
+    if (online && HasPlcProject(Main::ActiveBase())) {
+        editor.PlcSetOnline();
+        window->set_title(std::string(kPlcEditorTitle) + " - online with " + device);
+    } else if (online) {
+        window->set_title(std::string(kPlcEditorTitle) + " - offline: the active device " + device +
+                          " holds no PLC project");
+    } else {
+        window->set_title(std::string(kPlcEditorTitle) + " - offline: no device online");
+    }
 }
 
 void FocusPlcEditorControl() { ThePlcEditorX().PlcSetFocus(); }

@@ -13,6 +13,9 @@ class GwCore;
 
 inline constexpr char kPlcEditorWindow[] = "PlcEditorX";
 inline constexpr char kPlcEditorControl[] = "PlcEditorControl";
+// The window's title as its definition gives it; the host adds whether the
+// editor reaches a device.
+inline constexpr char kPlcEditorTitle[] = "PLC editor";
 // The user data that opens a source file instead of a device's program.
 inline constexpr char kPlcSourceFileRequest[] = "File";
 inline constexpr char kPlcSourceTitle[] = "Ablaufprogramm wählen";
@@ -31,7 +34,8 @@ int CB_CallPlcProgrammEditor(GwCore* widget, GwEvent* event, GwUD userData);
 // Shows the editor, lists it and opens `file` (a binary programme file or a
 // source file) in it.
 void OpenPlcEditor(const std::string& file, bool binary);
-// Tells the control whether a device with a PLC project is online.
+// Tells the control whether a device with a PLC project is online; the
+// window's title names that device, or says why the editor is offline.
 void UpdatePlcEditorOnline();
 // The window list's callbacks of the editor window.
 void FocusPlcEditorControl();

@@ -17,6 +17,7 @@
 #include "renderer/screen_renderer.h"
 #include "renderer/screen_text.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_file_selector.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_screen.h"
 
@@ -147,7 +148,11 @@ bool Screen::ChooseFile(const GwFileRequest& request, std::string* path) {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             break;
         case GwFileAction::kOpen:
-            dialog.setFileMode(QFileDialog::ExistingFile);
+            // A dialog that may start a new file takes any name; opening it
+            // asks nothing about replacing.
+            dialog.setFileMode(request.mode == GwFILESELECTOR_OPEN_OR_NEW && !request.folder_mode
+                                   ? QFileDialog::AnyFile
+                                   : QFileDialog::ExistingFile);
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             break;
     }

@@ -52,6 +52,7 @@ public:
     bool ParaBaseHasBus(ParaBase* base) override;
     bool IsParaWriteLockHeld() override;
     uint32_t ActiveBusBaudRate() override;
+    std::string ActiveDeviceLabel() override { return GetActiveDeviceLabel(); }
 
     // --- buses ---
     // Uncouples every device, replaces the serial bus by one on "COM<port>";

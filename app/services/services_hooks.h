@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class GwCore;
 class ParaBase;
@@ -33,6 +34,8 @@ public:
     virtual bool HasOnlineDevice() { return false; }
     // Baud rate of the active bus; 0 without one.
     virtual uint32_t ActiveBusBaudRate() { return 0; }
+    // The active device as the device list names it; empty without one.
+    virtual std::string ActiveDeviceLabel() { return {}; }
 };
 
 // Installs the hooks (not owned); null removes them.

@@ -5,6 +5,7 @@
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
+#include "app/services/new_program_file.h"
 #include "app/services/services_hooks.h"
 #include "families/pos_programs/pos_program_transfer.h"
 #include "families/setup_contexts/pos_prog_editor.h"
@@ -55,9 +56,11 @@ void EditFile() {
     chooser.set_title(kChooserTitle);
     chooser.set_filter(kChooserFilter);
     chooser.set_directory(TheDialogState().Directory);
+    chooser.set_mode(GwFILESELECTOR_OPEN_OR_NEW);
     if (!chooser.go()) return;
     const std::string path = chooser.selection();
     TheDialogState().Directory = DirectoryOfPath(path);
+    if (!MakeEmptyFileIfNew(path, GetMainWindow())) return;
     platform::StartProgram(GetPosProgEditor(), {"\"" + path + "\""}, false);
 }
 

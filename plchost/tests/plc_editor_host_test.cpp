@@ -4,6 +4,8 @@
 // the active device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,10 @@
 #include "plchost/plc_editor_wrapper.h"
 #include "plchost/plc_host_state.h"
 #include "plchost/tests/plc_host_fixture.h"
+#include "testsupport/test_env.h"
+#include "toolkit/core/gw_file_selector.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_recorder.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace plchosttest {
@@ -95,6 +100,8 @@ TEST_F(PlcHostTest, SourceFileIsChosenInTheUserDataDirectory) {
     EXPECT_EQ(cancelled.title, "Ablaufprogramm wählen");
     EXPECT_EQ(cancelled.filter, "*.plc|*.plc|");
     EXPECT_EQ(cancelled.directory, GetUserDataDir());
+    EXPECT_EQ(cancelled.action, GwFileAction::kOpen);
+    EXPECT_EQ(cancelled.mode, GwFILESELECTOR_OPEN_OR_NEW) << "a new name starts a new program";
 
     gwtest::AnswerFile("..\\userdata\\Conveyor.plc");
     CB_CallPlcProgrammEditor(W("Editor"), nullptr, GwUD("File"));
@@ -106,6 +113,36 @@ TEST_F(PlcHostTest, SourceFileIsChosenInTheUserDataDirectory) {
     gwtest::AnswerFile("..\\userdata\\Conveyor.plc");
     CB_CallPlcProgrammEditor(W("Editor"), nullptr, GwUD("File"));
     EXPECT_EQ(EditorCalls(), (Calls{"1", "4 ..\\userdata\\Conveyor.plc", "3"})) << "no project: offline only";
+}
+
+// A name that does not exist yet starts an empty program under that name;
+// an existing program is opened as it is.
+TEST_F(PlcHostTest, ANewSourceNameOpensAnEmptyProgramAndAnExistingOneStays) {
+    OpenDeviceWindow(true);
+    const std::string existing = testsupport::RuntimePath("userdata/Conveyor.plc").string();
+    testsupport::WriteFile(existing, "PROGRAM Conveyor\n");
+    const std::string fresh = testsupport::RuntimePath("userdata/Fresh.plc").string();
+    std::filesystem::remove(fresh);
+    struct Case {
+        const char* answer;
+        std::string path;
+        std::string content;
+    };
+    const std::vector<Case> cases = {
+        {"..\\userdata\\Fresh.plc", fresh, ""},
+        {"..\\userdata\\Conveyor.plc", existing, "PROGRAM Conveyor\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ClearEditorCalls();
+        gwtest::AnswerFile(c.answer);
+        EXPECT_EQ(CB_CallPlcProgrammEditor(W("Editor"), nullptr, GwUD("File")), 1);
+        ASSERT_TRUE(std::filesystem::exists(c.path));
+        EXPECT_EQ(testsupport::ReadFile(c.path), c.content);
+        const Calls calls = EditorCalls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), std::string("4 ") + c.answer), calls.end());
+    }
+    std::filesystem::remove(fresh);
 }
 
 TEST_F(PlcHostTest, WindowListRaisesAndClosesTheEditor) {
@@ -157,10 +194,18 @@ TEST_F(PlcHostTest, EditorFollowsTheActiveDevice) {
     ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
     UpdatePlcEditorOnline();
     EXPECT_EQ(EditorCalls(), (Calls{"3", "2"}));
+    const std::string device = main_->GetActiveDeviceLabel();
+    EXPECT_EQ(PlcEditorWindow()->title(), "PLC editor - online with " + device);
     ClearEditorCalls();
     *main_->ActiveParaBase()->GetEntry(468) = ParameterEntry{};
     UpdatePlcEditorOnline();
     EXPECT_EQ(EditorCalls(), Calls{"3"});
+    // Offline, the window says why its device transfers are off.
+    EXPECT_EQ(PlcEditorWindow()->title(),
+              "PLC editor - offline: the active device " + device + " holds no PLC project");
+    main_->UncoupleAllDevices();
+    UpdatePlcEditorOnline();
+    EXPECT_EQ(PlcEditorWindow()->title(), "PLC editor - offline: no device online");
 }
 
 TEST_F(PlcHostTest, ContextDestructionDropsTheWindowsBase) {

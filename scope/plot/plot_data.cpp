@@ -58,11 +58,10 @@ std::string WithoutExtension(const std::string& path) {
     return copy;
 }
 
-// Decimals needed to show the first digit of `magnitude`, at least 1.
-int FirstDigitDecimals(double magnitude) {
-    const int decimals = -static_cast<int>(std::floor(std::log10(magnitude)));
-    return decimals > 0 ? decimals : 1;
-}
+// Decimals needed to show the first digit of `magnitude`; negative for a
+// first digit left of the units, so that a range of hundreds is rounded to
+// whole or half hundreds (a step of 110 to 150), not to tenths.
+int FirstDigitDecimals(double magnitude) { return -static_cast<int>(std::floor(std::log10(magnitude))); }
 
 // Rounds |value| to a whole or half unit of its first digit, away from the
 // range when `down` (minimum) or beyond it (step); the sign is kept.

@@ -1,5 +1,7 @@
 #include "scope/plot/plot_state.h"
 
+#include <string>
+
 #include "app/services/services_hooks.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/draw/gw_drawing.h"
@@ -30,7 +32,18 @@ GwDrawing* FindPlotDrawing() {
     return window != nullptr ? window->child<GwDrawing>(kPlotDrawingName) : nullptr;
 }
 
+void ShowPlotFileInTitle() {
+    GwCore* window = FindPlotWindow();
+    const PlotData* plot = GetPlotData();
+    if (window == nullptr || plot == nullptr) return;
+    const std::string path = plot->Path + ".dat";
+    const size_t slash = path.find_last_of("/\\");
+    window->set_title(std::string(kPlotWindowTitle) + " - " +
+                      (slash == std::string::npos ? path : path.substr(slash + 1)));
+}
+
 void RedrawPlotWindow() {
+    ShowPlotFileInTitle();
     PlotView* view = GetPlotView();
     GwDrawing* drawing = FindPlotDrawing();
     if (view == nullptr || drawing == nullptr) return;

@@ -40,3 +40,6 @@ GwDrawing* FindPlotDrawing();
 // Lays the view out on the drawing and asks the drawing for a fresh
 // picture; nothing without a view or drawing.
 void RedrawPlotWindow();
+// The window's title names the file of the plot it shows.
+inline constexpr char kPlotWindowTitle[] = "Plot";
+void ShowPlotFileInTitle();

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "app/services/app_files.h"
+#include "app/services/services_hooks.h"
 #include "scope/plot/plot_state.h"
+#include "toolkit/base/gw_string.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/profile/gw_profile.h"
 
@@ -33,7 +36,8 @@ constexpr char kZeroLineColour[] = "DarkSlateGrey";
 
 constexpr const char* kScreenColourKeys[kPlotMaxChannels] = {"Graph1", "Graph2", "Graph3", "Graph4"};
 constexpr const char* kDefaultColours[kPlotMaxChannels] = {"#ff0000", "#0000ff", "#008000", "#ff00ff"};
-constexpr const char* kPrintColours[kPlotMaxChannels] = {"#000000", "#404040", "#808080", "#c0c0c0"};
+// The time column of a recording is in seconds.
+constexpr char kTimeCaption[] = "Time [s]";
 
 struct DefaultMargin {
     const char* key;
@@ -44,7 +48,7 @@ constexpr DefaultMargin kDefaultMargins[] = {
     {"PLeftSpace", 2},
     {"PRightSpace", 2},
     {"PTopSpace", 2},
-    {"PButtomSpace", 17},
+    {"PButtomSpace", 2},
     {"LLeftSpace", 2},
     {"LRightSpace", 2},
     {"LTopSpace", 2},
@@ -176,17 +180,19 @@ void PlotView::Layout(GwDeviceContext* dc) {
         MarginRight_ = units(ActiveMm.Right);
         MarginTop_ = units(ActiveMm.Top);
         MarginBottom_ = units(ActiveMm.Bottom);
-        for (int i = 0; i < kPlotMaxChannels; ++i) Pens[i] = {kPrintColours[i], GwLINE_SOLID, PrintPenWidth_};
         dc->set_font("PrintFont");
     } else {
         MarginLeft_ = MarginRight_ = MarginTop_ = MarginBottom_ = kScreenMarginUnits;
-        for (int i = 0; i < kPlotMaxChannels; ++i) {
-            if (const char* colour = GwRcMgr::value(kScreenColourKeys[i])) Pens[i].Colour = colour;
-            Pens[i].Style = GwLINE_SOLID;
-            Pens[i].Width = 1;
-        }
         dc->set_font("AxisFont");
     }
+    // The page shows the curves in the colours of the screen, so that the
+    // legend tells them apart on paper too.
+    for (int i = 0; i < kPlotMaxChannels; ++i) {
+        if (const char* colour = GwRcMgr::value(kScreenColourKeys[i])) Pens[i].Colour = colour;
+        Pens[i].Style = GwLINE_SOLID;
+        Pens[i].Width = Printing ? PrintPenWidth_ : 1;
+    }
+    PageLeft_ = MarginLeft_, PageRight_ = MarginRight_, PageTop_ = MarginTop_, PageBottom_ = MarginBottom_;
     RightNameWidth_ = 0;
     for (int i = plot->LeftCount; i < plot->LeftCount + plot->RightCount; ++i) {
         GwDimension extent;
@@ -202,8 +208,16 @@ void PlotView::Layout(GwDeviceContext* dc) {
     MeasureRangeLabels(dc, &metrics.LabelWidth, &metrics.LineHeight);
     const int w = metrics.LabelWidth;
     const int h = metrics.LineHeight;
-    MarginBottom_ += h;
-    MarginTop_ += plot->LeftCount == 1 && plot->RightCount == 1 ? h : 2 * h;
+    // Printing, a title line comes first; the legend follows, then a row
+    // for the axis captions; the time caption goes below the time labels.
+    const int title = Printing ? h : 0;
+    LegendTop_ = Printing ? PageTop_ + title : kScreenMarginUnits / 2;
+    MarginBottom_ += h + h + h / 2;
+    // Three or four channels on one side need as many legend lines, or the
+    // last ones would cover the captions and the plot.
+    const int legendLines =
+        std::max({plot->LeftCount == 1 && plot->RightCount == 1 ? 1 : 2, plot->LeftCount, plot->RightCount});
+    MarginTop_ += title + legendLines * h + h + h / 2;
     MarginLeft_ += w;
     MarginRight_ += plot->HasRightChannels() ? w : w / 2;
     DrawAxes(dc);
@@ -266,6 +280,7 @@ void PlotView::DrawAxes(GwDeviceContext* dc) {
     if (left.Min < 0 && left.Max > 0) dc->draw_line(x.Min, 0, x.Max, 0);
     DrawLabels(dc, *plot, tx);
     DrawLegend(dc, *plot);
+    DrawCaptions(dc, *plot);
     if (plot->HasRightChannels() && plot->ViewRight.Max != plot->ViewRight.Min) {
         MapK = (left.Max - left.Min) / (plot->ViewRight.Max - plot->ViewRight.Min);
         MapD = MapK * plot->ViewRight.Max - left.Max;
@@ -314,7 +329,7 @@ void PlotView::DrawLegend(GwDeviceContext* dc, const PlotData& plot) const {
     const int right = size.width - MarginRight_;
     dc->reset_mapping();
     dc->set_text_colour(kTextColour);
-    auto lineTop = [&](int j) { return (j - 1) * h + kScreenMarginUnits / 2; };
+    auto lineTop = [&](int j) { return (j - 1) * h + LegendTop_; };
     dc->set_clip(MarginLeft_, 0, MarginLeft_ + band, size.height);
     for (int j = 1; j <= plot.LeftCount; ++j) {
         const PlotPen& pen = Pens[j - 1];
@@ -336,6 +351,55 @@ void PlotView::DrawLegend(GwDeviceContext* dc, const PlotData& plot) const {
         if (names) dc->draw_text(right - length - kLegendGap - nameWidth, y, plot.Channels[channel].Name);
     }
     dc->lift_clip();
+    MapData(dc);
+}
+
+std::string PlotView::AxisCaption(const PlotData& plot, bool right) {
+    std::string caption;
+    const int first = right ? plot.LeftCount : 0;
+    const int count = right ? plot.RightCount : plot.LeftCount;
+    for (int i = first; i < first + count && i < static_cast<int>(plot.Channels.size()); ++i) {
+        const PlotChannel& channel = plot.Channels[i];
+        std::string text = channel.Name;
+        if (!channel.Unit.empty()) text += (text.empty() ? "" : " ") + channel.Unit;
+        if (text.empty()) continue;
+        if (!caption.empty()) caption += ", ";
+        caption += text;
+    }
+    return caption;
+}
+
+std::string PlotView::TitleLine(const PlotData& plot) {
+    std::string line = "File: " + plot.Path + ".dat";
+    line += "   Printed: " + GwString::CurrentDateTime().str();
+    ServicesHooks* hooks = GetServicesHooks();
+    if (hooks != nullptr && hooks->HasOnlineDevice()) {
+        const std::string device = hooks->ActiveDeviceLabel();
+        if (!device.empty()) line += "   Device: " + device;
+    }
+    return line;
+}
+
+void PlotView::DrawCaptions(GwDeviceContext* dc, const PlotData& plot) const {
+    const GwDimension size = dc->size();
+    const int h = (Printing ? Paper : Screen).LineHeight;
+    dc->reset_mapping();
+    dc->set_text_colour(kTextColour);
+    if (Printing) dc->draw_text(PageLeft_, PageTop_, TitleLine(plot));
+    // Each axis caption keeps to its half of the width, above its labels.
+    const int captionTop = MarginTop_ - h - h / 2;
+    const int middle = size.width / 2;
+    dc->set_clip(0, 0, middle, size.height);
+    if (plot.LeftCount > 0) dc->draw_text(PageLeft_, captionTop, AxisCaption(plot, false));
+    dc->lift_clip();
+    dc->set_clip(middle, 0, size.width, size.height);
+    if (plot.HasRightChannels())
+        dc->draw_text(size.width - PageRight_, captionTop, AxisCaption(plot, true), GwALIGN_RIGHT);
+    dc->lift_clip();
+    // Below the time labels (half a line and a tick below the frame), with a
+    // tick's room between them.
+    const int timeTop = size.height - MarginBottom_ + h + h / 2 + 2 * kTickUnits;
+    dc->draw_text(size.width - MarginRight_, timeTop, kTimeCaption, GwALIGN_RIGHT);
     MapData(dc);
 }
 

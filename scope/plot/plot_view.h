@@ -44,6 +44,11 @@ public:
     // picture of `drawing` is redrawn afterwards.
     void Print(GwCore* drawing);
 
+    // Names and units of the channels on one axis ("Speed [1/min], ...").
+    static std::string AxisCaption(const PlotData& plot, bool right);
+    // The printed page's first line: the file, the date of printing and the
+    // device online, if any.
+    static std::string TitleLine(const PlotData& plot);
     // The most decimals among the texts once trailing zeros are cut.
     static int LabelDecimals(const std::vector<std::string>& labels);
     // Width and line height of the widest range label; false when a text
@@ -72,9 +77,14 @@ private:
     void MapData(GwDeviceContext* dc) const;
     void DrawLegend(GwDeviceContext* dc, const PlotData& plot) const;
     void DrawLabels(GwDeviceContext* dc, const PlotData& plot, double tx) const;
+    void DrawCaptions(GwDeviceContext* dc, const PlotData& plot) const;
 
     // Device units of the current layout.
     int MarginLeft_ = 10, MarginRight_ = 10, MarginTop_ = 10, MarginBottom_ = 10;
+    // The margins of the page (or drawing) before labels, legend and
+    // captions, and the top of the first legend line.
+    int PageLeft_ = 10, PageRight_ = 10, PageTop_ = 10, PageBottom_ = 10;
+    int LegendTop_ = 5;
     double UnitsPerMm_ = 0;
     int PrintPenWidth_ = 1;
     int RightNameWidth_ = 0;

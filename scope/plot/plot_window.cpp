@@ -190,6 +190,7 @@ int CBPlotSaveAs(GwCore* widget, GwEvent*, GwUD) {
     if (!CopyPlotFile(source, target, parent)) return 1;
     if (!CopyPlotFile(ReplaceExtension(source, ".sdc"), ReplaceExtension(target, ".sdc"), parent)) return 1;
     if (state.Plot != nullptr) state.Plot->Path = ReplaceExtension(target, "");
+    ShowPlotFileInTitle();
     return 1;
 }
 
@@ -206,6 +207,7 @@ int CBPlotCreate(GwCore*, GwEvent*, GwUD) {
 int CBPlotShow(GwCore* widget, GwEvent*, GwUD) {
     auto* drawing = dynamic_cast<GwDrawing*>(widget);
     if (PlotView* view = GetPlotView(); view != nullptr && drawing != nullptr) view->Redraw(drawing->device_context());
+    ShowPlotFileInTitle();
     GwCore* window = CallerFrame(widget);
     if (const WindowPlacement* placement = GetSavedWindowPlacement(window)) {
         window->move(placement->x, placement->y);

@@ -105,6 +105,8 @@ std::string ScopeNumberText(double value) {
     std::string text = platform::Format("%lf", value);
     if (text.find_first_of(".,") != std::string::npos) {
         while (!text.empty() && text.back() == '0') text.pop_back();
+        // A whole number reads "100", not "100." with a point left over.
+        if (!text.empty() && (text.back() == '.' || text.back() == ',')) text.pop_back();
     }
     return text;
 }

@@ -14,6 +14,8 @@ class GwCore;
 // Modes of GwFileSelector.
 constexpr int GwFILESELECTOR_OPEN = 0;
 constexpr int GwFILESELECTOR_SAVE = 1;
+// An existing file, or a new name for a file the caller starts empty.
+constexpr int GwFILESELECTOR_OPEN_OR_NEW = 2;
 // Modes of GwFileSelectorControl.
 constexpr int GwFILESELECTORCONTROL_TARGET = 0;
 constexpr int GwFILESELECTORCONTROL_SOURCE = 1;
@@ -28,6 +30,8 @@ public:
     void set_filter(const std::string& filter) { request_.filter = filter; }
     void set_directory(const std::string& dir) { request_.directory = dir; }
     void set_file_name(const std::string& name) { request_.preset = name; }
+    // GwFILESELECTOR_OPEN_OR_NEW opens as GwFILESELECTOR_OPEN does, and the
+    // screen's dialog takes a new name too.
     void set_mode(int mode) {
         request_.mode = mode;
         request_.action = mode == GwFILESELECTOR_SAVE ? GwFileAction::kSave : GwFileAction::kOpen;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/base/format.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_types.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
@@ -207,6 +209,73 @@ TEST_F(BusMonitorTest, MaximumRateButtonMeasuresIntoMaxTel) {
     EXPECT_EQ(gwtest::Fire(std::string(kBusMonitorWindow) + "/MaxTest", "activate"), 1);
     EXPECT_TRUE(Requests().empty());
     EXPECT_EQ(Field(window, "MaxTel"), "0.00");
+}
+
+// Both monitors name what each counter counts, and every caption fits the
+// room left of its value, so no caption runs into the number it names.
+TEST_F(BusMonitorTest, EveryCounterHasANameThatFitsBesideItsValue) {
+    struct Case {
+        const char* window;
+        int first;
+        int last;
+        const char* genericPrefix;
+        std::vector<std::string> others;
+    };
+    const Case cases[] = {
+        {kSioMonitorWindow, 0, 25, "Code ", {"ErrorAll", "Time", "BusTax"}},
+        {kBusMonitorWindow, 1, 15, "Category ", {"ErrorAll", "OkAll", "Time", "BusTax", "MaxTel", "BusName"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        GwCore* window = GwRcMgr::load(mainWindow_, c.window, 1);
+        ASSERT_NE(window, nullptr);
+        std::vector<std::string> values = c.others;
+        for (int code = c.first; code <= c.last; ++code) values.push_back(platform::Format("Error%d", code));
+        std::set<std::string> names;
+        for (const std::string& value : values) {
+            GwCore* field = window->child(value);
+            GwCore* caption = window->child("L_" + value);
+            ASSERT_NE(field, nullptr) << value;
+            ASSERT_NE(caption, nullptr) << value;
+            const std::string text = caption->text();
+            EXPECT_FALSE(text.empty()) << value;
+            EXPECT_NE(text.rfind(c.genericPrefix, 0), 0u) << value << ": " << text;
+            if (value.rfind("Error", 0) == 0 && value != "ErrorAll") {
+                EXPECT_TRUE(names.insert(text).second) << value << " repeats " << text;
+            }
+            const GwRect label = caption->rect();
+            const GwRect shown = field->rect();
+            EXPECT_LE(caption->text_width(text), label.width) << value << ": " << text;
+            const bool sameRow = label.y < shown.y + shown.height && shown.y < label.y + label.height;
+            EXPECT_TRUE(sameRow) << value;
+            EXPECT_LE(label.x + label.width, shown.x) << value;
+        }
+        window->destroy();
+    }
+}
+
+// The bus monitor closes from its own button, as the serial monitor does.
+// The program binds the button's name to the callback that closes the
+// caller's frame (the callback tables' test holds every bound name); a
+// stand-in of that callback does the same here.
+int CloseCallerFrameStandIn(GwCore* widget, GwEvent*, GwUD) {
+    if (GwCore* frame = widget != nullptr ? widget->frame() : nullptr) frame->close();
+    return 1;
+}
+
+TEST_F(BusMonitorTest, TheBusMonitorHasACloseButton) {
+    static const GwFuncDesc kClose[] = {{"CB_ExitBusMonitor", CloseCallerFrameStandIn}, {nullptr, nullptr}};
+    ASSERT_NE(GwRcMgr::use_func_desc(kClose), 0);
+    Activate();
+    GwCore* window = OpenBusMonitor();
+    ASSERT_NE(window, nullptr);
+    GwRef<> kept(window);
+    GwCore* close = window->child("Exit");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), "Close");
+    EXPECT_EQ(close->callback_name(GwCB_ACTIVATE), "CB_ExitBusMonitor");
+    gwtest::Click(close);
+    EXPECT_TRUE(kept.get() == nullptr || !kept.get()->is_visible());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "sim/pos_program_channel.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_file_selector.h"
 #include "toolkit/core/gw_recorder.h"
 #include "toolkit/core/gw_types.h"
 #include "toolkit/core/gw_ud.h"
@@ -107,7 +108,9 @@ TEST_F(PosProgramEditorDialogTest, FileModeRemembersTheChosenDirectory) {
     PosModEditorDialogCB(nullptr, nullptr, GwUD(""));
     EXPECT_TRUE(GwRecorder::FileRequests().empty());
 
-    gwtest::AnswerFile("C:\\progs\\a.prg");
+    const std::filesystem::path chosen = testsupport::RuntimePath("userdata/a.prg");
+    testsupport::WriteFile(chosen, "N1 G01\n");
+    gwtest::AnswerFile("..\\userdata\\a.prg");
     PosModEditorDialogCB(nullptr, nullptr, GwUD("..\\userdata"));
     gwtest::CancelFile();
     PosModEditorDialogCB(nullptr, nullptr, GwUD("..\\userdata"));
@@ -116,9 +119,35 @@ TEST_F(PosProgramEditorDialogTest, FileModeRemembersTheChosenDirectory) {
     EXPECT_EQ(requests[0].title, "Ablaufprogramm wählen");
     EXPECT_EQ(requests[0].filter, "*.prg");
     EXPECT_EQ(requests[0].directory, GetUserDataDir());
-    EXPECT_EQ(requests[1].directory, "C:\\progs\\");
+    EXPECT_EQ(requests[0].action, GwFileAction::kOpen);
+    EXPECT_EQ(requests[0].mode, GwFILESELECTOR_OPEN_OR_NEW) << "a new name starts a new program";
+    EXPECT_EQ(requests[1].directory, "..\\userdata\\");
     EXPECT_EQ(platform::RecordedProgramStarts(),
-              (std::vector<platform::ProgramStart>{{"notepad.exe", {"\"C:\\progs\\a.prg\""}, false}}));
+              (std::vector<platform::ProgramStart>{{"notepad.exe", {"\"..\\userdata\\a.prg\""}, false}}));
+    EXPECT_EQ(testsupport::ReadFile(chosen), "N1 G01\n") << "an existing program is opened as it is";
+}
+
+// A new name gives the editor an empty program of that name; a name that
+// cannot be made says why and starts nothing.
+TEST_F(PosProgramEditorDialogTest, FileModeStartsANewProgramUnderANewName) {
+    const std::filesystem::path fresh = testsupport::RuntimePath("userdata/new.prg");
+    std::filesystem::remove(fresh);
+    gwtest::AnswerFile("..\\userdata\\new.prg");
+    PosModEditorDialogCB(nullptr, nullptr, GwUD("File"));
+    ASSERT_TRUE(std::filesystem::exists(fresh));
+    EXPECT_EQ(testsupport::ReadFile(fresh), "");
+    EXPECT_EQ(platform::RecordedProgramStarts(),
+              (std::vector<platform::ProgramStart>{{"notepad.exe", {"\"..\\userdata\\new.prg\""}, false}}));
+    std::filesystem::remove(fresh);
+
+    const size_t boxes = gwtest::Boxes().size();
+    gwtest::AnswerFile("..\\userdata\\no such folder\\new.prg");
+    PosModEditorDialogCB(nullptr, nullptr, GwUD("File"));
+    EXPECT_EQ(platform::RecordedProgramStarts().size(), 1u) << "nothing started";
+    ASSERT_EQ(gwtest::Boxes().size(), boxes + 1);
+    EXPECT_NE(gwtest::Boxes().back().text.find("Cannot create the file \"..\\userdata\\no such folder\\new.prg\""),
+              std::string::npos)
+        << gwtest::Boxes().back().text;
 }
 
 }  // namespace

@@ -150,6 +150,32 @@ TEST(NiceAxisRangeTest, RoundsMinimumStepAndFormat) {
     EXPECT_NEAR(zero.Step, 0.1, 1e-15);
 }
 
+// Ranges of tens and more are rounded at their first digit as small ones
+// are: a step of 110 becomes 150, not a label row 0, 110, 220 ... 990.
+TEST(NiceAxisRangeTest, LargeRangesGetRoundStepsAndMinimums) {
+    struct Case {
+        double max, min;
+        double newMin, step;
+    };
+    const std::vector<Case> cases = {
+        {1050, -50, -50, 150},  // a 0 ... 1000 recording with its margins
+        {2500, 0, 0, 250},
+        {1000, 0, 0, 100},
+        {99.9, 0, 0, 10},
+        {37, 3.3, 3, 3.5},
+        {5300, 1230, 1000, 450},
+        {-120, -1170, -1500, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.min) + " .. " + std::to_string(c.max));
+        const NiceAxis nice = NiceAxisRange(c.max, c.min, 10);
+        EXPECT_DOUBLE_EQ(nice.Range.Min, c.newMin);
+        EXPECT_DOUBLE_EQ(nice.Step, c.step);
+        EXPECT_GE(nice.Range.Max, c.max);
+        EXPECT_EQ(nice.Format, "%.2f");
+    }
+}
+
 TEST(PlotTickOriginTest, FixedRangeAcrossZeroHasATickOnZero) {
     const TickOrigin origin = PlotTickOrigin({-1, 3}, 8, true, 0);
     EXPECT_DOUBLE_EQ(origin.Step, 0.5);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/services/app_files.h"
+#include "app/services/services_hooks.h"
+#include "platform/system/clock.h"
 #include "scope/plot/plot_state.h"
 #include "scope/plot/plot_view.h"
 #include "scope/plot/plot_window.h"
@@ -19,6 +22,21 @@
 
 namespace plottest {
 namespace {
+
+// A device online, as the application object names it.
+class OnlineDevice : public ServicesHooks {
+public:
+    const char* ActiveBusName() override { return "RS232"; }
+    const char* ActiveBusErrorText() override { return ""; }
+    ParaBase* ActiveParaBase() override { return nullptr; }
+    ParaBase* WorkingParaBase() override { return nullptr; }
+    const char* ParaBaseErrorText(ParaBase*) override { return ""; }
+    bool ParaBaseHasBus(ParaBase*) override { return true; }
+    bool IsParaWriteLockHeld() override { return false; }
+    void UncoupleAllDevices() override {}
+    bool HasOnlineDevice() override { return true; }
+    std::string ActiveDeviceLabel() override { return "Drive 4120 (1)"; }
+};
 
 class PlotPrintTest : public PlotTest {
 protected:
@@ -45,14 +63,14 @@ TEST_F(PlotPrintTest, MissingPrinterSectionIsWrittenWithDefaults) {
                              "PLeftSpace=2",
                              "PRightSpace=2",
                              "PTopSpace=2",
-                             "PButtomSpace=17",
+                             "PButtomSpace=2",
                              "LLeftSpace=2",
                              "LRightSpace=2",
                              "LTopSpace=2",
                              "LButtomSpace=2"}) {
         EXPECT_NE(profile.find(line), std::string::npos) << line;
     }
-    EXPECT_EQ(view.PortraitMm, (PrintMargins{20, 20, 20, 170}));
+    EXPECT_EQ(view.PortraitMm, (PrintMargins{20, 20, 20, 20}));
     EXPECT_EQ(view.LandscapeMm, (PrintMargins{20, 20, 20, 20}));
     EXPECT_EQ(view.Portrait, 1);
     EXPECT_EQ(view.Landscape, 0);
@@ -106,9 +124,17 @@ TEST_F(PlotPrintTest, OrientationDialogCarriesTheCaptionsAndTheChosenToggle) {
     EXPECT_TRUE(gwtest::PrintedDocuments().empty()) << "a cancelled print dialog prints nothing";
 }
 
-TEST_F(PlotPrintTest, OnePagePrintedWithGreyPensOfThePrintWidth) {
+// The page tells the curves apart by the colours of the screen, names the
+// file, the day and the device online in its first line, and gives the plot
+// the page down to its bottom margin.
+TEST_F(PlotPrintTest, OnePagePrintedInColourWithATitleLineOverThePage) {
     WriteScratch(Dat(3, {1, 2, 3, 4}), Sdc("0 a [u]\n0 b [u]\n0 c [u]\n0 d [u]\n"));
     ASSERT_EQ(ShowInternalPlot(nullptr, nullptr, GwUD()), 1);
+    OnlineDevice device;
+    SetServicesHooks(&device);
+    platform::VirtualClock* clock = platform::TheVirtualClock();
+    ASSERT_NE(clock, nullptr);
+    clock->SetWallSeconds(1772600760);  // 2026-03-04 05:06:00 UTC
     const std::string outDir = testsupport::RuntimePath("userdata").string();
     GwSetPrintOutputDirectory(outDir);
     ScriptOrientation();
@@ -130,18 +156,35 @@ TEST_F(PlotPrintTest, OnePagePrintedWithGreyPensOfThePrintWidth) {
             EXPECT_EQ(op.pen.width, penWidth);
         }
     }
-    const std::vector<std::string> greys = {"#000000", "#404040", "#808080", "#c0c0c0"};
-    EXPECT_EQ(curvePens, greys);
-    EXPECT_EQ(legendPens, greys);
-    // Portrait: 20 mm at the left, 170 mm and a text line at the bottom.
+    SetServicesHooks(nullptr);
+    std::vector<std::string> screenPens;
+    for (const PlotPen& pen : GetPlotView()->Pens) screenPens.push_back(pen.Colour);
+    EXPECT_EQ(curvePens, screenPens);
+    EXPECT_EQ(legendPens, screenPens);
+    EXPECT_EQ(std::set<std::string>(curvePens.begin(), curvePens.end()).size(), 4u) << "four colours";
+    // Portrait: 20 mm at the left; 20 mm, the time labels and the time
+    // caption at the bottom.
     const double unitsPerMm = 600 / 25.4;
+    const int h = GetPlotView()->Paper.LineHeight;
+    const double pageHeight = docs[0].paper.height_mm * unitsPerMm;
+    int frames = 0;
     for (const GwDrawOp& op : docs[0].pages[0].operations) {
         if (op.kind != GwDrawKind::kFrame) continue;
+        ++frames;
         EXPECT_EQ(op.rect.x, static_cast<int>(20 * unitsPerMm) + GetPlotView()->Paper.LabelWidth);
-        const double bottom =
-            docs[0].paper.height_mm * unitsPerMm - static_cast<int>(170 * unitsPerMm) - GetPlotView()->Paper.LineHeight;
-        EXPECT_NEAR(op.rect.y + op.rect.height, bottom, 1.0);
+        EXPECT_NEAR(op.rect.y + op.rect.height, pageHeight - static_cast<int>(20 * unitsPerMm) - (h + h + h / 2), 1.0);
+        EXPECT_GT(op.rect.height, pageHeight * 0.6) << "the plot uses the page";
     }
+    EXPECT_EQ(frames, 1);
+    std::vector<GwDrawOp> titles;
+    for (const GwDrawOp& op : docs[0].pages[0].operations) {
+        if (op.kind == GwDrawKind::kText && op.text.rfind("File: ", 0) == 0) titles.push_back(op);
+    }
+    ASSERT_EQ(titles.size(), 1u);
+    const std::string expectedTitle =
+        "File: " + GetPlotData()->Path + ".dat   Printed: 04.03.2026 05:06:00   Device: Drive 4120 (1)";
+    EXPECT_EQ(titles[0].text, expectedTitle);
+    EXPECT_EQ(titles[0].points[0].y, static_cast<int>(20 * unitsPerMm));
     int pdfs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(outDir)) {
         if (entry.path().extension() != ".pdf") continue;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scope/plot/plot_state.h"
 #include "scope/plot/plot_view.h"
 #include "scope/plot/plot_window.h"
 #include "scope/plot/tests/plot_fixture.h"
+#include "toolkit/draw/gw_draw_op.h"
 #include "toolkit/draw/gw_drawing.h"
 
 namespace plottest {
@@ -112,20 +114,69 @@ TEST_F(PlotViewTest, GridLinesAreBroken) {
     EXPECT_GE(broken, 9 + 8);
 }
 
-TEST_F(PlotViewTest, TopMarginHoldsOneLegendLineForOneLeftAndOneRightChannel) {
+// One legend line for one channel on each side, two for other mixes, and
+// one per channel when a side has more.
+TEST_F(PlotViewTest, TopMarginHoldsTheLegendLines) {
     struct Case {
         const char* sdc;
         int lines;
     };
-    for (const Case& c :
-         {Case{"0 a [u]\n2 b [u]\n", 1}, Case{"0 a [u]\n0 b [u]\n", 2}, Case{"0 a [u]\n2 b [u]\n2 c [u]\n", 2}}) {
+    for (const Case& c : {Case{"0 a [u]\n2 b [u]\n", 1},
+                          Case{"0 a [u]\n0 b [u]\n", 2},
+                          Case{"0 a [u]\n2 b [u]\n2 c [u]\n", 2},
+                          Case{"0 a [u]\n0 b [u]\n0 c [u]\n0 d [u]\n", 4},
+                          Case{"0 a [u]\n2 b [u]\n2 c [u]\n2 d [u]\n", 3}}) {
         SCOPED_TRACE(c.sdc);
         const int channels = static_cast<int>(std::count(c.sdc, c.sdc + std::string(c.sdc).size(), '\n'));
         Show(Dat(3, std::vector<double>(static_cast<size_t>(channels), 1.0)), Sdc(c.sdc));
         Draw();
         const std::vector<GwDrawOp> frames = Ops(GwDrawKind::kFrame);
         ASSERT_EQ(frames.size(), 1u);
-        EXPECT_EQ(frames[0].rect.y, 10 + c.lines * GetPlotView()->Screen.LineHeight);
+        // Below the legend lines, one and a half lines hold the axis captions.
+        const int h = GetPlotView()->Screen.LineHeight;
+        EXPECT_EQ(frames[0].rect.y, 10 + c.lines * h + h + h / 2);
+    }
+}
+
+// Each axis names what it shows, as the description file gives it, and the
+// time axis its unit; no caption runs into a label, the legend or another
+// caption.
+TEST_F(PlotViewTest, AxesCarryTheirChannelsNamesAndUnitsWithoutOverlaps) {
+    struct Case {
+        const char* sdc;
+        std::vector<std::string> captions;
+    };
+    const std::vector<Case> cases = {
+        {"0 Speed [1/min]\n", {"Speed [1/min]", "Time [s]"}},
+        {"0 Speed [1/min]\n1 Setpoint [1/min]\n2 Current [A]\n",
+         {"Speed [1/min], Setpoint [1/min]", "Current [A]", "Time [s]"}},
+        {"0 Position\n2 Torque [Nm]\n", {"Position", "Torque [Nm]", "Time [s]"}},
+        {"0 a [u]\n0 b [u]\n0 c [u]\n0 d [u]\n", {"a [u], b [u], c [u], d [u]", "Time [s]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sdc);
+        const int channels = static_cast<int>(std::count(c.sdc, c.sdc + std::string(c.sdc).size(), '\n'));
+        Show(Dat(50, std::vector<double>(static_cast<size_t>(channels), 1000.0)), Sdc(c.sdc));
+        Draw();
+        for (const std::string& caption : c.captions) EXPECT_TRUE(HasText(caption)) << caption;
+        const int h = GetPlotView()->Screen.LineHeight;
+        std::vector<std::pair<GwRect, std::string>> boxes;
+        for (const GwDrawOp& op : Ops(GwDrawKind::kText)) {
+            const int w = GwTextWidth(op.font, op.text);
+            int x = op.points[0].x;
+            if (op.align == GwALIGN_RIGHT) x -= w;
+            if (op.align == GwALIGN_CENTER) x -= w / 2;
+            const GwRect box{x, op.points[0].y, w, h};
+            EXPECT_GE(box.x, 0) << op.text;
+            EXPECT_LE(box.x + box.width, 720) << op.text;
+            EXPECT_LE(box.y + box.height, 480) << op.text;
+            for (const auto& [other, text] : boxes) {
+                const bool apart = box.x >= other.x + other.width || other.x >= box.x + box.width ||
+                                   box.y >= other.y + other.height || other.y >= box.y + box.height;
+                EXPECT_TRUE(apart) << "\"" << op.text << "\" runs into \"" << text << "\"";
+            }
+            boxes.emplace_back(box, op.text);
+        }
     }
 }
 

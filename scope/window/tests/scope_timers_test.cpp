@@ -76,9 +76,8 @@ TEST_F(ScopeTimersTest, TheLiveValueTimerShowsOneChannelAfterTheOther) {
     for (int tick = 0; tick < 5; ++tick) gwtest::Fire(Child("ChAct"), "timer");
     EXPECT_EQ(LiveValueReads(Heard()), (Strings{"R 20070", "R 20071", "R 20072", "R 20073", "R 20070"}));
     // "Current" has 8 fraction bits and factor 2, in Nm by control type 1.
-    EXPECT_EQ(
-        LiveValueTexts(),
-        (Strings{"ChAct0=100. 1/min", "ChAct1=6. Nm", "ChAct2=7. Incr", "ChAct3=100. 1/min", "ChAct0=100. 1/min"}));
+    EXPECT_EQ(LiveValueTexts(),
+              (Strings{"ChAct0=100 1/min", "ChAct1=6 Nm", "ChAct2=7 Incr", "ChAct3=100 1/min", "ChAct0=100 1/min"}));
 }
 
 TEST_F(ScopeTimersTest, ConsecutiveLiveValuesFollowTheDrivesClock) {

@@ -12,6 +12,7 @@
 #include "app/services/window_handler.h"
 #include "parameters/parabase/para_base.h"
 #include "scope/window/scope_window.h"
+#include "scope/window/scope_window_parts.h"
 #include "scope/window/tests/scope_window_fixture.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
@@ -41,7 +42,7 @@ TEST_F(ScopeWindowTest, ShowSetsUpTheWindowAtRestFromTheRecorder) {
     EXPECT_EQ(window->timer_interval(), 500u);
     // Trigger on channel 0 of "Speed" (1/min, no fraction bits) at level 0.
     EXPECT_TRUE(IsChecked(Child("TrigCh0")));
-    EXPECT_EQ(Child("TrigLevel")->text(), "0.");
+    EXPECT_EQ(Child("TrigLevel")->text(), "0");
     EXPECT_EQ(dynamic_cast<GwEdit*>(Child("TrigLevel"))->suffix(), "1/min");
     EXPECT_EQ(Child("PreTrigVal")->text(), "0.00");
     // The channels: variable buttons with their display texts.
@@ -52,6 +53,25 @@ TEST_F(ScopeWindowTest, ShowSetsUpTheWindowAtRestFromTheRecorder) {
     EXPECT_EQ(Child("ChVal1")->text(), "Motor current");
     // Nothing was written to the drive.
     EXPECT_EQ(Writes(), Strings{});
+}
+
+// Numbers in the fields read as numbers: trailing zeros go, and so does a
+// point that no decimal follows.
+TEST(ScopeNumberTextTest, WholeNumbersLoseTheirPoint) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "0"},
+        {100.0, "100"},
+        {-6.0, "-6"},
+        {1.5, "1.5"},
+        {-0.25, "-0.25"},
+        {0.000001, "0.000001"},
+        {1e-7, "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ScopeNumberText(c.value), c.text) << c.value;
 }
 
 TEST_F(ScopeWindowTest, ADefinitionWithoutSpecialShowsErrorSeven) {
@@ -119,7 +139,7 @@ TEST_F(ScopeWindowTest, TheTriggerControlsSetTheRecorderAndShowItAgain) {
     ASSERT_TRUE(gwtest::Replace(Child("TrigLevel"), "4"));
     gwtest::Fire(Child("TrigLevel"), "confirm");
     EXPECT_EQ(Writes(), Strings{"W 20064=4"});
-    EXPECT_EQ(Child("TrigLevel")->text(), "4.");
+    EXPECT_EQ(Child("TrigLevel")->text(), "4");
     ASSERT_TRUE(gwtest::Replace(Child("TrigLevel"), ""));
     gwtest::Fire(Child("TrigLevel"), "confirm");
     EXPECT_EQ(Writes().back(), "W 20064=0");
