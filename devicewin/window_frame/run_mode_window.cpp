@@ -140,7 +140,7 @@ int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
             return 1;
         case RunModeReached::kYes:
             main->SetStoredRunMode(static_cast<uint16_t>(target));
-            CB_SaveDevice(widget, event, userData);
+            SaveDeviceData(widget);
             context->Modified = false;
             break;
         case RunModeReached::kNo:
