@@ -124,6 +124,7 @@ TEST_F(UserLevelTest, RefusedCodesSayWhyAndKeepTheDialog) {
         display_.calls.clear();
         const size_t beeps = Beeps();
         const size_t boxes = BoxTexts().size();
+        gwtest::AnswerBox(GwRESULT_OK);
         ASSERT_TRUE(gwtest::Click("IdentUser/OK"));
         EXPECT_EQ(Beeps(), beeps + 1);
         EXPECT_TRUE(GwRcMgr::is_valid_child(dialog));
@@ -157,6 +158,7 @@ TEST_F(UserLevelTest, ControlCodeGuardsHandMode) {
     ASSERT_TRUE(gwtest::Click("IdentUser/E2"));
     ASSERT_TRUE(gwtest::Toggle("IdentUser/EnableHandMode"));
     EXPECT_TRUE(gwtest::IsVisible("IdentUser/CtlPswCont"));
+    gwtest::AnswerBox(GwRESULT_OK);
     ASSERT_TRUE(gwtest::Click("IdentUser/OK"));  // no control code entered
     EXPECT_EQ(Beeps(), 1u);
     EXPECT_TRUE(GwRcMgr::is_valid_child(dialog));
