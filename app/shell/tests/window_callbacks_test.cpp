@@ -395,17 +395,17 @@ TEST_F(WindowCallbackTest, TheDebugWatchBelowItsLevelSaysWhichLevelItNeeds) {
     GwCore* entry = frame_->child("Debug");
     ASSERT_NE(entry, nullptr);
     SetUserLevel(5);
-    MarkBoxes();
+    size_t boxes = BoxTexts().size();
+    gwtest::AnswerBox(GwRESULT_OK);
     CB_CallDebugWatch(entry, nullptr, GwUD());
-    ASSERT_EQ(NewBoxes().size(), 1u);
-    EXPECT_EQ(NewBoxes()[0].kind, "info");
-    EXPECT_EQ(NewBoxes()[0].text,
-              "The debug watch needs the user level Administrator. Choose it in File > User identification!");
+    ASSERT_EQ(BoxTexts().size(), boxes + 1);
+    EXPECT_EQ(BoxTexts().back(),
+              "info: The debug watch needs the user level Administrator. Choose it in File > User identification!");
     EXPECT_EQ(Listed("DebugDevice"), nullptr);
     SetUserLevel(6);
-    MarkBoxes();
+    boxes = BoxTexts().size();
     CB_CallDebugWatch(entry, nullptr, GwUD());
-    EXPECT_TRUE(NewBoxes().empty());
+    EXPECT_EQ(BoxTexts().size(), boxes);
     EXPECT_NE(Listed("DebugDevice"), nullptr);
 }
 
