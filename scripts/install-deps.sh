@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-wayland libx11-dev fonts-dejavu-core
   xvfb xauth xdotool imagemagick openbox
   libcups2-dev cups printer-driver-cups-pdf desktop-file-utils xdg-utils
+  groff
 )
 
 missing=()

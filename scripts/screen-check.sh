@@ -17,7 +17,7 @@ root=$(pwd)
 export CUPS_SERVER="$root/build/screen-check/no-spooler.sock"
 
 if [ "${1:-}" != "--inside" ]; then
-  targets=(torvan torvan_screen torvan_screencheck torvan_wm_close torvan_virtual_drive)
+  targets=(torvan torvan_screen torvan_screencheck torvan_wm_close torvan_virtual_drive torvan_user_guide)
   if ! cmake --preset release >/dev/null || ! cmake --build --preset release -j "$(nproc)" --target "${targets[@]}" >/dev/null; then
     echo "screen check: the release build failed"
     echo "0 passed, 1 failed"
@@ -28,6 +28,8 @@ if [ "${1:-}" != "--inside" ]; then
   # The run-time tree; the program runs from the build tree, where the
   # renderer lies beside it.
   cmake -DUI_DIR="$root/ui" -DROOT="$root/build/screen-check/tree" -P ui/layout_runtime_tree.cmake >/dev/null
+  # The user's guide, where the installation puts it.
+  cp build/release/guide/rk_help.pdf build/screen-check/tree/LANGUAGE/044/
   # One virtual X server for the whole check (two runs of the program),
   # ended when the check ends.
   timeout 480 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
@@ -149,6 +151,27 @@ drive_pid=$!
 wait_for 10 test -s "$drive_out" || { fail "the virtual drive starts"; finish; }
 slave=$(head -n 1 "$drive_out")
 
+# The desktop's PDF reader for the help: a program of the check's own,
+# registered as the default for PDF files in private XDG data and config
+# folders (the registry store copied along). It records the file it was given
+# and shows the file's first page in a window.
+xdg=$out/xdg
+mkdir -p "$xdg/data/applications" "$xdg/config/torvan"
+store=${XDG_CONFIG_HOME:-$HOME/.config}/torvan/registry.ini
+[ -f "$store" ] && cp "$store" "$xdg/config/torvan/"
+cat >"$out/pdf-reader.sh" <<READER
+#!/bin/sh
+echo "\$1" >"$out/pdf-reader.args"
+echo \$\$ >"$out/pdf-reader.pid"
+pdftoppm -png -r 50 -f 1 -l 1 "\$1" "$out/help_page" && exec display -title "PDF reader" "$out/help_page-1.png"
+READER
+chmod +x "$out/pdf-reader.sh"
+printf '[Desktop Entry]\nType=Application\nName=PDF reader\nExec=%s %%f\n' "$out/pdf-reader.sh" \
+  >"$xdg/data/applications/check-pdf-reader.desktop"
+printf '[Default Applications]\napplication/pdf=check-pdf-reader.desktop\n' >"$xdg/config/mimeapps.list"
+export XDG_DATA_HOME=$xdg/data XDG_CONFIG_HOME=$xdg/config
+unset XDG_CURRENT_DESKTOP
+
 cd "$tree/bin" || finish
 # Starts torvan with the check module; $1 names its output file.
 start_torvan() {
@@ -196,6 +219,38 @@ setup_shown() { [ -n "$(window_starting "Setup ")" ]; }
 if wait_for 20 setup_shown; then pass "the drive's setup window opens"; else fail "the drive's setup window opens"; fi
 xdotool windowmove --sync "$(window_starting "Setup ")" 700 560 2>/dev/null
 sleep 0.5
+
+# --- "Save to device" says that the drive stored its parameters ------------------------
+setup_def=4_SetupMain
+located locatein "$setup_def" BT_Save || setup_def=4_200_SetupMain
+click_at locatein "$setup_def" BT_Save
+if wait_for 10 status_not x_InfoBox ""; then
+  sleep 0.5
+  capture save.png
+  check "Save to device says it is done" "$(ask text "$(status_of x_InfoBox).Message")" \
+    "The parameters were saved in the device!"
+  click_at locatein x_InfoBox OK
+  wait_for 5 status_is x_InfoBox ""
+else
+  fail "Save to device says it is done" "no information box"
+fi
+
+# --- Help opens the user's guide in the desktop's PDF reader ---------------------------
+rm -f "$out/pdf-reader.args"
+click_at locate MainWindow.MenuBar.M_Help
+wait_for 10 located locate MainWindow.MenuBar.M_Help.M_HelpContents &&
+  click_at locate MainWindow.MenuBar.M_Help.M_HelpContents
+if wait_for 10 test -s "$out/pdf-reader.args"; then
+  check "Help > Contents opens the user's guide" "$(cat "$out/pdf-reader.args")" "$tree/LANGUAGE/044/rk_help.pdf"
+  check "the guide is a PDF" "$(head -c 5 "$tree/LANGUAGE/044/rk_help.pdf")" "%PDF-"
+  reader_shown() { [ -n "$(window_named "PDF reader")" ]; }
+  if wait_for 10 reader_shown; then pass "the PDF reader shows the guide"; else fail "the PDF reader shows the guide"; fi
+  sleep 0.5
+  capture help.png
+  [ -s "$out/pdf-reader.pid" ] && kill -TERM "$(cat "$out/pdf-reader.pid")" 2>/dev/null
+else
+  fail "Help > Contents opens the user's guide" "the PDF reader was not started"
+fi
 click_at locate MainWindow.TB_Standard.TD_Edit
 
 # The parameter editor opens over the main window's menu bar and the network
@@ -573,5 +628,5 @@ wait_for 5 test -s "$out/posprog.prg"
 programs=$(tr -d '\r' <"$out/posprog.prg" 2>/dev/null | grep -c "END$")
 check "it lists the drive's two programs" "$programs" "2"
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png"
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png"
 finish

@@ -2,10 +2,13 @@
 // field, and the hand-mode switch with its control code.
 #include <cctype>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/main/main_display.h"
 #include "app/main/main_object.h"
 #include "app/main/user_levels.h"
+#include "app/services/message_box.h"
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"
 #include "platform/base/format.h"
@@ -34,12 +37,19 @@ void ShowBoth(GwCore* dialog, bool show) {
     }
 }
 
+constexpr int kEmptyCodeInfo = 739;
+constexpr int kWrongCodeInfo = 740;
+constexpr int kWrongControlCodeInfo = 741;
+
 // The level now in force on the toolbar and in the tools, while the dialog
-// stays open after a refused entry.
-void RefusedEntry(GwCore* dialog) {
+// stays open after a refused entry, and why it was refused.
+void RefusedEntry(GwCore* dialog, int reason, uint16_t selected) {
     if (dialog != nullptr) dialog->beep();
     ShowUserLevel();
     UpdateLevelDependentTools();
+    std::vector<std::string> levels;
+    if (reason != kWrongControlCodeInfo) levels = {GetUserLevelText(selected), GetUserLevelText(GetUserLevel())};
+    ShowInfoMessageWith(reason, levels, dialog);
 }
 
 }  // namespace
@@ -83,7 +93,7 @@ int CB_IdentOk(GwCore* widget, GwEvent*, GwUD) {
     GwCore* dialog = Dialog(widget);
     const uint16_t selected = GetSelectedUserLevel();
     SetUserLevel(1);
-    bool refused = false;
+    int refusal = 0;
     GwCore* password = Child(dialog, kPassword);
     if (password != nullptr && password->is_visible()) {
         const std::string code = password->text();
@@ -93,8 +103,12 @@ int CB_IdentOk(GwCore* widget, GwEvent*, GwUD) {
             if ((levelCode != 0 && entered == levelCode) || entered == kMasterAccessCode) {
                 SetUserLevel(selected);
             } else {
-                refused = true;
+                refusal = kWrongCodeInfo;
             }
+        } else if (selected >= 2) {
+            // A level with a code chosen and no code given is refused as a
+            // wrong code is, not taken for a wish to become an operator.
+            refusal = kEmptyCodeInfo;
         }
     } else if (selected >= 1 && selected <= kLevelButtons) {
         SetUserLevel(selected);
@@ -108,14 +122,14 @@ int CB_IdentOk(GwCore* widget, GwEvent*, GwUD) {
         if (container->is_visible()) {
             const std::string entered = controlField->text();
             if (entered.empty() || entered != std::to_string(GetControlCode())) {
-                RefusedEntry(dialog);
+                RefusedEntry(dialog, kWrongControlCodeInfo, selected);
                 return 1;
             }
         }
         SetHandModeEnabled(check->value() != 0);
     }
-    if (refused) {
-        RefusedEntry(dialog);
+    if (refusal != 0) {
+        RefusedEntry(dialog, refusal, selected);
         return 1;
     }
     ShowUserLevel();

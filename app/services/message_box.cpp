@@ -170,6 +170,12 @@ bool ShowInfoMessageFor(int number, ParaBase* paraBase, GwCore* parent) {
 }
 void ShowInfoTextBox(const char* text, GwCore* parent) { Text(kInfoBox, text, parent); }
 void ShowInfoText(const char* text, GwCore* parent) { ShowInfoTextBox(text, parent); }
+void ShowInfoMessageWith(int number, const std::vector<std::string>& arguments, GwCore* parent) {
+    const dstring format = GetMessageString(static_cast<unsigned>(number), kMainMessagesSection);
+    std::vector<platform::FormatArg> values(arguments.begin(), arguments.end());
+    const std::string text = platform::FormatChecked(format.Text(), values).text + "!";
+    Text(kInfoBox, text.c_str(), parent);
+}
 
 bool ShowQuestionMessage(int number, GwCore* parent) {
     return ShowQuestionMessageFor(number, ActiveParaBase(), parent);

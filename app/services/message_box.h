@@ -3,6 +3,9 @@
 // (no/cancel), and written to the program log.
 #pragma once
 
+#include <string>
+#include <vector>
+
 class GwCore;
 class ParaBase;
 
@@ -18,6 +21,10 @@ inline constexpr int kNoBusMessage = 2;              // text of 1 without a bus
 inline constexpr int kParaBaseErrorMessage = 5;      // the base's last error text
 inline constexpr int kNoParaBaseMessage = 6;         // text of 5 without a base
 inline constexpr int kWorkingBaseErrorMessage = 10;  // the working base's error
+
+// The word of success after a device's data set was written to a file set
+// (its place the argument), whichever window copied it.
+inline constexpr int kDeviceWrittenToFileInfo = 733;
 
 // Numbered boxes show main message `number` ("MN_%05u" in "Main-Messages")
 // with "!" appended ("?" for a question). The functions without a paraBase
@@ -41,6 +48,10 @@ bool ShowInfoMessage(int number, GwCore* parent = nullptr);
 bool ShowInfoMessageFor(int number, ParaBase* paraBase, GwCore* parent = nullptr);
 void ShowInfoTextBox(const char* text, GwCore* parent = nullptr);
 void ShowInfoText(const char* text, GwCore* parent = nullptr);
+
+// Information `number` with its "%s" conversions filled from `arguments`
+// (a file's place, a level's name): the success of an act the user asked for.
+void ShowInfoMessageWith(int number, const std::vector<std::string>& arguments, GwCore* parent = nullptr);
 
 bool ShowQuestionMessage(int number, GwCore* parent = nullptr);
 bool ShowQuestionMessageFor(int number, ParaBase* paraBase, GwCore* parent = nullptr);

@@ -213,6 +213,7 @@ const GwFuncDesc kRuvexTable[] = {
     {"M4_ShowMotorProperties", M4_ShowMotorProperties},
     {"CB_4_TakeMotor", CB_4_TakeMotor},
     {"CB_CallNodeAktion", CB_CallNodeAktion},
+    {"CB_ShowNodeActionTable", CB_ShowNodeActionTable},
     {"CB_SetNodeAktion", CB_SetNodeAktion},
     {"CB_ShowNodeAktion", CB_ShowNodeAktion},
     {"CB_4_PosHand_SetHandMode", CB_4_PosHand_SetHandMode},

@@ -23,6 +23,7 @@
 #include "parameters/values/text_helpers.h"
 #include "paratools/partbase/part_base_editor.h"
 #include "platform/base/reset_hooks.h"
+#include "platform/files/paths.h"
 #include "platform/files/text_file.h"
 #include "scope/recorder/scope_recorder.h"
 #include "toolkit/core/gw_core.h"
@@ -199,7 +200,11 @@ void CopyDevice2File() {
         ShowErrorMessageFor(kErrorDeviceAccess, active, parent);
         return;
     }
-    if (active->WriteFileBase() != 0) ShowWarningMessageFor(kErrorDeviceAccess, active, parent);
+    if (active->WriteFileBase() != 0) {
+        ShowWarningMessageFor(kErrorDeviceAccess, active, parent);
+        return;
+    }
+    ShowInfoMessageWith(kDeviceWrittenToFileInfo, {platform::ShownPath(active->GetPath(kDFilePath))}, parent);
 }
 
 namespace {

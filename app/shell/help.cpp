@@ -71,7 +71,12 @@ int CB_ShowHelp(GwCore* widget, GwEvent*, GwUD) {
     Main* main = GetMain();
     const std::string viewer = std::string(main != nullptr ? main->GetWindowsPath().Text() : "") + kViewerName;
     const std::string document = LanguageFilePath(file, "chm");
-    if (!DocumentReadable(document, frame)) return 0;
+    // The installation brings no compiled help pages: the user's guide,
+    // which covers the windows too, answers a help request instead.
+    if (::access(document.c_str(), R_OK) != 0) {
+        OpenPdfManual(kGeneralManualName);
+        return 0;
+    }
     const bool started =
         topic.empty() ? Start(viewer, {viewer, document}) : Start(viewer, {viewer, "-mapid" + topic + " ", document});
     if (!started) {
@@ -107,7 +112,10 @@ int CBSetCursor(GwCore*, GwEvent*, GwUD) { return 0; }
 int CBResetCursor(GwCore*, GwEvent*, GwUD) { return 0; }
 
 void OpenDeviceManual(unsigned typeNumber) {
-    OpenPdfManual("PH_" + std::to_string(typeNumber / kDeviceClassDivisor * kDeviceClassDivisor));
+    const std::string name = "PH_" + std::to_string(typeNumber / kDeviceClassDivisor * kDeviceClassDivisor);
+    // Without a manual of the drive's own, the user's guide tells how its
+    // windows are used.
+    OpenPdfManual(::access(LanguageFilePath(name, "pdf").c_str(), R_OK) == 0 ? name : kGeneralManualName);
 }
 
 std::string GetConfiguredPdfReader() {

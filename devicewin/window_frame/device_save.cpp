@@ -14,22 +14,25 @@
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
 #include "motor/datalogger/data_logger.h"
+#include "parameters/parabase/para_base.h"
+#include "platform/files/paths.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_ref.h"
 
 namespace {
 
 constexpr int kDeviceErrorMessage = 5;
 constexpr double kStoreDataSet = 1.0;
 
-void SaveOnline(GwCore* widget, DeviceSetupContext* context) {
+bool SaveOnline(GwCore* widget, DeviceSetupContext* context) {
     ParaBase* base = context->Base.get();
     if (IsDeviceControlOpen(base)) {
-        if (!ShowQuestionMessage(kCloseControlWindowsQuestion)) return;
+        if (!ShowQuestionMessage(kCloseControlWindowsQuestion)) return false;
         CloseDeviceControlWindows(base);
     }
     if (base->WriteValueDouble(context->SaveParameter, kStoreDataSet, 0) != 0) {
         ShowDeviceError(kDeviceErrorMessage, base, widget->frame());
-        return;
+        return false;
     }
     context->Modified = false;
     GwCore* main = GetMainWindow();
@@ -37,28 +40,45 @@ void SaveOnline(GwCore* widget, DeviceSetupContext* context) {
         GwEvent none;
         CB_CheckDeviceSignature(container, &none, GwUD());
     }
+    return true;
 }
 
-void SaveFile(GwCore* widget, DeviceSetupContext* context) {
-    ActivMessage activity(kFileSaveActivity);
-    WaitMilliseconds(kFileSaveShowMs);
+bool SaveFile(GwCore* widget, DeviceSetupContext* context) {
+    {
+        ActivMessage activity(kFileSaveActivity);
+        WaitMilliseconds(kFileSaveShowMs);
+    }
     ParaBase* base = context->Base.get();
-    if (base->WriteFileBase() != 0) ShowDeviceError(kDeviceErrorMessage, base, widget->frame());
+    if (base->WriteFileBase() == 0) return true;
+    ShowDeviceError(kDeviceErrorMessage, base, widget->frame());
+    return false;
 }
 
 }  // namespace
 
-int CB_SaveDevice(GwCore* widget, GwEvent*, GwUD) {
+bool SaveDeviceData(GwCore* widget) {
     DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    if (context == nullptr) return false;
     std::string entry = kSaveLogText;
     const std::string& title = widget->frame()->title();
     if (!title.empty()) entry += title + "\"";
     TheDataLogger().WriteEntry(entry);
-    if (context->Base->IsOnline()) {
-        SaveOnline(widget, context);
+    return context->Base->IsOnline() ? SaveOnline(widget, context) : SaveFile(widget, context);
+}
+
+int CB_SaveDevice(GwCore* widget, GwEvent*, GwUD) {
+    // The frame may go while the save runs events: the box then stands over
+    // the main window.
+    const GwRef<> frame(widget != nullptr ? widget->frame() : nullptr);
+    DeviceSetupContext* context = DeviceContextOf(widget);
+    if (context == nullptr) return 1;
+    const bool online = context->Base->IsOnline();
+    const std::string file = online ? std::string() : platform::ShownPath(context->Base->GetPath(kDFilePath));
+    if (!SaveDeviceData(widget)) return 1;
+    if (online) {
+        ShowInfoMessageWith(kSavedInDeviceInfo, {}, frame.get());
     } else {
-        SaveFile(widget, context);
+        ShowInfoMessageWith(kSavedInFileInfo, {file}, frame.get());
     }
     return 1;
 }

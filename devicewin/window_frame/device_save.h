@@ -19,6 +19,15 @@ inline constexpr char kSaveButtonName[] = "BT_Save";
 inline constexpr char kMainContainerName[] = "MainContainer";
 inline constexpr char kSaveLogText[] = "Save device data activated in window -> \"";
 
+// Information after a save the user asked for: the device stored its data
+// set, or the file set was written (its place named).
+inline constexpr int kSavedInDeviceInfo = 731;
+inline constexpr int kSavedInFileInfo = 732;
+
+// The save itself, without the word of success that the save button gives
+// (for acts that save as one of their steps). True when saved.
+bool SaveDeviceData(GwCore* widget);
+// The save button: saves and says so.
 int CB_SaveDevice(GwCore* widget, GwEvent* event, GwUD userData);
 // Takes the window's changed widgets over, saves, then hides the window.
 int CB_TakeItSaveDeviceAndCloseWindow(GwCore* widget, GwEvent* event, GwUD userData);

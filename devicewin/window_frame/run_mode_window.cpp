@@ -158,7 +158,7 @@ int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
         case RunModeReached::kYes:
             main->SetStoredRunMode(static_cast<uint16_t>(target));
             if (caller == nullptr) return 1;
-            CB_SaveDevice(caller.get(), event, userData);
+            SaveDeviceData(caller.get());
             context->Modified = false;
             break;
         case RunModeReached::kNo:

@@ -14,6 +14,7 @@
 #include "families/motor_setup/motor_tree_entries.h"
 #include "families/setup_contexts/setup_context_ref.h"
 #include "parameters/parabase/on_off_base.h"
+#include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
 #include "platform/files/paths.h"
 #include "toolkit/core/gw_core.h"
@@ -29,6 +30,9 @@ constexpr int kLastFamily = 5;
 constexpr int kPropertiesModality = 1;
 constexpr int kPropertiesCloseMode = 2;
 constexpr int kParameterEntries = 1000;
+constexpr int kMotorTakenInfo = 736;
+constexpr int kMotorNotTakenInfo = 737;
+constexpr int kChooseMotorInfo = 738;
 
 // What tells the two browsers apart.
 struct MotorFamily {
@@ -165,21 +169,38 @@ void MarkMotorData(OnOffBase& base) {
     }
 }
 
+// The motor's name as the tree shows it: its file's name without extension.
+std::string MotorName(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
 int TakeMotor(const MotorFamily& family, GwCore* widget) {
     if (widget == nullptr || widget->frame() == nullptr) return 1;
     GwWaitObject wait;
     GwCore* frame = widget->frame();
     MotorDatabaseState& state = *TheMotorDatabaseState(family.Family);
+    OnOffBase& motor = *state.Context->Base;
     if (frame->name() == family.TakeWindow) {
         const std::string path = SelectedMotor(widget);
-        if (path.empty()) return 1;
+        if (path.empty()) {
+            ShowInfoMessageWith(kChooseMotorInfo, {}, frame);
+            return 1;
+        }
         if (!ReadMotorFile(family, path, frame)) return 0;
+    } else if (motor.TableLoaded == 0) {
+        // No motor read yet: there is nothing to take.
+        ShowInfoMessageWith(kChooseMotorInfo, {}, frame);
+        return 1;
     }
-    OnOffBase& motor = *state.Context->Base;
+    const std::string name = MotorName(motor.GetPath(kDFilePath));
     MarkMotorData(motor);
     const std::shared_ptr<DeviceSetupContext> held = state.Target.lock();
     DeviceSetupContext* target = held != nullptr && !held->IsRetired() ? held.get() : nullptr;
-    if (target != nullptr && target->Base->IsOnline() && target->Base->WriteBusData(motor) != 0) {
+    const bool online = target != nullptr && target->Base->IsOnline();
+    if (online && target->Base->WriteBusData(motor) != 0) {
         if (family.Family == kRuvex.Family) {
             GetMain()->ShowActiveDeviceError(kMotorDeviceError, frame);
         } else {
@@ -187,8 +208,10 @@ int TakeMotor(const MotorFamily& family, GwCore* widget) {
         }
         return 1;
     }
-    if (GwCore* parent = frame->parent()) CB_DvFctShowStandard(parent, nullptr, GwUD());
+    const GwRef<> parent(frame->parent());
+    if (parent) CB_DvFctShowStandard(parent.get(), nullptr, GwUD());
     frame->destroy();
+    ShowInfoMessageWith(online ? kMotorTakenInfo : kMotorNotTakenInfo, {name}, parent ? parent->frame() : nullptr);
     return 1;
 }
 
@@ -237,7 +260,8 @@ void BuildMotorTree(MotorDatabaseState& state, GwTree* tree, const std::string& 
     if (context == nullptr) return;
     state.Target = WeakContextRef(*context);
     if (GwTreeEntry* old = tree->entries()) tree->delete_entry(old);
-    auto* root = new GwTreeFolderMotor(directory.c_str());
+    // The folder as the user reads it; the motors keep the program's paths.
+    auto* root = new GwTreeFolderMotor(platform::ShownPath(directory).c_str());
     root->set_popup(state.FolderPopup.get());
     AddMotorDirectory(state, directory, root);
     tree->set_entries(root);

@@ -296,5 +296,10 @@ int CB_DoCopyDevice2File(GwCore* widget, GwEvent*, GwUD) {
         }
     }
     if (choice.Programs) UploadPosPrograms(PartPath(kProgramExtension).c_str());
+    // The file set's parts share one name: the first part written names it.
+    const char* written = choice.DataSet ? kDataSetExtension : choice.Listed ? kListedExtension : nullptr;
+    if (written != nullptr) {
+        ShowInfoMessageWith(kDeviceWrittenToFileInfo, {platform::ShownPath(PartPath(written))}, parent);
+    }
     return 1;
 }

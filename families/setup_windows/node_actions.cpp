@@ -11,6 +11,7 @@
 #include "devicewin/widget_binding/widget_take.h"
 #include "devicewin/window_frame/change_callbacks.h"
 #include "devicewin/window_frame/device_context.h"
+#include "devicewin/window_frame/device_window_frame.h"
 #include "families/setup_contexts/setup_context.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/base/gw_number.h"
@@ -48,6 +49,16 @@ GwSpreadSheet* SheetOfParent(const GwCore* editor) {
 GwCore* ActionField(const GwCore* editor) {
     GwCore* container = editor->frame()->child(kNodeActionContainerName);
     return container != nullptr ? container->child(0) : nullptr;
+}
+
+// The parameter number at the start of a callback's user data; 0 without one.
+int LeadingParameter(const std::string& text) {
+    int number = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        number = number * 10 + (c - '0');
+    }
+    return number;
 }
 
 int CallNodeAction(int family, GwCore* widget, GwEvent* event, const GwUD& userData) {
@@ -202,3 +213,17 @@ int CB_SetNodeAktion(GwCore* widget, GwEvent*, GwUD) { return SetNodeAction(4, w
 int CB_5_SetNodeAktion(GwCore* widget, GwEvent*, GwUD) { return SetNodeAction(5, widget); }
 int CB_ShowNodeAktion(GwCore* widget, GwEvent*, GwUD) { return ShowNodeAction(4, widget); }
 int CB_5_ShowNodeAktion(GwCore* widget, GwEvent*, GwUD) { return ShowNodeAction(5, widget); }
+
+int CB_ShowNodeActionTable(GwCore* widget, GwEvent* event, GwUD userData) {
+    if (widget == nullptr) return 1;
+    GwCore* window = widget->frame();
+    DeviceSetupContext* context = DeviceContextOf(window);
+    const int rows = LeadingParameter(userData.string());
+    if (context != nullptr && context->Base != nullptr && rows != 0 && !context->Base->IsPresent(rows)) {
+        for (const char* name : {kNodeActionSheetName, "BT_TakeIt", "OK"}) {
+            if (GwCore* child = window->frame_child(name)) child->hide();
+        }
+        if (GwCore* note = window->frame_child(kNoNodeActionsNote)) note->show();
+    }
+    return CB_DvFctShowStandard(widget, event, GwUD());
+}

@@ -12,6 +12,7 @@ class GwUD;
 struct GwEvent;
 
 inline constexpr char kNodeActionSheetName[] = "_ParaSpreadSheet_0";
+inline constexpr char kNoNodeActionsNote[] = "NoNodeActions";
 inline constexpr char kNodeIdName[] = "NodeID";
 inline constexpr char kNodeActionContainerName[] = "CACTN";
 inline constexpr int kNodeActionColumn = 3;
@@ -34,6 +35,11 @@ uint32_t ParseNodeActionCell(const std::string& text);
 // The cell text of a word ("%08XH").
 std::string FormatNodeActionCell(uint32_t word);
 
+// Show callback of the node-action table's window: its widgets shown as
+// every device window's are; a drive without the parameter that the user
+// data names (the table's row count) gets the note "NoNodeActions" in place
+// of an empty table and its take-over buttons. Returns 1.
+int CB_ShowNodeActionTable(GwCore* widget, GwEvent* event, GwUD userData);
 // Action callback of the node-action table: opens the editor named by the
 // user data for the cell of column 3. 0 when the editor opened, else 1
 // (family 5: other columns go to the ordinary cell change).

@@ -108,19 +108,30 @@ int CB_Timer_CPU_LOAD(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_ResetCPULoad(GwCore* widget, GwEvent*, GwUD) {
+namespace {
+
+// A reset command written into the drive, and the word of its success; a
+// window on a file has no drive to reset and says nothing.
+void ResetCommand(GwCore* widget, int parameter, int doneInfo) {
     DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr || context->Base == nullptr) return 1;
-    if (context->StoreDouble(kCpuLoadResetParameter, 1.0) != kParaOk) {
-        ShowDeviceError(kErrorDeviceAccess, context->Base.get(), widget->frame());
+    if (context == nullptr || context->Base == nullptr) return;
+    const GwRef<> frame(widget->frame());
+    if (context->StoreDouble(parameter, 1.0) != kParaOk) {
+        ShowDeviceError(kErrorDeviceAccess, context->Base.get(), frame.get());
+        return;
     }
+    if (context->Base->IsOnline()) ShowInfoMessageWith(doneInfo, {}, frame.get());
+}
+
+}  // namespace
+
+int CB_4_ResetCPULoad(GwCore* widget, GwEvent*, GwUD) {
+    ResetCommand(widget, kCpuLoadResetParameter, kCpuLoadResetInfo);
     return 1;
 }
 
 int CB_4_ResetError(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr || context->Base == nullptr) return 1;
-    context->StoreDouble(kDeviceErrorResetParameter, 1.0);
+    ResetCommand(widget, kDeviceErrorResetParameter, kDeviceErrorResetInfo);
     return 1;
 }
 

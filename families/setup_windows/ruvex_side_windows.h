@@ -19,6 +19,9 @@ inline constexpr int kCpuLoadLastParameter = 172;
 inline constexpr int kCpuLoadResetParameter = 173;
 // 1 written to 74 resets the device error.
 inline constexpr int kDeviceErrorResetParameter = 74;
+// The words of success after the two resets.
+inline constexpr int kDeviceErrorResetInfo = 734;
+inline constexpr int kCpuLoadResetInfo = 735;
 // The bus option modules: the module types of the two slots and the bus
 // protocol text.
 inline constexpr int kOptionSlot2Parameter = 579;

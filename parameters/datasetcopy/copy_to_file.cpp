@@ -96,7 +96,8 @@ int CB3_DoCopyDevice2File(GwCore* widget, GwEvent*, GwUD) {
     base.SetValueString(kScriptParameter, choice.script);
     ApplyCopyGroupFilter(base, choice.groupItem);
     while (base.WriteFileBase() != kParaOk) {
-        if (!ShowErrorMessageFor(kParaBaseErrorMessage, &base, parent)) break;
+        if (!ShowErrorMessageFor(kParaBaseErrorMessage, &base, parent)) return 1;
     }
+    ShowInfoMessageWith(kDeviceWrittenToFileInfo, {platform::ShownPath(base.GetPath(kDFilePath))}, parent);
     return 1;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace platform {
 
@@ -122,6 +123,14 @@ std::optional<std::string> FindExisting(std::string_view path) {
     Resolved r = ResolveComponents(native, false);
     if (!r.complete || !StatPath(r.path, &st)) return std::nullopt;
     return r.path;
+}
+
+std::string ShownPath(std::string_view path) {
+    if (path.empty()) return std::string();
+    const std::string native = FindExisting(path).value_or(ToNativePath(path));
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(native, error);
+    return (error ? std::filesystem::path(native) : absolute).lexically_normal().string();
 }
 
 std::string ResolveForWrite(std::string_view path) {

@@ -25,6 +25,11 @@ std::optional<std::string> FindExisting(std::string_view path);
 // otherwise the name keeps the spelling given.
 std::string ResolveForWrite(std::string_view path);
 
+// The path as a user reads it in a message, a title or a tree: the native
+// file or folder it names (as found by FindExisting when it exists), absolute
+// and without "." and ".." steps. Empty stays empty.
+std::string ShownPath(std::string_view path);
+
 bool FileExists(std::string_view path);       // a regular file
 bool DirectoryExists(std::string_view path);  // a directory
 

@@ -18,6 +18,7 @@
 #include "toolkit/core/gw_file_selector.h"
 #include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_types.h"
 #include "toolkit/profile/gw_profile.h"
 
@@ -90,18 +91,27 @@ void AppendRow(const std::string& row) {
     if (GwMultiList* list = WatchListOf(FindWatchWindow())) list->add_row(row);
 }
 
-void RestoreStoredRows(GwMultiList& list, const MapSymbolFile& symbols) {
+// Every stored row comes back, so that the next exit stores it again: with
+// its symbol's name where the symbols know its address, with an empty name
+// (as a row entered by address is) where they do not or none are loaded, and
+// with the current type where the profile names none.
+void RestoreStoredRows(GwMultiList& list, const MapSymbolFile* symbols) {
     GwProfile* profile = StoredListSection(false);
     if (profile == nullptr) return;
-    const int rows = profile->key_count() / 2;
-    for (int i = 0; i < rows; ++i) {
+    for (int i = 0;; ++i) {
         const std::string addressKey = platform::Format(kAddressKey, i);
         const std::string typeKey = platform::Format(kTypeKey, i);
-        if (!profile->key_exists(addressKey.c_str()) || !profile->key_exists(typeKey.c_str())) continue;
+        if (!profile->key_exists(addressKey.c_str())) break;
         const std::string address = std::string(profile->read(addressKey.c_str())).substr(0, kStoredAddressSize - 1);
-        const std::string type = std::string(profile->read(typeKey.c_str())).substr(0, kStoredTypeSize - 1);
-        const std::optional<std::string> name = symbols.FindNameByAddress(ParseHexAddress(address).value_or(0));
-        if (name) list.add_row(Row(address, *name, type));
+        if (address.empty()) continue;
+        const std::string type = profile->key_exists(typeKey.c_str())
+                                     ? std::string(profile->read(typeKey.c_str())).substr(0, kStoredTypeSize - 1)
+                                     : State().CurrentType;
+        std::optional<std::string> name;
+        if (symbols != nullptr && symbols->IsValid()) {
+            name = symbols->FindNameByAddress(ParseHexAddress(address).value_or(0));
+        }
+        list.add_row(Row(address, name.value_or(""), type.empty() ? State().CurrentType : type));
     }
 }
 
@@ -201,6 +211,7 @@ void LoadDebugWatch(GwCore* window) {
         return;
     }
     GwCore::set_global_cursor(GwCURSOR_WAIT);
+    const GwRef<> alive(window);
     DebugWatchState& state = State();
     state.Symbols = std::make_shared<MapSymbolFile>(SymbolCachePath());
     state.SymbolDir = DebugSymbolDir();
@@ -217,9 +228,10 @@ void LoadDebugWatch(GwCore* window) {
             }
             if (names->count() > 0) names->select_item(0);
         }
-        if (GwMultiList* list = read.empty() ? nullptr : WatchListOf(window)) RestoreStoredRows(*list, *state.Symbols);
         ClearStatusField();
     }
+    // The box of an empty cache runs events: the window may be gone since.
+    if (GwMultiList* list = alive ? WatchListOf(window) : nullptr) RestoreStoredRows(*list, state.Symbols.get());
     GwCore::set_global_cursor(GwCURSOR_ARROW);
 }
 

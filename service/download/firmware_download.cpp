@@ -286,16 +286,30 @@ void FirmwareDownload::RunTool() {
         progress->destroy();
     }
     const bool reopened = main_.OpenTarnBus(baud_, port_, true);
-    if (failure == nullptr) {
-        if (reopened) Reconnect();
-        if (startAddress_ < 0) startAddress_ = main_.FoundDevices()[0];
-        DataBus* bus = main_.GetActiveBus();
-        if (startAddress_ < 0 || bus == nullptr || bus->GetDevice(startAddress_) == nullptr) {
-            ShowInfoMessage(kNoDeviceFoundInfo);
-        } else {
-            main_.SetActiveDevice(startAddress_);
-            ReportLoadedFirmware(main_, warm_);
+    if (failure != nullptr) {
+        // The drive that was coupled before the download still runs its own
+        // firmware after a failed switch: it is coupled again, so that the
+        // device list and the active device agree; a drive that no longer
+        // answers leaves both empty.
+        if (reopened && warm_) {
+            Reconnect();
+            DataBus* bus = main_.GetActiveBus();
+            if (startAddress_ >= 0 && bus != nullptr && bus->GetDevice(startAddress_) != nullptr) {
+                main_.SetActiveDevice(startAddress_);
+                return;
+            }
         }
+        RebuildDeviceList();
+        return;
+    }
+    if (reopened) Reconnect();
+    if (startAddress_ < 0) startAddress_ = main_.FoundDevices()[0];
+    DataBus* bus = main_.GetActiveBus();
+    if (startAddress_ < 0 || bus == nullptr || bus->GetDevice(startAddress_) == nullptr) {
+        ShowInfoMessage(kNoDeviceFoundInfo);
+    } else {
+        main_.SetActiveDevice(startAddress_);
+        ReportLoadedFirmware(main_, warm_);
     }
 }
 

@@ -108,23 +108,37 @@ TEST_F(UserLevelTest, MasterCodeOpensLevelSix) {
     EXPECT_EQ(Beeps(), 0u);
 }
 
-TEST_F(UserLevelTest, WrongCodeBeepsAndShowsTheLevelInForce) {
-    SetUserLevel(4);
-    GwCore* dialog = OpenDialog();
-    ASSERT_TRUE(gwtest::Click("IdentUser/E5"));
-    ASSERT_TRUE(gwtest::Replace("IdentUser/Password", "914"));
-    display_.calls.clear();
-    ASSERT_TRUE(gwtest::Click("IdentUser/OK"));
-    EXPECT_EQ(Beeps(), 1u);
-    EXPECT_TRUE(GwRcMgr::is_valid_child(dialog));
-    EXPECT_EQ(GetUserLevel(), 1);
-    EXPECT_EQ(display_.userLevelText, "Operator");
-    EXPECT_EQ(display_.Count("UpdateLevelDependentTools"), 1u);
+// A refused code beeps, shows the level now in force and says why; the
+// dialog stays open for the right code.
+TEST_F(UserLevelTest, RefusedCodesSayWhyAndKeepTheDialog) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"914", "info: The access code is not that of the level Developer. The level is Operator now!"},
+        {"", "info: Enter the access code of the level Developer. The level is Operator now!"},
+    };
+    for (const auto& [code, box] : cases) {
+        SCOPED_TRACE(code);
+        SetUserLevel(4);
+        GwCore* dialog = OpenDialog();
+        ASSERT_TRUE(gwtest::Click("IdentUser/E5"));
+        ASSERT_TRUE(gwtest::Replace("IdentUser/Password", code));
+        display_.calls.clear();
+        const size_t beeps = Beeps();
+        const size_t boxes = BoxTexts().size();
+        gwtest::AnswerBox(GwRESULT_OK);
+        ASSERT_TRUE(gwtest::Click("IdentUser/OK"));
+        EXPECT_EQ(Beeps(), beeps + 1);
+        EXPECT_TRUE(GwRcMgr::is_valid_child(dialog));
+        EXPECT_EQ(GetUserLevel(), 1);
+        EXPECT_EQ(display_.userLevelText, "Operator");
+        EXPECT_EQ(display_.Count("UpdateLevelDependentTools"), 1u);
+        ASSERT_EQ(BoxTexts().size(), boxes + 1);
+        EXPECT_EQ(BoxTexts().back(), box);
 
-    ASSERT_TRUE(gwtest::Replace("IdentUser/Password", "915"));
-    ASSERT_TRUE(gwtest::Click("IdentUser/OK"));
-    EXPECT_EQ(GetUserLevel(), 5);
-    EXPECT_FALSE(GwRcMgr::is_valid_child(dialog));
+        ASSERT_TRUE(gwtest::Replace("IdentUser/Password", "915"));
+        ASSERT_TRUE(gwtest::Click("IdentUser/OK"));
+        EXPECT_EQ(GetUserLevel(), 5);
+        EXPECT_FALSE(GwRcMgr::is_valid_child(dialog));
+    }
 }
 
 TEST_F(UserLevelTest, LevelAtOrBelowTheCurrentNeedsNoCode) {
@@ -144,9 +158,11 @@ TEST_F(UserLevelTest, ControlCodeGuardsHandMode) {
     ASSERT_TRUE(gwtest::Click("IdentUser/E2"));
     ASSERT_TRUE(gwtest::Toggle("IdentUser/EnableHandMode"));
     EXPECT_TRUE(gwtest::IsVisible("IdentUser/CtlPswCont"));
+    gwtest::AnswerBox(GwRESULT_OK);
     ASSERT_TRUE(gwtest::Click("IdentUser/OK"));  // no control code entered
     EXPECT_EQ(Beeps(), 1u);
     EXPECT_TRUE(GwRcMgr::is_valid_child(dialog));
+    EXPECT_EQ(BoxTexts().back(), "info: The control code is wrong. Hand mode stays as it was!");
     ASSERT_TRUE(gwtest::Replace("IdentUser/CtrlPassword", "4711"));
     ASSERT_TRUE(gwtest::Click("IdentUser/OK"));
     EXPECT_TRUE(IsHandModeEnabled());

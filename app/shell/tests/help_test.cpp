@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/main/tests/main_fixture.h"
 #include "platform/files/registry_store.h"
+#include "platform/files/text_file.h"
 #include "platform/system/program_start.h"
 #include "testsupport/test_desktop.h"
 #include "testsupport/test_env.h"
@@ -149,18 +152,85 @@ TEST_F(HelpTest, AnUnservedRequestSaysWhichFileAndWhy) {
                   c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{"error: " + c.box});
     }
 
-    // The help pages of a window: the missing file is named, no viewer runs.
+    // The help pages of a window, not shipped: the user's guide answers, and
+    // with the guide missing as well the box names the guide.
     RemoveTreeFile(Language("main.chm"));
     auto* frame = new GwDialogFrame("HelpFrame", mainWindow_);
     frame->set_help_file("main");
+    size_t before = platform::RecordedProgramStarts().size();
+    size_t boxes = BoxTexts().size();
+    EXPECT_EQ(CB_ShowHelp(frame, nullptr, GwUD()), 0);
+    ASSERT_EQ(platform::RecordedProgramStarts().size(), before + 2);
+    EXPECT_EQ(platform::RecordedProgramStarts().back().args.back(), LanguageFile("rk_help.pdf"));
+    EXPECT_EQ(BoxTexts().size(), boxes);
+    RemoveTreeFile(Language("rk_help.pdf"));
     gwtest::AnswerBox(GwRESULT_OK);
-    const size_t before = platform::RecordedProgramStarts().size();
+    before = platform::RecordedProgramStarts().size();
     EXPECT_EQ(CB_ShowHelp(frame, nullptr, GwUD()), 0);
     EXPECT_EQ(platform::RecordedProgramStarts().size(), before);
     ASSERT_FALSE(BoxTexts().empty());
-    EXPECT_EQ(
-        BoxTexts().back(),
-        "error: The help file \"" + LanguageFile("main.chm") + "\" cannot be opened. Cause: No such file or directory");
+    EXPECT_EQ(BoxTexts().back(), "error: " + missing);
+}
+
+// The guide the build writes: a PDF about this program, and where it lies in
+// the language folder every help request of a window or a drive opens it
+// with the desktop's PDF reader.
+TEST_F(HelpTest, TheUserGuideAnswersEveryHelpRequest) {
+    const std::optional<std::string> guide = platform::ReadBinaryFile(TORVAN_USER_GUIDE);
+    ASSERT_TRUE(guide.has_value()) << TORVAN_USER_GUIDE;
+    EXPECT_EQ(guide->substr(0, 5), "%PDF-");
+    std::string text;
+    if (FILE* pipe = ::popen(("pdftotext -layout '" + std::string(TORVAN_USER_GUIDE) + "' -").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    for (const char* wanted : {"Starting the program",
+                               "bash scripts/run.sh",
+                               "On a serial port",
+                               "TORVAN_COMMAP",
+                               "On a CAN bus",
+                               "ip link set can0 up type can bitrate 500000",
+                               "The main window",
+                               "Save to device",
+                               "Motor database",
+                               "Oscilloscope",
+                               "User identification",
+                               "6 Administrator"}) {
+        EXPECT_NE(text.find(wanted), std::string::npos) << wanted;
+    }
+
+    WriteTreeFile(Language("rk_help.pdf"), *guide);
+    testsupport::TestDesktop desktop(testsupport::RuntimePath("TMP/desktop"));
+    const std::string reader = desktop.AddApplication("reader.desktop", "%f");
+    desktop.SetDefault("application/pdf", "reader.desktop");
+    const ProgramStart opened{reader, {reader, LanguageFile("rk_help.pdf")}, false};
+    auto* frame = new GwDialogFrame("HelpFrame", mainWindow_);
+    frame->set_help_file("main");
+    frame->set_user_data(GwUD(4021));
+    auto* button = new GwContainer("Help", frame);
+    struct Case {
+        const char* request;
+        int (*callback)(GwCore*, GwEvent*, GwUD);
+    };
+    for (const Case& c : {Case{"contents", HelpContentsCB},
+                          Case{"index", TorvanHelpIndexCB},
+                          Case{"a window's help", CB_ShowHelp},
+                          Case{"a drive's manual", CBHelpButton}}) {
+        SCOPED_TRACE(c.request);
+        const size_t before = platform::RecordedProgramStarts().size();
+        const size_t boxes = BoxTexts().size();
+        c.callback(button, nullptr, GwUD());
+        ASSERT_EQ(platform::RecordedProgramStarts().size(), before + 1);
+        EXPECT_EQ(platform::RecordedProgramStarts().back(), opened);
+        EXPECT_EQ(BoxTexts().size(), boxes);
+    }
+    // A drive's own manual, where one is installed, still comes first.
+    WriteTreeFile(Language("PH_4000.pdf"), *guide);
+    CBHelpButton(button, nullptr, GwUD());
+    EXPECT_EQ(platform::RecordedProgramStarts().back(),
+              (ProgramStart{reader, {reader, LanguageFile("PH_4000.pdf")}, false}));
+    frame->destroy();
 }
 
 TEST_F(HelpTest, PlainBindingsReturnZero) {

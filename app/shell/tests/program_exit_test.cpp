@@ -13,6 +13,7 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_frame.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_types.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace {
@@ -50,27 +51,41 @@ protected:
     GwCore* tool_ = nullptr;
 };
 
+// The question shows both its answers; closing it, Escape, or its Cancel
+// button keeps the program as it was.
 TEST_F(ExitTest, CancellingChangesNothing) {
     PrepareRun("SaveBusConf=yes\n");
-    mainWindow_->minimize();
-    const std::string before = Profile();
-    int stateSeen = -1;
-    std::string text, button;
-    gwtest::ScriptModal("ExitTorvel", [&](GwCore* window) {
-        stateSeen = mainWindow_->frame_state();
-        text = gwtest::Text(window->child("Text"));
-        button = gwtest::Text(window->child("Button"));
-        window->close();
-    });
-    EXPECT_EQ(CB_CanExitTorvel(mainWindow_, nullptr, GwUD()), 0);
-    EXPECT_NE(stateSeen, GwSTATE_MINIMIZED);
-    EXPECT_EQ(text, "Do you really want to close the program?");
-    EXPECT_EQ(button, "Close");
-    EXPECT_NE(GetMain(), nullptr);
-    EXPECT_TRUE(mainWindow_->is_visible());
-    EXPECT_TRUE(tool_->is_visible());
-    EXPECT_EQ(Profile(), before);
-    EXPECT_FALSE(GwRcMgr::exists("ExitTorvel") && gwtest::Find("ExitTorvel") != nullptr);
+    for (const char* how : {"close", "Escape", "Cancel"}) {
+        SCOPED_TRACE(how);
+        mainWindow_->minimize();
+        const std::string before = Profile();
+        int stateSeen = -1;
+        std::string text, button, cancel;
+        gwtest::ScriptModal("ExitTorvel", [&](GwCore* window) {
+            stateSeen = mainWindow_->frame_state();
+            text = gwtest::Text(window->child("Text"));
+            button = gwtest::Text(window->child("Button"));
+            GwCore* cancelButton = window->child("Cancel");
+            cancel = cancelButton != nullptr && cancelButton->is_visible() ? gwtest::Text(cancelButton) : "";
+            if (std::string(how) == "close") {
+                window->close();
+            } else if (std::string(how) == "Escape") {
+                gwtest::PressKey(window, GwKEY_ESCAPE);
+            } else {
+                gwtest::Click(cancelButton);
+            }
+        });
+        EXPECT_EQ(CB_CanExitTorvel(mainWindow_, nullptr, GwUD()), 0);
+        EXPECT_NE(stateSeen, GwSTATE_MINIMIZED);
+        EXPECT_EQ(text, "Do you really want to close the program?");
+        EXPECT_EQ(button, "Close");
+        EXPECT_EQ(cancel, "Cancel");
+        EXPECT_NE(GetMain(), nullptr);
+        EXPECT_TRUE(mainWindow_->is_visible());
+        EXPECT_TRUE(tool_->is_visible());
+        EXPECT_EQ(Profile(), before);
+        EXPECT_FALSE(GwRcMgr::exists("ExitTorvel") && gwtest::Find("ExitTorvel") != nullptr);
+    }
 }
 
 // Each row: the two options and what the profile then holds.

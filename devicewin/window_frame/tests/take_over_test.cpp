@@ -151,7 +151,13 @@ TEST_F(SaveTest, OnlineSaveLogsAndStoresTheDataSet) {
         watch->show();
         NewLogText();
         Drive().ClearCapture();
+        MarkBoxes();
         EXPECT_EQ(CB_SaveDevice(W("BT_Save"), &event_, GwUD()), 1);
+        // The user is told.
+        const std::vector<GwBoxRecord> boxes = NewBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, "info");
+        EXPECT_EQ(boxes[0].text, "The parameters were saved in the device!");
         const std::string log = NewLogText();
         if (titled) {
             EXPECT_NE(log.find("Save device data activated in window -> \"Title\"\n"), std::string::npos) << log;
@@ -220,7 +226,10 @@ TEST_F(SaveTest, OfflineSaveWritesTheFileSet) {
     CB_SaveDevice(W("BT_Save"), &event_, GwUD());
     EXPECT_GE(platform::GetTickCount() - before, kFileSaveShowMs);
     EXPECT_TRUE(Heard().empty());
-    EXPECT_TRUE(NewBoxes().empty());
+    // The word of success names the file written, as a path of this system.
+    ASSERT_EQ(NewBoxes().size(), 1u);
+    EXPECT_EQ(NewBoxes()[0].kind, "info");
+    EXPECT_EQ(NewBoxes()[0].text, "The parameters were saved in the file " + (dir / "set.00D").string() + "!");
     for (const char* name : {"set.00D", "set.00X", "set.00T"}) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
     EXPECT_TRUE(context->Modified);
 

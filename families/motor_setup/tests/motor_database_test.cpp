@@ -224,7 +224,7 @@ TEST_F(MotorDatabaseTest, EveryShowReadsTheDiskAgain) {
     // A directory that cannot be listed: an empty root.
     TheMotorDatabaseState(5)->Directory = directory_ + "\\missing";
     M5_ShowMotorTree(Tree(window), nullptr, GwUD());
-    EXPECT_EQ(Tree(window)->entries()->text(), directory_ + "\\missing");
+    EXPECT_EQ(Tree(window)->entries()->text(), directory_ + "/missing");
     EXPECT_EQ(Tree(window)->entries()->child_count(), 0);
     EXPECT_FALSE(DirectoryHasMotors(directory_ + "\\missing"));
     EXPECT_FALSE(DirectoryHasMotors(directory_ + "\\a\\b\\c"));
@@ -366,8 +366,12 @@ TEST_F(MotorDatabaseTest, TakeWritesTheMotorDataGroupThenClosesTheWindow) {
         GwCore* parent = window_;
         Select(window, "x");
         ClearCaptures();
+        MarkBoxes();
         EXPECT_EQ((family == 4 ? CB_4_TakeMotor : CB_5_TakeMotor)(window->child("Take"), nullptr, GwUD()), 1);
         EXPECT_EQ(Heard(), MotorTake());
+        ASSERT_EQ(NewBoxes().size(), 1u);
+        EXPECT_EQ(NewBoxes()[0].kind, "info");
+        EXPECT_EQ(NewBoxes()[0].text, "The motor data of x were written into the device!");
         OnOffBase& motor = MotorParameterBase(family);
         for (int number : {kIdentMode, kRatedSpeed, kPoles, kMotorType4, kMotorType5, kRatedCurrent, kLockedMotor}) {
             EXPECT_EQ(motor.GetEntry(number)->transfer, 1) << number;
@@ -386,17 +390,29 @@ TEST_F(MotorDatabaseTest, TakeWithoutAnOnlineTargetWritesNothing) {
     GwCore* window = OpenNewMotor(4, MakeContext(false));
     Select(window, "x");
     ClearCaptures();
+    MarkBoxes();
     EXPECT_EQ(CB_4_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Heard().empty());
     EXPECT_FALSE(GwRcMgr::is_valid_child(window));
+    // The user learns that nothing reached a drive.
+    ASSERT_EQ(NewBoxes().size(), 1u);
+    EXPECT_EQ(NewBoxes()[0].text, "The motor data of x were not written: the device is not online!");
 
-    // A folder selected: nothing at all.
-    window = OpenNewMotor(4, MakeContext(true));
-    Select(window, "a");
-    ClearCaptures();
-    EXPECT_EQ(CB_4_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
-    EXPECT_TRUE(Heard().empty());
-    EXPECT_TRUE(GwRcMgr::is_valid_child(window));
+    // A folder or nothing selected: nothing written, and the user is asked
+    // to choose a motor.
+    for (const std::string chosen : {"a", ""}) {
+        SCOPED_TRACE(chosen);
+        window = OpenNewMotor(4, MakeContext(true));
+        if (!chosen.empty()) Select(window, chosen);
+        ClearCaptures();
+        MarkBoxes();
+        EXPECT_EQ(CB_4_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
+        EXPECT_TRUE(Heard().empty());
+        EXPECT_TRUE(GwRcMgr::is_valid_child(window));
+        ASSERT_EQ(NewBoxes().size(), 1u);
+        EXPECT_EQ(NewBoxes()[0].kind, "info");
+        EXPECT_EQ(NewBoxes()[0].text, "Choose a motor in the tree first!");
+    }
 
     // The context that built the tree is gone (its setup window made anew):
     // no drive is written to, the window closes as for a missing target.
@@ -417,12 +433,16 @@ TEST_F(MotorDatabaseTest, TakeFromAnotherWindowUsesTheMotorLastRead) {
         GwCore* window = OpenNewMotor(family, MakeContext(true));
         GwCore* other = GwRcMgr::load(window_, (n + "_Other").c_str());
         other->show();
-        // Before any motor was read nothing is marked, and nothing of the
-        // motor data reaches the drive.
+        // Before any motor was read there is nothing to take: nothing
+        // reaches the drive and the user is asked to choose a motor.
         ClearCaptures();
+        MarkBoxes();
         EXPECT_EQ(take(other->child("Take"), nullptr, GwUD()), 1);
-        for (const std::string& heard : Heard()) EXPECT_EQ(heard.find("W 20157"), std::string::npos) << heard;
-        EXPECT_FALSE(GwRcMgr::is_valid_child(other));
+        EXPECT_TRUE(Heard().empty());
+        ASSERT_EQ(NewBoxes().size(), 1u);
+        EXPECT_EQ(NewBoxes()[0].text, "Choose a motor in the tree first!");
+        EXPECT_TRUE(GwRcMgr::is_valid_child(other));
+        other->destroy();
 
         Select(window, "x");
         (family == 4 ? M4_ShowMotorProperties : M5_ShowMotorProperties)(
@@ -476,10 +496,18 @@ public:
 TEST_F(ShippedMotorTest, InductionMotorOfTheDatabaseIsTakenIntoTheRunDrive) {
     TheMotorDatabaseState(4)->Directory = "..\\DRIVEDAT";
     GwCore* window = OpenNewMotor(4, MakeContext(true));
+    // The folder reads as a path of this system, without its ".." step.
+    const std::string root = Tree(window)->entries()->text();
+    EXPECT_EQ(root.find('\\'), std::string::npos) << root;
+    EXPECT_EQ(root.find(".."), std::string::npos) << root;
+    ASSERT_GT(root.size(), 9u);
+    EXPECT_EQ(root.front(), '/');
+    EXPECT_EQ(root.substr(root.size() - 9), "/DRIVEDAT");
     Select(window, "ASM_2k2W_1430rpm");
     MarkBoxes();
     EXPECT_EQ(CB_4_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
-    EXPECT_TRUE(NewBoxes().empty()) << NewBoxes()[0].text;
+    ASSERT_EQ(NewBoxes().size(), 1u);
+    EXPECT_EQ(NewBoxes()[0].text, "The motor data of ASM_2k2W_1430rpm were written into the device!");
     EXPECT_EQ(Drive().Table().Find(153)->value, 0u);  // asynchronous
     EXPECT_EQ(Drive().Table().Find(844)->value, 2u);
     EXPECT_EQ(Drive().Table().Find(852)->value, maintest::FloatBits(14.7f));

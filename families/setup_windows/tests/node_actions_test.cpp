@@ -35,6 +35,7 @@ const GwFuncDesc kNodeCallbacks[] = {
     {"CB_5_CallNodeAktion", CB_5_CallNodeAktion},
     {"CB_SetNodeAktion", CB_SetNodeAktion},
     {"CB_5_SetNodeAktion", CB_5_SetNodeAktion},
+    {"CB_ShowNodeActionTable", CB_ShowNodeActionTable},
     {nullptr, nullptr},
 };
 
@@ -280,6 +281,8 @@ TEST_F(NodeActionTest, ShippedNodeTablesOpenTheirEditorsAndWriteTheTakenWord) {
         ASSERT_NE(sheet, nullptr);
         ASSERT_EQ(sheet->row_count(), 6);
         EXPECT_EQ(gwtest::Cell(sheet, 3, kNodeActionColumn), "64630005H");
+        EXPECT_TRUE(sheet->is_visible());
+        EXPECT_FALSE(window->child(kNoNodeActionsNote)->is_visible());
 
         ASSERT_TRUE(gwtest::DoubleClickCell(sheet, 3, kNodeActionColumn));
         GwCore* editor = TheWindowHandler().FindByName((family + "_NodeAction").c_str());
@@ -295,6 +298,37 @@ TEST_F(NodeActionTest, ShippedNodeTablesOpenTheirEditorsAndWriteTheTakenWord) {
         EXPECT_EQ(sheet->contents(3, kNodeActionColumn), "64630085H");
         ASSERT_TRUE(gwtest::Click(window->child("BT_TakeIt")));
         EXPECT_EQ(Drive().Table().Find(kNodeWords)->elements[2], 0x64630085u);
+        window->destroy();
+    }
+}
+
+// A drive without the node-action parameters: the window says so in place
+// of an empty table, and offers nothing to take over.
+class NoNodeActionTest : public NodeActionTest {
+public:
+    sim::DriveTable MakeTable() override { return DeviceWindowTable(); }
+};
+
+TEST_F(NoNodeActionTest, TheWindowSaysTheDriveHasNoNodeActions) {
+    ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/ruvex.cgw").c_str()));
+    ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/pesco.cgw").c_str()));
+    for (const std::string family : {"4", "5"}) {
+        SCOPED_TRACE(family);
+        GwCore* window = GwRcMgr::load(mainWindow_, (family + "_NodeActions").c_str(), 1);
+        ASSERT_NE(window, nullptr);
+        window->set_user_data(GwUD(static_cast<void*>(MakeContext(true))));
+        MarkBoxes();
+        window->show();
+        gwtest::Advance(10);
+        EXPECT_TRUE(NewBoxes().empty());
+        GwCore* note = window->child(kNoNodeActionsNote);
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->is_visible());
+        EXPECT_NE(note->text().find("no node actions"), std::string::npos) << note->text();
+        for (const char* hidden : {kNodeActionSheetName, "BT_TakeIt", "OK"}) {
+            EXPECT_FALSE(window->child(hidden)->is_visible()) << hidden;
+        }
+        EXPECT_TRUE(window->child("Close")->is_visible());
         window->destroy();
     }
 }

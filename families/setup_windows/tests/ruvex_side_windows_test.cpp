@@ -261,24 +261,26 @@ INSTANTIATE_TEST_SUITE_P(Rates, RuvexCpuLoadRateTest,
                                            std::pair<int32_t, uint32_t>{19200, 1250},
                                            std::pair<int32_t, uint32_t>{38400, 1000}));
 
-TEST_F(RuvexSideTest, ResetsWriteTheirParameterAndOnlyTheCpuLoadResetReports) {
+// Each reset writes its command and says how it went: a word of success, or
+// the drive's refusal.
+TEST_F(RuvexSideTest, ResetsWriteTheirParameterAndSayHowItWent) {
     struct Case {
         const char* what;
         int (*callback)(GwCore*, GwEvent*, GwUD);
         const char* code;
         bool refused;
-        std::vector<std::string> writes;
-        std::vector<std::string> texts;
+        std::string kind;
+        std::string text;  // the box's text, or a part of it for a refusal
     } cases[] = {
-        {"CPU load", CB_4_ResetCPULoad, "20173", false, {"W 20173=1"}, {}},
+        {"CPU load", CB_4_ResetCPULoad, "20173", false, "info", "The CPU load was reset!"},
         {"CPU load refused",
          CB_4_ResetCPULoad,
          "20173",
          true,
-         {"W 20173=1"},
-         {"RS232 transmission error in parameter 173-CPURS: \nInvalid new value for parameter!"}},
-        {"error", CB_4_ResetError, "20074", false, {"W 20074=1"}, {}},
-        {"error refused", CB_4_ResetError, "20074", true, {"W 20074=1"}, {}},
+         "error",
+         "RS232 transmission error in parameter 173-CPURS: \nInvalid new value for parameter!"},
+        {"error", CB_4_ResetError, "20074", false, "info", "The device's error was reset!"},
+        {"error refused", CB_4_ResetError, "20074", true, "error", "Invalid new value for parameter!"},
     };
     OpenOnline("button Reset { }");
     for (const Case& c : cases) {
@@ -287,13 +289,12 @@ TEST_F(RuvexSideTest, ResetsWriteTheirParameterAndOnlyTheCpuLoadResetReports) {
         ClearCaptures();
         MarkBoxes();
         EXPECT_EQ(c.callback(W("Reset"), nullptr, GwUD()), 1);
-        EXPECT_EQ(Writes(), c.writes);
+        EXPECT_EQ(Writes(), (std::vector<std::string>{std::string("W ") + c.code + "=1"}));
         const std::vector<GwBoxRecord> boxes = NewBoxes();
-        ASSERT_EQ(boxes.size(), c.texts.size());
-        if (!boxes.empty()) {
-            EXPECT_EQ(boxes[0].text, c.texts[0]);
-            EXPECT_EQ(boxes[0].parent, "MainWindow.DevWin");
-        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, c.kind);
+        EXPECT_NE(boxes[0].text.find(c.text), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(boxes[0].parent, "MainWindow.DevWin");
     }
 }
 

@@ -117,7 +117,7 @@ TEST_F(DebugWatchWindowTest, ConversionErrorsShowTheirTextThenTheInvalidFileNote
     }
 }
 
-TEST_F(DebugWatchWindowTest, ExitStoresTheListAndTheNextShowRestoresRowsWithASymbol) {
+TEST_F(DebugWatchWindowTest, ExitStoresTheListAndTheNextShowRestoresEveryRow) {
     InstallCache();
     GwCore* window = OpenWatch();
     ASSERT_NE(window, nullptr);
@@ -148,21 +148,34 @@ TEST_F(DebugWatchWindowTest, ExitStoresTheListAndTheNextShowRestoresRowsWithASym
 
     window = OpenWatch();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(Rows(window), (Strings{"00F01238|pos_target|word|", "F01230|pos_actual|usign8|"}));
+    // A row whose address has no symbol comes back without a name, so that
+    // the next exit does not drop it.
+    EXPECT_EQ(Rows(window), (Strings{"00F01238|pos_target|word|", "00F01300||byte|", "F01230|pos_actual|usign8|"}));
     EXPECT_EQ(SymbolNames(window), kDistinctNames);  // shown again: no name twice
     EXPECT_TRUE(gwtest::Boxes().empty());
 }
 
-TEST_F(DebugWatchWindowTest, WithoutACacheTheWindowOpensEmptyAndQuiet) {
+// Without symbols the stored list still comes back (a row without its type
+// takes the current one), and the next exit stores it again.
+TEST_F(DebugWatchWindowTest, WithoutACacheTheStoredListComesBackAndStays) {
     MainProfile()->select_section("DEBUG_Addresses_5000", true);
-    MainProfile()->write("Address0", "00F01238");
-    MainProfile()->write("DataType0", "word");
+    MainProfile()->write("Address0", "1000");
+    MainProfile()->write("Address1", "00F01238");
+    MainProfile()->write("DataType1", "int16");
     GwCore* window = OpenWatch();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(SymbolNames(window).empty());
-    EXPECT_TRUE(Rows(window).empty());
+    EXPECT_EQ(Rows(window), (Strings{"1000||word|", "00F01238||int16|"}));
     EXPECT_TRUE(gwtest::Boxes().empty());
     EXPECT_EQ(GwCore::global_cursor(), GwCURSOR_ARROW);
+
+    ASSERT_TRUE(gwtest::Close(window));
+    const std::pair<const char*, const char*> stored[] = {
+        {"Address0", "1000"}, {"DataType0", "word"}, {"Address1", "00F01238"}, {"DataType1", "int16"}};
+    for (const auto& [key, value] : stored) EXPECT_EQ(ProfileValue("DEBUG_Addresses_5000", key), value) << key;
+    window = OpenWatch();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Rows(window), (Strings{"1000||word|", "00F01238||int16|"}));
 }
 
 TEST_F(DebugWatchWindowTest, WithoutADeviceTheShowSaysSoOnce) {

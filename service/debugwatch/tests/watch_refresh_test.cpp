@@ -42,6 +42,9 @@ protected:
         InstallCache();
         GwCore* window = OpenWatch();
         if (window == nullptr) return nullptr;
+        // Only these rows: the list an earlier case stored at its exit comes
+        // back with the window.
+        List(window)->clear();
         for (const std::string& row : rows) List(window)->add_row(row);
         ClearCaptures();
         return window;

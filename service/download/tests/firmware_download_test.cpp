@@ -227,12 +227,15 @@ TEST_P(WarmOptionFileTest, TheOnlineDriveSelectsTheOptionSet) {
         (std::vector<std::string>{kQuestion47,
                                   "question: Load the firmware file fw.hex into the device?",
                                   "error: The firmware download failed:\nFile fw.hex cannot be opened or written!"}));
-    // Back on its old port and rate, but not reconnected after a failure.
+    // Back on its old port and rate, and the drive, which still runs its own
+    // firmware, coupled again: the device list and the active device agree.
     ASSERT_NE(main_->GetSerialBus(), nullptr);
     EXPECT_EQ(main_->GetActiveBus(), main_->GetSerialBus());
     EXPECT_EQ(main_->GetSerialBus()->GetPortNumber(), 1u);
     EXPECT_EQ(main_->GetSerialBus()->GetBaudRate(), 9600u);
-    EXPECT_EQ(main_->GetActiveAddress(), -1);
+    EXPECT_EQ(main_->GetActiveAddress(), kAddress);
+    EXPECT_TRUE(main_->HasOnlineDevice());
+    EXPECT_EQ(main_->FoundDevices()[0], kAddress);
     EXPECT_FALSE(DeviceBusyFlag);
     EXPECT_FALSE(UncouplingPending);
     EXPECT_TRUE(FirmwareDownloadFinished());
