@@ -140,9 +140,7 @@ int ShowSetupMainCompact(int family, GwCore* window) {
         ShowDeviceError(kRunModeReadError, context->Base.get(), window);
         return 1;
     }
-    if (GwCore* setup = context->SetupControl.get()) {
-        setup->set_sensitive(context->SetupPageOf(static_cast<int>(std::trunc(runMode))) != 0);
-    }
+    OfferRunModeSetup(window, context, static_cast<int>(std::trunc(runMode)));
     ShowDravoLabel(window);
     OfferKeypadOnlyWithItsWindow(family, window);
     ApplyCompactLayout(*TheSetupMainState(family), window, context);
