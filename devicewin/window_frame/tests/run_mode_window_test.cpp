@@ -182,8 +182,8 @@ public:
     // value, and a polling widget whose ticks are recorded.
     StatusContext* OpenSetup(int selected, bool online = true) {
         StatusContext* context = Context(online);
-        EXPECT_TRUE(GwRcMgr::use_text("dialogframe SetupMainX { button Setup { enabled = no } }\n", "setup.cgw"));
-        setup_ = GwRcMgr::load(mainWindow_, "SetupMainX", 1);
+        EXPECT_TRUE(GwRcMgr::use_text("dialogframe 4_SetupMain { button Setup { enabled = no } }\n", "setup.cgw"));
+        setup_ = GwRcMgr::load(mainWindow_, "4_SetupMain", 1);
         setup_->set_user_data(GwUD(static_cast<void*>(context)));
         setup_->show();
         context->Window = setup_;
