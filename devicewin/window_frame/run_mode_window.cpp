@@ -58,6 +58,18 @@ GwCore* FreshRunModeWindow(GwCore* parent, const std::string& name, ParaBase* ba
     return LoadDeviceWindowForVersion(parent, name, base);
 }
 
+// The family of a setup window is the leading number of its name.
+bool SetupPageInstalled(const GwCore* window, int page, ParaBase* base) {
+    const std::string& name = window->name();
+    const size_t cut = name.find('_');
+    if (page == 0 || cut == 0 || cut == std::string::npos) return false;
+    const std::string stem = name.substr(0, cut + 1) + "Setup_" + std::to_string(page);
+    for (const std::string& candidate : DeviceWindowCandidates(stem, base)) {
+        if (GwRcMgr::exists(candidate.c_str())) return true;
+    }
+    return false;
+}
+
 std::string InstallQuestion(const std::string& entry) {
     const dstring format = GetMessageString(kInstallQuestion, kMainMessagesSection);
     return platform::FormatChecked(format.Text(), {platform::FormatArg(entry)}).text;
@@ -73,13 +85,22 @@ void ShowRunModeSelection(GwCore* window, DeviceSetupContext* context) {
         ShowDeviceError(kDeviceErrorMessage, context->Base.get(), window->frame());
         return;
     }
-    if (GwCore* setup = window->frame()->child(kSetupControlName)) {
-        setup->set_sensitive(context->SetupPageOf(Truncated(value)) != 0);
-    }
+    OfferRunModeSetup(window, context, Truncated(value));
     if (GwCore* hand = window->frame()->child(kPositioningHandModeName)) {
         const bool positioning = value >= kFirstPositioningRunMode && value <= kLastPositioningRunMode;
         positioning ? hand->show() : hand->hide();
     }
+}
+
+void OfferRunModeSetup(GwCore* window, DeviceSetupContext* context, int runMode) {
+    GwCore* frame = window != nullptr ? window->frame() : nullptr;
+    GwCore* setup = frame != nullptr ? frame->child(kSetupControlName) : nullptr;
+    if (setup == nullptr || context == nullptr) return;
+    const int page = context->SetupPageOf(runMode);
+    // Without its window the button would open nothing.
+    const bool installed = SetupPageInstalled(frame, page, context->Base.get());
+    setup->set_sensitive(installed);
+    setup->set_tip_text(page != 0 && !installed ? kNoSetupPageWindowTip : "");
 }
 
 int CB_CallRunMode(GwCore* widget, GwEvent*, GwUD userData) {

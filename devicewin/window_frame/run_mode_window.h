@@ -15,11 +15,19 @@ inline constexpr int kLastPositioningRunMode = 16;
 inline constexpr int kInstallQuestion = 93;
 inline constexpr int kDeviceRunningInfo = 107;
 inline constexpr int kInstallingActivity = 9;
+// The tip of "Setup" when the run mode's setup page is not installed.
+inline constexpr char kNoSetupPageWindowTip[] = "The setup page of this run mode is not installed";
 
-// Closes the run-mode dependent windows (to reopen later), enables "Setup"
-// when the active run mode has a setup page and shows "PosModHandMode" only
-// for the positioning run modes.
+// Closes the run-mode dependent windows (to reopen later), offers "Setup"
+// as OfferRunModeSetup does and shows "PosModHandMode" only for the
+// positioning run modes.
 void ShowRunModeSelection(GwCore* window, DeviceSetupContext* context);
+// Enables "Setup" of the setup window `window` ("<family>_SetupMain") only
+// when run mode `runMode` has a setup page and that page's window
+// ("<family>_Setup_<page>", or its variant for the drive's firmware line) is
+// installed; a page without its window leaves the button disabled with a tip
+// that says why.
+void OfferRunModeSetup(GwCore* window, DeviceSetupContext* context, int runMode);
 // Opens the window of the active run mode: the user data's stem followed by
 // its setup page number, always fresh. Returns 1.
 int CB_CallRunMode(GwCore* widget, GwEvent* event, GwUD userData);

@@ -119,8 +119,11 @@ void ApplyCompactLayout(SetupMainFamilyState& state, GwCore* window, DeviceSetup
                                   window->first_control(),
                                   window->frame_child(kContValName),
                                   window->frame_child(kContSaveName)};
+        // The full layout is the one the window is defined with: the window
+        // list gives a window back the size it was closed at, folded as a rule,
+        // and a layout recorded from that would fold it twice and never unfold.
         for (size_t i = 0; i < state.Rects.size(); ++i) {
-            if (parts[i] != nullptr) state.Rects[i] = parts[i]->rect();
+            if (parts[i] != nullptr) state.Rects[i] = parts[i]->definition_rect();
         }
         state.RectsRecorded = true;
     }
@@ -140,9 +143,7 @@ int ShowSetupMainCompact(int family, GwCore* window) {
         ShowDeviceError(kRunModeReadError, context->Base.get(), window);
         return 1;
     }
-    if (GwCore* setup = context->SetupControl.get()) {
-        setup->set_sensitive(context->SetupPageOf(static_cast<int>(std::trunc(runMode))) != 0);
-    }
+    OfferRunModeSetup(window, context, static_cast<int>(std::trunc(runMode)));
     ShowDravoLabel(window);
     OfferKeypadOnlyWithItsWindow(family, window);
     ApplyCompactLayout(*TheSetupMainState(family), window, context);

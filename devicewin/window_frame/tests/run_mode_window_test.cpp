@@ -56,8 +56,19 @@ public:
         GwRcMgr::use_func_desc(kTickCallbacks);
         ASSERT_TRUE(
             GwRcMgr::use_text("dialogframe 4_RunMode7 { }\ndialogframe 4_RunMode0 { }\n"
-                              "dialogframe 4_AOP_Page { }\n",
+                              "dialogframe 4_AOP_Page { }\ndialogframe 4_Setup_7 { }\n",
                               "runmode.cgw"));
+    }
+    // A setup window of family 4, whose "Setup" opens "4_Setup_<page>".
+    GwCore* OpenSetupWindow(const std::string& body, DeviceSetupContext* context) {
+        EXPECT_TRUE(
+            GwRcMgr::use_text("dialogframe 4_SetupMain {\n rect = 0, 0, 600, 400\n" + body + "\n}\n", "setupmain.cgw"));
+        window_ = GwRcMgr::load(mainWindow_, "4_SetupMain", 1);
+        EXPECT_NE(window_, nullptr);
+        if (window_ == nullptr) return nullptr;
+        window_->set_user_data(GwUD(static_cast<void*>(context)));
+        window_->show();
+        return window_;
     }
     StatusContext* Context(bool online) {
         auto context = std::make_unique<StatusContext>(nullptr, *main_->ActiveParaBase(), online);
@@ -111,7 +122,7 @@ TEST_F(RunModeTest, TheSelectionFollowsTheRunMode) {
             e->type = kTypeInt16;
             e->value = c.mode;
         }
-        OpenWindow("button Setup { enabled = no }\npicture PosModHandMode { }", context);
+        OpenSetupWindow("button Setup { enabled = no }\npicture PosModHandMode { }", context);
         W("Setup")->set_sensitive(!c.setup);
         ShowRunModeSelection(window_, context);
         EXPECT_EQ(W("Setup")->is_enabled(), c.setup);
@@ -171,8 +182,8 @@ public:
     // value, and a polling widget whose ticks are recorded.
     StatusContext* OpenSetup(int selected, bool online = true) {
         StatusContext* context = Context(online);
-        EXPECT_TRUE(GwRcMgr::use_text("dialogframe SetupMainX { button Setup { enabled = no } }\n", "setup.cgw"));
-        setup_ = GwRcMgr::load(mainWindow_, "SetupMainX", 1);
+        EXPECT_TRUE(GwRcMgr::use_text("dialogframe 4_SetupMain { button Setup { enabled = no } }\n", "setup.cgw"));
+        setup_ = GwRcMgr::load(mainWindow_, "4_SetupMain", 1);
         setup_->set_user_data(GwUD(static_cast<void*>(context)));
         setup_->show();
         context->Window = setup_;

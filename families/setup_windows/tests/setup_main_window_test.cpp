@@ -31,6 +31,7 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/profile/gw_profile.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
@@ -214,6 +215,13 @@ TEST_F(SetupMainTest, ShowEnablesSetupByTheRunModesPage) {
         {205.0f, -1, false},  // beyond the table either way
         {310.0f, 21, true},
     };
+    // Every page's window is installed: what is left to decide is the page.
+    std::string pages;
+    for (int page = 1; page < 256; ++page) {
+        for (const char* family : {"3", "5"})
+            pages += "dialogframe " + std::string(family) + "_Setup_" + std::to_string(page) + " { }\n";
+    }
+    ASSERT_TRUE(GwRcMgr::use_text(pages, "pages.cgw"));
     for (int family : {3, 5}) {
         for (const Case& c : cases) {
             if (family == 5 && c.version == 310.0f) continue;
@@ -279,6 +287,47 @@ TEST_F(SetupMainTest, KeypadIsOfferedOnlyWithItsWindow) {
             EXPECT_EQ(keypad->tip_text(), installed ? "" : kNoKeypadWindowTip);
             window->destroy();
         }
+    }
+}
+
+// "Setup" opens the run mode's setup page, "<family>_Setup_<page>" or its
+// variant for the drive's firmware line: without that window it is not
+// offered, and its tip says why; a run mode without a page needs no tip.
+TEST_F(SetupMainTest, SetupIsOfferedOnlyWithItsPage) {
+    // Page 5 of family 3, 3 of family 4 and 205 of family 5 on the 200 line.
+    SetRunMode(5);
+    struct Case {
+        int family;
+        const char* installed;  // the window defined before the case, or null
+    };
+    const Case cases[] = {
+        {3, nullptr},
+        {4, nullptr},
+        {5, nullptr},
+        {3, "3_200_Setup_5"},
+        {4, "4_Setup_3"},
+        {5, "5_Setup_205"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.family) + " " + (c.installed != nullptr ? c.installed : "not installed"));
+        if (c.installed != nullptr) {
+            ASSERT_TRUE(GwRcMgr::use_text(std::string("dialogframe ") + c.installed + " { }\n", "page.cgw"));
+        }
+        GwRef<> window(Open(c.family, "online"));
+        ASSERT_TRUE(window);
+        GwCore* setup = window->child("Setup");
+        EXPECT_EQ(setup->is_enabled(), c.installed != nullptr);
+        EXPECT_EQ(setup->tip_text(), c.installed != nullptr ? "" : kNoSetupPageWindowTip);
+        if (c.installed != nullptr) {
+            // A run mode without a page, shown again: not offered, no tip.
+            SetRunMode(0);
+            window->hide();
+            window->show();
+            EXPECT_FALSE(setup->is_enabled());
+            EXPECT_EQ(setup->tip_text(), "");
+            SetRunMode(5);
+        }
+        window->destroy();
     }
 }
 

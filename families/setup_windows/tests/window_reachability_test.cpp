@@ -3,10 +3,12 @@
 // opens, through the quoted window names of the bindings in windows already
 // reached (a firmware variant "4_200_X" counts as reached under the base name
 // "4_X" it is looked up by). And, clicked in the shipped setup windows, some
-// of the buttons that open the family windows do open them.
+// of the buttons that open the family windows do open them, and "More"
+// unfolds and folds the setup windows that open folded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -403,6 +405,82 @@ TEST_F(ShippedSetupButtonsTest, ButtonsOfTheSetupWindowsOpenTheFamilyWindows) {
         TheWindowHandler().Close(opened.get());
         TheWindowHandler().Close(setup.get());
         if (setup) setup->destroy();
+    }
+}
+
+// The folding setup windows open folded; "More" unfolds the function rows
+// to the full window and, pressed again, folds them back. So they do in a
+// later run of the program too, where the window list gives a window back
+// the size it was closed at.
+TEST_F(ShippedSetupButtonsTest, MoreUnfoldsTheSetupWindowAndFoldsItBack) {
+    struct Case {
+        const char* file;
+        int family;
+        GwRect full;                      // the client area unfolded
+        int rows;                         // the height of the function rows unfolded
+        std::vector<const char*> extras;  // buttons of the function rows
+    };
+    const Case cases[] = {
+        {"pesco.cgw",
+         5,
+         {0, 0, 660, 456},
+         96,
+         {"PosModHandMode", "Units", "MotorData", "Controller", "AutoTuning", "PortA"}},
+        {"marlo.cgw", 3, {0, 0, 520, 420}, 60, {"Setup", "BT_Dravo", "ControlSettings", "AOP1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(UseShippedFiles({c.file}));
+        const std::string name = std::to_string(c.family) + "_SetupMain";
+        const GwRect folded{0, 0, c.full.width, c.full.height - c.rows};
+        // Opened as the program opens it, the rows folded or unfolded as
+        // `unfold` says, and closed through the window list, which keeps its
+        // size.
+        auto useWindow = [&](bool unfold, const std::function<void(GwCore*)>& check) {
+            GwRef<> setup(GwRcMgr::load(mainWindow_, name.c_str(), 1));
+            ASSERT_TRUE(setup);
+            setup->set_user_data(GwUD(kSetupOnlineUserData));
+            TheWindowHandler().Add(setup.get(), 1);
+            setup->show();
+            check(setup.get());
+            if (unfold) EXPECT_TRUE(gwtest::Click(setup->child("More")));
+            TheWindowHandler().Close(setup.get());
+            if (setup) setup->destroy();
+        };
+        auto expectLayout = [&](GwCore* setup, bool unfolded) {
+            const GwRect client = setup->child("Client")->rect();
+            EXPECT_EQ(client, unfolded ? c.full : folded);
+            EXPECT_EQ(setup->dimension(), (GwDimension{client.width, client.height}));
+            const GwRect row = setup->child("ContFunc")->rect();
+            EXPECT_EQ(row.height, unfolded ? c.rows : 0);
+            for (const char* extra : c.extras) {
+                const GwRect r = setup->child(extra)->rect();
+                EXPECT_EQ(r.y + r.height <= row.height, unfolded) << extra;
+            }
+            // The bottom rows stay whole inside the window.
+            for (const char* bottom : {"ContVal", "ContSave"}) {
+                const GwRect r = setup->child(bottom)->rect();
+                EXPECT_LE(r.y + r.height, client.height) << bottom;
+                EXPECT_GE(r.y, row.y + row.height) << bottom;
+            }
+        };
+        for (bool closedUnfolded : {false, true}) {
+            SCOPED_TRACE(closedUnfolded ? "closed unfolded" : "closed folded");
+            for (int run = 0; run < 2; ++run) {
+                SCOPED_TRACE("run " + std::to_string(run));
+                // Each run of the program records the family's layout anew.
+                SetupMainFamilyState& state = *TheSetupMainState(c.family);
+                RetireSetupContext(state.Context);
+                state = SetupMainFamilyState{};
+                useWindow(closedUnfolded, [&](GwCore* setup) {
+                    expectLayout(setup, false);
+                    EXPECT_TRUE(gwtest::Click(setup->child("More")));
+                    expectLayout(setup, true);
+                    EXPECT_TRUE(gwtest::Click(setup->child("More")));
+                    expectLayout(setup, false);
+                });
+            }
+        }
     }
 }
 
