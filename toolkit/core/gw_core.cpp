@@ -1,6 +1,8 @@
 #include "toolkit/core/gw_core.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "toolkit/core/gw_button.h"
 #include "toolkit/core/gw_definition.h"
@@ -381,18 +383,22 @@ void GwCore::follow_anchors(const GwDimension& before) {
 }
 
 GwDimension GwCore::content_size() const {
-    int width = text_width(title_) + kGwTitleButtonsWidth;
-    int height = 0;
-    // Only a child that sticks out asks for more, so children that follow
-    // the frame's edges never make it grow again at the next show.
+    // Measured against the definition's own rectangle, not the current one:
+    // a window the user made smaller than its definition keeps that size
+    // (its anchored children follow it), while a definition that gives no
+    // size, or too small a one, grows to hold its children.
+    const GwRect own = definition_rect();
+    int64_t width = text_width(title_) + kGwTitleButtonsWidth;
+    int64_t height = 0;
     for (const GwCore* c : children_) {
         if (!c->alive_ || !c->shown_ || c->is_frame()) continue;
-        const int right = c->rect_.x + c->rect_.width;
-        const int bottom = c->rect_.y + c->rect_.height;
-        width = std::max(width, right > rect_.width ? right + kGwFrameMargin : rect_.width);
-        height = std::max(height, bottom > rect_.height ? bottom + kGwFrameMargin : rect_.height);
+        const int64_t right = int64_t{c->rect_.x} + c->rect_.width;
+        const int64_t bottom = int64_t{c->rect_.y} + c->rect_.height;
+        if (right > own.width) width = std::max(width, right + kGwFrameMargin);
+        if (bottom > own.height) height = std::max(height, bottom + kGwFrameMargin);
     }
-    return {width, height};
+    const int64_t limit = std::numeric_limits<int>::max();
+    return {static_cast<int>(std::min(width, limit)), static_cast<int>(std::min(height, limit))};
 }
 
 void GwCore::fit_to_content() {

@@ -59,7 +59,11 @@ TEST_F(DataSetTest, DeviceToFileAsksBeforeOverwritingAndNoChoosesAgain) {
     gwtest::AnswerBox(GwRESULT_NO);
     gwtest::AnswerFile("..\\userdata\\New.00D");
     CopyDevice2File();
-    EXPECT_EQ(NewBoxes(), std::vector<std::string>{"question: The file set already exists. Overwrite it?"});
+    const std::vector<std::string> boxes = NewBoxes();
+    ASSERT_EQ(boxes.size(), 2u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0], "question: The file set already exists. Overwrite it?");
+    EXPECT_EQ(boxes[1].rfind("info: The device's parameters were written to /", 0), 0u) << boxes[1];
+    EXPECT_NE(boxes[1].find("/userdata/New.00D"), std::string::npos) << boxes[1];
     EXPECT_TRUE(TreeFileExists("userdata/New.00D"));
     EXPECT_EQ(std::filesystem::file_size(testsupport::RuntimePath("userdata/New.00D")), 64000u);
     EXPECT_EQ(testsupport::ReadFile(testsupport::RuntimePath("userdata/Old.00D")), old);

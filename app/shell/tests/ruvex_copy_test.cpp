@@ -570,9 +570,12 @@ TEST_F(RuvexCopyTest, AnExistingFileSetIsOverwrittenOnlyAfterYes) {
     Check(kToFile, false, true, false);
     NewBoxes();
     ClearCaptures();
-    // Only "move" checked, only the data set there: no question.
+    // Only "move" checked, only the data set there: no question, only the
+    // note of what was written.
     ASSERT_TRUE(gwtest::Click(kToFile + "/OK"));
-    EXPECT_TRUE(NewBoxes().empty());
+    const std::vector<std::string> written = NewBoxes();
+    ASSERT_EQ(written.size(), 1u) << ::testing::PrintToString(written);
+    EXPECT_EQ(written[0].rfind("info: ", 0), 0u) << written[0];
     EXPECT_TRUE(std::filesystem::exists(SetFile("x.01D")));
 
     gwtest::AnswerFile(std::string(kSetPath) + "x.00d");

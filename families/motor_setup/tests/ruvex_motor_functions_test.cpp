@@ -354,7 +354,9 @@ TEST_F(EncoderOffsetTest, LeavingOffersToStoreAndClosesEitherWay) {
         GwRef<> ref(detection);
         gwtest::AnswerBox(c.answer);
         EXPECT_EQ(CB_4_200_ExitEncoderOffsetDetection(detection->child("Exit"), nullptr, GwUD()), 1);
-        ASSERT_EQ(NewBoxes().size(), 1u);
+        // A store in the device is said after the question.
+        ASSERT_EQ(NewBoxes().size(), c.writes.empty() ? 1u : 2u);
+        if (!c.writes.empty()) EXPECT_EQ(NewBoxes()[1].kind, "info");
         EXPECT_EQ(NewBoxes()[0].kind, "question");
         EXPECT_EQ(NewBoxes()[0].text, c.question);
         EXPECT_EQ(NewBoxes()[0].parent, "MainWindow");

@@ -161,7 +161,9 @@ TEST_F(StartTest, TheModeAndTheRecorderAreKeptAroundARun) {
     Open();
     gwtest::AnswerBox(kYes);  // store the results
     EXPECT_EQ(Start(), 1);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"question: Store the identified values in the device?"});
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"question: Store the identified values in the device?",
+                                        "info: The parameters were saved in the device!"}));
     const std::vector<std::string> writes = Writes();
     ASSERT_FALSE(writes.empty());
     // 260 read and set to 3 before the first write of the identification.

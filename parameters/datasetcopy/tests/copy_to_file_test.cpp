@@ -37,6 +37,14 @@ protected:
     }
 };
 
+// The success note names the file set written, by its full path.
+bool SaysWritten(const std::string& box, const std::string& relative) {
+    const std::string prefix = "info: The device's parameters were written to /";
+    const std::string suffix = "/" + relative + "!";
+    return box.rfind(prefix, 0) == 0 && box.size() >= prefix.size() + suffix.size() &&
+           box.compare(box.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 TEST_F(CopyToFileTest, ExistingFileSetIsReplacedOnlyAfterYes) {
     ActivateDrive();
     WriteTreeFile("userdata/Pump.00d", "old");
@@ -53,7 +61,8 @@ TEST_F(CopyToFileTest, ExistingFileSetIsReplacedOnlyAfterYes) {
     OpenScriptWindow("..\\userdata\\PUMP.00D");
     gwtest::AnswerBox(GwRESULT_YES);
     gwtest::Click(Child("Copy"));
-    EXPECT_EQ(BoxTexts().size(), 2u) << ::testing::PrintToString(BoxTexts());
+    ASSERT_EQ(BoxTexts().size(), 3u) << ::testing::PrintToString(BoxTexts());
+    EXPECT_TRUE(SaysWritten(BoxTexts()[2], "userdata/Pump.00d")) << BoxTexts()[2];
     ParaBase file(dstring("..\\userdata\\Pump.00D"));
     ASSERT_EQ(file.TableLoaded, 1) << file.MessageBuffer;
     EXPECT_EQ(Script(file), "Pump A");
@@ -68,7 +77,8 @@ TEST_F(CopyToFileTest, WritesTheDevicesValuesWithTheScriptAndTheChosenGroup) {
     Drive().Table().Find(123)->value = 2000;
     ClearCaptures();
     gwtest::Click(Child("Copy"));
-    EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+    ASSERT_EQ(BoxTexts().size(), 1u) << ::testing::PrintToString(BoxTexts());
+    EXPECT_TRUE(SaysWritten(BoxTexts()[0], "userdata/Pump.00D")) << BoxTexts()[0];
     ASSERT_FALSE(ActivityTexts().empty());
     EXPECT_EQ(ActivityTexts().back(), "Writing the data set to the file ...");
     const std::vector<std::string> heard = Heard();
@@ -100,8 +110,9 @@ TEST_F(CopyToFileTest, FailedReadIsRetriedWhileTheUserSaysYes) {
         gwtest::AnswerBox(c.answer);
         const size_t boxesBefore = BoxTexts().size();
         gwtest::Click(Child("Copy"));
-        ASSERT_EQ(BoxTexts().size(), boxesBefore + 1);
-        EXPECT_EQ(BoxTexts().back(),
+        // The read error, then what was written when the retry succeeded.
+        ASSERT_EQ(BoxTexts().size(), boxesBefore + (c.written ? 2 : 1));
+        EXPECT_EQ(BoxTexts()[boxesBefore],
                   "error: RS232 transmission error in parameter 123-SPEED: \nNo acknowlege of device!");
         EXPECT_EQ(InTree("userdata/Pump.00D"), c.written);
     }
