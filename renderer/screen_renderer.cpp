@@ -191,7 +191,8 @@ void Screen::SyncStacking() {
     GwCore* active = GwActiveWindow();
     for (const ModalRun& run : modals_) {
         GwCore* window = run.window.get();
-        const Shown* modal = window != nullptr ? Find(window) : nullptr;
+        if (!PutsInFront(window)) continue;
+        const Shown* modal = Find(window);
         if (modal == nullptr || !modal->widget || !modal->widget->isVisible()) continue;
         modal->widget->raise();
         active = window;
@@ -271,7 +272,13 @@ void Screen::RunModalLoop(GwCore* window) {
     }
 }
 
+// The program's main window runs as a modal run too, the outermost; it owns
+// every other window and must leave them the user, so only the runs of the
+// windows it owns (boxes and dialogs) are put in front.
+bool Screen::PutsInFront(GwCore* window) { return window != nullptr && window->owner() != nullptr; }
+
 void Screen::InFront(GwCore* window) {
+    if (!PutsInFront(window)) return;
     const Shown* shown = Find(window);
     if (shown == nullptr || !shown->widget || !shown->widget->isWindow()) return;
     QWidget* q = shown->widget;

@@ -129,6 +129,7 @@ private:
     void EndFinishedModals();
     // A window in a modal run: modal for the program, enabled as its model
     // is, on top and active.
+    static bool PutsInFront(GwCore* window);
     void InFront(GwCore* window);
     void ArmPump();
     void Pump();

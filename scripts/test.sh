@@ -192,14 +192,17 @@ child_cpu() {
   }' "$times_file")
 }
 
+# The phase's own names start with "phase_": bash's locals are seen by the
+# functions it calls, and those use "name" and the like for their own.
 timed_phase() {
-  local name=$1 start=$SECONDS user0 sys0
+  local phase_name=$1 phase_start=$SECONDS phase_user0 phase_sys0
   shift
   child_cpu
-  user0=$cpu_user sys0=$cpu_sys
+  phase_user0=$cpu_user phase_sys0=$cpu_sys
   "$@"
   child_cpu
-  awk -v n="$name" -v w=$((SECONDS - start)) -v u0="$user0" -v u1="$cpu_user" -v s0="$sys0" -v s1="$cpu_sys" \
+  awk -v n="$phase_name" -v w=$((SECONDS - phase_start)) -v u0="$phase_user0" -v u1="$cpu_user" \
+    -v s0="$phase_sys0" -v s1="$cpu_sys" \
     'BEGIN { printf "=== time of %s: %d s wall, %.0f s user, %.0f s system\n", n, w, u1 - u0, s1 - s0 }'
 }
 
