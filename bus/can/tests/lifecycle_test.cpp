@@ -205,8 +205,12 @@ namespace {
 // only the frame can have woken it.
 TEST_F(LifecycleTest, AnIdleWorkerSleepsUntilTheAdapterSignalsAFrame) {
     CCanOpenTarn& bus = Open(CanWorkerMode::kThread);
-    bus.SetSignalledWaitLimitMs(600'000);
+    // Counted before the limit is set: counted after it, a worker that had
+    // already begun its long sleep would never begin another wait. Whether
+    // the wait seen next is that long one or a last short one, only the
+    // frame's signal counts as a wake by the frame.
     const uint64_t before = bus.GetWorkerWaits().started;
+    bus.SetSignalledWaitLimitMs(600'000);
     ASSERT_TRUE(WaitUntil([&] { return bus.GetWorkerWaits().started > before; }));
     const CCanOpenTarn::WorkerWaits asleep = bus.GetWorkerWaits();
     EXPECT_TRUE(asleep.receiveSignalled);
