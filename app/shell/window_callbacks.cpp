@@ -6,7 +6,6 @@
 
 #include "app/main/editor_context.h"
 #include "app/main/main_object.h"
-#include "app/main/user_levels.h"
 #include "app/mainwindow/main_window.h"
 #include "app/mainwindow/main_window_display.h"
 #include "app/services/app_files.h"
@@ -54,7 +53,6 @@ constexpr char kCloseAllItem[] = "M_CloseAll";
 // Levels of the "Extras" menu.
 constexpr int kFirmwareLevel = 4;
 constexpr int kDeveloperLevel = 6;
-constexpr int kDebugWatchLevelInfo = 742;
 constexpr int kPartialBaseLevel = 4;
 constexpr int kSioMonitorLevel = 5;
 constexpr int kFamilyWithoutFirmwareLoad = 8;
@@ -243,14 +241,8 @@ int CB_CallSioMonitor(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_CallDebugWatch(GwCore* widget, GwEvent*, GwUD) {
+int CB_CallDebugWatch(GwCore*, GwEvent*, GwUD) {
     if (TheWindowHandler().FindByName(kDebugWatchWindow) != nullptr) return 1;
-    // Asked for from the menu below its level: the user learns which level
-    // opens it (the reopening after a device change asks without a widget).
-    if (widget != nullptr && GetUserLevel() < kDeveloperLevel) {
-        ShowInfoMessageWith(kDebugWatchLevelInfo, {GetUserLevelText(kDeveloperLevel)});
-        return 1;
-    }
     GwCore* watch = OpenDeviceWindow(kDebugWatchWindow);
     if (watch == nullptr) return 0;
     ListAndShow(watch, Main::OnlineDevicePresent());
@@ -391,9 +383,7 @@ int CB_ShowExtras(GwCore* widget, GwEvent*, GwUD) {
 
     Show(firmware, family != kFamilyWithoutFirmwareLoad && level >= kFirmwareLevel);
     const bool developer = level == kDeveloperLevel && online;
-    // Offered with a device online at every level, so that choosing it below
-    // the level it needs tells the user which level that is.
-    Show(debug, online);
+    Show(debug, developer);
     Show(runModes, developer);
     Show(paraEdit, online);
     Show(partialBase, level >= kPartialBaseLevel);

@@ -345,12 +345,12 @@ TEST_F(WindowCallbackTest, ExtrasMenuFollowsLevelDeviceAndBus) {
         const char* expected;
     };
     const Case cases[] = {
-        {maintest::kAddress, 3, kSerial, "LF:-+ DB:+ PE:+ MF:- SM:-"},
-        {maintest::kAddress, 4, kSerial, "LF:++ DB:+ PE:+ MF:+ SM:-"},
-        {maintest::kAddress, 5, kSerial, "LF:++ DB:+ PE:+ MF:+ SM:+"},
+        {maintest::kAddress, 3, kSerial, "LF:-+ DB:- PE:+ MF:- SM:-"},
+        {maintest::kAddress, 4, kSerial, "LF:++ DB:- PE:+ MF:+ SM:-"},
+        {maintest::kAddress, 5, kSerial, "LF:++ DB:- PE:+ MF:+ SM:+"},
         {maintest::kAddress, 6, kSerial, "LF:++ DB:+ PE:+ MF:+ SM:+"},
         {4, 6, kSerial, "LF:-- DB:+ PE:+ MF:+ SM:+"},
-        {4, 4, kSerial, "LF:-- DB:+ PE:+ MF:+ SM:-"},
+        {4, 4, kSerial, "LF:-- DB:- PE:+ MF:+ SM:-"},
         {-1, 6, kSerial, "LF:++ DB:- PE:- MF:+ SM:+"},
         {-1, 3, kSerial, "LF:-+ DB:- PE:- MF:- SM:-"},
         {-1, 6, kCan, "LF:+- DB:- PE:- MF:+ SM:-"},
@@ -383,30 +383,8 @@ TEST_F(WindowCallbackTest, ExtrasMenuFollowsLevelDeviceAndBus) {
             " DB:" + sign(in("Debug")->is_shown()) + " PE:" + sign(in("ParaEdit")->is_shown()) +
             " MF:" + sign(frame_->child("MF_Part")->is_shown()) + " SM:" + sign(in("SioMonitor")->is_enabled());
         EXPECT_EQ(seen, c.expected) << "address " << c.address << " level " << c.level << " bus " << c.bus;
-        EXPECT_EQ(in("RunModeDefaults")->is_shown(), c.level == 6 && c.address >= 0);
+        EXPECT_EQ(in("RunModeDefaults")->is_shown(), in("Debug")->is_shown());
     }
-}
-
-// The debug watch offered below its level tells which level it needs, and
-// opens nothing; at that level it opens.
-TEST_F(WindowCallbackTest, TheDebugWatchBelowItsLevelSaysWhichLevelItNeeds) {
-    Activate();
-    Define("dialogframe DebugDevice { }\n");
-    GwCore* entry = frame_->child("Debug");
-    ASSERT_NE(entry, nullptr);
-    SetUserLevel(5);
-    size_t boxes = BoxTexts().size();
-    gwtest::AnswerBox(GwRESULT_OK);
-    CB_CallDebugWatch(entry, nullptr, GwUD());
-    ASSERT_EQ(BoxTexts().size(), boxes + 1);
-    EXPECT_EQ(BoxTexts().back(),
-              "info: The debug watch needs the user level Administrator. Choose it in File > User identification!");
-    EXPECT_EQ(Listed("DebugDevice"), nullptr);
-    SetUserLevel(6);
-    boxes = BoxTexts().size();
-    CB_CallDebugWatch(entry, nullptr, GwUD());
-    EXPECT_EQ(BoxTexts().size(), boxes);
-    EXPECT_NE(Listed("DebugDevice"), nullptr);
 }
 
 TEST_F(WindowCallbackTest, ReopeningOpensEachMarkedWindowWhoseEntryIsEnabled) {
