@@ -50,7 +50,8 @@ void ShowRow(GwToggleList* rows, QListWidgetItem* item, int i) {
     const Qt::ItemFlags flags = Qt::ItemIsUserCheckable | (rows->item_enabled(i) ? Qt::ItemIsEnabled : Qt::NoItemFlags);
     if (item->flags() != flags) item->setFlags(flags);
     const Qt::CheckState state = rows->item_on(i) ? Qt::Checked : Qt::Unchecked;
-    if (item->checkState() != state) item->setCheckState(state);
+    // A new item has no check state yet (and shows no check box).
+    if (!item->data(Qt::CheckStateRole).isValid() || item->checkState() != state) item->setCheckState(state);
 }
 
 class ToggleListAdapterImpl : public Adapter {

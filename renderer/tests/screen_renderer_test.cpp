@@ -43,6 +43,7 @@
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_recorder.h"
 #include "toolkit/core/gw_screen.h"
+#include "toolkit/core/gw_scrolled_container.h"
 #include "toolkit/core/gw_toggle.h"
 #include "toolkit/core/gw_toggle_list.h"
 #include "toolkit/docking/gw_docking.h"
@@ -907,19 +908,22 @@ TEST_F(Renderer, APictureLargerThanItsDrawingScrolls) {
 }  // namespace
 
 // A dialog whose only way out is its Close button closes on it and on
-// Escape, as the title bar's close does (its close mode ends it).
+// Escape, wherever the keys are (the window, a read-only text, a field), as
+// the title bar's close does (its close mode ends it).
 TEST_F(Renderer, EscapeAndTheCloseButtonCloseADialog) {
-    for (const bool escape : {true, false}) {
-        SCOPED_TRACE(escape ? "Escape" : "Close");
+    for (const char* where : {"", "Intro", "Note", "Close button"}) {
+        SCOPED_TRACE(where);
         GwRef<> dialog(Load("Properties"));
         QWidget* window = Shown(dialog.get());
         ASSERT_NE(window, nullptr);
         window->activateWindow();
         ASSERT_TRUE(Until([&] { return QApplication::activeWindow() == window; }));
-        if (escape)
+        if (std::string(where) == "Close button")
+            UserClick(Shown(dialog->child("Close")));
+        else if (where[0] == '\0')
             QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
         else
-            UserClick(Shown(dialog->child("Close")));
+            QTest::keyClick(Shown(dialog->child(where)), Qt::Key_Escape);
         EXPECT_EQ(dialog.get(), nullptr) << "the dialog is still open";
     }
 }
@@ -1019,6 +1023,8 @@ TEST_F(Renderer, RadioChoicesKeepOneOn) {
         return list->viewport()->grab(QRect(item.topLeft(), QSize(item.height(), item.height()))).toImage();
     };
     EXPECT_NE(indicator(rows, 1), indicator(checks, 1)) << "a list of one choice shows check boxes";
+    for (int row = 0; row < checks->count(); ++row)
+        EXPECT_TRUE(checks->item(row)->data(Qt::CheckStateRole).isValid()) << "row " << row << " shows no check box";
 }
 
 // A double click on a tree entry with children, on its name, opens or
@@ -1185,4 +1191,30 @@ TEST_F(Renderer, ThePumpWakesOnTheToolkitsNoticeWithoutPolling) {
     EXPECT_EQ(ticks, 1) << "the toolkit's pump ran from inside program code's wait";
     EXPECT_TRUE(screen_->PumpArmed()) << "the pump put off is armed again after the wait";
     EXPECT_TRUE(Until([&] { return ticks == 2; }));
+}
+
+// The wheel over the rows of a scrolled container (the rows leave it to
+// their container) scrolls it as its bar does: the model's first visible
+// item moves and its scroll binding fires.
+TEST_F(Renderer, TheWheelOverARowScrollsItsContainer) {
+    GwCore* dialog = Load("Scrolling");
+    auto* rows = static_cast<GwScrolledContainer*>(dialog->child("Rows"));
+    int scrolled = -1;
+    rows->bind(GwCB_SCROLL, [&scrolled](GwCore*, GwEvent* event) {
+        scrolled = event->value;
+        return 1;
+    });
+    QWidget* box = Shown(rows);
+    ASSERT_NE(box, nullptr);
+    QWheelEvent down(QPointF(20, 40),
+                     box->mapToGlobal(QPointF(20, 40)),
+                     QPoint(),
+                     QPoint(0, -120),
+                     Qt::NoButton,
+                     Qt::NoModifier,
+                     Qt::NoScrollPhase,
+                     false);
+    QCoreApplication::sendEvent(box, &down);
+    EXPECT_GT(rows->first_visible(), 0) << "the wheel over a row did not scroll";
+    EXPECT_EQ(scrolled, rows->first_visible());
 }
