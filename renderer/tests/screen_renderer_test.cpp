@@ -1127,7 +1127,7 @@ TEST_F(Renderer, ItemsFollowTheirRecordsAndKeepSelectionAndScrollPosition) {
     const int rowsScrolled = rows->verticalScrollBar()->value();
     QListWidgetItem* kept = rows->item(39);
     columns->set_item_on(39, true);
-    EXPECT_EQ(rows->item(39), kept) << "the rows were filled anew";
+    ASSERT_EQ(rows->item(39), kept) << "the rows were filled anew";
     EXPECT_EQ(kept->checkState(), Qt::Checked);
     EXPECT_EQ(rows->verticalScrollBar()->value(), rowsScrolled);
     columns->set_row_count(3);
