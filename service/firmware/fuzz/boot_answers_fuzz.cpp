@@ -40,8 +40,9 @@ constexpr int kChipCodes = 5;
 constexpr int kLoaderType = 1;
 // Longest a step may take on the clock, whatever the chip sends.
 constexpr uint64_t kStepLimitUs = 1000000;
-// Time for everything still on the line to arrive.
-constexpr uint32_t kSettleMs = 1000;
+// Time for everything still on the line to arrive (the loader block takes
+// over a second at 9600 baud).
+constexpr uint32_t kSettleMs = 3000;
 
 constexpr char kBooterName[] = "boot.hx";
 constexpr char kLoaderName[] = "load.hx";
