@@ -321,6 +321,13 @@ TEST_F(Renderer, ModalRunsEndWithTheirOwnButtons) {
     EXPECT_EQ(inner, 7);
 }
 
+// One notch of the wheel, turned towards the user, at a point of a widget.
+void WheelDown(QWidget* widget, QPointF at) {
+    QWheelEvent wheel(
+        at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
+}
+
 // A click as the user makes it: through the window system, so a window
 // that a modal window blocks does not get it.
 void UserClick(QWidget* widget) {
@@ -885,15 +892,7 @@ TEST_F(Renderer, APictureLargerThanItsDrawingScrolls) {
     EXPECT_EQ(drawing->scroll_position(), (GwPosition{0, 200}));
 
     down->setValue(0);
-    QWheelEvent wheel(QPointF(50, 50),
-                      view->mapToGlobal(QPointF(50, 50)),
-                      QPoint(),
-                      QPoint(0, -120),
-                      Qt::NoButton,
-                      Qt::NoModifier,
-                      Qt::NoScrollPhase,
-                      false);
-    QCoreApplication::sendEvent(view, &wheel);
+    WheelDown(view, QPointF(50, 50));
     EXPECT_GT(drawing->scroll_position().y, 0) << "the wheel scrolls the picture down";
 
     ASSERT_TRUE(drawing->user_scroll({150, 40}));
@@ -1206,15 +1205,7 @@ TEST_F(Renderer, TheWheelOverARowScrollsItsContainer) {
     });
     QWidget* box = Shown(rows);
     ASSERT_NE(box, nullptr);
-    QWheelEvent down(QPointF(20, 40),
-                     box->mapToGlobal(QPointF(20, 40)),
-                     QPoint(),
-                     QPoint(0, -120),
-                     Qt::NoButton,
-                     Qt::NoModifier,
-                     Qt::NoScrollPhase,
-                     false);
-    QCoreApplication::sendEvent(box, &down);
+    WheelDown(box, QPointF(20, 40));
     EXPECT_GT(rows->first_visible(), 0) << "the wheel over a row did not scroll";
     EXPECT_EQ(scrolled, rows->first_visible());
 }
