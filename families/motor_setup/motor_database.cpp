@@ -155,7 +155,8 @@ int ShowMotorProperties(const MotorFamily& family, GwCore* widget, const GwUD& u
     const std::string path = SelectedMotor(widget);
     if (path.empty()) return 1;
     if (!ReadMotorFile(family, path, family.Family == kRuvex.Family ? GetMainWindow() : nullptr)) return 1;
-    window->set_title(path);
+    // The file as the user finds it on this system.
+    window->set_title(platform::ShownPath(path));
     MotorDatabaseState& state = *TheMotorDatabaseState(family.Family);
     FillProperties(family, window, *state.Context->Base);
     window->set_user_data(GwUD(static_cast<void*>(state.Context.get())));

@@ -286,7 +286,7 @@ TEST_F(MotorDatabaseTest, PropertiesShowTheMotorFileOffline) {
         EXPECT_EQ(properties(window->child("Take"), nullptr, GwUD(name)), 1);
         GwCore* shown = TheWindowHandler().FindByName(name.c_str());
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->title(), MotorPath("a\\x.00D"));
+        EXPECT_EQ(shown->title(), directory_ + "/a/x.00D");
         EXPECT_EQ(shown->child("_PN_852")->text(), "2.50");
         EXPECT_EQ(shown->child("_PN_153")->text(), "Manual");
         EXPECT_EQ(shown->child("_PN_157")->text(), "3500");
@@ -406,7 +406,7 @@ TEST_F(MotorDatabaseTest, TheMotorPopupOpensThePropertiesAndTakesTheMotor) {
         GwCore* shown = TheWindowHandler().FindByName(name.c_str());
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(shown->is_visible());
-        EXPECT_EQ(shown->title(), MotorPath("a\\x.00D"));
+        EXPECT_EQ(shown->title(), directory_ + "/a/x.00D");
         EXPECT_EQ(shown->child("_PN_157")->text(), "3500");
         TheWindowHandler().Close(shown);
 
