@@ -151,12 +151,13 @@ function(torvan_test_fixture name)
 endfunction()
 
 # torvan_unity_tests(TARGET)
-# With TORVAN_UNITY_TESTS (the sanitizer presets) a test executable's files are
-# compiled in batches, one translation unit each: the test framework's and the
-# project's inline code is then instantiated and instrumented once per batch
-# instead of once per file, which halves the sanitizer build of the tests. The
-# release tree compiles every file alone, so a file that compiles only beside
-# its neighbours is still found there.
+# With TORVAN_UNITY_TESTS (the sanitizer and release presets) a test
+# executable's files are compiled in batches of eight, one translation unit
+# each: the test framework's and the project's inline code is instantiated
+# (and, under the sanitizers, instrumented) once per batch instead of once per
+# file, and GCC maps the large precompiled header once per batch. This halves
+# the sanitizer build of the tests and most of the release tree's system time.
+# The libraries' own files are still compiled one at a time in every tree.
 function(torvan_unity_tests target)
   if(TORVAN_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
