@@ -145,8 +145,24 @@ function(torvan_test_fixture name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   torvan_use_library_pch(${name})
+  torvan_unity_tests(${name})
   target_link_libraries(${name} PUBLIC torvan_testmain ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+endfunction()
+
+# torvan_unity_tests(TARGET)
+# With TORVAN_UNITY_TESTS (the sanitizer and release presets) a test
+# executable's files are compiled in batches of eight, one translation unit
+# each: the test framework's and the project's inline code is instantiated
+# (and, under the sanitizers, instrumented) once per batch instead of once per
+# file, and GCC maps the large precompiled header once per batch. This halves
+# the sanitizer build of the tests and most of the release tree's system time.
+# The libraries' own files are still compiled one at a time in every tree.
+function(torvan_unity_tests target)
+  if(TORVAN_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                               UNITY_BUILD_BATCH_SIZE 8)
+  endif()
 endfunction()
 
 # torvan_test(NAME SOURCES ... [DEPS ...] [THREADED])
@@ -165,6 +181,7 @@ function(torvan_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE torvan_testmain ${ARG_DEPS} GTest::gtest GTest::gmock)
   torvan_use_test_pch(${name})
+  torvan_unity_tests(${name})
   torvan_collect_test(${name})
   add_test(NAME ${name}
            COMMAND ${name} --gtest_output=xml:${PROJECT_BINARY_DIR}/test-results/${name}.xml)

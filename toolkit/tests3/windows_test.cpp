@@ -153,7 +153,7 @@ TEST_F(Windows, OpeningAMenuRunsItsCreateOnceAndItsShowEveryTime) {
     EXPECT_EQ(gwtest::Effects("menu open").size(), 3u);
 }
 
-GwTreeEntry* Entry(const char* id, GwCore* popup) {
+GwTreeEntry* PopupEntry(const char* id, GwCore* popup) {
     auto* e = new GwTreeEntry(GwUD(), id, 1);
     e->set_id(id);
     e->set_popup(popup);
@@ -165,10 +165,10 @@ TEST_F(Windows, TreeEntriesTakePopupsAndClicksAsTheUserGivesThem) {
     auto* tree = main->child<GwTree>("Devices");
     GwCore* popup = GwRcMgr::load(nullptr, "DevicePopup", 1);
     GwCore* dead_popup = GwRcMgr::load(nullptr, "DevicePopup", 1);
-    GwTreeEntry* root = Entry("net", nullptr);
+    GwTreeEntry* root = PopupEntry("net", nullptr);
     tree->set_entries(root);
-    tree->add_entry(root, Entry("drive", popup));
-    tree->add_entry(root, Entry("scope", dead_popup));
+    tree->add_entry(root, PopupEntry("drive", popup));
+    tree->add_entry(root, PopupEntry("scope", dead_popup));
     tree->expand_entry(root, true);
     dead_popup->destroy();
     CaptureFailures();
@@ -218,7 +218,7 @@ TEST_F(Windows, TreeEntriesTakePopupsAndClicksAsTheUserGivesThem) {
               (Lines{"\"Main.Devices\" refused a popup on \"scope\"",
                      "\"Main.Devices\" refused a popup on \"net\"",
                      "\"Main.Devices\" has no entry \"drive\""}));
-    GwTreeEntry* loose = Entry("loose", popup);
+    GwTreeEntry* loose = PopupEntry("loose", popup);
     EXPECT_FALSE(tree->user_context_menu(loose));  // an entry of no tree
     delete loose;
 }
