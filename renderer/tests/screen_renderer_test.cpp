@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPersistentModelIndex>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -202,6 +204,24 @@ TEST_F(Renderer, PanesScrollTheirContentBesideTheWorkAreasBackground) {
     EXPECT_GT(back->height(), 200) << "not the 20 x 20 block";
     pane->hide();
     EXPECT_EQ(back->geometry().left(), 0) << "the background takes the room of a hidden pane";
+}
+
+// A click at the start of a line of a text whose lines end in "\r\n"
+// puts the model's caret at that line's start, so typing lands there.
+TEST_F(Renderer, AClickAtALinesStartPutsTheCaretThere) {
+    GwCore* dialog = Load("Editing");
+    auto* edit = new GwEdit("Program", dialog, GwTEXT_CLASS);
+    edit->set_rect({10, 240, 300, 50});
+    edit->set_text("VAR A\r\nLOAD A\r\nEND\r\n");
+    edit->show();
+    auto* plain = Shown<QPlainTextEdit>(edit);
+    ASSERT_NE(plain, nullptr);
+    for (int line : {1, 2}) {
+        SCOPED_TRACE(line);
+        QTextCursor cursor(plain->document()->findBlockByNumber(line));
+        plain->setTextCursor(cursor);
+        EXPECT_EQ(edit->cursor_position(), line == 1 ? 7 : 15) << "after the line end before it";
+    }
 }
 
 // A list's last column is never narrower than its longest line: the line
