@@ -160,7 +160,9 @@ void Screen::PlaceDockingContent(GwCore* widget) {
     const bool wide = content.width() > view.width() - (tall ? client->verticalScrollBar()->sizeHint().width() : 0);
     const QSize seen(view.width() - (tall ? client->verticalScrollBar()->sizeHint().width() : 0),
                      view.height() - (wide ? client->horizontalScrollBar()->sizeHint().height() : 0));
+    if (shown->inner->size() == content.expandedTo(seen)) return;
     shown->inner->resize(content.expandedTo(seen));
+    for (GwCore* child : widget->children()) Sync(child);
 }
 
 void Screen::LayoutDockingAreas(GwCore* container) {

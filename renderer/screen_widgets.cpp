@@ -154,6 +154,11 @@ QRect Screen::Place(GwCore* widget, QWidget* q) const {
         else
             r.translate(Middle(parent).topLeft());
     }
+    if (parent != nullptr && parent->is_class(GwDOCKINGFRAME_CLASS) && widget->kind() == GwCONTAINER_CLASS) {
+        // A pane's content fills the pane's view: a text widened for this
+        // screen's font is not cut at the content's model edge.
+        if (const QWidget* view = q->parentWidget()) r.setSize(r.size().expandedTo(view->size() - QSize(r.x(), r.y())));
+    }
     if (widget->is_class(GwMENUBAR_CLASS)) {
         // A menu bar spans its window and is as high as its titles need;
         // beside a toolbar in its row it is as wide as its titles.

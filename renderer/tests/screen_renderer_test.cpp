@@ -190,6 +190,12 @@ TEST_F(Renderer, PanesScrollTheirContentBesideTheWorkAreasBackground) {
         client->viewport()->rect().intersects(QRect(last->mapTo(client->viewport(), QPoint(0, 0)), last->size())))
         << "the last row scrolls into view";
 
+    // A content container of the pane fills its view.
+    auto* content = new GwContainer("Content", pane, GwRect{0, 0, 50, 40});
+    content->show();
+    GwAnnounceCreatedWidgets();
+    EXPECT_EQ(Shown(content)->width(), client->widget()->width());
+
     auto* caption = Shown(row)->findChild<QLabel*>("caption");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), "n act");
