@@ -735,6 +735,25 @@ if wait_for 20 plc_shown; then
   check "Ctrl+Home puts the caret at the start" "$(plc_line 1)" "YVAR A"
   sleep 0.3
   capture plc_editor.png
+  # The syntax check lists its messages below the program; a line longer
+  # than the list scrolls sideways (plc_syntax.png).
+  editor_id=${plc_edit_id%.Edit}
+  click_at locate "$editor_id.MenuBar.MenuPlc"
+  wait_for 10 located locate "$editor_id.MenuBar.MenuPlc.Menu32778" &&
+    click_at locate "$editor_id.MenuBar.MenuPlc.Menu32778"
+  plc_messages() { ask walk >/dev/null; grep -qP "(^|\.)PlcEditorDialog\.MessageList\trow 0\t" "$out/walk.txt"; }
+  if wait_for 10 plc_messages; then pass "the syntax check lists its messages"
+  else fail "the syntax check lists its messages"; fi
+  sleep 0.5
+  capture plc_syntax.png
+  # Its box says how the check ended; a click on OK closes it.
+  sindel_ok() { ask walk >/dev/null; grep -P "(^|\.)SindelBox\w*\.Ok\t" "$out/walk.txt" | cut -f1 | head -n 1; }
+  ok_id=$(sindel_ok)
+  if [ -n "$ok_id" ]; then
+    click_at locate "$ok_id"
+    box_gone() { [ -z "$(sindel_ok)" ]; }
+    if wait_for 10 box_gone; then pass "OK closes the syntax check's box"; else fail "OK closes the syntax check's box"; fi
+  fi
   host=$(window_named "$(grep -P '(^|\.)PlcEditorX\t' "$out/walk.txt" | head -n 1 | cut -f3 | sed 's/^text "\(.*\)"$/\1/')")
   "$bin/torvan_wm_close" "${host:-0}"
   plc_closed() { [ -z "$(plc_edit)" ]; }
@@ -747,5 +766,5 @@ else
   fail "the PLC program opens in the editor" "$(plc_edit)"
 fi
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_closed.png"
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png"
 finish
