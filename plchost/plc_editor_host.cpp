@@ -89,6 +89,11 @@ int cb_create_PLCEditor(GwCore* window, GwEvent*, GwUD) {
     return 1;
 }
 
+int cb_close_PLCEditor(GwCore*, GwEvent*, GwUD) {
+    ClosePlcEditorControl();
+    return 1;
+}
+
 int CB_CallPlcProgrammEditor(GwCore* widget, GwEvent*, GwUD userData) {
     PlcHostState& state = ThePlcHostState();
     state.SourceFolder = GetUserDataDir();
@@ -173,6 +178,7 @@ const GwFuncDesc* PlcEditorCallbacks() {
         {"cb_ocx_PlcFileFromDevice", cb_ocx_PlcFileFromDevice},
         {"cb_ocx_PlcFileToDevice", cb_ocx_PlcFileToDevice},
         {"cb_ocx_PlcUpDateProjName", cb_ocx_PlcUpDateProjName},
+        {"cb_close_PLCEditor", cb_close_PLCEditor},
         {nullptr, nullptr},
     };
     return table;

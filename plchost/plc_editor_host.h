@@ -28,6 +28,9 @@ inline constexpr int kPlcArrayLengthParameter = 528;
 // OLE control of exactly that name) to the wrapper and names the control's
 // output file and project folder. Once per loaded window.
 int cb_create_PLCEditor(GwCore* window, GwEvent* event, GwUD userData);
+// Close request of "PlcEditorX" (its title-bar close): the editor window in
+// it closes with it, as when the window list closes it.
+int cb_close_PLCEditor(GwCore* window, GwEvent* event, GwUD userData);
 // Opens the editor: on a source file chosen by the user (user data "File"),
 // else on the PLC program of the calling window's device.
 int CB_CallPlcProgrammEditor(GwCore* widget, GwEvent* event, GwUD userData);

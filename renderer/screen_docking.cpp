@@ -3,6 +3,8 @@
 // row; a floating one is a tool window of the main window. The container's
 // other children keep the middle.
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
 #include <vector>
@@ -57,8 +59,12 @@ QWidget* Screen::CreateDockingFrame(GwCore* widget) {
     closeButton->setObjectName("close");
     closeButton->setAutoRaise(true);
     closeButton->setText(QString::fromUtf8("\u00d7"));
-    auto* client = new QWidget(frame);
+    // The pane's content scrolls when the pane is smaller than it.
+    auto* client = new QScrollArea(frame);
     client->setObjectName("client");
+    client->setFrameShape(QFrame::NoFrame);
+    client->setWidgetResizable(false);
+    client->setWidget(new QWidget());
     return frame;
 }
 
@@ -138,7 +144,25 @@ void Screen::PlaceDockingContent(GwCore* widget) {
         close->setGeometry(width - kCaptionHeight, 0, kCaptionHeight, kCaptionHeight);
         close->raise();
     }
-    if (shown->inner) shown->inner->setGeometry(0, top, width, std::max(q->height() - top, 0));
+    auto* client = q->findChild<QScrollArea*>("client", Qt::FindDirectChildrenOnly);
+    if (client == nullptr || !shown->inner) return;
+    client->setGeometry(0, top, width, std::max(q->height() - top, 0));
+    // The content is as large as its children reach, at least the pane's
+    // view of it.
+    QSize content(0, 0);
+    for (GwCore* child : widget->children()) {
+        if (!child->is_visible()) continue;
+        const GwRect r = child->rect();
+        content = content.expandedTo(QSize(r.x + r.width, r.y + r.height));
+    }
+    const QSize view = client->maximumViewportSize();
+    const bool tall = content.height() > view.height();
+    const bool wide = content.width() > view.width() - (tall ? client->verticalScrollBar()->sizeHint().width() : 0);
+    const QSize seen(view.width() - (tall ? client->verticalScrollBar()->sizeHint().width() : 0),
+                     view.height() - (wide ? client->horizontalScrollBar()->sizeHint().height() : 0));
+    if (shown->inner->size() == content.expandedTo(seen)) return;
+    shown->inner->resize(content.expandedTo(seen));
+    for (GwCore* child : widget->children()) Sync(child);
 }
 
 void Screen::LayoutDockingAreas(GwCore* container) {
@@ -213,16 +237,15 @@ void Screen::LayoutDockingAreas(GwCore* container) {
         if (number == GwDOCK_RIGHT) free.setRight(free.right() - thickness);
     }
     // The container's own children lie in the middle.
-    const QPoint middle = free.topLeft();
-    if (middles_[container] != middle) {
-        middles_[container] = middle;
+    if (middles_[container] != free) {
+        middles_[container] = free;
         for (GwCore* child : container->children()) Sync(child);
     }
 }
 
-QPoint Screen::Middle(const GwCore* container) const {
+QRect Screen::Middle(const GwCore* container) const {
     auto it = middles_.find(const_cast<GwCore*>(container));
-    return it != middles_.end() ? it->second : QPoint();
+    return it != middles_.end() ? it->second : QRect();
 }
 
 }  // namespace screen

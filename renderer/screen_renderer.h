@@ -111,9 +111,9 @@ public:
     };
 
     static Screen* Instance();
-    // Where the middle of a docking container starts, beside its panes:
-    // its other children lie there.
-    QPoint Middle(const GwCore* container) const;
+    // The middle of a docking container, beside its panes: its other
+    // children lie there, and a container of its own fills it.
+    QRect Middle(const GwCore* container) const;
     // Where a model widget's Qt widget lies in its parent: the model's
     // rectangle, below a tab row or beside the panes, and as wide as its
     // text needs on this screen's font.
@@ -170,7 +170,7 @@ private:
         QEventLoop* loop;
     };
     std::vector<ModalRun> modals_;
-    std::map<GwCore*, QPoint> middles_;
+    std::map<GwCore*, QRect> middles_;
     QTimer pumpTimer_;
     int syncing_ = 0;
     bool inPump_ = false;

@@ -39,6 +39,8 @@ QString QtText(QWidget* q) {
     if (auto* plain = qobject_cast<QPlainTextEdit*>(q)) return plain->toPlainText();
     if (auto* button = qobject_cast<QAbstractButton*>(q)) return button->text();
     if (q->isWindow()) return q->windowTitle();
+    // A docked pane's caption, a value row's name.
+    if (auto* caption = q->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly)) return caption->text();
     return QString();
 }
 

@@ -219,7 +219,19 @@ QRect Screen::Place(GwCore* widget, QWidget* q) const {
     if (PlaceSheetEditor(widget, q, &r)) return r;
     GwCore* parent = widget->parent();
     if (parent != nullptr && parent->is_class(GwTABBOOK_CLASS)) r.translate(0, kTabRowHeight);
-    if (parent != nullptr && parent->is_class(GwDOCKINGCONTAINER_CLASS)) r.translate(Middle(parent));
+    if (parent != nullptr && parent->is_class(GwDOCKINGCONTAINER_CLASS)) {
+        // The work area's own container is its background beside the panes,
+        // never a block at its model's small rectangle.
+        if (widget->kind() == GwCONTAINER_CLASS)
+            r = Middle(parent);
+        else
+            r.translate(Middle(parent).topLeft());
+    }
+    if (parent != nullptr && parent->is_class(GwDOCKINGFRAME_CLASS) && widget->kind() == GwCONTAINER_CLASS) {
+        // A pane's content fills the pane's view: a text widened for this
+        // screen's font is not cut at the content's model edge.
+        if (const QWidget* view = q->parentWidget()) r.setSize(r.size().expandedTo(view->size() - QSize(r.x(), r.y())));
+    }
     if (widget->is_class(GwMENUBAR_CLASS)) {
         // A menu bar spans its window and is as high as its titles need;
         // beside a toolbar in its row it is as wide as its titles.

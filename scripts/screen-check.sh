@@ -159,6 +159,10 @@ xdg=$out/xdg
 mkdir -p "$xdg/data/applications" "$xdg/config/torvan"
 store=${XDG_CONFIG_HOME:-$HOME/.config}/torvan/registry.ini
 [ -f "$store" ] && cp "$store" "$xdg/config/torvan/"
+# The PLC editor control is this build's, never one that another tree
+# registered in the user's store (its layouts need not match this build's).
+[ -f "$xdg/config/torvan/registry.ini" ] &&
+  sed -i "s|=.*/libSindel\.so\(, [0-9]*\)\?\(\r\?\)$|=$bin/libSindel.so\1\2|" "$xdg/config/torvan/registry.ini"
 cat >"$out/pdf-reader.sh" <<READER
 #!/bin/sh
 echo "\$1" >"$out/pdf-reader.args"
@@ -498,6 +502,67 @@ check "the walk finds the screen as the model" "$differences" "0"
 check "the default font" "$(sed -n 's/^default font: \(.*\) [0-9]*$/\1/p' "$out/walk.txt")" "DejaVu Sans"
 check "the Arial,12 label" "$(grep -P '(^|\.)ScreenFixture\.ArialLabel\t' "$out/walk.txt" | sed 's/.*\tfont //')" "DejaVu Sans 12"
 
+# --- a pane floats and docks again ----------------------------------------------
+# Its caption's button floats it; a double click on the caption of the
+# floating pane docks it, and so does dragging it by its caption onto the
+# main window.
+ask walk >/dev/null
+pane_line=$(grep -P "\tdockingframe\t" "$out/walk.txt" | head -n 1)
+pane_id=$(cut -f1 <<<"$pane_line")
+pane_caption=$(cut -f3 <<<"$pane_line" | sed 's/^text "\(.*\)"$/\1/')
+pane_at() { ask walk >/dev/null; grep -P "^\Q$pane_id\E\t" "$out/walk.txt" | sed 's/.*\tat \([0-9,-]*\)\t.*/\1/'; }
+pane_floats() { [ -n "$(window_named "$pane_caption")" ]; }
+pane_docked() {
+  local px py pw ph
+  IFS=, read -r px py pw ph <<<"$(pane_at)"
+  ! pane_floats && [ "${px:-0}" -ge "${wx:-0}" ] && [ "${py:-0}" -ge "${wy:-0}" ] &&
+    [ $((${px:-0} + ${pw:-0})) -le $((${wx:-0} + ${ww:-0})) ]
+}
+if [ -n "$pane_id" ] && [ -n "$pane_caption" ]; then
+  IFS=, read -r px py pw ph <<<"$(pane_at)"
+  xdotool mousemove --sync $((px + pw - 27)) $((py + 9)) click 1
+  if wait_for 10 pane_floats; then pass "the caption's button floats the pane \"$pane_caption\""
+  else fail "the caption's button floats the pane \"$pane_caption\""; fi
+  sleep 0.5
+  capture pane_floating.png
+  IFS=, read -r px py pw ph <<<"$(pane_at)"
+  if [ "${py:-0}" -ge $((${wy:-0} + 40)) ] || [ $((${px:-0} + ${pw:-0})) -le "${wx:-0}" ]; then
+    pass "the floating pane leaves the main window's menu bar free"
+  else fail "the floating pane leaves the main window's menu bar free" "at $px,$py"; fi
+  xdotool mousemove --sync $((px + 20)) $((py + 9)) click --repeat 2 --delay 80 1
+  if wait_for 10 pane_docked; then pass "a double click on the floating pane's caption docks it"
+  else fail "a double click on the floating pane's caption docks it" "$(pane_at)"; fi
+  sleep 0.5
+  capture pane_docked.png
+  IFS=, read -r px py pw ph <<<"$(pane_at)"
+  xdotool mousemove --sync $((px + pw - 27)) $((py + 9)) click 1
+  wait_for 10 pane_floats
+  sleep 0.5
+  IFS=, read -r px py pw ph <<<"$(pane_at)"
+  xdotool mousemove --sync $((px + 20)) $((py + 9)) mousedown 1
+  xdotool mousemove --sync $((px + 60)) $((py + 40))
+  xdotool mousemove --sync $((wx + ww / 2)) $((wy + wh / 2))
+  xdotool mouseup 1
+  if wait_for 10 pane_docked; then pass "dragging the floating pane onto the main window docks it"
+  else fail "dragging the floating pane onto the main window docks it" "$(pane_at)"; fi
+  sleep 0.5
+  capture pane_dragged.png
+  # View hides the pane and shows it again where it was.
+  before=$(pane_at)
+  toggle="MainWindow.MenuBar.View.Ti${pane_id##*.}"
+  click_at locate MainWindow.MenuBar.View
+  wait_for 10 located locate "$toggle" && click_at locate "$toggle"
+  pane_gone() { ask walk >/dev/null; ! grep -qP "^\Q$pane_id\E\t" "$out/walk.txt"; }
+  if wait_for 10 pane_gone; then pass "View hides the pane"; else fail "View hides the pane" "$(pane_at)"; fi
+  click_at locate MainWindow.MenuBar.View
+  wait_for 10 located locate "$toggle" && click_at locate "$toggle"
+  pane_back() { [ "$(pane_at)" = "$before" ]; }
+  if wait_for 10 pane_back; then pass "View shows the pane again where it was"
+  else fail "View shows the pane again where it was" "at $(pane_at), was $before"; fi
+else
+  fail "a pane to float" "$pane_line"
+fi
+
 # --- exit through the window manager ---------------------------------------------------------
 "$bin/torvan_wm_close" "$main_window"
 wait_for 10 status_is exit_visible 1
@@ -672,5 +737,79 @@ fi
 ctrl_window=$(window_named "Current controller")
 [ -n "$ctrl_window" ] && "$bin/torvan_wm_close" "$ctrl_window"
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png"
+
+# --- a PLC program is corrected where the user clicks --------------------------------
+# The editor's window lies over its host inside the screen, takes a click on
+# the program's second line and closes with its host.
+printf 'VAR A\r\nLOAD A\r\nEND\r\n' >"$userdata/check.plc"
+click_at locate MainWindow.MenuBar.M_File
+wait_for 10 located locate MainWindow.MenuBar.M_File.M_PlcEditor &&
+  click_at locate MainWindow.MenuBar.M_File.M_PlcEditor
+if wait_for 10 file_dialog; then
+  sleep 0.5
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 20 "$userdata/check.plc"
+  xdotool key Return
+fi
+plc_edit() { ask walk >/dev/null && grep -P "(^|\.)PlcEditorDialog\.Edit\t" "$out/walk.txt" | cut -f1 | head -n 1; }
+plc_line() { ask text "$plc_edit_id" | tr -d '\r' | sed -n "$1p"; }
+plc_shown() { plc_edit_id=$(plc_edit) && [ -n "$plc_edit_id" ] && [ "$(plc_line 1)" = "VAR A" ]; }
+if wait_for 20 plc_shown; then
+  pass "the PLC program opens in the editor"
+  at_of() { grep -P "$1\t" "$out/walk.txt" | head -n 1 | sed 's/.*\tat \([0-9,-]*\)\t.*/\1/'; }
+  IFS=, read -r hx hy hw hh <<<"$(at_of '(^|\.)PlcEditorX')"
+  IFS=, read -r ex ey ew eh <<<"$(at_of '(^|\.)PlcEditorDialog')"
+  if [ "${ex:-0}" -ge "${hx:-0}" ] && [ "${ey:-0}" -ge "${hy:-0}" ] && [ $((${ex:-0} + ${ew:-0})) -le 1280 ] &&
+    [ $((${ey:-0} + ${eh:-0})) -le 1024 ]; then
+    pass "the editor's window lies over its host inside the screen"
+  else
+    fail "the editor's window lies over its host inside the screen" "editor $ex,$ey,$ew,$eh host $hx,$hy,$hw,$hh"
+  fi
+  read -r lx ly lw lh <<<"$(ask locate "$plc_edit_id")"
+  # The second line, left of its first character.
+  xdotool mousemove --sync $((lx + 6)) $((ly + 27)) click 1
+  sleep 0.3
+  xdotool type --delay 50 "X"
+  second_line() { [ "$(plc_line 2)" = "XLOAD A" ]; }
+  wait_for 10 second_line
+  check "typing after a click on the second line inserts there" "$(plc_line 2)" "XLOAD A"
+  xdotool key ctrl+Home
+  xdotool type --delay 50 "Y"
+  first_line() { [ "$(plc_line 1)" = "YVAR A" ]; }
+  wait_for 10 first_line
+  check "Ctrl+Home puts the caret at the start" "$(plc_line 1)" "YVAR A"
+  sleep 0.3
+  capture plc_editor.png
+  # The syntax check lists its messages below the program; a line longer
+  # than the list scrolls sideways (plc_syntax.png).
+  editor_id=${plc_edit_id%.Edit}
+  click_at locate "$editor_id.MenuBar.MenuPlc"
+  wait_for 10 located locate "$editor_id.MenuBar.MenuPlc.Menu32778" &&
+    click_at locate "$editor_id.MenuBar.MenuPlc.Menu32778"
+  plc_messages() { ask walk >/dev/null; grep -qP "(^|\.)PlcEditorDialog\.MessageList\trow 0\t" "$out/walk.txt"; }
+  if wait_for 10 plc_messages; then pass "the syntax check lists its messages"
+  else fail "the syntax check lists its messages"; fi
+  sleep 0.5
+  capture plc_syntax.png
+  # Its box says how the check ended; a click on OK closes it.
+  sindel_ok() { ask walk >/dev/null; grep -P "(^|\.)SindelBox\w*\.Ok\t" "$out/walk.txt" | cut -f1 | head -n 1; }
+  ok_id=$(sindel_ok)
+  if [ -n "$ok_id" ]; then
+    click_at locate "$ok_id"
+    box_gone() { [ -z "$(sindel_ok)" ]; }
+    if wait_for 10 box_gone; then pass "OK closes the syntax check's box"; else fail "OK closes the syntax check's box"; fi
+  fi
+  host=$(window_named "$(grep -P '(^|\.)PlcEditorX\t' "$out/walk.txt" | head -n 1 | cut -f3 | sed 's/^text "\(.*\)"$/\1/')")
+  "$bin/torvan_wm_close" "${host:-0}"
+  plc_closed() { [ -z "$(plc_edit)" ]; }
+  # The editor may ask whether to keep the changed program.
+  wait_for 5 plc_closed || { xdotool key Escape; wait_for 5 plc_closed; }
+  if plc_closed; then pass "closing the host window closes the editor's window"
+  else fail "closing the host window closes the editor's window"; fi
+  capture plc_closed.png
+else
+  fail "the PLC program opens in the editor" "$(plc_edit)"
+fi
+
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png"
 finish

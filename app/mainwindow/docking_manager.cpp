@@ -131,9 +131,12 @@ int DockingManager::LoadFrameLayout(GwDockingFrame* frame) {
     GwRect standaloneRect = frame->standalone_rect();
     const bool hasAttached = ReadRectangle(*profile, "attached_rect", attachedRect);
     const bool hasStandalone = ReadRectangle(*profile, "standalone_rect", standaloneRect);
-    const int alignment = profile->read_int("alignment");
-    const int attached = profile->read_int("attached");
-    const int placement = profile->read_int("placement");
+    // A frame hidden at its first save stored "visible" alone: it keeps its
+    // own place then, docked, instead of floating at the screen's corner
+    // over the menus.
+    const int alignment = profile->read_int("alignment", frame->alignment());
+    const int attached = profile->read_int("attached", frame->is_attached() ? 1 : 0);
+    const int placement = profile->read_int("placement", frame->placement());
     frame->set_placement(placement);
     if (hasAttached) frame->set_attached_rect(attachedRect);
     if (hasStandalone) frame->set_standalone_rect(standaloneRect);

@@ -2,6 +2,8 @@
 // what the control asks of it.
 #include "plceditor/control/plc_editor_dialog.h"
 
+#include <algorithm>
+
 #include "platform/base/format.h"
 #include "plceditor/adapter/edit_control.h"
 #include "plceditor/adapter/list_box.h"
@@ -19,6 +21,8 @@ namespace {
 // The window's template in pixels: its client area and where the edit
 // control and the message list sit before the first layout.
 constexpr GwRect kTemplateClient{0, 0, 536, 387};
+// How far the window lies inside its owner's corner, clear of its title.
+constexpr int kInsideOwner = 24;
 constexpr GwRect kTemplateEdit{0, 30, 536, 230};
 constexpr GwRect kTemplateList{0, 264, 536, 103};
 constexpr int kToolButtonHeight = 22;
@@ -122,6 +126,12 @@ bool PlcEditorDialog::SetFocus() {
 void PlcEditorDialog::BuildWindow(GwCore* owner) {
     window_ = new GwDialogFrame(kWindowName, owner, false, kTitle);
     window_->set_rect(kTemplateClient);
+    // Over the window it belongs to and inside the screen, never at the
+    // screen's corner over the main window's menus.
+    if (GwCore* host = owner != nullptr ? owner->frame() : nullptr; host != nullptr) {
+        const GwRect at = host->rect();
+        window_->set_position({std::max(at.x, 0) + kInsideOwner, std::max(at.y, 0) + kInsideOwner});
+    }
     window_->set_close_mode(GwCLOSE_DESTROY);
     SetSink(window_, this);
     const GwUD self(static_cast<void*>(this));

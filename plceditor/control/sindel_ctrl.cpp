@@ -2,6 +2,7 @@
 
 #include "plceditor/control/plc_editor_dialog.h"
 #include "toolkit/draw/gw_device_context.h"
+#include "toolkit/hosting/gw_ole_control.h"
 
 namespace sindel {
 
@@ -47,9 +48,12 @@ HRESULT CSindelCtrl::Invoke(DISPID member, std::span<VARIANT> args, VARIANT* res
     if (!args.empty()) VariantToText(args[0], &text);
     bool answer = false;
     switch (member) {
-        case kPlcCreate:
-            answer = editor_->Create();
+        case kPlcCreate: {
+            // The editor's window belongs to the window the control lies in.
+            GwOleControl* site = GwOleControl::calling();
+            answer = editor_->Create(site != nullptr ? site->frame() : nullptr);
             break;
+        }
         case kPlcSetOnline:
             answer = editor_->SetOnline(true);
             break;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/services/window_handler.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/com/com_registry.h"
 #include "platform/system/dynamic_library.h"
@@ -68,6 +69,25 @@ protected:
 const std::string kProgram =
     "%TEXT(Demo)\r\nDEF H001 = Speed\r\nEND\r\n%P00\r\nN10 SET H1 = 5\r\nN20 JMP (H1 = 0) END\r\nN25 JMP "
     "N10\r\nEND\r\n";
+
+// The editor's window belongs to the host window it lies in: it comes up
+// over the host, inside the screen, and the host's close request (its
+// title-bar close) closes it too.
+TEST_F(PlcEndToEndTest, TheEditorsWindowLiesOverItsHostAndClosesWithIt) {
+    OpenEditorOn(kProgram);
+    GwCore* host = PlcEditorWindow();
+    GwCore* editor = gwtest::Find("PlcEditorDialog");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->parent(), host);
+    const GwRect at = host->rect();
+    EXPECT_EQ(editor->position().x, at.x + 24);
+    EXPECT_EQ(editor->position().y, at.y + 24);
+
+    ASSERT_TRUE(gwtest::Close(host));
+    EXPECT_EQ(gwtest::Find("PlcEditorDialog"), nullptr);
+    EXPECT_FALSE(host->is_visible());
+    EXPECT_LT(TheWindowHandler().IndexOf(host), 0);
+}
 
 TEST_F(PlcEndToEndTest, SaveIntoTheDeviceLoadsAndStartsTheProgram) {
     OpenEditorOn(kProgram);

@@ -1,8 +1,11 @@
 // Widgets that only hold others (containers, radio groups, tab pages,
 // docking regions) and the controls that are invisible at run time.
 #include <QFrame>
+#include <QLabel>
+#include <algorithm>
 
 #include "renderer/adapters/adapters.h"
+#include "renderer/screen_text.h"
 #include "toolkit/core/gw_frame.h"
 
 namespace screen {
@@ -20,6 +23,28 @@ public:
         // takes a click meant for what lies under it.
         if (widget->is_class(GwDOCKINGREGION_CLASS)) plain->setAttribute(Qt::WA_TransparentForMouseEvents);
         return plain;
+    }
+
+    // A plain container's text names what it holds (a value row of a state
+    // pane: "n act", then the value and its unit): it stands at its left,
+    // before its first child.
+    void Sync(GwCore* widget, QWidget* q) const override {
+        if (widget->kind() != GwCONTAINER_CLASS) return;
+        auto* caption = q->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly);
+        if (widget->text().empty()) {
+            if (caption != nullptr) caption->hide();
+            return;
+        }
+        if (caption == nullptr) {
+            caption = new QLabel(q);
+            caption->setObjectName("caption");
+            caption->lower();
+        }
+        caption->setText(ToScreen(widget->text()));
+        int width = widget->rect().width;
+        for (GwCore* child : widget->children()) width = std::min(width, child->rect().x);
+        caption->setGeometry(0, 0, std::max(width, 0), widget->rect().height);
+        caption->show();
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include "renderer/adapters/adapters.h"
@@ -82,7 +83,10 @@ private:
 class DockingPaneAdapterImpl : public Adapter {
 public:
     QWidget* Create(GwCore* widget, QWidget*) const override { return Screen::Instance()->CreateDockingFrame(widget); }
-    QWidget* Inner(QWidget* q) const override { return q->findChild<QWidget*>("client", Qt::FindDirectChildrenOnly); }
+    QWidget* Inner(QWidget* q) const override {
+        auto* client = q->findChild<QScrollArea*>("client", Qt::FindDirectChildrenOnly);
+        return client != nullptr ? client->widget() : nullptr;
+    }
     bool PlacedInParent() const override { return false; }
 
     void Connect(GwCore* widget, QWidget* q) const override {

@@ -136,6 +136,9 @@ int ModelOffset(const std::string& text, int position) {
         else
             high = middle;
     }
+    // Between the "\r" and the "\n" of a line end is no place of the text
+    // shown: the place there is the next line's start.
+    if (low > 0 && low < static_cast<int>(text.size()) && text[low - 1] == '\r' && text[low] == '\n') ++low;
     return low;
 }
 

@@ -2,10 +2,12 @@
 // (renderer/screen_list_model.h), fed by the list's change records. A click
 // sets only the view's selection, so the second click of a double click
 // lands on the same row.
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 
 #include "renderer/adapters/adapters.h"
 #include "renderer/screen_act.h"
@@ -14,6 +16,34 @@
 
 namespace screen {
 namespace {
+
+// The last column reaches the view's right edge and is never narrower than
+// its longest cell: a long line (a syntax check's message) gets a
+// horizontal scroll bar instead of being cut.
+void FitLastColumn(QTreeView* view) {
+    QHeaderView* header = view->header();
+    const int last = view->model()->columnCount() - 1;
+    if (last < 0) return;
+    const int before = header->sectionPosition(last);
+    const int wanted = std::max({view->property("definedLastWidth").toInt(),
+                                 view->viewport()->width() - before,
+                                 static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(last)});
+    if (header->sectionSize(last) != wanted) header->resizeSection(last, wanted);
+}
+
+// Fits the last column again after the view's size changed.
+class ColumnFitter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            if (auto* view = qobject_cast<QTreeView*>(watched->parent())) FitLastColumn(view);
+        }
+        return false;
+    }
+};
 
 class MultiListAdapterImpl : public Adapter {
 public:
@@ -29,6 +59,11 @@ public:
         WatchClickKeys(view);
         view->setHeaderHidden(list->column_count() == 0);
         for (int c = 0; c < list->column_count(); ++c) view->setColumnWidth(c, list->column_width(c));
+        view->header()->setStretchLastSection(false);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        if (list->column_count() > 0)
+            view->setProperty("definedLastWidth", list->column_width(list->column_count() - 1));
+        view->viewport()->installEventFilter(new ColumnFitter(view->viewport()));
         if (list->sort_column() >= 0) {
             view->header()->setSortIndicatorShown(true);
             view->header()->setSortIndicator(list->sort_column(), Qt::AscendingOrder);
@@ -86,6 +121,7 @@ public:
             model->Apply(*change);
         else
             model->Reload();
+        FitLastColumn(static_cast<QTreeView*>(q));
         Sync(widget, q);
     }
 

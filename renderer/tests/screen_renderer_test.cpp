@@ -13,12 +13,15 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPersistentModelIndex>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -158,6 +161,109 @@ TEST_F(Renderer, DockingPanesLieInTheDockingAreasBelowTheBars) {
     pane->set_attached(true);
     EXPECT_FALSE(paneWidget->isWindow());
     EXPECT_EQ(paneWidget->parentWidget(), area);
+}
+
+// A pane smaller than its content scrolls it; a value row names its value
+// at its left; the work area's own container is the background beside the
+// panes, not a block at its small model rectangle.
+TEST_F(Renderer, PanesScrollTheirContentBesideTheWorkAreasBackground) {
+    GwCore* main = Load("TestMain");
+    auto* work = new GwDockingContainer("WorkArea", main, GwRect{0, 48, 640, 400});
+    auto* background = new GwContainer("NormalerContainer", work, GwRect{10, 10, 20, 20});
+    background->set_background("#808080");
+    auto* pane = new GwDockingFrame(work->region(GwDOCK_LEFT), "Values", GwRect{0, 0, 200, 100});
+    pane->set_text("Values");
+    auto* row = new GwContainer("nist", pane, GwRect{4, 4, 232, 20});
+    row->set_text("n act");
+    auto* value = new GwLabel("value", row);
+    value->set_rect({90, 0, 80, 20});
+    value->set_text("1500");
+    auto* lastLabel = new GwLabel("Last", pane);
+    lastLabel->set_rect({4, 700, 300, 20});
+    lastLabel->set_text("last");
+    pane->show();
+    GwAnnounceCreatedWidgets();
+
+    QWidget* area = Shown(work);
+    QWidget* paneWidget = Shown(pane);
+    ASSERT_NE(paneWidget, nullptr);
+    auto* client = paneWidget->findChild<QScrollArea*>("client");
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(Until([&] { return client->verticalScrollBar()->maximum() > 0; }));
+    EXPECT_GT(client->horizontalScrollBar()->maximum(), 0) << "the last label is wider than the pane";
+    client->verticalScrollBar()->setValue(client->verticalScrollBar()->maximum());
+    QWidget* last = Shown(pane->child("Last"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(
+        client->viewport()->rect().intersects(QRect(last->mapTo(client->viewport(), QPoint(0, 0)), last->size())))
+        << "the last row scrolls into view";
+
+    // A content container of the pane fills its view.
+    auto* content = new GwContainer("Content", pane, GwRect{0, 0, 50, 40});
+    content->show();
+    GwAnnounceCreatedWidgets();
+    EXPECT_EQ(Shown(content)->width(), client->widget()->width());
+
+    auto* caption = Shown(row)->findChild<QLabel*>("caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), "n act");
+    EXPECT_TRUE(caption->isVisibleTo(Shown(row)));
+    EXPECT_EQ(caption->geometry(), QRect(0, 0, 90, 20)) << "before the value";
+
+    QWidget* back = Shown(background);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->geometry().left(), paneWidget->geometry().right() + 1);
+    EXPECT_EQ(back->geometry().right(), area->width() - 1);
+    EXPECT_EQ(back->geometry().bottom(), area->height() - 1);
+    EXPECT_GT(back->height(), 200) << "not the 20 x 20 block";
+    pane->hide();
+    EXPECT_EQ(back->geometry().left(), 0) << "the background takes the room of a hidden pane";
+}
+
+// A click at the start of a line of a text whose lines end in "\r\n"
+// puts the model's caret at that line's start, so typing lands there.
+TEST_F(Renderer, AClickAtALinesStartPutsTheCaretThere) {
+    GwCore* dialog = Load("Editing");
+    auto* edit = new GwEdit("Program", dialog, GwTEXT_CLASS);
+    edit->set_rect({10, 240, 300, 50});
+    edit->set_text("VAR A\r\nLOAD A\r\nEND\r\n");
+    edit->show();
+    auto* plain = Shown<QPlainTextEdit>(edit);
+    ASSERT_NE(plain, nullptr);
+    for (int line : {1, 2}) {
+        SCOPED_TRACE(line);
+        QTextCursor cursor(plain->document()->findBlockByNumber(line));
+        plain->setTextCursor(cursor);
+        EXPECT_EQ(edit->cursor_position(), line == 1 ? 7 : 15) << "after the line end before it";
+    }
+}
+
+// A list's last column is never narrower than its longest line: the line
+// gets a horizontal scroll bar instead of being cut.
+TEST_F(Renderer, LongListLinesScrollSideways) {
+    GwCore* dialog = Load("Editing");
+    auto* plain = new GwMultiList("Messages", dialog);
+    plain->set_rect({10, 240, 200, 50});
+    plain->show();
+    auto* columns = static_cast<GwMultiList*>(dialog->child("Rows"));
+    const std::string longText(120, 'W');
+    plain->add_row("short");
+    plain->add_row("Line 12: " + longText);
+    columns->add_row("1|" + longText);
+    for (GwMultiList* list : {plain, columns}) {
+        SCOPED_TRACE(list->name());
+        auto* view = Shown<QTreeView>(list);
+        ASSERT_NE(view, nullptr);
+        const int last = view->model()->columnCount() - 1;
+        ASSERT_TRUE(Until([&] { return view->horizontalScrollBar()->maximum() > 0; }));
+        EXPECT_GE(view->columnWidth(last), view->fontMetrics().horizontalAdvance(QString::fromStdString(longText)));
+    }
+    // Short lines fill the view: no bar, the row as wide as the view.
+    plain->clear();
+    plain->add_row("short");
+    auto* view = Shown<QTreeView>(plain);
+    ASSERT_TRUE(Until([&] { return view->horizontalScrollBar()->maximum() == 0; }));
+    EXPECT_GE(view->columnWidth(0), view->viewport()->width());
 }
 
 // A click selects without rebuilding the rows, so the second click of a

@@ -6,6 +6,7 @@
 #include "platform/base/reset_hooks.h"
 #include "platform/com/com_registry.h"
 #include "toolkit/core/gw_definition.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_widget_store.h"
 
 using namespace platform;
@@ -184,12 +185,26 @@ bool GwOleControl::create_object(const CLSID& clsid) {
     return true;
 }
 
+namespace {
+GwRef<GwOleControl>& Calling() {
+    static GwRef<GwOleControl> calling;
+    return calling;
+}
+}  // namespace
+
+GwOleControl* GwOleControl::calling() { return Calling().get(); }
+
 HRESULT GwOleControl::invoke(DISPID id, std::span<VARIANT> args, VARIANT* result) {
     if (!is_alive() || !object_) return E_FAIL;
     GwDispatchGuard guard;  // events inside the call may destroy widgets
     // A reference of our own: an event callback may destroy this control.
     ComPtr<IDispatch> object = object_;
-    return object->Invoke(id, args, result);
+    // Calls nest (an event's callback calls the control again).
+    const GwRef<GwOleControl> outer = Calling();
+    Calling() = GwRef<GwOleControl>(this);
+    const HRESULT hr = object->Invoke(id, args, result);
+    Calling() = outer;
+    return hr;
 }
 
 void GwOleControl::apply_definition(const GwDefinition& def, int language) {

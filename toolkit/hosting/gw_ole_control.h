@@ -92,6 +92,10 @@ public:
     bool has_object() const { return static_cast<bool>(object_); }
     platform::IDispatch* object() const { return object_.Get(); }
     platform::HRESULT invoke(platform::DISPID id, std::span<platform::VARIANT> args, platform::VARIANT* result);
+    // The control whose object the program is calling right now, null
+    // outside a call: a control learns from it the window it lies in (to
+    // place and own the windows it opens).
+    static GwOleControl* calling();
 
     // Creates the object named by the definition's slot: "class_id" or the
     // wrapper named by "wrapper".

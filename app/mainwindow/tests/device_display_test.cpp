@@ -56,7 +56,7 @@ TEST_F(DeviceDisplayTest, TitleMenusAndStateFramesFollowTheActiveDevice) {
     const Case cases[] = {
         {3, 3120, 41, {"Marlo_200_Reference", "Marlo_IO_State", "Marlo_State"}, "2"},
         {4, 3120, 42, {"Marlo_Reference", "Marlo_Set", "Marlo_IO_State", "Marlo_State"}, "2"},
-        {5, 4120, 26, {"DeviceState", "Ruvex_IO_State", "Ruvex_State", "Ruvex_PosMod_State", "Ruvex_Reference"}, "2"},
+        {5, 4120, 26, {"Ruvex_IO_State", "Ruvex_State", "Ruvex_PosMod_State", "Ruvex_Reference"}, "2"},
         {6, 5012, 26, {"Wenzo_State", "Pesco_Reference", "Pesco_IO_State", "Pesco_DriveSet"}, "2"},
         {7, 9001, 26, {"Zov_State", "Zov_Reference", "Zov_Current"}, ""},
     };

@@ -3,6 +3,7 @@
 // kept in the main profile.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,27 @@ using mainwindowtest::MainWindowTest;
 
 class DockingTest : public MainWindowTest {
 protected:
+    // Two panes of the test's own: the program ships none to make at
+    // start-up.
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(GwRcMgr::use_text(R"(widget DockingTemplates {
+    container Panes {
+        container NetPane {
+            title = "Network"
+            user_data = "splitter"
+            container NetListPane { rect = 0, 0, 240, 300 }
+        }
+        container OutputPane {
+            title = "Messages"
+            container MessagePane { rect = 0, 0, 400, 120 }
+        }
+    }
+}
+)",
+                                      "docking_panes.cgw"));
+        docking_ = SetDockingManager(std::make_unique<DockingManager>(frame_));
+    }
     GwDockingFrame* Frame(const std::string& name) { return dynamic_cast<GwDockingFrame*>(frame_->child(name)); }
     GwToggleItem* Toggle(const std::string& frameName) {
         return dynamic_cast<GwToggleItem*>(Child("View")->child("Ti" + frameName));
@@ -154,6 +176,25 @@ TEST_F(DockingTest, HiddenFrameSavesOnlyVisibleAndKeepsItsRectangles) {
     ASSERT_TRUE(Profile().select_section("NetListPane"));
     EXPECT_EQ(Profile().read_int("visible", -1), 0);
     EXPECT_FALSE(Profile().key_exists("attached_rect"));
+}
+
+// A frame hidden at its first save has stored "visible" alone; shown again
+// at the next start it stays docked where it was made, never floating.
+TEST_F(DockingTest, AFrameSavedHiddenComesBackDocked) {
+    docking_->CreateDockingFrames();
+    ASSERT_TRUE(gwtest::HideDockingFrame(Frame("MessagePane")));
+    docking_->SaveLayout();
+    ASSERT_TRUE(Profile().select_section("MessagePane"));
+    ASSERT_FALSE(Profile().key_exists("attached"));
+
+    docking_ = SetDockingManager(std::make_unique<DockingManager>(frame_));
+    docking_->CreateDockingFrames();
+    GwDockingFrame* messages = Frame("MessagePane");
+    ASSERT_NE(messages, nullptr);
+    EXPECT_TRUE(messages->is_shown()) << "every pane shows without the user's state";
+    EXPECT_TRUE(messages->is_attached());
+    EXPECT_EQ(messages->parent(), docking_->Container()->region(GwDOCK_LEFT));
+    EXPECT_EQ(messages->rect(), (GwRect{0, 0, 400, 120}));
 }
 
 TEST_F(DockingTest, VisibleFramesSaveTheirWholeLayoutRegionByRegion) {
