@@ -51,8 +51,8 @@ void MakeEngine(ParaBase& active) {
     ScopeWindowState& state = State();
     state.Engine.reset();
     state.Base.reset();
-    state.Base = std::make_unique<ScopeBase>(active, &TheScopeWindowLink());
-    state.Engine = std::make_unique<ScopeRecorder>(state.Base.get(), "");
+    state.Base = std::make_shared<ScopeBase>(active, &TheScopeWindowLink());
+    state.Engine = std::make_unique<ScopeRecorder>(state.Base, "");
     ++state.EngineSerial;
 }
 

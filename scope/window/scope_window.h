@@ -75,7 +75,7 @@ inline constexpr int kScopeNumberedRecordings = 2;
 struct ScopeWindowState {
     // The copy of the active base and the engine on it; they stay after the
     // window closed until the next show.
-    std::unique_ptr<ScopeBase> Base;
+    std::shared_ptr<ScopeBase> Base;
     std::unique_ptr<ScopeRecorder> Engine;
     // Counts the engines made, so the chooser knows whether it is current.
     int EngineSerial = 0;
