@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
 #include "platform/base/format.h"
@@ -22,10 +23,12 @@ constexpr char kSeriesFileExtension[] = ".dat";
 // The loop works on the engine it started with, which stays after the window
 // closed until the next show; null once the device or its bus is gone (a
 // closed bus closes the window, and the engine's copy would reach a bus that
-// no longer exists).
-ScopeRecorder* LoopEngine(int serial) {
+// no longer exists), or another device was made active: nothing then goes
+// to the drive the loop started on.
+ScopeRecorder* LoopEngine(int serial, const WindowCallContext& call) {
     ScopeWindowState& state = TheScopeWindowState();
     if (state.EngineSerial != serial || state.Engine == nullptr || state.Base == nullptr) return nullptr;
+    if (!call.ActiveDeviceUnchanged()) return nullptr;
     ParaBase* active = Main::ActiveBase();
     if (active == nullptr || active->GetBus() != state.Base->GetBus()) return nullptr;
     return state.Engine.get();
@@ -38,9 +41,9 @@ enum class WaitEnd { kReached, kStopRequested, kWindowClosed, kEngineError };
 // Polls the recorder until `reached`, giving way to the user interface
 // between polls.
 template <typename Condition>
-WaitEnd WaitForRecorder(int serial, Condition reached) {
+WaitEnd WaitForRecorder(int serial, const WindowCallContext& call, Condition reached) {
     for (;;) {
-        ScopeRecorder* engine = LoopEngine(serial);
+        ScopeRecorder* engine = LoopEngine(serial, call);
         if (engine == nullptr || !LoopWindowOpen(serial)) return WaitEnd::kWindowClosed;
         if (reached(*engine)) return WaitEnd::kReached;
         if (engine->HasError()) return WaitEnd::kEngineError;
@@ -79,9 +82,9 @@ bool ChooseSeriesBaseName(GwCore* parent, std::string* baseName) {
 
 // The loop's end: the saved trigger mode back in the device, the buttons as
 // at rest, and the next start free.
-void EndRecordingLoop(int serial) {
+void EndRecordingLoop(int serial, const WindowCallContext& call) {
     ScopeWindowState& state = TheScopeWindowState();
-    if (ScopeRecorder* engine = LoopEngine(serial)) {
+    if (ScopeRecorder* engine = LoopEngine(serial, call)) {
         state.RestorePending = false;
         engine->SetTriggerMode(state.SavedTriggerMode);
     }
@@ -102,9 +105,9 @@ void StopOnRequest(ScopeRecorder& engine) {
 
 // One recording after another while wanted: 0 when a recording was cut
 // short before its trigger, the window closed or the engine failed.
-int RunRecordings(int serial, const std::string& baseName) {
+int RunRecordings(int serial, const WindowCallContext& call, const std::string& baseName) {
     ScopeWindowState& state = TheScopeWindowState();
-    ScopeRecorder* engine = LoopEngine(serial);
+    ScopeRecorder* engine = LoopEngine(serial, call);
     SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(engine->GetRecordTime())));
     StoreScopePlotPage();
     state.StopRequested = false;
@@ -116,7 +119,7 @@ int RunRecordings(int serial, const std::string& baseName) {
     for (int n = 0; engine->Start(); ++n) {
         SetScopeEnabled(kUserTriggerButton, true);
         SetScopeText(kStateField, ScopeStateText("WaitForTrig"));
-        switch (WaitForRecorder(serial, [](ScopeRecorder& e) { return e.IsTriggered(); })) {
+        switch (WaitForRecorder(serial, call, [](ScopeRecorder& e) { return e.IsTriggered(); })) {
             case WaitEnd::kReached:
                 break;
             case WaitEnd::kStopRequested:
@@ -127,7 +130,7 @@ int RunRecordings(int serial, const std::string& baseName) {
         }
         SetScopeEnabled(kUserTriggerButton, false);
         SetScopeText(kStateField, ScopeStateText("DataSet"));
-        switch (WaitForRecorder(serial, [](ScopeRecorder& e) { return e.IsStopped(); })) {
+        switch (WaitForRecorder(serial, call, [](ScopeRecorder& e) { return e.IsStopped(); })) {
             case WaitEnd::kReached:
                 break;
             case WaitEnd::kStopRequested:
@@ -140,7 +143,7 @@ int RunRecordings(int serial, const std::string& baseName) {
         SetScopeText(kStateField, ScopeStateText("DataRead"));
         SetScopeVisible(kSlider, true);
         const bool read = engine->ReadAndExport();
-        if (!LoopWindowOpen(serial)) return 0;
+        if (!LoopWindowOpen(serial) || LoopEngine(serial, call) == nullptr) return 0;
         SetScopeVisible(kSlider, false);
         engine->Stop();
         SetScopeText(kStateField, "");
@@ -157,6 +160,7 @@ int RunRecordings(int serial, const std::string& baseName) {
             else
                 OpenPlotNext(nullptr, nullptr, plotFile);
         }
+        if (LoopEngine(serial, call) == nullptr) return 0;
         RestoreScopeTriggerMode();
         if (!LoopWindowOpen(serial)) return 0;
         if (!state.Repeat || state.StopRequested) {
@@ -184,6 +188,7 @@ int CB_StopDeviceScope(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_ReadDeviceScope(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
     ScopeRecorder* engine = ScopeEngine();
     if (engine == nullptr) return 1;
     StoreScopePlotPage();
@@ -195,7 +200,9 @@ int CB_ReadDeviceScope(GwCore* widget, GwEvent*, GwUD) {
     SetScopeVisible(kSlider, true);
     engine->ReadAndExport();
     SetScopeVisible(kSlider, false);
-    if ((engine = ScopeEngine()) == nullptr) return 1;
+    // The read lets events run: a window closed or another device made
+    // active meanwhile gets no stop and no plot.
+    if ((engine = ScopeEngine()) == nullptr || !call.ActiveDeviceUnchanged()) return 1;
     engine->Stop();
     SetScopeText(kStateField, "");
     TheScopeWindowLink().ResetSlider();
@@ -217,6 +224,7 @@ int CB_UserTrigger(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_ScopeStartSerialOverwrite(GwCore* widget, GwEvent*, GwUD) {
+    const WindowCallContext call(widget);
     ScopeWindowState& state = TheScopeWindowState();
     ScopeRecorder* engine = ScopeEngine();
     if (engine == nullptr) return 0;
@@ -227,11 +235,11 @@ int CB_ScopeStartSerialOverwrite(GwCore* widget, GwEvent*, GwUD) {
     state.SavedTriggerMode = engine->GetTriggerMode();
     std::string baseName;
     if (state.SerialMode == kScopeNumberedRecordings && !ChooseSeriesBaseName(ScopeMessageParent(widget), &baseName)) {
-        EndRecordingLoop(serial);
+        EndRecordingLoop(serial, call);
         return 0;
     }
-    const int result = LoopWindowOpen(serial) ? RunRecordings(serial, baseName) : 0;
-    EndRecordingLoop(serial);
+    const int result = LoopWindowOpen(serial) ? RunRecordings(serial, call, baseName) : 0;
+    EndRecordingLoop(serial, call);
     return result;
 }
 

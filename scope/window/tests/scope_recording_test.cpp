@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/main/main_object.h"
+#include "bus/serial/tarn_bus.h"
 #include "parameters/parabase/para_base.h"
 #include "scope/window/scope_window.h"
 #include "scope/window/tests/scope_window_fixture.h"
@@ -247,6 +249,45 @@ TEST_F(ScopeRecordingTest, ClosingTheBusWhileWaitingEndsTheLoopWithoutTheGoneBus
     EXPECT_FALSE(window->is_alive());
     EXPECT_EQ(Heard().size(), heardAtClose);
     EXPECT_FALSE(TheScopeWindowState().RecordingBusy);
+}
+
+// Uncoupling or making another device active while the loop waits for the
+// trigger ends the loop at its next poll: nothing more goes to the drive the
+// loop started on (no stop, no trigger mode written back) and nothing is
+// plotted.
+TEST_F(ScopeRecordingTest, ADeviceChangeWhileWaitingEndsTheLoopWithoutAnotherWrite) {
+    constexpr int kOtherAddress = 5;
+    sim::VirtualDrive& other = AddDrive(kOtherAddress);
+    main_->GetSerialBus()->AddDevice(
+        kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
+    RebuildDeviceList();
+    // Uncoupling last: a drive uncoupled is not made active again here.
+    for (bool uncouple : {false, true}) {
+        SCOPED_TRACE(uncouple ? "uncoupled" : "another device made active");
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+        ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
+        OnDrive(65).value = 2;
+        ASSERT_NE(OpenScope(), nullptr);
+        ClearCaptures();
+        size_t heardAtChange = 0;
+        When([this] { return StateIs("Waiting for trigger"); },
+             [this, uncouple, &heardAtChange] {
+                 if (uncouple) {
+                     main_->UncoupleAllDevices();
+                 } else {
+                     main_->SetActiveDevice(kOtherAddress);
+                 }
+                 heardAtChange = Heard().size();
+             });
+        EXPECT_EQ(Record(), 0);
+        const Strings heard = Heard();
+        ASSERT_GE(heard.size(), heardAtChange);
+        for (size_t i = heardAtChange; i < heard.size(); ++i) EXPECT_NE(heard[i].rfind("W ", 0), 0u) << heard[i];
+        EXPECT_TRUE(plotServer_->commands.empty());
+        EXPECT_FALSE(TheScopeWindowState().RecordingBusy);
+        if (window_ != nullptr && window_->is_alive()) window_->destroy();
+        window_ = nullptr;
+    }
 }
 
 TEST_F(ScopeRecordingTest, ADriveThatFailsEveryPollEndsTheLoopAfterOneBox) {
