@@ -26,7 +26,7 @@ constexpr char kSeriesFileExtension[] = ".dat";
 // no longer exists), or another device was made active: nothing then goes
 // to the drive the loop started on.
 ScopeRecorder* LoopEngine(int serial, const WindowCallContext& call) {
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowState& state = ScopeState();
     if (state.EngineSerial != serial || state.Engine == nullptr || state.Base == nullptr) return nullptr;
     if (!call.ActiveDeviceUnchanged()) return nullptr;
     ParaBase* active = Main::ActiveBase();
@@ -34,7 +34,7 @@ ScopeRecorder* LoopEngine(int serial, const WindowCallContext& call) {
     return state.Engine.get();
 }
 
-bool LoopWindowOpen(int serial) { return ScopeWindowOpen() && TheScopeWindowState().EngineSerial == serial; }
+bool LoopWindowOpen(int serial) { return ScopeWindowOpen() && ScopeState().EngineSerial == serial; }
 
 enum class WaitEnd { kReached, kStopRequested, kWindowClosed, kEngineError };
 
@@ -49,7 +49,7 @@ WaitEnd WaitForRecorder(int serial, const WindowCallContext& call, Condition rea
         if (engine->HasError()) return WaitEnd::kEngineError;
         WaitMilliseconds(kPollStepMs);
         if (!LoopWindowOpen(serial)) return WaitEnd::kWindowClosed;
-        if (TheScopeWindowState().StopRequested) return WaitEnd::kStopRequested;
+        if (ScopeState().StopRequested) return WaitEnd::kStopRequested;
     }
 }
 
@@ -66,7 +66,7 @@ void ShowLoopButtons(bool running) {
 // The path without its extension, from the recording-file chooser; false when
 // it was cancelled or gave nothing.
 bool ChooseSeriesBaseName(GwCore* parent, std::string* baseName) {
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowState& state = ScopeState();
     GwFileSelector chooser(parent, kRecordingChooserId);
     chooser.set_title(ScopeTitleText("ChooseScopeFile"));
     chooser.set_filter(platform::Format("%s|*|", ScopeTitleText("AllFiles").c_str()));
@@ -83,7 +83,7 @@ bool ChooseSeriesBaseName(GwCore* parent, std::string* baseName) {
 // The loop's end: the saved trigger mode back in the device, the buttons as
 // at rest, and the next start free.
 void EndRecordingLoop(int serial, const WindowCallContext& call) {
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowState& state = ScopeState();
     if (ScopeRecorder* engine = LoopEngine(serial, call)) {
         state.RestorePending = false;
         engine->SetTriggerMode(state.SavedTriggerMode);
@@ -100,13 +100,13 @@ void StopOnRequest(ScopeRecorder& engine) {
     engine.Stop();
     SetScopeText(kStateField, "");
     SetScopeVisible(kSlider, false);
-    TheScopeWindowState().StopRequested = false;
+    ScopeState().StopRequested = false;
 }
 
 // One recording after another while wanted: 0 when a recording was cut
 // short before its trigger, the window closed or the engine failed.
 int RunRecordings(int serial, const WindowCallContext& call, const std::string& baseName) {
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowState& state = ScopeState();
     ScopeRecorder* engine = LoopEngine(serial, call);
     SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(engine->GetRecordTime())));
     StoreScopePlotPage();
@@ -213,7 +213,7 @@ int CB_ReadDeviceScope(GwCore* widget, GwEvent*, GwUD) {
 int CB_UserTrigger(GwCore*, GwEvent*, GwUD) {
     ScopeRecorder* engine = ScopeEngine();
     if (engine == nullptr || !engine->IsRunning() || engine->IsTriggered()) return 1;
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowState& state = ScopeState();
     SetScopeEnabled(kUserTriggerButton, false);
     engine->Stop();
     state.SavedTriggerMode = engine->GetTriggerMode();
@@ -225,7 +225,7 @@ int CB_UserTrigger(GwCore*, GwEvent*, GwUD) {
 
 int CB_ScopeStartSerialOverwrite(GwCore* widget, GwEvent*, GwUD) {
     const WindowCallContext call(widget);
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowState& state = ScopeState();
     ScopeRecorder* engine = ScopeEngine();
     if (engine == nullptr) return 0;
     SetScopeEnabled(kScopeSetupButton, false);
@@ -245,13 +245,13 @@ int CB_ScopeStartSerialOverwrite(GwCore* widget, GwEvent*, GwUD) {
 
 int CB_ScopeSetSerial(GwCore* widget, GwEvent*, GwUD userData) {
     if (IsSwitchedOff(widget)) return 1;
-    TheScopeWindowState().SerialMode = static_cast<int>(userData.integer());
+    ScopeState().SerialMode = static_cast<int>(userData.integer());
     return 1;
 }
 
 int CB_ScopeStopSerial(GwCore*, GwEvent*, GwUD) {
     SetScopeEnabled(kAutoScopeStopButton, false);
     SetScopeEnabled(kAutoScopeButton, true);
-    TheScopeWindowState().StopRequested = true;
+    ScopeState().StopRequested = true;
     return 1;
 }

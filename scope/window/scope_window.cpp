@@ -58,7 +58,20 @@ void MakeEngine(ParaBase& active) {
 
 }  // namespace
 
-ScopeWindowState& TheScopeWindowState() { return State(); }
+ScopeWindowState& ScopeState() { return State(); }
+
+ScopeWindowView ScopeWindowNow() {
+    const ScopeWindowState& state = State();
+    return {state.RecordingBusy,
+            state.StopRequested,
+            state.Repeat,
+            state.RestorePending,
+            state.SerialMode,
+            state.EngineSerial,
+            state.RecordingFolder,
+            state.Base,
+            state.Engine.get()};
+}
 
 ScopeWindowLink& TheScopeWindowLink() {
     static WindowLink link;

@@ -97,7 +97,7 @@ TEST_F(ScopeRecordingTest, OneRecordingRunsThroughItsStatesIntoTheDefaultFiles) 
     EXPECT_FALSE(Child("BT_UserTrigger")->is_enabled());
     EXPECT_TRUE(Child("ScopeSetup")->is_enabled());
     EXPECT_FALSE(Child("Slider")->is_visible());
-    EXPECT_FALSE(TheScopeWindowState().RecordingBusy);
+    EXPECT_FALSE(ScopeWindowNow().RecordingBusy);
     // Started once, stopped after the read, the automatic mode written back.
     const Strings writes = Writes();
     EXPECT_TRUE(InOrder(writes, {"W 20068=1", "W 20110=2", "W 20068=0", "W 20065=1"}))
@@ -128,7 +128,7 @@ TEST_F(ScopeRecordingTest, AStopRequestEndsTheRecordingByItsState) {
         for (const std::string& w : writes) EXPECT_NE(w, "W 20110=2");
         EXPECT_EQ(Child("State")->text(), "");
         EXPECT_TRUE(Child("BT_AutoScope")->is_enabled());
-        EXPECT_FALSE(TheScopeWindowState().StopRequested);
+        EXPECT_FALSE(ScopeWindowNow().StopRequested);
         EXPECT_TRUE(plotServer_->commands.empty());
         window_->destroy();
     }
@@ -139,7 +139,8 @@ TEST_F(ScopeRecordingTest, AStopDuringTheReadCancelsItAndNothingIsPlotted) {
     ASSERT_NE(OpenScope(), nullptr);
     ClickWhen("Reading data", "BT_AutoScopeStop");
     EXPECT_EQ(Record(), 1);
-    ScopeBase& base = *TheScopeWindowState().Base;
+    const std::shared_ptr<ScopeBase> held = ScopeWindowNow().Base;
+    ScopeBase& base = *held;
     EXPECT_STREQ(base.MessageBuffer, base.GetErrorText(kCancelledCode));
     EXPECT_TRUE(plotServer_->commands.empty());
     EXPECT_FALSE(RuntimeExists("TMP/Scope.DAT"));
@@ -170,7 +171,7 @@ TEST_F(ScopeRecordingTest, ASeriesGoesIntoNumberedFilesAndToTheOutsidePlotTool) 
     std::filesystem::create_directories(testsupport::RuntimePath(kSeriesDir));
     ASSERT_NE(OpenScope(), nullptr);
     ASSERT_TRUE(gwtest::Click(Child("SerialFiles")));
-    ASSERT_EQ(TheScopeWindowState().SerialMode, kScopeNumberedRecordings);
+    ASSERT_EQ(ScopeWindowNow().SerialMode, kScopeNumberedRecordings);
     gwtest::AnswerFile("..\\TMP\\series\\run.x");
     // The third recording is stopped while it waits.
     When([this] { return plotServer_->commands.size() == 2 && StateIs("Waiting for trigger"); },
@@ -188,7 +189,7 @@ TEST_F(ScopeRecordingTest, ASeriesGoesIntoNumberedFilesAndToTheOutsidePlotTool) 
     EXPECT_TRUE(RuntimeExists("TMP/Scope.HEX"));
     EXPECT_EQ(plotServer_->commands,
               (Strings{"OpenFirst ..\\TMP\\series\\run0.dat", "OpenNext ..\\TMP\\series\\run1.dat"}));
-    EXPECT_EQ(TheScopeWindowState().RecordingFolder, "..\\TMP\\series\\");
+    EXPECT_EQ(ScopeWindowNow().RecordingFolder, "..\\TMP\\series\\");
 
     // The next series starts in the remembered folder.
     gwtest::CancelFile();
@@ -205,7 +206,7 @@ TEST_F(ScopeRecordingTest, ACancelledSeriesChooserWritesTheTriggerModeBack) {
     EXPECT_EQ(Record(), 0);
     EXPECT_EQ(Writes(), Strings{"W 20065=3"});
     EXPECT_TRUE(Child("ScopeSetup")->is_enabled());
-    EXPECT_FALSE(TheScopeWindowState().RecordingBusy);
+    EXPECT_FALSE(ScopeWindowNow().RecordingBusy);
 }
 
 TEST_F(ScopeRecordingTest, ClosingTheWindowEndsTheLoopAndWritesTheTriggerModeBack) {
@@ -230,8 +231,8 @@ TEST_F(ScopeRecordingTest, ClosingTheWindowEndsTheLoopAndWritesTheTriggerModeBac
         ASSERT_FALSE(writes.empty());
         EXPECT_EQ(writes.back(), "W 20065=" + std::to_string(c.mode));
         EXPECT_TRUE(plotServer_->commands.empty());
-        EXPECT_FALSE(TheScopeWindowState().RecordingBusy);
-        EXPECT_FALSE(TheScopeWindowState().Repeat);
+        EXPECT_FALSE(ScopeWindowNow().RecordingBusy);
+        EXPECT_FALSE(ScopeWindowNow().Repeat);
     }
 }
 
@@ -248,7 +249,7 @@ TEST_F(ScopeRecordingTest, ClosingTheBusWhileWaitingEndsTheLoopWithoutTheGoneBus
     EXPECT_EQ(Record(), 0);
     EXPECT_FALSE(window->is_alive());
     EXPECT_EQ(Heard().size(), heardAtClose);
-    EXPECT_FALSE(TheScopeWindowState().RecordingBusy);
+    EXPECT_FALSE(ScopeWindowNow().RecordingBusy);
 }
 
 // Uncoupling or making another device active while the loop waits for the
@@ -284,7 +285,7 @@ TEST_F(ScopeRecordingTest, ADeviceChangeWhileWaitingEndsTheLoopWithoutAnotherWri
         ASSERT_GE(heard.size(), heardAtChange);
         for (size_t i = heardAtChange; i < heard.size(); ++i) EXPECT_NE(heard[i].rfind("W ", 0), 0u) << heard[i];
         EXPECT_TRUE(plotServer_->commands.empty());
-        EXPECT_FALSE(TheScopeWindowState().RecordingBusy);
+        EXPECT_FALSE(ScopeWindowNow().RecordingBusy);
         if (window_ != nullptr && window_->is_alive()) window_->destroy();
         window_ = nullptr;
     }
@@ -323,7 +324,7 @@ TEST_F(ScopeRecordingTest, TheManualTriggerRecordsAutomaticallyOnceAndRestoresTh
     EXPECT_EQ(plotServer_->commands, Strings{"OpenFirst " + DefaultPlotFile()});
     EXPECT_EQ(Writes().back(), "W 20065=2");
     EXPECT_EQ(OnDrive(65).value, 2u);
-    EXPECT_FALSE(TheScopeWindowState().RestorePending);
+    EXPECT_FALSE(ScopeWindowNow().RestorePending);
 }
 
 TEST_F(ScopeRecordingTest, ReadingARunningRecorderOnlyTellsSo) {
