@@ -9,7 +9,6 @@
 
 #include "app/main/main_object.h"
 #include "app/services/app_files.h"
-#include "bus/serial/tarn_bus.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
@@ -237,10 +236,7 @@ class TransferWorldTest : public PlcHostTest, public ::testing::WithParamInterfa
 protected:
     void SetUp() override {
         PlcHostTest::SetUp();
-        sim::VirtualDrive& other = AddDrive(kOtherAddress);
-        main_->GetSerialBus()->AddDevice(
-            kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
-        RebuildDeviceList();
+        AddKnownDrive(kOtherAddress);
         OpenFromDeviceWindow();
         ClearEditorCalls();
         ClearCaptures();
@@ -280,9 +276,7 @@ TEST_P(TransferWorldTest, TheTransferStopsWithoutAnotherWrite) {
         EXPECT_EQ(FireEditorPathEvent(sindel::kPlcFileFromDevice), "");
     }
     ASSERT_TRUE(changed_);
-    const Texts heard = Heard();
-    ASSERT_GE(heard.size(), heardBefore_);
-    for (size_t i = heardBefore_; i < heard.size(); ++i) EXPECT_NE(heard[i].rfind("W ", 0), 0u) << heard[i];
+    EXPECT_EQ(WritesSince(heardBefore_), Texts{});
     for (const std::string& box : NewBoxTexts()) EXPECT_EQ(box.rfind("error:", 0), std::string::npos) << box;
 }
 

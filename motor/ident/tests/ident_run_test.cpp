@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/main/main_object.h"
-#include "bus/serial/tarn_bus.h"
 #include "families/setup_contexts/setup_context.h"
 #include "motor/datalogger/data_logger.h"
 #include "motor/ident/ident_parameters.h"
@@ -536,10 +535,7 @@ class WorldChangeTest : public IdentTest, public ::testing::WithParamInterface<W
 public:
     void SetUp() override {
         IdentTest::SetUp();
-        sim::VirtualDrive& other = AddDrive(kOtherAddress);
-        main_->GetSerialBus()->AddDevice(
-            kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
-        RebuildDeviceList();
+        AddKnownDrive(kOtherAddress);
         Open();
     }
 
@@ -586,9 +582,7 @@ TEST_P(WorldChangeTest, TheRunStopsWithoutAnotherWrite) {
     const int result = Start();
     ASSERT_TRUE(changed_);
     EXPECT_TRUE(result == 0 || result == 1);
-    const std::vector<std::string> heard = Heard();
-    ASSERT_GE(heard.size(), heardBefore_);
-    for (size_t i = heardBefore_; i < heard.size(); ++i) EXPECT_NE(heard[i].rfind("W ", 0), 0u) << heard[i];
+    EXPECT_EQ(WritesSince(heardBefore_), std::vector<std::string>{});
     for (const std::string& box : BoxTexts()) {
         EXPECT_EQ(box.rfind("error:", 0), std::string::npos) << box;
         EXPECT_EQ(box.rfind("info: The identification failed!", 0), std::string::npos) << box;
