@@ -1,8 +1,10 @@
 #include "plchost/plc_control_events.h"
 
+#include <optional>
 #include <string>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
@@ -11,6 +13,7 @@
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/plc_project.h"
 #include "parameters/values/dstring.h"
+#include "platform/base/reset_hooks.h"
 #include "plchost/plc_editor_host.h"
 #include "plchost/plc_host_state.h"
 #include "plchost/plc_transfer.h"
@@ -20,6 +23,20 @@
 #include "toolkit/hosting/gw_variant.h"
 
 namespace {
+
+// The project name the control reported last for an offline save, and the
+// folder of the archive chooser (empty before its first use).
+struct PlcEventsState {
+    std::string ProjectName;
+    std::string ArchiveFolder;
+};
+
+PlcEventsState& State() {
+    static PlcEventsState state;
+    return state;
+}
+
+platform::ResetHook ResetState([] { State() = PlcEventsState(); });
 
 std::string TextArgument(GwEvent* event, int index) {
     return GwStringFromVARIANT(GwOleEventArgument(event, index)).str();
@@ -82,13 +99,13 @@ int cb_ocx_PlcFileToArchiv(GwCore*, GwEvent* event, GwUD) {
     ParaBase archive;
     archive.InitFile(chosen.c_str());
     if (DeviceFailed(archive.ReadFileBase(), &archive)) return 1;
-    archive.SetValueString(kPlcProjectParameter, dstring(ThePlcHostState().ProjectName.c_str()));
+    archive.SetValueString(kPlcProjectParameter, dstring(State().ProjectName.c_str()));
     if (ImportPlcProgram(&archive, file, false)) DeviceFailed(archive.WriteFileBase(), &archive);
     return 1;
 }
 
 int cb_ocx_PlcFileFromArchiv(GwCore*, GwEvent* event, GwUD) {
-    PlcHostState& state = ThePlcHostState();
+    PlcEventsState& state = State();
     if (state.ArchiveFolder.empty()) state.ArchiveFolder = GetUserDataDir();
     std::string endedIn;
     const std::string chosen = ChooseArchiveFile(state.ArchiveFolder, &endedIn);
@@ -103,48 +120,62 @@ int cb_ocx_PlcFileFromArchiv(GwCore*, GwEvent* event, GwUD) {
     return 1;
 }
 
-int cb_ocx_PlcOnCancel(GwCore*, GwEvent*, GwUD) {
-    if (GwCore* window = PlcEditorWindow()) TheWindowHandler().DeleteWindow(window);
+int cb_ocx_PlcOnCancel(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    if (GwCore* window = PlcEditorWindow()) call.Windows().DeleteWindow(window);
     return 1;
 }
 
-int cb_ocx_PlcFileFromDevice(GwCore*, GwEvent* event, GwUD) {
+// The transfers with the device let events run: the editor closed, the
+// devices uncoupled or another device made active meanwhile end them
+// quietly, with nothing more written and no program started.
+int cb_ocx_PlcFileFromDevice(GwCore* widget, GwEvent* event, GwUD) {
+    WindowCallContext call(widget);
     ParaBase* active = ActivePlcBase(kNoPlcProjectToReadMessage);
     if (active == nullptr) return 1;
-    const bool exported = ExportPlcProgram(active, kPlcInFile, true);
+    const bool exported = ExportPlcProgram(active, kPlcInFile, true, [&call] { return call.Unchanged(); });
     GwStringToVARIANT(exported ? kPlcInFile : "", GwOleEventArgument(event, 0));
     return 1;
 }
 
-int cb_ocx_PlcFileToDevice(GwCore*, GwEvent* event, GwUD) {
+int cb_ocx_PlcFileToDevice(GwCore* widget, GwEvent* event, GwUD) {
     const std::string file = TextArgument(event, 0);
     if (file.empty()) return 1;
+    WindowCallContext call(widget);
     ParaBase* active = ActivePlcBase(kNoPlcProjectMessage);
     if (active == nullptr) return 1;
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     if (main != nullptr && main->IsActiveDeviceRunning()) {
         ShowInfoMessage(kDeviceRunningMessage);
         return 1;
     }
+    // Each device access may let events run; after one that changed the
+    // world nothing more goes to the device.
+    const auto failed = [&](auto access) {
+        const std::optional<int> code = call.Transfer(access);
+        return !code || DeviceFailed(*code, active);
+    };
     if (active->IsPresent(kPlcRunSwitchParameter) &&
-        DeviceFailed(active->WriteValueDouble(kPlcRunSwitchParameter, 0.0), active))
+        failed([&] { return active->WriteValueDouble(kPlcRunSwitchParameter, 0.0); }))
         return 1;
     // A program that did not load completely is never started.
-    if (!ImportPlcProgram(active, file, true)) return 1;
-    if (DeviceFailed(active->WriteFileBase(), active)) return 1;
+    if (!ImportPlcProgram(active, file, true, [&call] { return call.Unchanged(); })) return 1;
+    if (failed([&] { return active->WriteFileBase(); })) return 1;
     double loadState = 0.0;
-    if (DeviceFailed(active->ReadValueDouble(kPlcLoadStateParameter, &loadState), active)) return 1;
+    if (failed([&] { return active->ReadValueDouble(kPlcLoadStateParameter, &loadState); })) return 1;
     if (static_cast<int>(loadState) == kPlcLoadedState)
-        DeviceFailed(active->WriteValueDouble(kPlcRunSwitchParameter, 1.0), active);
+        failed([&] { return active->WriteValueDouble(kPlcRunSwitchParameter, 1.0); });
     return 1;
 }
+
+const std::string& PlcOfflineProjectName() { return State().ProjectName; }
 
 int cb_ocx_PlcUpDateProjName(GwCore*, GwEvent* event, GwUD) {
     const std::string name = TextArgument(event, 0);
     const bool online = GwBoolFromVARIANT(GwOleEventArgument(event, 1));
     FirmwareTextsReloadRequest = true;
     if (!online) {
-        ThePlcHostState().ProjectName = name;
+        State().ProjectName = name;
         return 1;
     }
     if (ParaBase* active = Main::ActiveBase())

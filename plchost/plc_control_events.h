@@ -3,6 +3,8 @@
 // control's cancel, and the project name it reports.
 #pragma once
 
+#include <string>
+
 #include "toolkit/core/gw_event.h"
 
 class GwCore;
@@ -24,3 +26,6 @@ int cb_ocx_PlcOnCancel(GwCore* widget, GwEvent* event, GwUD userData);
 int cb_ocx_PlcFileFromDevice(GwCore* widget, GwEvent* event, GwUD userData);
 int cb_ocx_PlcFileToDevice(GwCore* widget, GwEvent* event, GwUD userData);
 int cb_ocx_PlcUpDateProjName(GwCore* widget, GwEvent* event, GwUD userData);
+// The project name the control reported last for an offline save; empty
+// before.
+const std::string& PlcOfflineProjectName();

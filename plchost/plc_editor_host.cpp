@@ -1,15 +1,18 @@
 #include "plchost/plc_editor_host.h"
 
+#include <string>
+
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "app/services/new_program_file.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/plc_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/plc_project.h"
+#include "platform/base/reset_hooks.h"
 #include "plceditor/interface/sindel_ids.h"
 #include "plchost/plc_control_events.h"
 #include "plchost/plc_editor_wrapper.h"
@@ -18,16 +21,37 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_file_selector.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_timers.h"
 #include "toolkit/hosting/gw_ole_control.h"
 
 namespace {
 
+// What the host keeps for the run: the editor window, loaded at the first
+// opening and reused, and the programme file and folder of its chooser.
+struct PlcHostState {
+    // The loaded "PlcEditorX"; empty until the first opening.
+    GwRef<> EditorWindow;
+    // The loaded window whose control was bound (the creation ran for it).
+    GwRef<> BoundWindow;
+    // The binary programme file given to the control at the last opening.
+    std::string ProgrammeFile;
+    // Folder of the "*.plc" chooser.
+    std::string SourceFolder;
+};
+
+PlcHostState& State() {
+    static PlcHostState state;
+    return state;
+}
+
+platform::ResetHook ResetState([] { State() = PlcHostState(); });
+
 // Loads "PlcEditorX" under the main window when it is not loaded, and binds
 // its control at once, so the control is named before the first opening
 // calls it.
 GwCore* LoadEditorWindow() {
-    PlcHostState& state = ThePlcHostState();
+    PlcHostState& state = State();
     if (state.EditorWindow) return state.EditorWindow.get();
     // The definition names the wrapper, which must exist when the control's
     // object is made.
@@ -61,7 +85,7 @@ std::string ChooseSourceFile(GwCore* parent) {
     GwFileSelector chooser(parent, "id");
     chooser.set_title(kPlcSourceTitle);
     chooser.set_filter(kPlcSourceFilter);
-    chooser.set_directory(ThePlcHostState().SourceFolder);
+    chooser.set_directory(State().SourceFolder);
     chooser.set_mode(GwFILESELECTOR_OPEN_OR_NEW);
     if (!chooser.go()) return std::string();
     if (!MakeEmptyFileIfNew(chooser.selection(), parent)) return std::string();
@@ -74,10 +98,10 @@ void RegisterPlcEditorEvents() {
     GwRegisterControlEvents(sindel::CLSID_Sindel, sindel::DIID__DSindelEvents, sindel::kSindelEvents);
 }
 
-GwCore* PlcEditorWindow() { return ThePlcHostState().EditorWindow.get(); }
+GwCore* PlcEditorWindow() { return State().EditorWindow.get(); }
 
 int cb_create_PLCEditor(GwCore* window, GwEvent*, GwUD) {
-    PlcHostState& state = ThePlcHostState();
+    PlcHostState& state = State();
     if (window == nullptr || state.BoundWindow.get() == window) return 1;
     GwCore* child = window->child(kPlcEditorControl);
     auto* control = dynamic_cast<GwOleControl*>(child);
@@ -94,8 +118,12 @@ int cb_close_PLCEditor(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
+// The export lets events run: a window closed, its setup context made again,
+// the devices uncoupled or another device made active meanwhile end the
+// opening before the editor is shown with a program of another world.
 int CB_CallPlcProgrammEditor(GwCore* widget, GwEvent*, GwUD userData) {
-    PlcHostState& state = ThePlcHostState();
+    WindowCallContext call(widget);
+    PlcHostState& state = State();
     state.SourceFolder = GetUserDataDir();
     state.ProgrammeFile = kPlcInFile;
     if (userData.string() == kPlcSourceFileRequest) {
@@ -105,12 +133,13 @@ int CB_CallPlcProgrammEditor(GwCore* widget, GwEvent*, GwUD userData) {
         OpenPlcEditor(file, false);
         return 1;
     }
-    if (DeviceSetupContext* context = DeviceContextOf(widget); context != nullptr && context->Base)
+    if (DeviceSetupContext* context = call.Setup(); context != nullptr && context->Base)
         PlcParaBase = context->Base.get();
     ParaBase* windowBase = PlcParaBase;
     const bool fromDevice = windowBase == nullptr || windowBase->IsOnline();
-    ParaBase* source = fromDevice ? Main::ActiveBase() : windowBase;
-    if (!ExportPlcProgram(source, state.ProgrammeFile, fromDevice)) return 1;
+    ParaBase* source = fromDevice ? call.ActiveBase() : windowBase;
+    if (!ExportPlcProgram(source, state.ProgrammeFile, fromDevice, [&call] { return call.Unchanged(); })) return 1;
+    if (!call.Unchanged()) return 1;
     double version = 0.0;
     double length = 0.0;
     ReadPlcVersion(windowBase, &version, &length);

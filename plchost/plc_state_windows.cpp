@@ -19,6 +19,13 @@
 
 namespace {
 
+// The last counters read and the alternation of each event program's
+// indicator.
+struct PlcActivityState {
+    uint32_t LastCounters[2] = {0, 0};
+    uint32_t Alternations[2] = {0, 0};
+};
+
 PlcActivityState& State() {
     static PlcActivityState state;
     return state;
@@ -148,8 +155,6 @@ int EventsOK(GwCore* widget, GwEvent* event, GwUD userData, int p) {
 }
 
 }  // namespace
-
-PlcActivityState& ThePlcActivityState() { return State(); }
 
 int CB_1_PlcActiveStateTimer(GwCore* widget, GwEvent*, GwUD) {
     return PolledTick(widget, kPlcActivityPollMs, ShowActivity);

@@ -28,14 +28,6 @@ inline constexpr char kPlcMainWindow[] = "5_PLC_Main";
 inline constexpr uint32_t kPlcActivityPollMs[3] = {100000, 4000, 1000};
 inline constexpr uint32_t kPlcErrorPollMs[3] = {100000, 2000, 1000};
 
-// The last counters read and the alternation of each event program's
-// indicator.
-struct PlcActivityState {
-    uint32_t LastCounters[2] = {0, 0};
-    uint32_t Alternations[2] = {0, 0};
-};
-PlcActivityState& ThePlcActivityState();
-
 int CB_1_PlcActiveStateTimer(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_DvFctNewPlcTimerObject(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_NewPlcErrorDiagnose(GwCore* widget, GwEvent* event, GwUD userData);

@@ -43,6 +43,15 @@ bool DeviceFailure(TransferActivity& activity, ParaBase* base) {
     return false;
 }
 
+bool Unchanged(const PlcTransferWorld& unchanged) { return !unchanged || unchanged(); }
+
+// The world changed during a wait: the transfer ends quietly, the user made
+// the change.
+bool WorldChanged(TransferActivity& activity) {
+    activity.Close();
+    return false;
+}
+
 }  // namespace
 
 int FindPlcProgramParameter(ParaBase& base, int k, int from) {
@@ -53,12 +62,13 @@ int FindPlcProgramParameter(ParaBase& base, int k, int from) {
     return -1;
 }
 
-bool ExportPlcProgram(ParaBase* base, const std::string& path, bool online) {
+bool ExportPlcProgram(ParaBase* base, const std::string& path, bool online, const PlcTransferWorld& unchanged) {
     if (!HasPlcProject(base)) {
         ShowWarningMessage(kNoPlcProjectMessage);
         return false;
     }
     TransferActivity activity(online ? kExportOnlineActivity : kExportOfflineActivity, kExportSettleMs);
+    if (!Unchanged(unchanged)) return WorldChanged(activity);
     // Written beside the target and put in place only when whole: a failed
     // export leaves an earlier file as it was.
     platform::StagedFile file;
@@ -73,7 +83,11 @@ bool ExportPlcProgram(ParaBase* base, const std::string& path, bool online) {
         if (number < 0) break;
         from = number;
         const int count = base->GetValueCount(number);
-        if (online && base->ReadBusParameter(number, 0, count) != kParaOk) return DeviceFailure(activity, base);
+        if (online) {
+            const bool read = base->ReadBusParameter(number, 0, count) == kParaOk;
+            if (!Unchanged(unchanged)) return WorldChanged(activity);
+            if (!read) return DeviceFailure(activity, base);
+        }
         for (int element = 0; element < count; ++element) {
             uint32_t word = 0;
             if (base->GetValueU32(number, &word, element) != kParaOk) return DeviceFailure(activity, base);
@@ -88,12 +102,13 @@ bool ExportPlcProgram(ParaBase* base, const std::string& path, bool online) {
     return true;
 }
 
-bool ImportPlcProgram(ParaBase* base, const std::string& path, bool online) {
+bool ImportPlcProgram(ParaBase* base, const std::string& path, bool online, const PlcTransferWorld& unchanged) {
     if (!HasPlcProject(base)) {
         ShowWarningMessage(kNoPlcProjectMessage);
         return false;
     }
     TransferActivity activity(online ? kImportOnlineActivity : kImportOfflineActivity, kImportSettleMs);
+    if (!Unchanged(unchanged)) return WorldChanged(activity);
     const std::optional<std::string> text = platform::ReadBinaryFile(path);
     if (!text) {
         activity.Close();
@@ -130,7 +145,12 @@ bool ImportPlcProgram(ParaBase* base, const std::string& path, bool online) {
             ++placed;
         }
         if (fileEnded && stored == 0) return true;
-        if (online && base->WriteBusParameter(number, 0, count) != kParaOk) return DeviceFailure(activity, base);
+        if (online) {
+            if (!Unchanged(unchanged)) return WorldChanged(activity);
+            const bool written = base->WriteBusParameter(number, 0, count) == kParaOk;
+            if (!Unchanged(unchanged)) return WorldChanged(activity);
+            if (!written) return DeviceFailure(activity, base);
+        }
         if (fileEnded || placed == total) return true;
     }
     return true;

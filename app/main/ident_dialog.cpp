@@ -8,6 +8,7 @@
 #include "app/main/main_display.h"
 #include "app/main/main_object.h"
 #include "app/main/user_levels.h"
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"
@@ -54,10 +55,14 @@ void RefusedEntry(GwCore* dialog, int reason, uint16_t selected) {
 
 }  // namespace
 
+// The codes are read from the device, which lets events run: a dialog
+// closed meanwhile is not filled.
 int Ident_Show(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* dialog = Dialog(widget);
+    WindowCallContext call(widget);
     SetSelectedUserLevel(GetUserLevel());
     if (Main::OnlineDevicePresent()) ReadAccessCodes();
+    if (!call.WindowOpen()) return 1;
+    GwCore* dialog = call.Window();
     for (int n = 1; n <= kLevelButtons; ++n) {
         GwCore* button = Child(dialog, platform::Format("E%d", n).c_str());
         if (button == nullptr) break;
@@ -90,7 +95,8 @@ int Ident_SetEbene(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_IdentOk(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* dialog = Dialog(widget);
+    WindowCallContext call(widget);
+    GwCore* dialog = call.Window();
     const uint16_t selected = GetSelectedUserLevel();
     SetUserLevel(1);
     int refusal = 0;
@@ -135,9 +141,11 @@ int CB_IdentOk(GwCore* widget, GwEvent*, GwUD) {
     ShowUserLevel();
     if (password != nullptr) password->set_text("");
     UpdateLevelDependentTools();
-    TheWindowHandler().CloseAllForUserLevel();
+    // Closing the windows of the old level and opening the start-up ones
+    // run events: the dialog may be gone by then.
+    call.Windows().CloseAllForUserLevel();
     ReopenAutostartWindows();
-    if (dialog != nullptr) dialog->destroy();
+    if (GwCore* open = call.Window()) open->destroy();
     return 1;
 }
 

@@ -128,7 +128,7 @@ public:
     DeviceSetupContext* GetSetupContext() const { return setupContext_.get(); }
     // The active device's base and setup context as shared owners: a holder
     // keeps them from being freed, never from being replaced.
-    std::shared_ptr<ParaBase> ActiveParaBaseRef() const { return activeBase_; }
+    std::shared_ptr<ParaBase> ActiveParaBaseRef() const override { return activeBase_; }
     std::shared_ptr<DeviceSetupContext> SetupContextRef() const { return setupContext_; }
     float GetFirmwareVersion() const { return firmwareVersion_; }
     uint16_t GetFirmwareRevision() const { return firmwareRevision_; }

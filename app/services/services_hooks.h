@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class GwCore;
@@ -20,6 +21,9 @@ public:
     virtual const char* ActiveBusErrorText() = 0;
     // The parameter base of the active device, or null.
     virtual ParaBase* ActiveParaBase() = 0;
+    // The same as a shared owner, for what keeps it beyond one call; empty
+    // where the hooks own no base that way.
+    virtual std::shared_ptr<ParaBase> ActiveParaBaseRef() const { return nullptr; }
     // The application's own working parameter base, or null.
     virtual ParaBase* WorkingParaBase() = 0;
     // The last error text of a parameter base (never null for a base).

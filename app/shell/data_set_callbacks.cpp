@@ -306,7 +306,7 @@ int CB_NewParameterArchiv(GwCore*, GwEvent*, GwUD) {
     {
         // The engine reads the device's variable list while the device is
         // still known; it lets go of the base before the base is dropped.
-        ScopeRecorder engine(active, "");
+        ScopeRecorder engine(main->ActiveParaBaseRef(), "");
         if (active->GetDescriptionFile() != nullptr &&
             TrimmedName(*active, kDescriptionIdParameter) == kDescriptionIdName) {
             platform::RemoveFile(active->GetPath(kDescriptionFilePath));

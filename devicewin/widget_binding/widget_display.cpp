@@ -17,6 +17,7 @@
 #include "platform/system/termination_signal.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_edit.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_toggle.h"
 #include "toolkit/spreadsheet/gw_spreadsheet.h"
 
@@ -56,29 +57,24 @@ void LogUnfitFormat(const GwCore* widget, const std::string& format) {
                                "\" does not fit one number; nothing shown");
 }
 
-// Reads the bound value from the device until it arrives, the user uncouples
-// (0) or a box is already open (1). -1 when the value is there.
+// Reads the bound value from the device. -1 when the value is there; 1 when
+// a box is already open (nothing shown); 0 when the read failed. A failed
+// read is reported once, and a user who stays coupled gets one more read,
+// never the same question again: a drive that stopped answering would
+// otherwise hold the refresh in a loop of boxes (in a headless run, where
+// every box takes "cancel", for ever).
 int ReadUntilShown(ParaBase* base, GwCore* widget, int n, int k) {
     const int first = k >= 0 ? k : 0;
     const int count = k >= 0 ? 1 : base->GetValueCount(n);
-    // A user who keeps the devices coupled without confirming the error gets
-    // one more read, not the same question again and again (a headless run,
-    // where every box takes "cancel", would never end against a silent drive).
-    bool keptCoupled = false;
-    while (base->IsOnline() && base->ReadBusParameter(n, first, count) != kParaOk) {
-        if (IsMessageBoxOpen()) return 1;
-        if (keptCoupled || platform::TerminationSignal() != 0) return 0;
-        switch (AskDeviceError(kParaBaseErrorMessage, base, widget->frame())) {
-            case DeviceErrorAnswer::kUncoupled:
-                return 0;
-            case DeviceErrorAnswer::kKeptCoupled:
-                keptCoupled = true;
-                break;
-            case DeviceErrorAnswer::kConfirmed:
-                break;
-        }
-    }
-    return -1;
+    if (!base->IsOnline() || base->ReadBusParameter(n, first, count) == kParaOk) return -1;
+    if (IsMessageBoxOpen()) return 1;
+    if (platform::TerminationSignal() != 0) return 0;
+    // The box lets events run: the widget may be gone when it returns.
+    const GwRef<> shown(widget);
+    if (AskDeviceError(kParaBaseErrorMessage, base, widget->frame()) == DeviceErrorAnswer::kUncoupled) return 0;
+    if (!shown || platform::TerminationSignal() != 0) return 0;
+    const bool read = !base->IsOnline() || base->ReadBusParameter(n, first, count) == kParaOk;
+    return read && shown ? -1 : 0;
 }
 
 // Texts by value: the companion parameter's, or the list parameter's own,

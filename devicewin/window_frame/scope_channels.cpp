@@ -66,7 +66,7 @@ int CB_DS_Init(GwCore* widget, GwEvent*, GwUD) {
     EndRecorder();
     ScopeChannelState& state = State();
     state.Context = call.SetupRef();
-    state.Recorder = std::make_unique<ScopeRecorder>(call.Base(), "");
+    state.Recorder = std::make_unique<ScopeRecorder>(std::shared_ptr<ParaBase>(state.Context, call.Base()), "");
     if (!state.Recorder->IsValid()) {
         EndRecorder();
         if (GwCore* window = call.Window()) window->destroy();

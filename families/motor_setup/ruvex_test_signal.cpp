@@ -234,7 +234,7 @@ int CB_4_200_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     if (text.empty()) return 1;
     const double amplitude = std::atof(text.c_str());
     OnOffBase* base = context->Base.get();
-    ScopeRecorder scope(base, kTestSignalSetupFile200);
+    ScopeRecorder scope(std::shared_ptr<ParaBase>(context->weak_from_this().lock(), base), kTestSignalSetupFile200);
     scope.Stop();
     SetUpTestSignalRecorder(scope, amplitude);
     if (!WriteTestSignalShape(base, amplitude, frame) || !StartTestSignal(base, amplitude, frame)) return 1;
@@ -263,7 +263,7 @@ int CB4_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     if (!PrepareDriveForTest(context, widget)) return 1;
     const double current = TheRuvexTestSignalState().MotorCurrent;
     OnOffBase* base = context->Base.get();
-    ScopeRecorder scope(base, kTestSignalSetupFile);
+    ScopeRecorder scope(std::shared_ptr<ParaBase>(context->weak_from_this().lock(), base), kTestSignalSetupFile);
     scope.Stop();
     SetUpTestSignalRecorder(scope, current);
     if (!WriteTestSignalShape(base, current, frame)) return 1;

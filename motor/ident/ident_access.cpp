@@ -1,17 +1,18 @@
 #include "motor/ident/ident_access.h"
 
 #include "app/services/message_box.h"
+#include "app/services/wait.h"
 #include "motor/ident/ident_parameters.h"
 #include "parameters/parabase/on_off_base.h"
 
 bool IdentAccess::ReadQuiet(int role, double* out, int element) {
     const int number = IdentParameter(role);
-    return number != kNoIdentParameter && base_->ReadValue(number, out, element) == 0;
+    return number != kNoIdentParameter && Unchanged() && base_->ReadValue(number, out, element) == 0;
 }
 
 bool IdentAccess::WriteQuiet(int role, double value, int element) {
     const int number = IdentParameter(role);
-    return number != kNoIdentParameter && base_->WriteValue(number, value, element) == 0;
+    return number != kNoIdentParameter && Unchanged() && base_->WriteValue(number, value, element) == 0;
 }
 
 bool IdentAccess::Read(int role, double* out, int element) {
@@ -23,6 +24,13 @@ bool IdentAccess::Write(int role, double value, int element) {
 }
 
 bool IdentAccess::ShowAccessError() {
-    ShowErrorMessageFor(kParaBaseErrorMessage, base_);
+    // A run whose window or device went away ends without a word: the
+    // user made the change, and the base is no longer the one shown.
+    if (Unchanged()) ShowErrorMessageFor(kParaBaseErrorMessage, base_.get());
     return false;
+}
+
+bool IdentAccess::Wait(unsigned ms) {
+    WaitMilliseconds(ms);
+    return Unchanged();
 }

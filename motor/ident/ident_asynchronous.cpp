@@ -9,7 +9,6 @@
 
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
-#include "app/services/wait.h"
 #include "motor/datalogger/data_logger.h"
 #include "motor/ident/ident_access.h"
 #include "motor/ident/ident_parameters.h"
@@ -55,7 +54,7 @@ double& At(Matrix& m, int row, int column) { return m[static_cast<size_t>(row * 
 
 class AsynchronousRun {
 public:
-    AsynchronousRun(OnOffBase* base, DataLogger& log) : base_(base), access_(base), log_(log) {}
+    AsynchronousRun(IdentAccess& access, DataLogger& log) : access_(access), log_(log) {}
 
     bool Run(bool ratedTorqueGiven);
 
@@ -75,8 +74,9 @@ private:
     // One measurement step and the drive's response to it; a drive that does
     // not finish the step ends the run with the log's line.
     bool Measure(std::array<double, 4>* e) {
-        if (!RunIdentStep(kIdentMeasureCommand, base_)) {
-            log_.PutLine(kNoResponseLine);
+        if (!RunIdentStep(kIdentMeasureCommand, access_)) {
+            // A run whose world changed ends without the drive's blame.
+            if (access_.Unchanged()) log_.PutLine(kNoResponseLine);
             return false;
         }
         return ReadIdentResponse(access_, e);
@@ -85,8 +85,7 @@ private:
         return WriteChecked(access_, log_, role, value, name, element, withBox);
     }
 
-    OnOffBase* base_;
-    IdentAccess access_;
+    IdentAccess& access_;
     DataLogger& log_;
     std::optional<ProgressMessage> progress_;
     RatedMotorData rated_;
@@ -245,7 +244,7 @@ bool AsynchronousRun::SetEquivalentCircuit() {
     }
     if (!access_.Write(kIdentAfterTransferFunction, kAfterTransferFunctionValue)) return false;
     double fluxDefault = 0.0;
-    if (base_->GetDefaultAsDouble(IdentParameter(kIdentOperatingFlux), &fluxDefault) != 0)
+    if (access_.Base()->GetDefaultAsDouble(IdentParameter(kIdentOperatingFlux), &fluxDefault) != 0)
         return access_.ShowAccessError();
     if (!Write(kIdentOperatingFlux, fluxDefault, "MOFNM")) return false;
     LogLine(log_, "Berechnet: Stromregler Verstärkung     CCG   = %g V/A", cc->gain);
@@ -389,7 +388,7 @@ void AsynchronousRun::ReportCheckTable() {
 bool AsynchronousRun::SetOperatingPoint() {
     progress_->ShowMessage(kIdentOperatingPointActivity);
     progress_->SetValue(0.0);
-    WaitMilliseconds(kStartWaitMs);
+    if (!access_.Wait(kStartWaitMs)) return false;
     const RatedMotorData& r = rated_;
     const OperatingPointInput input{r.voltage, r.peakCurrent, r.speed, r.torque, r.polePairs, ls_, rs_, rr_};
     const std::optional<OperatingPoint> found = OperatingPointFromExpModel(input, differential_);
@@ -425,13 +424,13 @@ bool AsynchronousRun::Run(bool ratedTorqueGiven) {
     LogLine(log_, "Firmware Version %1.2f-%2.0f", version, subVersion);
     log_.PutLine("");
     progress_.emplace(kIdentRunActivity, static_cast<double>(kSweepPoints));
-    WaitMilliseconds(kStartWaitMs);
+    if (!access_.Wait(kStartWaitMs)) return false;
 
     if (!ReadRatedData(ratedTorqueGiven)) return false;
     ReportRatedData();
 
     progress_->ShowMessage(kIdentFirstStepActivity);
-    if (!RunFirstStep(base_)) return false;
+    if (!RunFirstStep(access_)) return false;
     if (!ReportPreliminaryController(access_,
                                      log_,
                                      "           Stromregler Verstärkung   CCG   = %g V/A",
@@ -445,12 +444,12 @@ bool AsynchronousRun::Run(bool ratedTorqueGiven) {
         return false;
     ReportCheckTable();
     if (!SetOperatingPoint()) return false;
-    if (!SetFinalControllerSettings(base_, true, &log_)) return false;
+    if (!SetFinalControllerSettings(access_, true, &log_)) return false;
     if (!ReportFinalSettings(access_, log_)) return false;
     log_.PutLine("");
     if (!access_.Write(kIdentCompleteMark, 1.0)) return false;
     progress_->SetValue(kProgressDone);
-    WaitMilliseconds(kEndWaitMs);
+    if (!access_.Wait(kEndWaitMs)) return false;
     log_.PutLine("\n\nIdentifikation erfolgreich beendet");
     progress_.reset();
     return true;
@@ -458,17 +457,16 @@ bool AsynchronousRun::Run(bool ratedTorqueGiven) {
 
 }  // namespace
 
-bool IdentifyAsynchronousMotor(OnOffBase* base, bool ratedTorqueGiven) {
-    IdentAccess access(base);
+bool IdentifyAsynchronousMotor(IdentAccess& access, bool ratedTorqueGiven) {
     double type = 0.0;
     if (!access.Read(kIdentMotorType, &type)) return false;
     const int motorType = static_cast<int>(type);
-    if (motorType == kSynchronousMotor) return IdentifySynchronousMotor(base, ratedTorqueGiven);
+    if (motorType == kSynchronousMotor) return IdentifySynchronousMotor(access, ratedTorqueGiven);
     if (motorType != kAsynchronousMotor) {
         ShowErrorMessage(kUnknownMotorTypeMessage);
         return false;
     }
     DataLogger log(kIdentLogPath);
-    AsynchronousRun run(base, log);
+    AsynchronousRun run(access, log);
     return run.Run(ratedTorqueGiven);
 }

@@ -1,11 +1,12 @@
 #include "motor/ident/ident_callbacks.h"
 
+#include <memory>
+
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
-#include "app/services/wait.h"
 #include "devicewin/services/device_control_windows.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_save.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
@@ -15,6 +16,7 @@
 #include "motor/ident/ident_step.h"
 #include "motor/ident/scope_settings.h"
 #include "parameters/parabase/on_off_base.h"
+#include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_ref.h"
@@ -22,19 +24,25 @@
 
 namespace {
 
+struct MotorIdentStartState {
+    // Set until the user has stopped a run found active once.
+    bool ConfirmStopFirstTime = true;
+};
+
+MotorIdentStartState& State() {
+    static MotorIdentStartState state;
+    return state;
+}
+
+const platform::ResetHook kResetState([] { State() = MotorIdentStartState{}; });
+
 // Chooses the table and first command of the active device's family; false
 // for a family without the identification.
-bool SelectFamily() {
-    MotorIdentState& state = TheMotorIdentState();
-    const int family = GetMain() != nullptr ? GetMain()->GetActiveDeviceFamily() : 0;
-    if (family == 4) {
-        state.ActiveIdentTable = &kRuvexIdentTable;
-        state.IdentStartCommand = kRuvexIdentStartCommand;
-        return true;
-    }
-    if (family >= 5 && family <= 7) {
-        state.ActiveIdentTable = &kPescoIdentTable;
-        state.IdentStartCommand = kPescoIdentStartCommand;
+bool SelectFamily(const WindowCallContext& call) {
+    Main* main = call.GetMain();
+    const int family = main != nullptr ? main->GetActiveDeviceFamily() : 0;
+    if (family == 4 || (family >= 5 && family <= 7)) {
+        UseIdentTableOf(family == 4);
         return true;
     }
     return false;
@@ -44,19 +52,18 @@ bool IsRunActive(double command, double state) { return command != 0.0 || state 
 
 enum class StopResult { kStopped, kDeclined, kFailed };
 
-// Stops a run the drive still has, asking first. A window closed during the
-// wait counts as declined.
+// Stops a run the drive still has, asking first. A window closed, or the
+// run's world changed, during a box or the wait counts as declined.
 StopResult StopActiveRun(IdentAccess& access, const GwRef<>& frame) {
-    MotorIdentState& ident = TheMotorIdentState();
+    MotorIdentStartState& ident = State();
     double command = 0.0, state = 0.0;
     if (!access.Read(kIdentCommand, &command) || !access.Read(kIdentState, &state)) return StopResult::kFailed;
     while (IsRunActive(command, state)) {
         const bool go = ident.ConfirmStopFirstTime ? ShowWarningMessage(kIdentStopRunWarning, frame)
                                                    : ShowErrorMessage(kIdentStopRunError, frame);
-        if (!go) return StopResult::kDeclined;
+        if (!go || !access.Unchanged()) return StopResult::kDeclined;
         if (!access.Write(kIdentCommand, kIdentStopCommand)) return StopResult::kFailed;
-        WaitMilliseconds(kIdentStopWaitMs);
-        if (!frame) return StopResult::kDeclined;
+        if (!access.Wait(kIdentStopWaitMs) || !frame) return StopResult::kDeclined;
         if (!access.Read(kIdentCommand, &command) || !access.Read(kIdentState, &state)) return StopResult::kFailed;
         ident.ConfirmStopFirstTime = false;
     }
@@ -65,25 +72,32 @@ StopResult StopActiveRun(IdentAccess& access, const GwRef<>& frame) {
 
 }  // namespace
 
+// The run lasts minutes and lets events run at every wait and box. Its
+// accesses go through the call's world: once the window is closed, its setup
+// context made again, the devices uncoupled or another device made active,
+// every further access fails without a box, so the run ends at its next step
+// and nothing more is written to the drive (its mode and recorder stay as
+// the interrupted run left them, as after a failed write).
 int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr || context->Base == nullptr) return 1;
-    OnOffBase* base = context->Base.get();
-    // Held across the waits: a window closed meanwhile is not touched again;
-    // the drive's mode and the recorder are restored all the same.
+    IdentAccess access(std::shared_ptr<OnOffBase>(call.SetupRef(), context->Base.get()),
+                       [&call] { return call.Unchanged(); });
+    OnOffBase* base = access.Base();
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
-    if (!ShowRiskNoteTuning(frame) || !self) return 1;
+    if (!ShowRiskNoteTuning(frame) || !call.Unchanged() || !self) return 1;
     if (IsDeviceControlOpen(base)) {
-        if (!ShowQuestionMessage(kCloseControlWindowsForIdentQuestion, frame)) return 1;
+        if (!ShowQuestionMessage(kCloseControlWindowsForIdentQuestion, frame) || !call.Unchanged()) return 1;
         CloseDeviceControlWindows(base);
-        if (!self) return 1;
+        if (!self || !call.Unchanged()) return 1;
     }
-    if (!SelectFamily()) return 1;
-    IdentAccess access(base);
+    if (!SelectFamily(call)) return 1;
     const StopResult stopped = StopActiveRun(access, frame);
     if (stopped != StopResult::kStopped) return stopped == StopResult::kDeclined ? 1 : 0;
     CB_DvFctTakeIt(widget, event, userData);
+    if (!self || !call.Unchanged()) return 1;
 
     // The toggle is found before the drive's mode or recorder change, so a
     // window without it leaves the drive as it was.
@@ -99,11 +113,11 @@ int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
     double mode = 0.0;
     if (!access.Read(kIdentOperatingMode, &mode) || !access.Write(kIdentOperatingMode, kIdentOperatingModeValue))
         return 0;
-    const bool identified = IdentifyAsynchronousMotor(base, ratedTorqueGiven);
+    const bool identified = IdentifyAsynchronousMotor(access, ratedTorqueGiven);
     if (!access.Write(kIdentOperatingMode, mode)) return 0;
     RestoreScopeSettings();
     if (identified) {
-        if (!self || !ShowQuestionMessage(kStoreIdentResultsQuestion, frame) || !self) return 1;
+        if (!self || !ShowQuestionMessage(kStoreIdentResultsQuestion, frame) || !self || !call.Unchanged()) return 1;
         return CB_SaveDevice(self, event, userData);
     }
     if (self) ShowInfoMessage(kIdentFailedInfo, frame);
@@ -112,15 +126,23 @@ int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_CloseMotorIdent(GwCore* widget, GwEvent* /*event*/, GwUD /*userData*/) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr || context->Base == nullptr) return 1;
-    IdentAccess access(context->Base.get());
+    IdentAccess access(std::shared_ptr<OnOffBase>(call.SetupRef(), context->Base.get()),
+                       [&call] { return call.Unchanged(); });
     double state = 0.0;
     if (!access.Read(kIdentState, &state)) return 0;
-    if (state != kIdentStateRunning || !TheMotorIdentState().ConfirmStopFirstTime) return 1;
-    if (ShowQuestionMessage(kIdentStillRunningQuestion, widget->frame())) return 1;
+    if (state != kIdentStateRunning || !State().ConfirmStopFirstTime) return 1;
+    // The drive is told to stop only while the window's device is the one
+    // asked about.
+    if (ShowQuestionMessage(kIdentStillRunningQuestion, call.Window()) || !call.Unchanged()) return 1;
     return access.Write(kIdentCommand, kIdentStopCommand) ? 1 : 0;
 }
+
+bool IdentStopFirstTime() { return State().ConfirmStopFirstTime; }
+
+void SetIdentStopFirstTimeForTest(bool firstTime) { State().ConfirmStopFirstTime = firstTime; }
 
 const GwFuncDesc* MotorIdentCallbacks() {
     static const GwFuncDesc kCallbacks[] = {

@@ -29,5 +29,11 @@ int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData);
 // 1, or 0 after an error box.
 int CB_CloseMotorIdent(GwCore* widget, GwEvent* event, GwUD userData);
 
+// Whether a run found active at the start is met with the warning (true
+// until the user has stopped one once) rather than the error. The setter is
+// a test seam: it arranges a start as after an earlier stop.
+bool IdentStopFirstTime();
+void SetIdentStopFirstTimeForTest(bool firstTime);
+
 // Both by name, ended by the null entry.
 const GwFuncDesc* MotorIdentCallbacks();

@@ -4,7 +4,17 @@
 
 namespace {
 
-const platform::ResetHook kResetMotorIdentState([] { TheMotorIdentState() = MotorIdentState{}; });
+struct MotorIdentState {
+    const IdentParameterTable* ActiveIdentTable = &kPescoIdentTable;
+    double IdentStartCommand = 0.0;
+};
+
+MotorIdentState& State() {
+    static MotorIdentState state;
+    return state;
+}
+
+const platform::ResetHook kResetMotorIdentState([] { State() = MotorIdentState{}; });
 
 }  // namespace
 
@@ -26,9 +36,13 @@ const IdentParameterTable kRuvexIdentTable = {{
 }};
 // clang-format on
 
-MotorIdentState& TheMotorIdentState() {
-    static MotorIdentState state;
-    return state;
+void UseIdentTableOf(bool ruvex) {
+    State().ActiveIdentTable = ruvex ? &kRuvexIdentTable : &kPescoIdentTable;
+    State().IdentStartCommand = ruvex ? kRuvexIdentStartCommand : kPescoIdentStartCommand;
 }
 
-int IdentParameter(int role) { return (*TheMotorIdentState().ActiveIdentTable)[role]; }
+bool IdentTableIsRuvex() { return State().ActiveIdentTable == &kRuvexIdentTable; }
+
+double IdentStartCommand() { return State().IdentStartCommand; }
+
+int IdentParameter(int role) { return (*State().ActiveIdentTable)[role]; }

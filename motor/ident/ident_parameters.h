@@ -1,8 +1,6 @@
 // The device parameters of the PC-side motor identification by role, one
 // table for the Ruvex family and one for the Pesco, Talin and Wenzo
-// families, and the program-lifetime state of the identification: the table
-// and start command of the last run, the recorder settings kept around a run
-// and whether a run found active was already stopped once.
+// families, and the table and start command of the last run.
 #pragma once
 
 #include <array>
@@ -70,36 +68,13 @@ extern const IdentParameterTable kPescoIdentTable;
 inline constexpr double kRuvexIdentStartCommand = 4.0;
 inline constexpr double kPescoIdentStartCommand = 3.0;
 
-inline constexpr int kScopeChannelCount = 4;
-inline constexpr size_t kScopeVariableSlotSize = 200;
-
-// The recorder's settings read before a run, with whether each could be read:
-// only those are written back.
-struct SavedScopeSettings {
-    int TriggerChannel = 0;
-    float TriggerLevel = 0.0f;
-    int TriggerMode = 0;
-    float PreTrigger = 0.0f;
-    std::array<std::string, kScopeChannelCount> ChannelVariables;
-    float TimeBase = 0.0f;
-
-    bool HasTriggerChannel = false;
-    bool HasTriggerLevel = false;
-    bool HasTriggerMode = false;
-    bool HasPreTrigger = false;
-    std::array<bool, kScopeChannelCount> HasChannelVariable = {};
-    bool HasTimeBase = false;
-};
-
-struct MotorIdentState {
-    const IdentParameterTable* ActiveIdentTable = &kPescoIdentTable;
-    double IdentStartCommand = 0.0;
-    SavedScopeSettings SavedScope;
-    // Set until the user has stopped a run found active once.
-    bool ConfirmStopFirstTime = true;
-};
-
-MotorIdentState& TheMotorIdentState();
+// Chooses the table and the first command of a run for the Ruvex family
+// (family 4) or for the Pesco, Talin and Wenzo families (5 to 7).
+void UseIdentTableOf(bool ruvex);
+// Whether the current run uses the Ruvex table.
+bool IdentTableIsRuvex();
+// The command of the run's first step, by the table chosen last (0 before).
+double IdentStartCommand();
 
 // The parameter of `role` in the table of the current run.
 int IdentParameter(int role);

@@ -5,7 +5,7 @@
 #pragma once
 
 class DataLogger;
-class OnOffBase;
+class IdentAccess;
 
 // Main message of a motor type that neither procedure knows.
 inline constexpr int kUnknownMotorTypeMessage = 128;
@@ -20,10 +20,10 @@ inline constexpr int kAsynchronousMotor = 0;
 inline constexpr int kSynchronousMotor = 1;
 
 // True when the run completed; every result is then in the device.
-bool IdentifyAsynchronousMotor(OnOffBase* base, bool ratedTorqueGiven);
-bool IdentifySynchronousMotor(OnOffBase* base, bool ratedTorqueGiven);
+bool IdentifyAsynchronousMotor(IdentAccess& access, bool ratedTorqueGiven);
+bool IdentifySynchronousMotor(IdentAccess& access, bool ratedTorqueGiven);
 // Sets the current controller (when asked and the motor type has one) from
 // the identified motor data and the speed and position controllers from the
 // inertia. `log`, when given, is told why a run ends over a value that is
 // not a number.
-bool SetFinalControllerSettings(OnOffBase* base, bool setCurrentController, DataLogger* log = nullptr);
+bool SetFinalControllerSettings(IdentAccess& access, bool setCurrentController, DataLogger* log = nullptr);

@@ -106,8 +106,8 @@ bool ReadIdentResponse(IdentAccess& access, std::array<double, 4>* e) {
     return true;
 }
 
-bool RunFirstStep(OnOffBase* base) {
-    if (!RunIdentStep(TheMotorIdentState().IdentStartCommand, base)) return false;
+bool RunFirstStep(IdentAccess& access) {
+    if (!RunIdentStep(IdentStartCommand(), access) || !access.Unchanged()) return false;
     ScopeRecorder scope("");
     scope.ReadAndExport();
     return true;

@@ -58,7 +58,7 @@ bool ReadIdentResponse(IdentAccess& access, std::array<double, 4>* e);
 
 // The drive's own first step of the run, then the recording read and
 // exported for the plot; false when the step failed.
-bool RunFirstStep(OnOffBase* base);
+bool RunFirstStep(IdentAccess& access);
 
 // Current-controller values the drive set in its first step, reported.
 bool ReportPreliminaryController(IdentAccess& access, DataLogger& log, const char* gainLine, const char* resetLine);

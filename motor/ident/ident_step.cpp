@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/main/main_object.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
 #include "app/services/wait.h"
@@ -14,8 +13,6 @@
 #include "toolkit/core/gw_cursor.h"
 
 namespace {
-
-constexpr int kRuvexFamily = 4;
 
 // What a device state asks of the step before it may start.
 enum class Readiness { kReady, kComplain, kEndTransient, kWaitTransient, kUnknown };
@@ -71,19 +68,22 @@ StateRule PescoRule(uint16_t state) {
     }
 }
 
-uint16_t ReadDeviceState() {
-    Main* main = GetMain();
-    DataBus* bus = main != nullptr ? main->GetActiveBus() : nullptr;
+// The drive's state through the run's base; none once the run's world
+// changed (the bus may then be gone).
+uint16_t ReadDeviceState(const IdentAccess& access) {
+    OnOffBase* base = access.Base();
+    DataBus* bus = base != nullptr && access.Unchanged() ? base->GetBus() : nullptr;
     if (bus == nullptr) return kDeviceStateNoDevice;
-    return bus->ReadDeviceState(main->GetActiveAddress());
+    return bus->ReadDeviceState(base->GetAddress());
 }
 
 bool IsTransient(uint16_t state) { return state == 5 || state == 7 || state == 10; }
 
-// A wait of the phases after the readiness check, under the wait cursor.
-void WaitWithCursor(unsigned ms) {
+// A wait of the phases after the readiness check, under the wait cursor;
+// false when the run's world changed meanwhile.
+bool WaitWithCursor(IdentAccess& access, unsigned ms) {
     GwWaitObject cursor;
-    WaitMilliseconds(ms);
+    return access.Wait(ms);
 }
 
 bool Fail(int message) {
@@ -92,32 +92,33 @@ bool Fail(int message) {
 }
 
 // Main message `message` and the common ending, as one warning. False when
-// the user gives up.
-bool Complain(int message) {
+// the user gives up, or the run's world changed while the box was open.
+bool Complain(IdentAccess& access, int message) {
     std::string text = GetMessageString(message, kMainMessagesSection).Text();
     text += GetMessageString(kIdentNotReadyFollowMessage, kMainMessagesSection).Text();
-    return ShowWarningTextBox(text.c_str());
+    return ShowWarningTextBox(text.c_str()) && access.Unchanged();
 }
 
 enum class Phase1 { kReady, kTransient, kFailed };
 
 // Phase 1: asks the drive until its state lets a step start.
-Phase1 AwaitReadiness(OnOffBase* base) {
-    const bool ruvex = GetMain() != nullptr && GetMain()->GetActiveDeviceFamily() == kRuvexFamily;
+Phase1 AwaitReadiness(IdentAccess& access) {
+    const bool ruvex = IdentTableIsRuvex();
     platform::Deadline unknownFor(kIdentUnreadableStateLimitMs);
     for (;;) {
-        const uint16_t state = ReadDeviceState();
+        if (!access.Unchanged()) return Phase1::kFailed;
+        const uint16_t state = ReadDeviceState(access);
         const StateRule rule = ruvex ? RuvexRule(state) : PescoRule(state);
         if (rule.what != Readiness::kUnknown) unknownFor.Restart();
         switch (rule.what) {
             case Readiness::kReady:
                 return Phase1::kReady;
             case Readiness::kComplain:
-                if (!Complain(rule.message)) return Phase1::kFailed;
+                if (!Complain(access, rule.message)) return Phase1::kFailed;
                 break;
             case Readiness::kEndTransient:
-                if (base->WriteValue(kTransientEndParameter, 1.0) != 0) {
-                    IdentAccess(base).ShowAccessError();
+                if (access.Base()->WriteValue(kTransientEndParameter, 1.0) != 0) {
+                    access.ShowAccessError();
                     return Phase1::kFailed;
                 }
                 return Phase1::kTransient;
@@ -130,29 +131,29 @@ Phase1 AwaitReadiness(OnOffBase* base) {
                     Fail(kIdentReadyTimeoutMessage);
                     return Phase1::kFailed;
                 }
-                WaitMilliseconds(kIdentUnreadableStatePollMs);
+                if (!access.Wait(kIdentUnreadableStatePollMs)) return Phase1::kFailed;
                 break;
         }
     }
 }
 
 // Phase 2: true when the transient state ended in time.
-bool AwaitTransientEnd() {
+bool AwaitTransientEnd(IdentAccess& access) {
     platform::Deadline deadline(kIdentTransientDeadlineMs);
     for (;;) {
-        WaitWithCursor(kIdentTransientPollMs);
-        if (!IsTransient(ReadDeviceState())) return true;
+        if (!WaitWithCursor(access, kIdentTransientPollMs)) return false;
+        if (!IsTransient(ReadDeviceState(access))) return true;
         if (deadline.Expired()) return Fail(kIdentReadyTimeoutMessage);
     }
 }
 
 // Phase 3: the drive's identification back to idle.
 bool ResetIdentification(IdentAccess& access) {
-    WaitWithCursor(kIdentSettleMs);
+    if (!WaitWithCursor(access, kIdentSettleMs)) return false;
     if (!access.Write(kIdentCommand, kIdentResetCommand)) return false;
     platform::Deadline deadline(kIdentResetDeadlineMs);
     for (;;) {
-        WaitWithCursor(kIdentResetPollMs);
+        if (!WaitWithCursor(access, kIdentResetPollMs)) return false;
         double state = 0.0;
         if (!access.Read(kIdentState, &state)) return false;
         if (state == kIdentStateIdle) break;
@@ -165,13 +166,13 @@ bool ResetIdentification(IdentAccess& access) {
 
 // Phase 4: the step itself.
 bool RunStep(IdentAccess& access, double command) {
-    WaitWithCursor(kIdentSettleMs);
+    if (!WaitWithCursor(access, kIdentSettleMs)) return false;
     if (!access.Write(kIdentCommand, command)) return false;
-    WaitWithCursor(kIdentStepStartWaitMs);
+    if (!WaitWithCursor(access, kIdentStepStartWaitMs)) return false;
     platform::Deadline deadline(kIdentStepDeadlineMs);
     double state = 0.0;
     for (;;) {
-        WaitWithCursor(kIdentStepPollMs);
+        if (!WaitWithCursor(access, kIdentStepPollMs)) return false;
         if (!access.Read(kIdentState, &state)) return false;
         if (state == kIdentStateDone || state == kIdentStateFailed) break;
         if (state == kIdentStateIdle && !access.Write(kIdentCommand, command)) return false;
@@ -181,19 +182,17 @@ bool RunStep(IdentAccess& access, double command) {
         ShowInfoMessage(kIdentStepFailedMessage);
         return false;
     }
-    WaitWithCursor(kIdentStepDoneWaitMs);
-    return true;
+    return WaitWithCursor(access, kIdentStepDoneWaitMs);
 }
 
 }  // namespace
 
-bool RunIdentStep(double command, OnOffBase* base) {
+bool RunIdentStep(double command, IdentAccess& access) {
     for (;;) {
-        const Phase1 ready = AwaitReadiness(base);
+        const Phase1 ready = AwaitReadiness(access);
         if (ready == Phase1::kFailed) return false;
         if (ready == Phase1::kReady) break;
-        if (!AwaitTransientEnd()) return false;
+        if (!AwaitTransientEnd(access)) return false;
     }
-    IdentAccess access(base);
     return ResetIdentification(access) && RunStep(access, command);
 }

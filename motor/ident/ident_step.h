@@ -4,7 +4,7 @@
 // the drive to report its end.
 #pragma once
 
-class OnOffBase;
+class IdentAccess;
 
 // Main messages of the step.
 inline constexpr int kIdentNotReadyFollowMessage = 133;
@@ -40,5 +40,7 @@ inline constexpr unsigned kIdentStepPollMs = 1000;
 inline constexpr unsigned kIdentStepDoneWaitMs = 500;
 
 // True when the step ended with state 2. On every failure a box has told the
-// user why (main message 5, 134, 135 or 136, or a declined complaint).
-bool RunIdentStep(double command, OnOffBase* base);
+// user why (main message 5, 134, 135 or 136, or a declined complaint), unless
+// the run's world changed: the step then ends at the next wait or access,
+// quietly and without another write.
+bool RunIdentStep(double command, IdentAccess& access);

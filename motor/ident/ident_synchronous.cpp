@@ -41,8 +41,7 @@ bool MeasuredImpedance(IdentAccess& access, double* z) {
     return true;
 }
 
-bool RunSynchronous(OnOffBase* base, DataLogger& log, bool ratedTorqueGiven) {
-    IdentAccess access(base);
+bool RunSynchronous(IdentAccess& access, DataLogger& log, bool ratedTorqueGiven) {
     auto write = [&](int role, double value, const char* name, int element = 0, bool withBox = true) {
         return WriteChecked(access, log, role, value, name, element, withBox);
     };
@@ -64,7 +63,7 @@ bool RunSynchronous(OnOffBase* base, DataLogger& log, bool ratedTorqueGiven) {
     log.PutLine("");
     log.PutLine("");
 
-    if (!RunFirstStep(base)) return false;
+    if (!RunFirstStep(access)) return false;
     if (!ReportPreliminaryController(access,
                                      log,
                                      "           Stromregler Verstärkung      CCG   = %g V/A",
@@ -79,7 +78,7 @@ bool RunSynchronous(OnOffBase* base, DataLogger& log, bool ratedTorqueGiven) {
         return false;
     }
     double rs = 0.0, z = 0.0;
-    if (!RunIdentStep(kIdentMeasureCommand, base) || !MeasuredImpedance(access, &rs)) return false;
+    if (!RunIdentStep(kIdentMeasureCommand, access) || !MeasuredImpedance(access, &rs)) return false;
 
     // The inductance from the impedance at the rated frequency.
     double frequency = 0.0;
@@ -88,7 +87,7 @@ bool RunSynchronous(OnOffBase* base, DataLogger& log, bool ratedTorqueGiven) {
         !write(kIdentExcitationFrequency, frequency, "Frequenz")) {
         return false;
     }
-    if (!RunIdentStep(kIdentMeasureCommand, base) || !MeasuredImpedance(access, &z)) return false;
+    if (!RunIdentStep(kIdentMeasureCommand, access) || !MeasuredImpedance(access, &z)) return false;
     const double x = std::sqrt(z * z - rs * rs);
     const double ls = x / frequency * kOneOverTwoPi;
 
@@ -109,7 +108,7 @@ bool RunSynchronous(OnOffBase* base, DataLogger& log, bool ratedTorqueGiven) {
     log.PutLine("");
     log.PutLine("");
 
-    if (!SetFinalControllerSettings(base, statorValid, &log)) return false;
+    if (!SetFinalControllerSettings(access, statorValid, &log)) return false;
     if (!ReportFinalSettings(access, log)) return false;
     log.PutLine("");
     log.PutLine("");
@@ -118,13 +117,12 @@ bool RunSynchronous(OnOffBase* base, DataLogger& log, bool ratedTorqueGiven) {
 
 }  // namespace
 
-bool IdentifySynchronousMotor(OnOffBase* base, bool ratedTorqueGiven) {
+bool IdentifySynchronousMotor(IdentAccess& access, bool ratedTorqueGiven) {
     DataLogger log(kIdentLogPath);
-    return RunSynchronous(base, log, ratedTorqueGiven);
+    return RunSynchronous(access, log, ratedTorqueGiven);
 }
 
-bool SetFinalControllerSettings(OnOffBase* base, bool setCurrentController, DataLogger* log) {
-    IdentAccess access(base);
+bool SetFinalControllerSettings(IdentAccess& access, bool setCurrentController, DataLogger* log) {
     auto noNumber = [&](const char* what) {
         if (log != nullptr) NoResult(*log, what);
         return false;

@@ -1,9 +1,40 @@
 #include "motor/ident/scope_settings.h"
 
-#include "motor/ident/ident_parameters.h"
+#include <array>
+#include <string>
+
+#include "platform/base/reset_hooks.h"
 #include "scope/recorder/scope_recorder.h"
 
 namespace {
+
+constexpr int kScopeChannelCount = 4;
+constexpr size_t kScopeVariableSlotSize = 200;
+
+// The recorder's settings read before a run, with whether each could be read:
+// only those are written back.
+struct SavedScopeSettings {
+    int TriggerChannel = 0;
+    float TriggerLevel = 0.0f;
+    int TriggerMode = 0;
+    float PreTrigger = 0.0f;
+    std::array<std::string, kScopeChannelCount> ChannelVariables;
+    float TimeBase = 0.0f;
+
+    bool HasTriggerChannel = false;
+    bool HasTriggerLevel = false;
+    bool HasTriggerMode = false;
+    bool HasPreTrigger = false;
+    std::array<bool, kScopeChannelCount> HasChannelVariable = {};
+    bool HasTimeBase = false;
+};
+
+SavedScopeSettings& State() {
+    static SavedScopeSettings state;
+    return state;
+}
+
+const platform::ResetHook kResetSavedScope([] { State() = SavedScopeSettings{}; });
 
 // Whether the getter just called read its value; the engine has shown its
 // box for one that did not.
@@ -16,7 +47,7 @@ bool ReadOk(ScopeRecorder& scope) {
 }  // namespace
 
 bool SaveScopeSettings() {
-    SavedScopeSettings& saved = TheMotorIdentState().SavedScope;
+    SavedScopeSettings& saved = State();
     saved = SavedScopeSettings{};
     ScopeRecorder scope("");
     scope.ClearError();
@@ -41,7 +72,7 @@ bool SaveScopeSettings() {
 }
 
 bool RestoreScopeSettings() {
-    const SavedScopeSettings& saved = TheMotorIdentState().SavedScope;
+    const SavedScopeSettings& saved = State();
     ScopeRecorder scope("");
     if (saved.HasTriggerChannel) scope.SetTriggerChannel(saved.TriggerChannel);
     if (saved.HasTriggerLevel) scope.SetTriggerLevel(saved.TriggerLevel);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "devicewin/parameter_widgets/conditions.h"
 #include "devicewin/services/device_window.h"
@@ -31,12 +32,23 @@ constexpr double kFactorPerStiffness = 0.025;
 // The total inertia of a drive that gives none: twice the motor's.
 constexpr double kTotalPerMotorInertia = 2.0;
 
-const platform::ResetHook kResetAdjustState([] { TheControllerAdjustState() = ControllerAdjustState{}; });
+struct ControllerAdjustState {
+    std::optional<ControllerAdjustData> Data;
+};
+
+ControllerAdjustState& State() {
+    static ControllerAdjustState state;
+    return state;
+}
+
+const platform::ResetHook kResetAdjustState([] { State() = ControllerAdjustState{}; });
 
 // Reads the six values into `data` in their order; the first failure shows
 // error 5 and leaves the rest as they are. A value the drive does not have
-// is no failure: the stiffness it would be calculated with is disabled.
-bool ReadAdjustValues(ControllerAdjustData& data, GwCore* parent) {
+// is no failure: the stiffness it would be calculated with is disabled. A
+// read lets events run: once the call's window, setup context or device
+// changed, the reading ends (false) without a box.
+bool ReadAdjustValues(ControllerAdjustData& data, WindowCallContext& call) {
     struct Read {
         int number;
         double* into;
@@ -52,17 +64,18 @@ bool ReadAdjustValues(ControllerAdjustData& data, GwCore* parent) {
     if (base == nullptr) return false;
     bool complete = true;
     for (const Read& read : reads) {
-        const int code = base->ReadValue(read.number, read.into);
-        if (code == kParaNoParameter) {
+        const std::optional<int> code = call.Transfer([&] { return base->ReadValue(read.number, read.into); });
+        if (!code) return false;
+        if (*code == kParaNoParameter) {
             complete = false;
             continue;
         }
-        if (code != 0) {
-            ShowErrorMessageFor(kDeviceErrorMessage, base.get(), parent);
+        if (*code != 0) {
+            ShowErrorMessageFor(kDeviceErrorMessage, base.get(), call.Window());
             return false;
         }
     }
-    if (!complete && parent != nullptr) {
+    if (GwCore* parent = call.Window(); !complete && parent != nullptr) {
         for (const char* name : {kStiffnessFieldName, kStiffnessSliderName, kTakeCalculatedName}) {
             if (GwCore* w = parent->frame_child(name)) w->disable();
         }
@@ -72,14 +85,14 @@ bool ReadAdjustValues(ControllerAdjustData& data, GwCore* parent) {
 
 }  // namespace
 
-ControllerAdjustState& TheControllerAdjustState() {
-    static ControllerAdjustState state;
-    return state;
+const ControllerAdjustData* KeptControllerAdjustData() {
+    const std::optional<ControllerAdjustData>& data = State().Data;
+    return data ? &*data : nullptr;
 }
 
 void RecalcSpeedController(GwCore* window) {
     DeviceSetupContext* context = window != nullptr ? DeviceContextOf(window) : nullptr;
-    const std::optional<ControllerAdjustData>& data = TheControllerAdjustState().Data;
+    const std::optional<ControllerAdjustData>& data = State().Data;
     if (context == nullptr || !data) return;
     GwCore* frame = window->frame();
     GwCore* filter = frame->frame_child(kFilterFieldName);
@@ -111,21 +124,24 @@ void RecalcSpeedController(GwCore* window) {
 }
 
 int CB2_NewCtrlAdjustData(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    std::optional<ControllerAdjustData>& data = TheControllerAdjustState().Data;
+    std::optional<ControllerAdjustData>& data = State().Data;
     data.emplace();
     data->Base = WeakBaseRef(*context);
-    ReadAdjustValues(*data, widget->frame());
-    CheckGlobalUserLevel_Enable(widget, event, userData);
+    ReadAdjustValues(*data, call);
+    if (call.Unchanged()) CheckGlobalUserLevel_Enable(widget, event, userData);
     return 1;
 }
 
 int CB5_RefreshCtrlPara(GwCore* widget, GwEvent* event, GwUD userData) {
-    std::optional<ControllerAdjustData>& data = TheControllerAdjustState().Data;
+    std::optional<ControllerAdjustData>& data = State().Data;
     if (!data || data->Base.expired() || widget == nullptr) return 1;
+    WindowCallContext call(widget);
     GwCore* frame = widget->frame();
-    ReadAdjustValues(*data, frame);
+    ReadAdjustValues(*data, call);
+    if (!call.Unchanged()) return 1;
     RecalcSpeedController(frame->parent());
     CB_CloseDeviceWindow(widget, event, userData);
     return 1;

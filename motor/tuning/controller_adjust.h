@@ -51,10 +51,8 @@ struct ControllerAdjustData {
     double PolePairs = 0.0;          // 844
 };
 
-struct ControllerAdjustState {
-    std::optional<ControllerAdjustData> Data;
-};
-ControllerAdjustState& TheControllerAdjustState();
+// The motor data read last; null before the first set-up window read them.
+const ControllerAdjustData* KeptControllerAdjustData();
 
 // Recomputes the speed and position controller of the set-up window `window`
 // and shows the results ("SCG", "SCTLG", "PCG"); leaves them when a field

@@ -1,13 +1,14 @@
 #include "motor/tuning/current_test_signal.h"
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/drive_runs/drive_watch.h"
 #include "families/drive_runs/parameter_freeze.h"
@@ -23,7 +24,16 @@ namespace {
 
 constexpr int kDeviceErrorMessage = 5;
 
-const platform::ResetHook kResetSignalState([] { TheCurrentTestSignalState() = CurrentTestSignalState{}; });
+struct CurrentTestSignalState {
+    double RatedCurrent = 0.0;
+};
+
+CurrentTestSignalState& State() {
+    static CurrentTestSignalState state;
+    return state;
+}
+
+const platform::ResetHook kResetSignalState([] { State() = CurrentTestSignalState{}; });
 
 // One look at the drive: the signal's state, and at its end the recording
 // read, exported and plotted. True when the run has ended.
@@ -55,41 +65,46 @@ bool LookAtSignal(OnOffBase* base, ScopeRecorder& scope, std::optional<ActivMess
 
 }  // namespace
 
-CurrentTestSignalState& TheCurrentTestSignalState() {
-    static CurrentTestSignalState state;
-    return state;
-}
+double CurrentTestSignalRatedCurrent() { return State().RatedCurrent; }
 
 int CB_Show2CurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    double& current = TheCurrentTestSignalState().RatedCurrent;
+    const GwRef<> self(widget);
+    double& current = State().RatedCurrent;
     if (context->Base->ReadValue(kRatedCurrentParameter, &current) != 0) {
-        ShowErrorMessageFor(kDeviceErrorMessage, context->Base.get(), widget->frame());
+        if (call.Unchanged()) ShowErrorMessageFor(kDeviceErrorMessage, context->Base.get(), call.Window());
         return 1;
     }
-    if (GwCore* field = widget->frame_child(kAmplitudeFieldName)) ShowAmplitudeProposal(field, current);
+    // The read lets events run: a window closed meanwhile is not filled.
+    if (!self || !call.Unchanged()) return 1;
+    if (GwCore* field = self->frame_child(kAmplitudeFieldName)) ShowAmplitudeProposal(field, current);
     return 1;
 }
 
+// Held across the waits: a window closed meanwhile ends the callback, the
+// recorder stopped and the frozen parameters written back. A setup window made
+// again, the devices uncoupled or another device made active end the watch
+// as well, with no further look at the drive.
 int CB_2_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    // Held across the waits: a window closed meanwhile ends the callback,
-    // the recorder stopped and the frozen parameters written back.
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
-    if (!ShowRiskNoteTuning(frame) || !self) return 1;
+    const std::optional<bool> risk = call.Ask([&] { return ShowRiskNoteTuning(frame); });
+    if (!risk || !*risk || !self) return 1;
     OnOffBase* base = context->Base.get();
     // Declared first, so that the recorder's settings are back before the
     // frozen parameters are written back.
     ParameterFreeze freeze(base, frame);
     if (!freeze.Active()) return 1;
     CB_DvFctTakeIt(widget, event, userData);
-    if (!WaitDriveReadyForTest(frame, context)) return 1;
+    if (!WaitDriveReadyForTest(frame, context) || !call.Unchanged()) return 1;
 
-    const double current = TheCurrentTestSignalState().RatedCurrent;
-    ScopeRecorder scope(base, kCtrlTestSignalSetupFile);
+    const double current = State().RatedCurrent;
+    ScopeRecorder scope(std::shared_ptr<ParaBase>(call.SetupRef(), base), kCtrlTestSignalSetupFile);
     scope.Stop();
     SetUpTestSignalRecorder(scope, current);
     if (!WriteTestSignalShape(base, current, frame)) return 1;
@@ -102,11 +117,13 @@ int CB_2_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     if (!StartTestSignal(base, std::atof(amplitude.c_str()), frame)) return 1;
 
     const bool ended = WatchDriveRun(kTestSignalRounds, kWaitingForDriveActivity, frame, [&](auto& activity) {
-        return LookAtSignal(base, scope, activity, self, event, userData);
+        return !call.Unchanged() || LookAtSignal(base, scope, activity, self, event, userData);
     });
     if (!ended) {
-        if (frame) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
-        scope.Stop();
+        if (frame && call.Unchanged()) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
+        // The recorder of the same drive is stopped as after a timeout;
+        // nothing goes to a drive that is no longer the active one.
+        if (call.ActiveDeviceUnchanged()) scope.Stop();
     }
     return 1;
 }

@@ -18,12 +18,9 @@ inline constexpr int kWaitingForDriveActivity = 26;
 // Rounds of 1000 ms the signal is given to end.
 inline constexpr int kTestSignalRounds = 9;
 
-struct CurrentTestSignalState {
-    // The rated current read last by the amplitude proposal; the signal
-    // scales with it.
-    double RatedCurrent = 0.0;
-};
-CurrentTestSignalState& TheCurrentTestSignalState();
+// The rated current read last by the amplitude proposal (0 before); the
+// signal scales with it.
+double CurrentTestSignalRatedCurrent();
 
 int CB_Show2CurrentAmplitude(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_2_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData);

@@ -1,12 +1,12 @@
 #include "motor/tuning/drive_ready.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
-#include "app/services/wait.h"
 #include "families/setup_contexts/setup_context.h"
-#include "toolkit/core/gw_ref.h"
 
 namespace {
 
@@ -18,9 +18,14 @@ constexpr uint16_t kRunningBits = 0xC000;
 
 bool WaitDriveReadyForTest(GwCore* window, DeviceSetupContext* context) {
     OnOffBase* base = context->Base.get();
-    // A window closed during a wait ends the check as a refusal does.
-    const GwRef<> held(window);
-    const auto gone = [&] { return window != nullptr && held.get() == nullptr; };
+    // A window closed, its setup context made again, the devices uncoupled
+    // or another device made active during a wait or a box end the check as
+    // a refusal does, before the next read.
+    WindowCallContext call(window);
+    const auto ask = [&](int question) {
+        const std::optional<bool> yes = call.Ask([&] { return ShowQuestionMessage(question, window); });
+        return yes && *yes;
+    };
     int busyRounds = 0;
     for (;;) {
         uint16_t state = 0;
@@ -29,18 +34,17 @@ bool WaitDriveReadyForTest(GwCore* window, DeviceSetupContext* context) {
         if (code == 0) code = base->ReadValueU16(kDriveStatusWordParameter, &status);
         if (ReportDeviceAccessError(code, window, base)) return false;
         if (state <= 2) {
-            if (!ShowQuestionMessage(kDriveNotReadyQuestion, window)) return false;
+            if (!ask(kDriveNotReadyQuestion)) return false;
             break;
         }
         if (state == 3) break;
         if (state <= 6) {
             if ((status & kRunningBits) == 0) break;
-            if (!ShowQuestionMessage(kDriveRunningQuestion, window)) return false;
+            if (!ask(kDriveRunningQuestion)) return false;
         } else if (state <= 8) {
             return false;
         } else {
-            WaitMilliseconds(kRetryWaitMs);
-            if (gone()) return false;
+            if (!call.Wait(kRetryWaitMs)) return false;
             // A drive that never leaves a busy state does not keep the caller.
             if (++busyRounds >= kBusyStateRounds) {
                 ShowErrorMessage(kDriveRunTimeoutMessage, window);
@@ -48,9 +52,7 @@ bool WaitDriveReadyForTest(GwCore* window, DeviceSetupContext* context) {
             }
             continue;
         }
-        WaitMilliseconds(kRetryWaitMs);
-        if (gone()) return false;
+        if (!call.Wait(kRetryWaitMs)) return false;
     }
-    WaitMilliseconds(kRetryWaitMs);
-    return !gone();
+    return call.Wait(kRetryWaitMs);
 }

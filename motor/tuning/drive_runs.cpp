@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include <optional>
+
+#include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/drive_runs/drive_watch.h"
@@ -25,12 +27,13 @@ constexpr double kAutoTuningStart = 1.0;
 // The auto-tuning's residue is judged on two significant digits, rounded up.
 constexpr int kResidueDigits = 2;
 
-// Whether the drive may run: a context, the risk note accepted and the drive
-// ready. Null when not.
-DeviceSetupContext* ContextForRun(GwCore* widget) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr || !ShowRiskNoteTuning(widget->frame())) return nullptr;
-    return context;
+// Whether the drive may run: a context and the risk note accepted, with the
+// call's world unchanged after the note. Null when not.
+DeviceSetupContext* ContextForRun(WindowCallContext& call) {
+    DeviceSetupContext* context = call.Setup();
+    if (context == nullptr) return nullptr;
+    const std::optional<bool> accepted = call.Ask([&] { return ShowRiskNoteTuning(call.Window()); });
+    return accepted && *accepted ? call.Setup() : nullptr;
 }
 
 // Writes the start value; a failure shows error 5.
@@ -42,21 +45,25 @@ bool Start(OnOffBase* base, int number, double value, GwCore* frame) {
 
 }  // namespace
 
+// The runs let events run at every look: a window closed, its setup context
+// made again, the devices uncoupled or another device made active end the
+// watch at the next look, with nothing more read or written and no box.
 int CB2_DetectEncoderOffset(GwCore* widget, GwEvent* event, GwUD userData) {
-    // Held across the waits: a window closed meanwhile ends the callback.
+    WindowCallContext call(widget);
     const GwRef<> self(widget);
-    DeviceSetupContext* context = ContextForRun(widget);
+    DeviceSetupContext* context = ContextForRun(call);
     if (context == nullptr || !self) return 1;
     const GwRef<> frame(widget->frame());
     CB_DvFctTakeIt(widget, event, userData);
-    if (!WaitDriveReadyForTest(frame, context)) return 1;
+    if (!WaitDriveReadyForTest(frame, context) || !call.Unchanged()) return 1;
     OnOffBase* base = context->Base.get();
     if (!Start(base, kIdentCommandParameter, kEncoderOffsetCommand, frame)) return 1;
     const bool ended = WatchDriveRun(kEncoderOffsetRounds, kEncoderOffsetActivity, frame, [&](auto& activity) {
+        if (!call.Unchanged()) return true;
         double command = 0.0;
         double state = 0.0;
         if (!ReadDuringRun(base, kIdentCommandParameter, &command, activity, frame) ||
-            !ReadDuringRun(base, kIdentStateParameter, &state, activity, frame)) {
+            !ReadDuringRun(base, kIdentStateParameter, &state, activity, frame) || !call.Unchanged()) {
             return true;
         }
         const int whole = static_cast<int>(state);
@@ -72,36 +79,39 @@ int CB2_DetectEncoderOffset(GwCore* widget, GwEvent* event, GwUD userData) {
         ShowErrorMessage(kDriveRunFailedMessage, frame);
         return true;
     });
-    if (!ended && frame) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
+    if (!ended && frame && call.Unchanged()) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
     return 1;
 }
 
 int CB_1_200_StartAutoTuning(GwCore* widget, GwEvent* event, GwUD userData) {
+    WindowCallContext call(widget);
     const GwRef<> self(widget);
-    DeviceSetupContext* context = ContextForRun(widget);
+    DeviceSetupContext* context = ContextForRun(call);
     if (context == nullptr || !self) return 1;
     const GwRef<> frame(widget->frame());
-    if (!WaitDriveReadyForTest(frame, context)) return 1;
+    if (!WaitDriveReadyForTest(frame, context) || !call.Unchanged()) return 1;
     OnOffBase* base = context->Base.get();
     if (!Start(base, kAutoTuningParameter, kAutoTuningStart, frame)) return 1;
     const bool ended = WatchDriveRun(kAutoTuningRounds, kWaitingForDriveActivity, frame, [&](auto& activity) {
+        if (!call.Unchanged()) return true;
         double residue = 0.0;
-        if (!ReadDuringRun(base, kAutoTuningParameter, &residue, activity, frame)) return true;
+        if (!ReadDuringRun(base, kAutoTuningParameter, &residue, activity, frame) || !call.Unchanged()) return true;
         // The drive resets the value when it is done.
         if (std::trunc(RoundToSignificantDigits(residue, kResidueDigits, true)) != 0.0) return false;
         activity.reset();
-        if (GwCore* tuning = TheWindowHandler().FindByName(kAutoTuningWindowName)) {
+        if (GwCore* tuning = call.Windows().FindByName(kAutoTuningWindowName)) {
             CB_DvFctShowStandard(tuning, event, userData);
         }
-        if (self) CB_DvFctShowStandard(self, event, userData);
+        if (self && call.Unchanged()) CB_DvFctShowStandard(self, event, userData);
         return true;
     });
-    if (!ended && frame) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
+    if (!ended && frame && call.Unchanged()) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
     return 1;
 }
 
 int CB_1_200_DefaultAutoTuningAdjustment(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     OnOffBase* base = context->Base.get();
     int code = base->SetDefaultValue(kAutoTuningSettingsParameter);
@@ -109,8 +119,10 @@ int CB_1_200_DefaultAutoTuningAdjustment(GwCore* widget, GwEvent* event, GwUD us
         code =
             base->WriteBusParameter(kAutoTuningSettingsParameter, 0, base->GetValueCount(kAutoTuningSettingsParameter));
     }
+    // The write lets events run: the window's world may be gone after it.
+    if (!call.Unchanged()) return 1;
     if (code != 0) {
-        ShowErrorMessageFor(kDeviceErrorMessage, base, widget->frame());
+        ShowErrorMessageFor(kDeviceErrorMessage, base, call.Window());
         return 1;
     }
     CB_DvFctShowStandard(widget, event, userData);

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
-#include "app/services/wait.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
@@ -135,7 +135,8 @@ bool CalcRatedPoint(OnOffBase* base, double voltage, double current, double powe
 
 int CB5_CalcRatedPoint(GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) {
         CB_CloseDeviceWindow(widget, event, userData);
         return 1;
@@ -147,11 +148,18 @@ int CB5_CalcRatedPoint(GwCore* widget, GwEvent* event, GwUD userData) {
     if (!voltage || !current || !power || !speed) return 0;
 
     // Held across the wait: a window closed meanwhile gets no result window.
+    // A setup window made again, the devices uncoupled or another device
+    // made active meanwhile end the calculation before it writes; the window
+    // is shown again as it was.
     const GwRef<> self(widget);
     GwCore* frame = widget->frame();
     frame->hide();
     std::optional<ActivMessage> activity(std::in_place, kRatedPointActivityText, frame);
-    WaitMilliseconds(kRatedPointWaitMs);
+    if (!call.Wait(kRatedPointWaitMs)) {
+        activity.reset();
+        if (GwCore* window = call.Window()) window->show();
+        return 1;
+    }
     OnOffBase* base = context->Base.get();
     CalcRatedPoint(base, *voltage, *current, *power, *speed);
     if (self) {

@@ -128,11 +128,11 @@ TEST_F(PlcEventsTest, ProjectNameGoesToTheDeviceOrIsKeptOffline) {
     FireEditorEvent(sindel::kPlcUpDateProjName, {VariantFromString("Conveyor"), VariantFromBool(true)});
     EXPECT_EQ(Drive().Table().Find(468)->text, "Conveyor");
     EXPECT_TRUE(FirmwareTextsReloadRequest);
-    EXPECT_EQ(ThePlcHostState().ProjectName, "");
+    EXPECT_EQ(PlcOfflineProjectName(), "");
 
     FirmwareTextsReloadRequest = false;
     FireEditorEvent(sindel::kPlcUpDateProjName, {VariantFromString("Sorter"), VariantFromBool(false)});
-    EXPECT_EQ(ThePlcHostState().ProjectName, "Sorter");
+    EXPECT_EQ(PlcOfflineProjectName(), "Sorter");
     EXPECT_EQ(Drive().Table().Find(468)->text, "Conveyor");
     EXPECT_TRUE(FirmwareTextsReloadRequest);
 
@@ -204,6 +204,90 @@ TEST_F(PlcEventsTest, ProgramFromTheArchiveAnswersTheFileName) {
     FireEditorPathEvent(sindel::kPlcFileFromArchiv);
     EXPECT_EQ(GwRecorder::FileRequests().back().directory, "..\\userdata\\sub\\") << "the folder of the last choice";
 }
+
+}  // namespace
+}  // namespace plchosttest
+
+namespace plchosttest {
+namespace {
+
+// What the user may change while a transfer with the device waits (its
+// activity window lets events run): the editor closed, the devices
+// uncoupled, another device made active. The editor works on the active
+// device, not on a setup context.
+enum class Change { kCloseEditor, kUncouple, kOtherDevice };
+enum class Transfer { kIntoTheDevice, kFromTheDevice };
+
+struct TransferCase {
+    Transfer transfer;
+    Change change;
+};
+
+std::string TransferCaseName(const ::testing::TestParamInfo<TransferCase>& info) {
+    const char* transfers[] = {"IntoTheDevice", "FromTheDevice"};
+    const char* changes[] = {"EditorClosed", "Uncoupled", "OtherDeviceActive"};
+    return std::string(transfers[static_cast<int>(info.param.transfer)]) + "_" +
+           changes[static_cast<int>(info.param.change)];
+}
+
+constexpr int kOtherAddress = 5;
+
+class TransferWorldTest : public PlcHostTest, public ::testing::WithParamInterface<TransferCase> {
+protected:
+    void SetUp() override {
+        PlcHostTest::SetUp();
+        AddKnownDrive(kOtherAddress);
+        OpenFromDeviceWindow();
+        ClearEditorCalls();
+        ClearCaptures();
+        MarkBoxes();
+    }
+    void MakeChange() {
+        switch (GetParam().change) {
+            case Change::kCloseEditor:
+                DestroyAndFree(PlcEditorWindow());
+                break;
+            case Change::kUncouple:
+                main_->UncoupleAllDevices();
+                break;
+            case Change::kOtherDevice:
+                gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+                main_->SetActiveDevice(kOtherAddress);
+                break;
+        }
+        heardBefore_ = Heard().size();
+        changed_ = true;
+    }
+    void FireToDevice() { FireEditorEvent(sindel::kPlcFileToDevice, {VariantFromString(kPlcOutFile)}); }
+    size_t heardBefore_ = 0;
+    bool changed_ = false;
+};
+
+// The transfer ends at the end of its wait: nothing more goes to the drive
+// (no program word, no file set, no start of the program), no box speaks of
+// the device, and a program read from the device is not handed on.
+TEST_P(TransferWorldTest, TheTransferStopsWithoutAnotherWrite) {
+    const TransferCase c = GetParam();
+    gwtest::At(100, [this] { MakeChange(); });
+    if (c.transfer == Transfer::kIntoTheDevice) {
+        WritePlcOut(Words(0x3000, 768));
+        FireToDevice();
+    } else {
+        EXPECT_EQ(FireEditorPathEvent(sindel::kPlcFileFromDevice), "");
+    }
+    ASSERT_TRUE(changed_);
+    EXPECT_EQ(WritesSince(heardBefore_), Texts{});
+    for (const std::string& box : NewBoxTexts()) EXPECT_EQ(box.rfind("error:", 0), std::string::npos) << box;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, TransferWorldTest,
+                         ::testing::Values(TransferCase{Transfer::kIntoTheDevice, Change::kCloseEditor},
+                                           TransferCase{Transfer::kIntoTheDevice, Change::kUncouple},
+                                           TransferCase{Transfer::kIntoTheDevice, Change::kOtherDevice},
+                                           TransferCase{Transfer::kFromTheDevice, Change::kCloseEditor},
+                                           TransferCase{Transfer::kFromTheDevice, Change::kUncouple},
+                                           TransferCase{Transfer::kFromTheDevice, Change::kOtherDevice}),
+                         TransferCaseName);
 
 }  // namespace
 }  // namespace plchosttest

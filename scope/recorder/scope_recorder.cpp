@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
@@ -68,13 +69,15 @@ int ScopeTriggerModeIndex(int16_t value) {
 
 ScopeRecorder::ScopeRecorder(const char* setupFile) {
     ServicesHooks* hooks = GetServicesHooks();
-    Construct(hooks != nullptr ? hooks->ActiveParaBase() : nullptr, setupFile);
+    Construct(hooks != nullptr ? hooks->ActiveParaBaseRef() : nullptr, setupFile);
 }
 
-ScopeRecorder::ScopeRecorder(ParaBase* paraBase, const char* setupFile) { Construct(paraBase, setupFile); }
+ScopeRecorder::ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile) {
+    Construct(std::move(paraBase), setupFile);
+}
 
-void ScopeRecorder::Construct(ParaBase* paraBase, const char* setupFile) {
-    if (!Attach(paraBase)) {
+void ScopeRecorder::Construct(std::shared_ptr<ParaBase> paraBase, const char* setupFile) {
+    if (!Attach(std::move(paraBase))) {
         valid_ = false;
         return;
     }
@@ -94,8 +97,8 @@ void ScopeRecorder::SetDefaultExportPaths() {
     base_->SetScopeExportPaths(header.c_str(), value.c_str());
 }
 
-bool ScopeRecorder::Attach(ParaBase* paraBase) {
-    base_ = paraBase;
+bool ScopeRecorder::Attach(std::shared_ptr<ParaBase> paraBase) {
+    base_ = std::move(paraBase);
     error_ = false;
     attached_ = true;
     list_ = nullptr;
@@ -108,7 +111,7 @@ bool ScopeRecorder::Attach(ParaBase* paraBase) {
 
 bool ScopeRecorder::CheckResult(int code) {
     if (code == 0) return true;
-    ShowDeviceError(kScopeDeviceErrorMessage, base_, GetMainWindow());
+    ShowDeviceError(kScopeDeviceErrorMessage, base_.get(), GetMainWindow());
     error_ = true;
     return false;
 }

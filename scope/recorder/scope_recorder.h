@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "parameters/values/dstring.h"
@@ -39,16 +40,18 @@ class ScopeRecorder {
 public:
     // Attaches to the active device's parameter base. With a non-empty
     // `setupFile` the recorder's settings are saved in it now and written
-    // back to the device when the engine ends.
+    // back to the device when the engine ends. The recorder shares the base
+    // for its life: a recording outlives the call that started it, and the
+    // base is not freed under it.
     explicit ScopeRecorder(const char* setupFile);
-    ScopeRecorder(ParaBase* paraBase, const char* setupFile);
+    ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile);
     ~ScopeRecorder();
     ScopeRecorder(const ScopeRecorder&) = delete;
     ScopeRecorder& operator=(const ScopeRecorder&) = delete;
 
     // Takes the base, sets its export files to the defaults and loads its
     // variable list; false (with main error 5) when the list cannot be had.
-    bool Attach(ParaBase* paraBase);
+    bool Attach(std::shared_ptr<ParaBase> paraBase);
     // True for 0; else main error 5 for the base, and the error flag set.
     bool CheckResult(int code);
 
@@ -113,12 +116,12 @@ public:
     bool HasError() const { return error_; }
     void ClearError() { error_ = false; }
     int GetLevelIntegerWidth() const { return levelIntegerWidth_; }
-    ParaBase* GetParaBase() const { return base_; }
+    ParaBase* GetParaBase() const { return base_.get(); }
     ScopeVariableList* GetVariableList() const { return list_; }
     const dstring& GetSetupFileName() const { return setupFile_; }
 
 private:
-    void Construct(ParaBase* paraBase, const char* setupFile);
+    void Construct(std::shared_ptr<ParaBase> paraBase, const char* setupFile);
     void SetDefaultExportPaths();
     // Device reads; a failure is reported, and the stored value is used.
     uint8_t ReadU8(int number);
@@ -143,7 +146,7 @@ private:
     bool attached_ = false;
     int levelIntegerWidth_ = 0;
     ScopeVariableList* list_ = nullptr;
-    ParaBase* base_ = nullptr;
+    std::shared_ptr<ParaBase> base_;
     uint16_t listCursor_ = 0;
     dstring setupFile_;
 };

@@ -26,7 +26,7 @@ GwMultiList* ListOf(GwCore* widget) {
 // middle: the first visible row is half the visible rows above it, or half
 // its index when that would lie before the first row.
 void FocusChosenRow(GwMultiList& list) {
-    const std::string& chosen = TheScopeWindowState().ChosenName;
+    const std::string& chosen = ScopeState().ChosenName;
     int focused = 0;
     for (int i = 0; i < list.row_count(); ++i) {
         if (list.cell(i, kNameColumn) == chosen) {
@@ -43,7 +43,7 @@ void FocusChosenRow(GwMultiList& list) {
 // The chooser of the window, made anew when the user level or the engine
 // changed since it was made.
 GwCore* Chooser(GwCore* window) {
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowState& state = ScopeState();
     GwCore* chooser = state.Chooser.get();
     if (chooser != nullptr &&
         (state.ChooserUserLevel != GetUserLevel() || state.ChooserEngineSerial != state.EngineSerial)) {
@@ -64,10 +64,10 @@ GwCore* Chooser(GwCore* window) {
 
 int CB_ChVal(GwCore*, GwEvent*, GwUD userData) {
     ScopeRecorder* engine = ScopeEngine();
-    GwCore* window = TheScopeWindowState().Window.get();
+    GwCore* window = ScopeState().Window.get();
     if (engine == nullptr || window == nullptr) return 1;
     const int channel = static_cast<int>(userData.integer());
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowState& state = ScopeState();
     const std::string current = engine->GetChannelVariableName(channel);
     state.ChosenName = current;
     state.ChosenText = ScopeVariableText(current);
@@ -120,7 +120,7 @@ int CB_ShowScopeVariableList(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_ScopeListDefault(GwCore* widget, GwEvent*, GwUD) {
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowState& state = ScopeState();
     GwMultiList* list = ListOf(widget);
     if (list == nullptr) {
         ShowErrorMessage(kScopeWindowMissingMessage, widget != nullptr ? widget->frame() : nullptr);

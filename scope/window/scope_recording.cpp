@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
 #include "platform/base/format.h"
@@ -22,31 +23,33 @@ constexpr char kSeriesFileExtension[] = ".dat";
 // The loop works on the engine it started with, which stays after the window
 // closed until the next show; null once the device or its bus is gone (a
 // closed bus closes the window, and the engine's copy would reach a bus that
-// no longer exists).
-ScopeRecorder* LoopEngine(int serial) {
-    ScopeWindowState& state = TheScopeWindowState();
+// no longer exists), or another device was made active: nothing then goes
+// to the drive the loop started on.
+ScopeRecorder* LoopEngine(int serial, const WindowCallContext& call) {
+    ScopeWindowState& state = ScopeState();
     if (state.EngineSerial != serial || state.Engine == nullptr || state.Base == nullptr) return nullptr;
+    if (!call.ActiveDeviceUnchanged()) return nullptr;
     ParaBase* active = Main::ActiveBase();
     if (active == nullptr || active->GetBus() != state.Base->GetBus()) return nullptr;
     return state.Engine.get();
 }
 
-bool LoopWindowOpen(int serial) { return ScopeWindowOpen() && TheScopeWindowState().EngineSerial == serial; }
+bool LoopWindowOpen(int serial) { return ScopeWindowOpen() && ScopeState().EngineSerial == serial; }
 
 enum class WaitEnd { kReached, kStopRequested, kWindowClosed, kEngineError };
 
 // Polls the recorder until `reached`, giving way to the user interface
 // between polls.
 template <typename Condition>
-WaitEnd WaitForRecorder(int serial, Condition reached) {
+WaitEnd WaitForRecorder(int serial, const WindowCallContext& call, Condition reached) {
     for (;;) {
-        ScopeRecorder* engine = LoopEngine(serial);
+        ScopeRecorder* engine = LoopEngine(serial, call);
         if (engine == nullptr || !LoopWindowOpen(serial)) return WaitEnd::kWindowClosed;
         if (reached(*engine)) return WaitEnd::kReached;
         if (engine->HasError()) return WaitEnd::kEngineError;
         WaitMilliseconds(kPollStepMs);
         if (!LoopWindowOpen(serial)) return WaitEnd::kWindowClosed;
-        if (TheScopeWindowState().StopRequested) return WaitEnd::kStopRequested;
+        if (ScopeState().StopRequested) return WaitEnd::kStopRequested;
     }
 }
 
@@ -63,7 +66,7 @@ void ShowLoopButtons(bool running) {
 // The path without its extension, from the recording-file chooser; false when
 // it was cancelled or gave nothing.
 bool ChooseSeriesBaseName(GwCore* parent, std::string* baseName) {
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowState& state = ScopeState();
     GwFileSelector chooser(parent, kRecordingChooserId);
     chooser.set_title(ScopeTitleText("ChooseScopeFile"));
     chooser.set_filter(platform::Format("%s|*|", ScopeTitleText("AllFiles").c_str()));
@@ -79,9 +82,9 @@ bool ChooseSeriesBaseName(GwCore* parent, std::string* baseName) {
 
 // The loop's end: the saved trigger mode back in the device, the buttons as
 // at rest, and the next start free.
-void EndRecordingLoop(int serial) {
-    ScopeWindowState& state = TheScopeWindowState();
-    if (ScopeRecorder* engine = LoopEngine(serial)) {
+void EndRecordingLoop(int serial, const WindowCallContext& call) {
+    ScopeWindowState& state = ScopeState();
+    if (ScopeRecorder* engine = LoopEngine(serial, call)) {
         state.RestorePending = false;
         engine->SetTriggerMode(state.SavedTriggerMode);
     }
@@ -97,14 +100,14 @@ void StopOnRequest(ScopeRecorder& engine) {
     engine.Stop();
     SetScopeText(kStateField, "");
     SetScopeVisible(kSlider, false);
-    TheScopeWindowState().StopRequested = false;
+    ScopeState().StopRequested = false;
 }
 
 // One recording after another while wanted: 0 when a recording was cut
 // short before its trigger, the window closed or the engine failed.
-int RunRecordings(int serial, const std::string& baseName) {
-    ScopeWindowState& state = TheScopeWindowState();
-    ScopeRecorder* engine = LoopEngine(serial);
+int RunRecordings(int serial, const WindowCallContext& call, const std::string& baseName) {
+    ScopeWindowState& state = ScopeState();
+    ScopeRecorder* engine = LoopEngine(serial, call);
     SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(engine->GetRecordTime())));
     StoreScopePlotPage();
     state.StopRequested = false;
@@ -116,7 +119,7 @@ int RunRecordings(int serial, const std::string& baseName) {
     for (int n = 0; engine->Start(); ++n) {
         SetScopeEnabled(kUserTriggerButton, true);
         SetScopeText(kStateField, ScopeStateText("WaitForTrig"));
-        switch (WaitForRecorder(serial, [](ScopeRecorder& e) { return e.IsTriggered(); })) {
+        switch (WaitForRecorder(serial, call, [](ScopeRecorder& e) { return e.IsTriggered(); })) {
             case WaitEnd::kReached:
                 break;
             case WaitEnd::kStopRequested:
@@ -127,7 +130,7 @@ int RunRecordings(int serial, const std::string& baseName) {
         }
         SetScopeEnabled(kUserTriggerButton, false);
         SetScopeText(kStateField, ScopeStateText("DataSet"));
-        switch (WaitForRecorder(serial, [](ScopeRecorder& e) { return e.IsStopped(); })) {
+        switch (WaitForRecorder(serial, call, [](ScopeRecorder& e) { return e.IsStopped(); })) {
             case WaitEnd::kReached:
                 break;
             case WaitEnd::kStopRequested:
@@ -140,7 +143,7 @@ int RunRecordings(int serial, const std::string& baseName) {
         SetScopeText(kStateField, ScopeStateText("DataRead"));
         SetScopeVisible(kSlider, true);
         const bool read = engine->ReadAndExport();
-        if (!LoopWindowOpen(serial)) return 0;
+        if (!LoopWindowOpen(serial) || LoopEngine(serial, call) == nullptr) return 0;
         SetScopeVisible(kSlider, false);
         engine->Stop();
         SetScopeText(kStateField, "");
@@ -157,6 +160,7 @@ int RunRecordings(int serial, const std::string& baseName) {
             else
                 OpenPlotNext(nullptr, nullptr, plotFile);
         }
+        if (LoopEngine(serial, call) == nullptr) return 0;
         RestoreScopeTriggerMode();
         if (!LoopWindowOpen(serial)) return 0;
         if (!state.Repeat || state.StopRequested) {
@@ -184,6 +188,7 @@ int CB_StopDeviceScope(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_ReadDeviceScope(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
     ScopeRecorder* engine = ScopeEngine();
     if (engine == nullptr) return 1;
     StoreScopePlotPage();
@@ -195,7 +200,9 @@ int CB_ReadDeviceScope(GwCore* widget, GwEvent*, GwUD) {
     SetScopeVisible(kSlider, true);
     engine->ReadAndExport();
     SetScopeVisible(kSlider, false);
-    if ((engine = ScopeEngine()) == nullptr) return 1;
+    // The read lets events run: a window closed or another device made
+    // active meanwhile gets no stop and no plot.
+    if ((engine = ScopeEngine()) == nullptr || !call.ActiveDeviceUnchanged()) return 1;
     engine->Stop();
     SetScopeText(kStateField, "");
     TheScopeWindowLink().ResetSlider();
@@ -206,7 +213,7 @@ int CB_ReadDeviceScope(GwCore* widget, GwEvent*, GwUD) {
 int CB_UserTrigger(GwCore*, GwEvent*, GwUD) {
     ScopeRecorder* engine = ScopeEngine();
     if (engine == nullptr || !engine->IsRunning() || engine->IsTriggered()) return 1;
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowState& state = ScopeState();
     SetScopeEnabled(kUserTriggerButton, false);
     engine->Stop();
     state.SavedTriggerMode = engine->GetTriggerMode();
@@ -217,7 +224,8 @@ int CB_UserTrigger(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_ScopeStartSerialOverwrite(GwCore* widget, GwEvent*, GwUD) {
-    ScopeWindowState& state = TheScopeWindowState();
+    const WindowCallContext call(widget);
+    ScopeWindowState& state = ScopeState();
     ScopeRecorder* engine = ScopeEngine();
     if (engine == nullptr) return 0;
     SetScopeEnabled(kScopeSetupButton, false);
@@ -227,23 +235,23 @@ int CB_ScopeStartSerialOverwrite(GwCore* widget, GwEvent*, GwUD) {
     state.SavedTriggerMode = engine->GetTriggerMode();
     std::string baseName;
     if (state.SerialMode == kScopeNumberedRecordings && !ChooseSeriesBaseName(ScopeMessageParent(widget), &baseName)) {
-        EndRecordingLoop(serial);
+        EndRecordingLoop(serial, call);
         return 0;
     }
-    const int result = LoopWindowOpen(serial) ? RunRecordings(serial, baseName) : 0;
-    EndRecordingLoop(serial);
+    const int result = LoopWindowOpen(serial) ? RunRecordings(serial, call, baseName) : 0;
+    EndRecordingLoop(serial, call);
     return result;
 }
 
 int CB_ScopeSetSerial(GwCore* widget, GwEvent*, GwUD userData) {
     if (IsSwitchedOff(widget)) return 1;
-    TheScopeWindowState().SerialMode = static_cast<int>(userData.integer());
+    ScopeState().SerialMode = static_cast<int>(userData.integer());
     return 1;
 }
 
 int CB_ScopeStopSerial(GwCore*, GwEvent*, GwUD) {
     SetScopeEnabled(kAutoScopeStopButton, false);
     SetScopeEnabled(kAutoScopeButton, true);
-    TheScopeWindowState().StopRequested = true;
+    ScopeState().StopRequested = true;
     return 1;
 }

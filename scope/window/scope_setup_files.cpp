@@ -13,7 +13,7 @@ constexpr char kSetupExtension[] = "scs";
 
 // The chosen setup file with the extension "scs"; empty when cancelled.
 std::string ChooseSetupFile(GwCore* parent, int mode) {
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowState& state = ScopeState();
     GwFileSelector chooser(parent, kSetupChooserId);
     chooser.set_title(ScopeTitleText("Scope setup"));
     chooser.set_filter(platform::Format("%s (*.%s)|*.%s|%s (*.*)|*|",

@@ -12,7 +12,7 @@ constexpr PollRecord kSpecialPagePoll{100000, 1500, 700};
 constexpr bool kNeedsDevice = true;
 
 void ShowRecorderButtons(bool running) {
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowState& state = ScopeState();
     if (state.ButtonsShowRunning == static_cast<int>(running)) return;
     state.ButtonsShowRunning = running ? 1 : 0;
     SetScopeEnabled(kScopeStartButton, !running);
@@ -42,7 +42,7 @@ int CB_Scope_StartActValTimer(GwCore*, GwEvent*, GwUD) {
 int CB_ActUpdate(GwCore* widget, GwEvent*, GwUD) {
     return PollTick(widget, kNeedsDevice, kActualValuePoll, [](Main&) {
         if (!ScopeWindowOpen() || !CheckScopeEngineError()) return;
-        ScopeWindowState& state = TheScopeWindowState();
+        ScopeWindowState& state = ScopeState();
         const int channel = state.ActualChannel;
         state.ActualChannel = (channel + 1) % kScopeChannelCount;
         ShowScopeActualValue(channel);
@@ -50,7 +50,7 @@ int CB_ActUpdate(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_ShowSpecialPage(GwCore*, GwEvent*, GwUD) {
-    TheScopeWindowState().ButtonsShowRunning = -1;
+    ScopeState().ButtonsShowRunning = -1;
     if (GwCore* page = ScopeChild(kSpecialPage)) page->start_timer(kScopeFirstTickMs);
     UpdateRecorderButtons();
     return 1;

@@ -54,14 +54,27 @@ void MakeEngine(ParaBase& active) {
     ScopeWindowState& state = State();
     state.Engine.reset();
     state.Base.reset();
-    state.Base = std::make_unique<ScopeBase>(active, &TheScopeWindowLink());
-    state.Engine = std::make_unique<ScopeRecorder>(state.Base.get(), "");
+    state.Base = std::make_shared<ScopeBase>(active, &TheScopeWindowLink());
+    state.Engine = std::make_unique<ScopeRecorder>(state.Base, "");
     ++state.EngineSerial;
 }
 
 }  // namespace
 
-ScopeWindowState& TheScopeWindowState() { return State(); }
+ScopeWindowState& ScopeState() { return State(); }
+
+ScopeWindowView ScopeWindowNow() {
+    const ScopeWindowState& state = State();
+    return {state.RecordingBusy,
+            state.StopRequested,
+            state.Repeat,
+            state.RestorePending,
+            state.SerialMode,
+            state.EngineSerial,
+            state.RecordingFolder,
+            state.Base,
+            state.Engine.get()};
+}
 
 ScopeWindowLink& TheScopeWindowLink() {
     static WindowLink link;

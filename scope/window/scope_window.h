@@ -71,41 +71,20 @@ inline constexpr int kScopeSingleRecording = 0;
 inline constexpr int kScopeRepeatedRecordings = 1;
 inline constexpr int kScopeNumberedRecordings = 2;
 
-// The window-wide state; there is one oscilloscope window at a time.
-struct ScopeWindowState {
-    // The copy of the active base and the engine on it; they stay after the
-    // window closed until the next show.
-    std::unique_ptr<ScopeBase> Base;
-    std::unique_ptr<ScopeRecorder> Engine;
-    // Counts the engines made, so the chooser knows whether it is current.
-    int EngineSerial = 0;
-    GwRef<> Window;
-    std::array<GwRef<>, kScopeWidgetCount> Widgets;
-    // Set by CB_ScopeDestroy; nothing touches a widget of a closed window.
-    bool Closed = true;
-    int SerialMode = kScopeSingleRecording;
+// What a test reads of the window's state; the state itself belongs to the
+// window's units.
+struct ScopeWindowView {
+    bool RecordingBusy = false;
     bool StopRequested = false;
     bool Repeat = false;
-    bool RecordingBusy = false;
-    int SavedTriggerMode = 0;
     bool RestorePending = false;
-    // The variable chooser: the last choice, its window and what it was made
-    // for.
-    std::string ChosenName;
-    std::string ChosenText;
-    GwRef<> Chooser;
-    int ChooserUserLevel = -1;
-    int ChooserEngineSerial = -1;
-    // Where the recording-file and setup-file choosers start.
+    int SerialMode = kScopeSingleRecording;
+    int EngineSerial = 0;
     std::string RecordingFolder;
-    std::string SetupFolder;
-    // The channel CB_ActUpdate shows next.
-    int ActualChannel = 0;
-    // Whether the start, stop and read buttons show a running recorder (-1:
-    // not set yet).
-    int ButtonsShowRunning = -1;
+    std::shared_ptr<ScopeBase> Base;
+    const ScopeRecorder* Engine = nullptr;
 };
-ScopeWindowState& TheScopeWindowState();
+ScopeWindowView ScopeWindowNow();
 
 // What the window lends its engine's parameter base.
 ScopeWindowLink& TheScopeWindowLink();

@@ -3,12 +3,52 @@
 // the displays that several callbacks repeat.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <string>
 
 #include "scope/recorder/scope_parameters.h"
 #include "scope/window/scope_window.h"
+#include "toolkit/core/gw_ref.h"
 
 class GwCore;
+
+// The window-wide state; there is one oscilloscope window at a time.
+struct ScopeWindowState {
+    // The copy of the active base and the engine on it; they stay after the
+    // window closed until the next show.
+    std::shared_ptr<ScopeBase> Base;
+    std::unique_ptr<ScopeRecorder> Engine;
+    // Counts the engines made, so the chooser knows whether it is current.
+    int EngineSerial = 0;
+    GwRef<> Window;
+    std::array<GwRef<>, kScopeWidgetCount> Widgets;
+    // Set by CB_ScopeDestroy; nothing touches a widget of a closed window.
+    bool Closed = true;
+    int SerialMode = kScopeSingleRecording;
+    bool StopRequested = false;
+    bool Repeat = false;
+    bool RecordingBusy = false;
+    int SavedTriggerMode = 0;
+    bool RestorePending = false;
+    // The variable chooser: the last choice, its window and what it was made
+    // for.
+    std::string ChosenName;
+    std::string ChosenText;
+    GwRef<> Chooser;
+    int ChooserUserLevel = -1;
+    int ChooserEngineSerial = -1;
+    // Where the recording-file and setup-file choosers start.
+    std::string RecordingFolder;
+    std::string SetupFolder;
+    // The channel CB_ActUpdate shows next.
+    int ActualChannel = 0;
+    // Whether the start, stop and read buttons show a running recorder (-1:
+    // not set yet).
+    int ButtonsShowRunning = -1;
+};
+// For the window's units only.
+ScopeWindowState& ScopeState();
 
 // Main messages of the window.
 inline constexpr int kScopeNoDeviceMessage = 6;

@@ -36,24 +36,24 @@ const char* const kScopeWidgetNames[kScopeWidgetCount] = {
 };
 
 ScopeRecorder* ScopeEngine() {
-    const ScopeWindowState& state = TheScopeWindowState();
+    const ScopeWindowState& state = ScopeState();
     return state.Closed ? nullptr : state.Engine.get();
 }
 
 bool ScopeWindowOpen() {
-    const ScopeWindowState& state = TheScopeWindowState();
+    const ScopeWindowState& state = ScopeState();
     return !state.Closed && state.Window.get() != nullptr && state.Engine != nullptr;
 }
 
 GwCore* ScopeChild(ScopeWidget which) {
-    const ScopeWindowState& state = TheScopeWindowState();
+    const ScopeWindowState& state = ScopeState();
     if (state.Closed || which < 0 || which >= kScopeWidgetCount) return nullptr;
     return state.Widgets[which].get();
 }
 
 GwCore* ScopeMessageParent(GwCore* widget) {
     if (widget != nullptr && widget->is_alive() && widget->frame() != nullptr) return widget->frame();
-    return TheScopeWindowState().Closed ? nullptr : TheScopeWindowState().Window.get();
+    return ScopeState().Closed ? nullptr : ScopeState().Window.get();
 }
 
 void SetScopeText(ScopeWidget which, const std::string& text) {

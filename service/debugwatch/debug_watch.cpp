@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
@@ -247,13 +248,16 @@ int CB_CreateDebug(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_ShowDebug(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* window = FrameOf(widget);
+    WindowCallContext call(widget);
+    GwCore* window = call.Window();
     if (GwMultiList* list = WatchListOf(window)) list->clear();
     // Information 6 without a device comes from the load, once.
     LoadDebugWatch(window);
-    Main* main = GetMain();
-    if (main == nullptr || main->ActiveParaBase() == nullptr) return 1;
-    if (GwMultiList* list = WatchListOf(FindWatchWindow())) list->start_timer(kFirstRefreshMs);
+    // The load's box lets events run: the refresh starts only for the device
+    // the window was shown for.
+    if (call.ActiveBase() == nullptr) return 1;
+    if (GwMultiList* list = WatchListOf(call.Windows().FindByName(kDebugWatchFrame)))
+        list->start_timer(kFirstRefreshMs);
     return 1;
 }
 
@@ -285,10 +289,11 @@ int CB_NewMapFile(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_ExitDebug(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* window = FrameOf(widget);
+    WindowCallContext call(widget);
+    GwCore* window = call.Window();
     StoreWatchList(window);
     if (GwMultiList* list = WatchListOf(window)) list->stop_timer();
-    TheWindowHandler().DeleteWindow(window);
+    call.Windows().DeleteWindow(window);
     return 1;
 }
 

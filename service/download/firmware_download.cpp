@@ -2,9 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
@@ -153,8 +155,13 @@ void ReportLoadedFirmware(Main& main, bool warm) {
     ShowInfoText(MainStatement(warm ? kWarmLoadedInfo : kColdLoadedInfo, version).c_str());
 }
 
+// Steps 1 to 8 wait for the user's answers, and meanwhile the devices may be
+// uncoupled or another device made active: the procedure then ends before
+// the bus is touched, as after a "no". From step 9 on it changes the bus
+// itself.
 class FirmwareDownload {
 public:
+    explicit FirmwareDownload(WindowCallContext& call) : call_(call), main_(*call.GetMain()) {}
     int Run();
 
 private:
@@ -164,8 +171,15 @@ private:
     bool WriteOptions();
     void RunTool();
     void Reconnect();
+    // A box's answer; false when the world changed while it was open.
+    template <typename Box>
+    bool Ask(Box&& box) {
+        const std::optional<bool> yes = call_.Ask(std::forward<Box>(box));
+        return yes && *yes;
+    }
 
-    Main& main_ = *GetMain();
+    WindowCallContext& call_;
+    Main& main_;
     bool warm_ = false;
     int deviceClass_ = 0;
     int variant_ = 0;
@@ -179,7 +193,7 @@ private:
 
 int FirmwareDownload::Run() {
     while (main_.IsActiveDeviceRunning()) {
-        if (!ShowWarningMessage(kDeviceRunningWarning)) return 0;
+        if (!Ask([] { return ShowWarningMessage(kDeviceRunningWarning); })) return 0;
     }
     SetFirmwareDownloadFinished(false);
     TarnBus* serial = main_.GetSerialBus();
@@ -200,12 +214,12 @@ bool FirmwareDownload::FindClass() {
     if (main_.HasOnlineDevice()) {
         warm_ = true;
         while (main_.ReadActiveDeviceServiceFlag()) {
-            if (!ShowWarningMessage(kServiceStateWarning)) return false;
+            if (!Ask([] { return ShowWarningMessage(kServiceStateWarning); })) return false;
         }
         // The drive stores its version in single precision: read it so, or a
         // stored 2.15 would compare as above 2.15.
-        if (ParaBase* base = main_.ActiveParaBase()) base->ReadValueFloat(kFirmwareVersionParameter, &version_);
-        if (!ShowQuestionMessage(kWarmStartQuestion)) return false;
+        if (ParaBase* base = call_.ActiveBase()) base->ReadValueFloat(kFirmwareVersionParameter, &version_);
+        if (!Ask([] { return ShowQuestionMessage(kWarmStartQuestion); })) return false;
         if (main_.LastSearchWasScan()) {
             ShowWarningMessage(kNetworkScanWarning);
             return false;
@@ -215,9 +229,9 @@ bool FirmwareDownload::FindClass() {
         if (deviceClass_ == kClassPesco) variant_ = WarmPescoVariant(main_.ActiveParaBase()).value_or(-1);
         return true;
     }
-    if (!ShowQuestionMessage(kColdStartQuestion)) return false;
+    if (!Ask([] { return ShowQuestionMessage(kColdStartQuestion); })) return false;
     DeviceClassChoice choice;
-    if (!RunDeviceClassChooser(choice)) return false;
+    if (!Ask([&] { return RunDeviceClassChooser(choice); })) return false;
     deviceClass_ = choice.deviceClass;
     variant_ = choice.variant;
     return true;
@@ -226,15 +240,15 @@ bool FirmwareDownload::FindClass() {
 bool FirmwareDownload::ChooseFile() {
     char title[kMessageTextSize];
     GetMessageText(title, kTitlesSection, kFirmwareTitleKey, kMessageTextSize);
-    GwFileSelector selector(GetMainWindow(), "ChooseFirmware");
+    GwFileSelector selector(call_.GetMainWindow(), "ChooseFirmware");
     selector.set_title(title);
     selector.set_filter(kFirmwareFilter);
     selector.set_directory(FirmwareDir());
-    if (!selector.go() || !selector.selection_ok()) return false;
+    if (!Ask([&] { return selector.go() && selector.selection_ok(); })) return false;
     firmwareFile_ = selector.selection();
     StoreFirmwareDir(selector.directory());
-    if (!ShowQuestionText(MainQuestion(kConfirmFileQuestion, firmwareFile_).c_str())) return false;
-    return ShowRiskNoteAdjustmentChanged(GetMainWindow());
+    if (!Ask([&] { return ShowQuestionText(MainQuestion(kConfirmFileQuestion, firmwareFile_).c_str()); })) return false;
+    return Ask([&] { return ShowRiskNoteAdjustmentChanged(call_.GetMainWindow()); });
 }
 
 bool FirmwareDownload::WriteOptions() {
@@ -267,11 +281,11 @@ void FirmwareDownload::RunTool() {
     UncouplingPending = true;
     main_.CloseTarnBus();
     GwProcessPendingEvents();
-    GwCore* progress = GwRcMgr::load(GetMainWindow(), kFirmwareProgressWindow, 1);
+    GwCore* progress = GwRcMgr::load(call_.GetMainWindow(), kFirmwareProgressWindow, 1);
     if (progress != nullptr) progress->show();
 
     const char* failure = RunLoaderTool(arguments_);
-    GwCore* mainWindow = GetMainWindow();
+    GwCore* mainWindow = call_.GetMainWindow();
     if (mainWindow != nullptr && mainWindow->is_alive() && mainWindow->frame_state() == GwSTATE_MINIMIZED) {
         mainWindow->restore();
     }
@@ -330,10 +344,11 @@ void FirmwareDownload::Reconnect() {
 
 }  // namespace
 
-int CB_LoadFirmwareBrenta(GwCore*, GwEvent*, GwUD) {
+int CB_LoadFirmwareBrenta(GwCore* widget, GwEvent*, GwUD) {
     DeviceBusyGuard busy;
-    if (GetMain() == nullptr) return 1;
-    FirmwareDownload download;
+    WindowCallContext call(widget);
+    if (call.GetMain() == nullptr) return 1;
+    FirmwareDownload download(call);
     return download.Run();
 }
 

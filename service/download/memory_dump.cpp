@@ -11,6 +11,11 @@ constexpr uint32_t kDumpStep = 80;
 // Refreshes the window needs before it acts.
 constexpr int kDumpReadyCount = 4;
 
+struct MemoryDumpState {
+    int refreshCount = 0;
+    uint32_t address = 0;
+};
+
 MemoryDumpState& State() {
     static MemoryDumpState state;
     return state;
@@ -22,7 +27,9 @@ bool Ready() { return State().refreshCount > kDumpReadyCount; }
 
 }  // namespace
 
-MemoryDumpState& TheMemoryDumpState() { return State(); }
+MemoryDumpView MemoryDumpNow() { return {State().refreshCount, State().address}; }
+
+void SetMemoryDumpForTest(int refreshCount, uint32_t address) { State() = {refreshCount, address}; }
 
 int CB_SetDumpAddress(GwCore* widget, GwEvent*, GwUD) {
     if (!Ready() || widget == nullptr) return 1;

@@ -7,11 +7,15 @@
 
 #include "toolkit/core/gw_event.h"
 
-struct MemoryDumpState {
-    int refreshCount = 0;
-    uint32_t address = 0;
+// The window's refresh count and dump address.
+struct MemoryDumpView {
+    int RefreshCount = 0;
+    uint32_t Address = 0;
 };
-MemoryDumpState& TheMemoryDumpState();
+MemoryDumpView MemoryDumpNow();
+// Test seam: the count and address as the window's refreshes would have left
+// them (nothing in the program advances the count).
+void SetMemoryDumpForTest(int refreshCount, uint32_t address);
 
 // Reads the address from the widget's text, in hexadecimal.
 int CB_SetDumpAddress(GwCore* widget, GwEvent* event, GwUD userData);

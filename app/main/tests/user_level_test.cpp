@@ -5,10 +5,13 @@
 #include "app/main/tests/main_fixture.h"
 #include "app/main/user_levels.h"
 #include "app/services/user_level.h"
+#include "bus/serial/striowin.h"
 #include "parameters/parabase/tests/parabase_fixture.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_frame.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_toggle.h"
+#include "toolkit/core/gw_widget_store.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace {
@@ -182,6 +185,31 @@ TEST_F(UserLevelTest, LevelDigitsWithoutACodeNeedNone) {
     // Level 9 is no level: OK with the code field hidden keeps level 1.
     ASSERT_TRUE(gwtest::Click("IdentUser/OK"));
     EXPECT_EQ(GetUserLevel(), 1);
+}
+
+// The dialog's show reads the codes from the drive; at 1200 baud the line
+// lets events run while it waits for a reply, and the user closes the dialog
+// meanwhile: the show ends without touching it (the address sanitizer run
+// finds any access to the freed dialog).
+TEST_F(UserLevelTest, ADialogClosedWhileItsCodesAreReadIsNotFilled) {
+    ActivateWith({{364, "PSW4", 11}, {365, "PSW5", 22}});
+    ASSERT_EQ(iInitSerio(1, 1200, 7, 1, 'e'), kSerioOk);
+    drives_.at(kAddress)->SetReplyDelayUs(1'500'000);
+    GwCore* dialog = GwRcMgr::load(mainWindow_, "IdentUser", 1);
+    ASSERT_NE(dialog, nullptr);
+    GwCore* button = dialog->frame_child("E1");
+    ASSERT_NE(button, nullptr);
+    bool closed = false;
+    gwtest::At(1200, [&] {
+        dialog->destroy();
+        // Later windows push the closed one's memory out of the toolkit's
+        // graveyard: a kept pointer would read freed memory.
+        for (size_t i = 0; i <= kGwGraveyardLimit; ++i) (new GwDialogFrame("Later", nullptr))->destroy();
+        closed = true;
+    });
+    EXPECT_EQ(Ident_Show(button, nullptr, GwUD()), 1);
+    EXPECT_TRUE(closed);
+    drives_.at(kAddress)->SetReplyDelayUs(sim::kDefaultReplyDelayUs);
 }
 
 // Without the definitions the level texts fall back to the number.

@@ -15,6 +15,10 @@
 #include <vector>
 
 #include "platform/testing/pty_pair.h"
+#include "sim/drive_table.h"
+#include "sim/pty_drive_link.h"
+#include "sim/run_drives.h"
+#include "sim/virtual_drive.h"
 #include "testsupport/runtime_tree.h"
 #include "testsupport/test_env.h"
 
@@ -146,5 +150,79 @@ TEST_P(TerminationSignal, EndsTheHeadlessProgramAsItsOwnExitDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,
                          ::testing::Values(Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGINT, true}));
+
+// What the program has sent the drives before they fall silent: far more
+// than the start-up search's probes, so it works with a coupled drive.
+constexpr size_t kWorkingBytes = 20000;
+
+// The drives answer until the program works with them, then stop answering
+// (the line stays open, nobody replies). A read then fails and its box takes
+// "cancel"; no question is asked again and again, so the signal ends the
+// program as its own exit does.
+TEST(HeadlessRun, ADriveThatStopsAnsweringLeavesTheProgramToItsSignal) {
+    testsupport::SetTestTimeLimit(4 * kBound);
+    const fs::path root = testsupport::RuntimePath("program");
+    testsupport::MakeRuntimeTree(root);
+    platform::PtyPair port;
+    std::string error;
+    ASSERT_TRUE(port.Open(&error)) << error;
+    sim::RunDrives drives;
+    ASSERT_TRUE(sim::MakeRunDrives(
+        sim::StockFixturePath("run_drive.tbl"), sim::StockFixturePath("run_drive_2.tbl"), &drives, &error))
+        << error;
+    sim::PtyDriveLink link(port);
+    link.Add(drives.servo.get());
+    link.Add(drives.second.get());
+    link.Start();
+
+    const pid_t pid = StartProgram(root, port.SlavePath());
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool exited = false;
+    const auto hasExited = [&] { return exited || (exited = waitpid(pid, &status, WNOHANG) == pid); };
+    const bool working = WaitFor([&] { return link.BytesTaken() >= kWorkingBytes || hasExited(); });
+    link.Stop();
+    if (!working || exited) {
+        if (!exited) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        FAIL() << "the program did not work with the drives (" << link.BytesTaken() << " bytes)";
+    }
+    EXPECT_FALSE(drives.servo->Capture().Requests().empty());
+
+    // Silent from here: what the program sends is taken and never answered,
+    // until its log shows a failed access put to the user as a box, which
+    // nobody answers.
+    const fs::path logPath = root / "TMP/DataLogger.txt";
+    const size_t logBefore = testsupport::ReadFile(logPath).size();
+    size_t asked = 0;
+    const bool met = WaitFor([&] {
+        asked += port.DrainMaster().size();
+        const std::string log = testsupport::ReadFile(logPath);
+        const std::string since = log.size() > logBefore ? log.substr(logBefore) : std::string();
+        return hasExited() || (asked > 0 && since.find("No acknowlege of device") != std::string::npos &&
+                               since.find("headless: ") != std::string::npos);
+    });
+    EXPECT_TRUE(met && !exited) << "the silent drive was not met (" << asked << " bytes asked)\n"
+                                << testsupport::ReadFile(logPath);
+    if (!exited) {
+        ASSERT_EQ(kill(pid, SIGTERM), 0);
+        const bool ended = WaitFor([&] {
+            port.DrainMaster();
+            return hasExited();
+        });
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the program did not end on SIGTERM against the silent drive";
+        }
+    }
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const std::string log = testsupport::ReadFile(logPath);
+    EXPECT_EQ(LastLine(log), "\t*** Log out ***") << log;
+    EXPECT_NE(log.find("Exit: ended by signal " + std::to_string(SIGTERM)), std::string::npos) << log;
+}
 
 }  // namespace

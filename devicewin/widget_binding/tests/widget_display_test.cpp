@@ -276,15 +276,43 @@ TEST_F(ReadErrorTest, ASilentDriveIsAskedAboutOnceWhenNobodyConfirms) {
     EXPECT_FALSE(DevicesUncoupled);
 }
 
-// Each confirmed error box is a request to try again.
-TEST_F(ReadErrorTest, EachConfirmedErrorReadsAgain) {
-    FailReads(2);
-    gwtest::AnswerBox(GwRESULT_OK);
-    gwtest::AnswerBox(GwRESULT_OK);
-    EXPECT_EQ(ShowWidgetValue(context_->Base.get(), label_), 1);
-    EXPECT_EQ(BoxKinds(), (std::vector<std::string>{"error", "error"}));
-    EXPECT_EQ(Reads(), 3u);
-    EXPECT_EQ(label_->text(), "12.339996");
+// A confirmed error box is a request to try again, once: a drive that
+// still does not answer is given up without a second box, however the user
+// answers.
+TEST_F(ReadErrorTest, AConfirmedErrorReadsAgainOnce) {
+    struct Case {
+        const char* what;
+        int failures;
+        int result;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"the retry reads", 1, 1, "12.339996"},
+        {"the retry fails too", 2, 0, "kept"},
+        {"a drive that stays silent", sim::kForever, 0, "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drive().ClearFaults();
+        FailReads(c.failures);
+        MarkBoxes();
+        Drive().ClearCapture();
+        label_->set_text("kept");
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+        EXPECT_EQ(ShowWidgetValue(context_->Base.get(), label_), c.result);
+        EXPECT_EQ(BoxKinds(), (std::vector<std::string>{"error"}));
+        EXPECT_EQ(Reads(), 2u);
+        EXPECT_EQ(label_->text(), c.text);
+    }
+}
+
+// The error box closes the widget's window: nothing more is read, nothing
+// shown in the freed widget.
+TEST_F(ReadErrorTest, AWindowClosedDuringTheErrorBoxIsNotShown) {
+    FailReads(1);
+    gwtest::AnswerBox(GwRESULT_OK, [this](const GwBoxRecord&) { DestroyAndFree(window_); });
+    EXPECT_EQ(ShowWidgetValue(context_->Base.get(), label_), 0);
+    EXPECT_EQ(Reads(), 1u);
 }
 
 // The program was asked to end while the user confirmed the error: no
@@ -295,7 +323,7 @@ TEST_F(ReadErrorTest, AnEndRequestedDuringTheErrorStopsTheRetries) {
     gwtest::AnswerBox(GwRESULT_OK, [](const GwBoxRecord&) { std::raise(SIGTERM); });
     EXPECT_EQ(ShowWidgetValue(context_->Base.get(), label_), 0);
     EXPECT_EQ(BoxKinds(), (std::vector<std::string>{"error"}));
-    EXPECT_EQ(Reads(), 2u);
+    EXPECT_EQ(Reads(), 1u);
 }
 
 TEST_F(ReadErrorTest, OpenBoxGivesOneWithoutAnotherBoxOrRead) {

@@ -97,6 +97,10 @@ void IdentTest::UseSynchronousMotor() {
 
 int IdentTest::Start() { return CB_5_IdentMotor(DeviceWindowTest::W("Start"), nullptr, GwUD()); }
 
+IdentAccess IdentTest::Access() {
+    return IdentAccess(std::shared_ptr<OnOffBase>(contexts_.back(), contexts_.back()->Base.get()));
+}
+
 float IdentTest::Value(int number) { return std::bit_cast<float>(Drive().Table().Find(number)->value); }
 
 float IdentTest::Element(int number, size_t element) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devicewin/fixtures/devicewin_fixture.h"
+#include "motor/ident/ident_access.h"
 
 namespace identtest {
 
@@ -36,6 +37,8 @@ public:
     void UseSynchronousMotor();
     // The start callback on the window's start button.
     int Start();
+    // The accesses of a run on the newest context's base.
+    IdentAccess Access();
     // A drive parameter's value, as a float.
     float Value(int number);
     float Element(int number, size_t element);

@@ -7,12 +7,15 @@
 #include <bit>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/main/main_object.h"
+#include "families/setup_contexts/setup_context.h"
 #include "motor/datalogger/data_logger.h"
 #include "motor/ident/ident_parameters.h"
 #include "motor/ident/ident_procedures.h"
@@ -309,14 +312,14 @@ TEST_F(RunTest, TheFinalSettingEstimatesAMissingInertiaForTheCalculationOnly) {
         {0.5f, 3.0f, 3.0},
     };
     Open();
-    OnOffBase* base = contexts_.back()->Base.get();
+    IdentAccess access = Access();
     SetValue(844, 2.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.motorInertia);
         SetValue(160, c.motorInertia);
         SetValue(817, c.totalInertia);
         ClearCaptures();
-        ASSERT_TRUE(SetFinalControllerSettings(base, false));
+        ASSERT_TRUE(SetFinalControllerSettings(access, false));
         const std::optional<SpeedPositionSettings> expected =
             CalcSpeedAndPositionController(3.5, 0.0001, 0.001, 0.002, 1.0, c.usedTotal);
         ASSERT_TRUE(expected.has_value());
@@ -337,7 +340,8 @@ TEST_F(RunTest, ACurrentControllerThatCannotBeComputedEndsTheSettingBeforeAWrite
     Open();
     {
         DataLogger log(kIdentLogPath);
-        EXPECT_FALSE(SetFinalControllerSettings(contexts_.back()->Base.get(), true, &log));
+        IdentAccess access = Access();
+        EXPECT_FALSE(SetFinalControllerSettings(access, true, &log));
     }
     EXPECT_EQ(Writes(), std::vector<std::string>{});
     EXPECT_TRUE(HasLine(IdentLog(), "Abbruch: CalcIdentCurrentController liefert kein Ergebnis"));
@@ -497,6 +501,117 @@ TEST_F(RunDriveIdentTest, TheInductionMotorAtTheRunDrivesTerminalsIsIdentified) 
     EXPECT_TRUE(Near(Value(843), 0.8, 1e-4)) << Value(843);
     EXPECT_TRUE(HasLine(IdentLog(), "Identifikation erfolgreich beendet")) << IdentLog();
 }
+
+}  // namespace
+}  // namespace identtest
+
+namespace identtest {
+namespace {
+
+// What the user may change while the run waits: the identification window
+// closed, the family's setup window made again (its context retired), the
+// devices uncoupled, another device made active.
+enum class Change { kCloseWindow, kSetupAgain, kUncouple, kOtherDevice };
+// Where the run is when it happens: in a timed wait between the sweep's
+// steps, or in the question whether to store the results.
+enum class During { kTimedWait, kStoreQuestion };
+
+struct WorldCase {
+    During during;
+    Change change;
+};
+
+std::string WorldCaseName(const ::testing::TestParamInfo<WorldCase>& info) {
+    const char* during[] = {"TimedWait", "StoreQuestion"};
+    const char* changes[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
+    return std::string(during[static_cast<int>(info.param.during)]) + "_" +
+           changes[static_cast<int>(info.param.change)];
+}
+
+constexpr int kOtherAddress = 5;
+constexpr int kYes = 6;
+
+class WorldChangeTest : public IdentTest, public ::testing::WithParamInterface<WorldCase> {
+public:
+    void SetUp() override {
+        IdentTest::SetUp();
+        AddKnownDrive(kOtherAddress);
+        Open();
+    }
+
+    // Makes the change and notes how much the drive had heard by its end
+    // (uncoupling and another activation write to the drive themselves).
+    void MakeChange() {
+        switch (GetParam().change) {
+            case Change::kCloseWindow:
+                DestroyAndFree(window_);
+                break;
+            case Change::kSetupAgain: {
+                std::shared_ptr<DeviceSetupContext> owner = contexts_.back();
+                held_ = owner;
+                RetireSetupContext(owner);
+                break;
+            }
+            case Change::kUncouple:
+                main_->UncoupleAllDevices();
+                break;
+            case Change::kOtherDevice:
+                gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+                main_->SetActiveDevice(kOtherAddress);
+                break;
+        }
+        heardBefore_ = Heard().size();
+        changed_ = true;
+    }
+
+    size_t heardBefore_ = 0;
+    bool changed_ = false;
+    std::weak_ptr<DeviceSetupContext> held_;
+};
+
+// The run stops at its next wait or access: nothing more is written to the
+// drive after the change, no box speaks of a device that is no longer the
+// window's, and the run's log ends.
+TEST_P(WorldChangeTest, TheRunStopsWithoutAnotherWrite) {
+    const WorldCase c = GetParam();
+    if (c.during == During::kTimedWait) {
+        gwtest::At(20000, [this] { MakeChange(); });
+    } else {
+        gwtest::AnswerBox(kYes, [this](const GwBoxRecord&) { MakeChange(); });
+    }
+    const int result = Start();
+    ASSERT_TRUE(changed_);
+    EXPECT_TRUE(result == 0 || result == 1);
+    EXPECT_EQ(WritesSince(heardBefore_), std::vector<std::string>{});
+    for (const std::string& box : BoxTexts()) {
+        EXPECT_EQ(box.rfind("error:", 0), std::string::npos) << box;
+        EXPECT_EQ(box.rfind("info: The identification failed!", 0), std::string::npos) << box;
+    }
+    if (c.during == During::kTimedWait) {
+        // Stopped during the sweep: far fewer steps than a whole run's 41.
+        EXPECT_LT(Unit().step_commands.size(), 41u);
+        const std::vector<std::string> lines = Lines(IdentLog());
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().substr(lines.back().find('\t')), "\t*** Log out ***");
+        EXPECT_FALSE(HasLine(IdentLog(), "Abbruch: MSM reagiert nicht!"));
+    }
+    // The retired context lived for the run and is freed after it.
+    if (c.change == Change::kSetupAgain) {
+        contexts_.pop_back();
+        EXPECT_TRUE(held_.expired());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, WorldChangeTest,
+                         ::testing::Values(WorldCase{During::kTimedWait, Change::kCloseWindow},
+                                           WorldCase{During::kTimedWait, Change::kSetupAgain},
+                                           WorldCase{During::kTimedWait, Change::kUncouple},
+                                           WorldCase{During::kTimedWait, Change::kOtherDevice},
+                                           WorldCase{During::kStoreQuestion, Change::kCloseWindow},
+                                           WorldCase{During::kStoreQuestion, Change::kSetupAgain},
+                                           WorldCase{During::kStoreQuestion, Change::kUncouple},
+                                           WorldCase{During::kStoreQuestion, Change::kOtherDevice}),
+                         WorldCaseName);
 
 }  // namespace
 }  // namespace identtest

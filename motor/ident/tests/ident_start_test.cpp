@@ -117,7 +117,7 @@ TEST_F(StartTest, ARunFoundActiveIsStoppedOnlyWithTheUsersConsent) {
         SetValue(153, 2.0f);  // a run that starts ends at once
         SetValue(120, c.command);
         SetValue(832, c.state);
-        TheMotorIdentState().ConfirmStopFirstTime = c.firstTime;
+        SetIdentStopFirstTimeForTest(c.firstTime);
         Open();
         for (int answer : c.answers) gwtest::AnswerBox(answer);
         const int result = Start();
@@ -132,7 +132,7 @@ TEST_F(StartTest, ARunFoundActiveIsStoppedOnlyWithTheUsersConsent) {
             EXPECT_EQ(Count(Heard(), R(260)), 0u);
         }
         // Only a stop clears the first-time flag.
-        EXPECT_EQ(TheMotorIdentState().ConfirmStopFirstTime, c.firstTime && c.writesBefore260.empty());
+        EXPECT_EQ(IdentStopFirstTime(), c.firstTime && c.writesBefore260.empty());
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(StartTest, TheStopOfAnActiveRunWaitsBeforeAskingAgain) {
     EXPECT_EQ(texts, (std::vector<std::string>{R(120), R(832), W(120, 0.0f), R(120), R(832)}));
     ASSERT_EQ(times.size(), 5u);
     EXPECT_GE(times[3] - times[2], 500000u);
-    EXPECT_FALSE(TheMotorIdentState().ConfirmStopFirstTime);
+    EXPECT_FALSE(IdentStopFirstTime());
 }
 
 TEST_F(StartTest, TheModeAndTheRecorderAreKeptAroundARun) {
@@ -253,7 +253,7 @@ TEST_F(StartTest, ClosingTheWindowStopsARunningIdentificationOnlyWhenAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::Format("state %g, first %d", c.state, c.firstTime));
         SetValue(832, c.state);
-        TheMotorIdentState().ConfirmStopFirstTime = c.firstTime;
+        SetIdentStopFirstTimeForTest(c.firstTime);
         Open(kIdentWindowBody, true, false);
         for (int answer : c.answers) gwtest::AnswerBox(answer);
         EXPECT_EQ(CB_CloseMotorIdent(DeviceWindowTest::W("Start"), nullptr, GwUD()), 1);

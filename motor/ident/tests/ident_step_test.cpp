@@ -32,11 +32,14 @@ public:
     explicit StepTest(uint16_t type = kPescoType) : IdentTest(type) {}
     void SetUp() override {
         IdentTest::SetUp();
-        TheMotorIdentState().ActiveIdentTable = typeNumber_ == kRuvexType ? &kRuvexIdentTable : &kPescoIdentTable;
+        UseIdentTableOf(typeNumber_ == kRuvexType);
         Drive().Table().Find(43)->elements[2] = std::bit_cast<uint32_t>(2.0f);
         Open();
     }
-    bool Step(double command = 2.0) { return RunIdentStep(command, contexts_.back()->Base.get()); }
+    bool Step(double command = 2.0) {
+        IdentAccess access = Access();
+        return RunIdentStep(command, access);
+    }
     // Times (ms on the drive's clock) of the telegrams with this text.
     std::vector<uint64_t> TimesOf(const std::string& text) {
         std::vector<uint64_t> times;

@@ -42,10 +42,6 @@ constexpr double kPositionDelay = 0.001953125;
 
 class ControllerAdjustTest : public TuningTest {
 public:
-    void TearDown() override {
-        TheControllerAdjustState() = ControllerAdjustState{};
-        TuningTest::TearDown();
-    }
     // The set-up window with its adjustment data read.
     void OpenSetup(const std::string& body = std::string(kSetupFields) + kShownResults) {
         OpenWindow(body, MakeContext(true));
@@ -68,8 +64,8 @@ TEST_F(ControllerAdjustTest, TheMotorDataAreReadInOrderUntilOneFails) {
     ClearCaptures();
     EXPECT_EQ(CB2_NewCtrlAdjustData(window_, nullptr, GwUD()), 1);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20154", "R 20844", "R 20160", "R 20817", "R 20815", "R 20474"}));
-    const std::optional<ControllerAdjustData>& data = TheControllerAdjustState().Data;
-    ASSERT_TRUE(data.has_value());
+    const ControllerAdjustData* data = KeptControllerAdjustData();
+    ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->RatedPower, 4.0);
     EXPECT_EQ(data->PolePairs, 2.0);
     EXPECT_EQ(data->MotorInertia, kMotorInertia);
@@ -127,8 +123,8 @@ TEST_F(ControllerAdjustWithoutDelayTest, AnAbsentValueDisablesTheStiffnessWithou
     EXPECT_EQ(CB2_NewCtrlAdjustData(window_, nullptr, GwUD()), 1);
     EXPECT_TRUE(NewBoxes().empty());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20154", "R 20844", "R 20160", "R 20817", "R 20815"}));
-    const std::optional<ControllerAdjustData>& data = TheControllerAdjustState().Data;
-    ASSERT_TRUE(data.has_value());
+    const ControllerAdjustData* data = KeptControllerAdjustData();
+    ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->SpeedLoopDelay, kSpeedDelay);
     EXPECT_FALSE(W("scdsc")->is_enabled());
     EXPECT_FALSE(W("scdsc_slider")->is_enabled());
@@ -277,7 +273,7 @@ TEST_F(ControllerAdjustTest, TheAmplitudeProposalIsFourFifthsOfTheRatedCurrent) 
     OpenSetup();
     EXPECT_EQ(CB_Show2CurrentAmplitude(W("CurrentAmplitude"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("CurrentAmplitude")->text(), "4.000000");
-    EXPECT_EQ(TheCurrentTestSignalState().RatedCurrent, 5.0);
+    EXPECT_EQ(CurrentTestSignalRatedCurrent(), 5.0);
     EXPECT_EQ(Heard(), std::vector<std::string>{"R 20158"});
     // A failed read: error 5, the field as it was.
     Drive().AddFault(sim::DriveFault::Nak(0x0004).For("20158"));

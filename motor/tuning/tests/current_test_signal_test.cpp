@@ -47,10 +47,6 @@ public:
         for (const char* file : kExportFiles) std::filesystem::remove(testsupport::RuntimePath(file));
         std::filesystem::remove(testsupport::RuntimePath("TMP/CB4_CtrlTestSignal.scs"));
     }
-    void TearDown() override {
-        TheCurrentTestSignalState() = CurrentTestSignalState{};
-        TuningTest::TearDown();
-    }
     // The window with the amplitude proposed from 158 = 10 A, then typed.
     void Open(const std::string& amplitude) {
         Drive().Table().Find(158)->value = F(10.0f);

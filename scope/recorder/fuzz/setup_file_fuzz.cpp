@@ -3,6 +3,7 @@
 // the file gave it.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -30,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Uncoupled, every write goes to the table only.
     DevicesUncoupled = true;
-    ParaBase base;
-    for (int number : kScopeSetupParameters) Define(base, number);
-    for (int number : kOthers) Define(base, number);
-    ScopeRecorder engine(&base, "");
+    auto base = std::make_shared<ParaBase>();
+    for (int number : kScopeSetupParameters) Define(*base, number);
+    for (int number : kOthers) Define(*base, number);
+    ScopeRecorder engine(base, "");
     if (!engine.ReadSetupFile(path.c_str())) std::abort();
 
     // What the lines allow: every parameter a line names with its value cut
@@ -46,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             allowed.insert({setting.number, static_cast<int32_t>(setting.value)});
     }
     for (int number : kOthers)
-        if (base.GetEntry(number)->value != kUntouched) std::abort();
+        if (base->GetEntry(number)->value != kUntouched) std::abort();
     for (int number : kScopeSetupParameters) {
-        const int32_t value = base.GetEntry(number)->value;
+        const int32_t value = base->GetEntry(number)->value;
         if (value != kUntouched && allowed.count({number, value}) == 0) std::abort();
     }
     DevicesUncoupled = false;

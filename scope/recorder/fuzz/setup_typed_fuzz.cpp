@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/services/program_flags.h"
@@ -37,16 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const parabasefuzz::WorkDirectory work("torvan_scs_typed_fuzz_");
     if (size < kScopeSetupParameterCount) return 0;
     DevicesUncoupled = true;
-    ParaBase base;
+    auto base = std::make_shared<ParaBase>();
     for (int i = 0; i < kScopeSetupParameterCount; ++i)
-        Define(base, kScopeSetupParameters[i], kTypes[data[i] % std::size(kTypes)]);
-    for (int number : kOthers) Define(base, number, kTypeInt32);
+        Define(*base, kScopeSetupParameters[i], kTypes[data[i] % std::size(kTypes)]);
+    for (int number : kOthers) Define(*base, number, kTypeInt32);
     const std::string path =
         work.Write("input.scs", data + kScopeSetupParameterCount, size - kScopeSetupParameterCount);
-    ScopeRecorder engine(&base, "");
+    ScopeRecorder engine(base, "");
     if (!engine.ReadSetupFile(path.c_str())) std::abort();
     for (int number : kOthers)
-        if (base.GetEntry(number)->value != kUntouched) std::abort();
+        if (base->GetEntry(number)->value != kUntouched) std::abort();
     DevicesUncoupled = false;
     return 0;
 }

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         RecorderTest::SetUp();
         WriteList();
-        engine_ = std::make_unique<ScopeRecorder>(base_.get(), "");
+        engine_ = std::make_unique<ScopeRecorder>(base_, "");
         ASSERT_TRUE(engine_->IsValid());
         drive_->ClearCapture();
     }
@@ -278,7 +278,7 @@ TEST_F(EngineTest, VisibleVariablesFollowTheUserLevel) {
 TEST_F(EngineTest, EngineWithoutAListIsNotValid) {
     std::filesystem::remove(testsupport::RuntimePath(scopetest::kListFile));
     gwtest::AnswerBox(GwRESULT_OK);
-    ScopeRecorder engine(base_.get(), "");
+    ScopeRecorder engine(base_, "");
     EXPECT_FALSE(engine.IsValid());
     EXPECT_TRUE(engine.HasError());
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"error: Cannot open file \"..\\FIRMDATA\\5_003_10.MCW\"!"});

@@ -72,7 +72,7 @@ void RecorderTest::SetUp() {
     bus_ = std::make_unique<TarnBus>(1, 9600);
     ASSERT_TRUE(bus_->IsOpen());
     bus_->AddDevice(kAddress, 5000, 3.1f);
-    base_ = std::make_unique<ScopeBase>(bus_.get(), kAddress, &window_);
+    base_ = std::make_shared<ScopeBase>(bus_.get(), kAddress, &window_);
     for (int number : kDescribed) {
         ASSERT_EQ(base_->ReadBusDescription(number), 0) << base_->MessageBuffer;
         base_->GetEntry(number)->valid = 1;

@@ -86,7 +86,7 @@ protected:
     std::unique_ptr<sim::VirtualDrive> drive_;
     std::unique_ptr<TarnBus> bus_;
     FakeWindow window_;
-    std::unique_ptr<ScopeBase> base_;
+    std::shared_ptr<ScopeBase> base_;
     Hooks hooks_;
 };
 

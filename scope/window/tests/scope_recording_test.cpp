@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/main/main_object.h"
+#include "bus/serial/tarn_bus.h"
 #include "parameters/parabase/para_base.h"
 #include "scope/window/scope_window.h"
 #include "scope/window/tests/scope_window_fixture.h"
@@ -95,7 +97,7 @@ TEST_F(ScopeRecordingTest, OneRecordingRunsThroughItsStatesIntoTheDefaultFiles) 
     EXPECT_FALSE(Child("BT_UserTrigger")->is_enabled());
     EXPECT_TRUE(Child("ScopeSetup")->is_enabled());
     EXPECT_FALSE(Child("Slider")->is_visible());
-    EXPECT_FALSE(TheScopeWindowState().RecordingBusy);
+    EXPECT_FALSE(ScopeWindowNow().RecordingBusy);
     // Started once, stopped after the read, the automatic mode written back.
     const Strings writes = Writes();
     EXPECT_TRUE(InOrder(writes, {"W 20068=1", "W 20110=2", "W 20068=0", "W 20065=1"}))
@@ -126,7 +128,7 @@ TEST_F(ScopeRecordingTest, AStopRequestEndsTheRecordingByItsState) {
         for (const std::string& w : writes) EXPECT_NE(w, "W 20110=2");
         EXPECT_EQ(Child("State")->text(), "");
         EXPECT_TRUE(Child("BT_AutoScope")->is_enabled());
-        EXPECT_FALSE(TheScopeWindowState().StopRequested);
+        EXPECT_FALSE(ScopeWindowNow().StopRequested);
         EXPECT_TRUE(plotServer_->commands.empty());
         window_->destroy();
     }
@@ -137,7 +139,8 @@ TEST_F(ScopeRecordingTest, AStopDuringTheReadCancelsItAndNothingIsPlotted) {
     ASSERT_NE(OpenScope(), nullptr);
     ClickWhen("Reading data", "BT_AutoScopeStop");
     EXPECT_EQ(Record(), 1);
-    ScopeBase& base = *TheScopeWindowState().Base;
+    const std::shared_ptr<ScopeBase> held = ScopeWindowNow().Base;
+    ScopeBase& base = *held;
     EXPECT_STREQ(base.MessageBuffer, base.GetErrorText(kCancelledCode));
     EXPECT_TRUE(plotServer_->commands.empty());
     EXPECT_FALSE(RuntimeExists("TMP/Scope.DAT"));
@@ -168,7 +171,7 @@ TEST_F(ScopeRecordingTest, ASeriesGoesIntoNumberedFilesAndToTheOutsidePlotTool) 
     std::filesystem::create_directories(testsupport::RuntimePath(kSeriesDir));
     ASSERT_NE(OpenScope(), nullptr);
     ASSERT_TRUE(gwtest::Click(Child("SerialFiles")));
-    ASSERT_EQ(TheScopeWindowState().SerialMode, kScopeNumberedRecordings);
+    ASSERT_EQ(ScopeWindowNow().SerialMode, kScopeNumberedRecordings);
     gwtest::AnswerFile("..\\TMP\\series\\run.x");
     // The third recording is stopped while it waits.
     When([this] { return plotServer_->commands.size() == 2 && StateIs("Waiting for trigger"); },
@@ -186,7 +189,7 @@ TEST_F(ScopeRecordingTest, ASeriesGoesIntoNumberedFilesAndToTheOutsidePlotTool) 
     EXPECT_TRUE(RuntimeExists("TMP/Scope.HEX"));
     EXPECT_EQ(plotServer_->commands,
               (Strings{"OpenFirst ..\\TMP\\series\\run0.dat", "OpenNext ..\\TMP\\series\\run1.dat"}));
-    EXPECT_EQ(TheScopeWindowState().RecordingFolder, "..\\TMP\\series\\");
+    EXPECT_EQ(ScopeWindowNow().RecordingFolder, "..\\TMP\\series\\");
 
     // The next series starts in the remembered folder.
     gwtest::CancelFile();
@@ -203,7 +206,7 @@ TEST_F(ScopeRecordingTest, ACancelledSeriesChooserWritesTheTriggerModeBack) {
     EXPECT_EQ(Record(), 0);
     EXPECT_EQ(Writes(), Strings{"W 20065=3"});
     EXPECT_TRUE(Child("ScopeSetup")->is_enabled());
-    EXPECT_FALSE(TheScopeWindowState().RecordingBusy);
+    EXPECT_FALSE(ScopeWindowNow().RecordingBusy);
 }
 
 TEST_F(ScopeRecordingTest, ClosingTheWindowEndsTheLoopAndWritesTheTriggerModeBack) {
@@ -228,8 +231,8 @@ TEST_F(ScopeRecordingTest, ClosingTheWindowEndsTheLoopAndWritesTheTriggerModeBac
         ASSERT_FALSE(writes.empty());
         EXPECT_EQ(writes.back(), "W 20065=" + std::to_string(c.mode));
         EXPECT_TRUE(plotServer_->commands.empty());
-        EXPECT_FALSE(TheScopeWindowState().RecordingBusy);
-        EXPECT_FALSE(TheScopeWindowState().Repeat);
+        EXPECT_FALSE(ScopeWindowNow().RecordingBusy);
+        EXPECT_FALSE(ScopeWindowNow().Repeat);
     }
 }
 
@@ -246,7 +249,46 @@ TEST_F(ScopeRecordingTest, ClosingTheBusWhileWaitingEndsTheLoopWithoutTheGoneBus
     EXPECT_EQ(Record(), 0);
     EXPECT_FALSE(window->is_alive());
     EXPECT_EQ(Heard().size(), heardAtClose);
-    EXPECT_FALSE(TheScopeWindowState().RecordingBusy);
+    EXPECT_FALSE(ScopeWindowNow().RecordingBusy);
+}
+
+// Uncoupling or making another device active while the loop waits for the
+// trigger ends the loop at its next poll: nothing more goes to the drive the
+// loop started on (no stop, no trigger mode written back) and nothing is
+// plotted.
+TEST_F(ScopeRecordingTest, ADeviceChangeWhileWaitingEndsTheLoopWithoutAnotherWrite) {
+    constexpr int kOtherAddress = 5;
+    sim::VirtualDrive& other = AddDrive(kOtherAddress);
+    main_->GetSerialBus()->AddDevice(
+        kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
+    RebuildDeviceList();
+    // Uncoupling last: a drive uncoupled is not made active again here.
+    for (bool uncouple : {false, true}) {
+        SCOPED_TRACE(uncouple ? "uncoupled" : "another device made active");
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+        ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
+        OnDrive(65).value = 2;
+        ASSERT_NE(OpenScope(), nullptr);
+        ClearCaptures();
+        size_t heardAtChange = 0;
+        When([this] { return StateIs("Waiting for trigger"); },
+             [this, uncouple, &heardAtChange] {
+                 if (uncouple) {
+                     main_->UncoupleAllDevices();
+                 } else {
+                     main_->SetActiveDevice(kOtherAddress);
+                 }
+                 heardAtChange = Heard().size();
+             });
+        EXPECT_EQ(Record(), 0);
+        const Strings heard = Heard();
+        ASSERT_GE(heard.size(), heardAtChange);
+        for (size_t i = heardAtChange; i < heard.size(); ++i) EXPECT_NE(heard[i].rfind("W ", 0), 0u) << heard[i];
+        EXPECT_TRUE(plotServer_->commands.empty());
+        EXPECT_FALSE(ScopeWindowNow().RecordingBusy);
+        if (window_ != nullptr && window_->is_alive()) window_->destroy();
+        window_ = nullptr;
+    }
 }
 
 TEST_F(ScopeRecordingTest, ADriveThatFailsEveryPollEndsTheLoopAfterOneBox) {
@@ -282,7 +324,7 @@ TEST_F(ScopeRecordingTest, TheManualTriggerRecordsAutomaticallyOnceAndRestoresTh
     EXPECT_EQ(plotServer_->commands, Strings{"OpenFirst " + DefaultPlotFile()});
     EXPECT_EQ(Writes().back(), "W 20065=2");
     EXPECT_EQ(OnDrive(65).value, 2u);
-    EXPECT_FALSE(TheScopeWindowState().RestorePending);
+    EXPECT_FALSE(ScopeWindowNow().RestorePending);
 }
 
 TEST_F(ScopeRecordingTest, ReadingARunningRecorderOnlyTellsSo) {

@@ -148,7 +148,7 @@ TEST_F(ScopeTimersTest, AnEngineErrorIsShownByTheNextTickWhichMayCloseTheWindow)
         MarkBoxes();
         gwtest::Fire(window_, "timer");
         ASSERT_EQ(NewBoxes().size(), 1u);
-        ASSERT_TRUE(TheScopeWindowState().Engine->HasError());
+        ASSERT_TRUE(ScopeWindowNow().Engine->HasError());
         const std::string error5 = NewBoxes()[0];
 
         MarkBoxes();
@@ -160,7 +160,7 @@ TEST_F(ScopeTimersTest, AnEngineErrorIsShownByTheNextTickWhichMayCloseTheWindow)
         EXPECT_EQ(boxes.size(), c.answers.size());
         EXPECT_EQ(window_->is_alive(), !c.closes);
         if (!c.closes) {
-            EXPECT_FALSE(TheScopeWindowState().Engine->HasError());
+            EXPECT_FALSE(ScopeWindowNow().Engine->HasError());
             window_->destroy();
         }
     }

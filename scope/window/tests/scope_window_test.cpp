@@ -100,7 +100,7 @@ TEST_F(ScopeWindowTest, WithoutAnActiveDeviceShowOnlyTellsSo) {
     ASSERT_EQ(gwtest::Boxes().size(), 1u);
     EXPECT_EQ(gwtest::Boxes()[0].kind, "info");
     EXPECT_EQ(gwtest::Boxes()[0].text, "No device is online!");
-    EXPECT_EQ(TheScopeWindowState().Engine, nullptr);
+    EXPECT_EQ(ScopeWindowNow().Engine, nullptr);
     EXPECT_FALSE(window->is_timer_running());
     EXPECT_EQ(Child("TmBaseVal")->text(), "");
     EXPECT_EQ(Heard(), Strings{});
@@ -193,7 +193,7 @@ TEST_F(ScopeWindowTest, AnEngineErrorAtShowGivesErrorFiveAndResultZero) {
 
 TEST_F(ScopeWindowTest, EachShowMakesANewCopyOfTheActiveBaseAndANewEngine) {
     ASSERT_NE(OpenScope(), nullptr);
-    ScopeWindowState& state = TheScopeWindowState();
+    ScopeWindowView state = ScopeWindowNow();
     const int serial = state.EngineSerial;
     ParaBase* active = Main::ActiveBase();
     ASSERT_NE(active, nullptr);
@@ -208,6 +208,7 @@ TEST_F(ScopeWindowTest, EachShowMakesANewCopyOfTheActiveBaseAndANewEngine) {
     state.Base->GetValueU8(300, &copied);
     EXPECT_EQ(copied, 1);
     EXPECT_EQ(CB_ShowScope(window_, nullptr, GwUD()), 1);
+    state = ScopeWindowNow();
     EXPECT_EQ(state.EngineSerial, serial + 1);
     state.Base->GetValueU8(300, &copied);
     EXPECT_EQ(copied, 3);
@@ -222,7 +223,7 @@ TEST_F(ScopeWindowTest, ClosingTheWindowUnlistsItAndLeavesTheEngineUntilTheNextS
     ASSERT_TRUE(gwtest::Close(window_));
     EXPECT_FALSE(window_->is_alive());
     EXPECT_EQ(TheWindowHandler().FindByName(kScopeWindowName), nullptr);
-    ScopeWindowState& state = TheScopeWindowState();
+    const ScopeWindowView state = ScopeWindowNow();
     EXPECT_NE(state.Engine, nullptr);
     EXPECT_TRUE(state.StopRequested);
     EXPECT_FALSE(state.Repeat);

@@ -188,6 +188,36 @@ TEST_F(DownloadTest, RefusalsEndTheProcedureWithTheBusUntouched) {
     }
 }
 
+// A question lets events run: the devices uncoupled or another device made
+// active meanwhile end the procedure as a "no" does, with the bus untouched
+// and no option file written, though every later question would be
+// confirmed.
+TEST_F(DownloadTest, ADeviceChangeDuringAQuestionEndsTheProcedureBeforeTheBus) {
+    constexpr int kOtherAddress = 5;
+    for (bool uncouple : {true, false}) {
+        SCOPED_TRACE(uncouple ? "uncoupled" : "another device made active");
+        drives_.clear();
+        AddDrive(kOtherAddress, DriveOfType(3100, 2.5f));
+        ActivateDrive(DriveOfType(3100, 2.5f));
+        TarnBus* bus = main_->GetSerialBus();
+        gwtest::SetDefaultBoxAnswer(GwRESULT_YES);
+        gwtest::SetDefaultFileAnswer("fw.hex");
+        gwtest::SetDefaultModalResult(kRiskNoteConfirm);
+        gwtest::AnswerBox(GwRESULT_YES, [&](const GwBoxRecord&) {
+            if (uncouple) {
+                main_->UncoupleAllDevices();
+            } else {
+                main_->SetActiveDevice(kOtherAddress);
+            }
+        });
+        EXPECT_EQ(Download(), 1);
+        EXPECT_EQ(main_->GetSerialBus(), bus);
+        EXPECT_FALSE(std::filesystem::exists("Kelbo.inv"));
+        EXPECT_FALSE(DeviceBusyFlag);
+        gwtest::SetDefaultFileAnswer(std::nullopt);
+    }
+}
+
 TEST_F(DownloadTest, AnActiveCanOpenBusEndsItWithNothingAsked) {
     sim::RegisterVirtualCanAdapter();
     ASSERT_TRUE(main_->OpenCanBus(3, kHardwareUsb, 0, 0, true));
@@ -548,24 +578,22 @@ TEST(MemoryDump, CallbacksActOnlyOnceTheRefreshCountHasPassedFour) {
     window->show();
     GwCore* address = window->child("Address");
     address->set_text("1f40");
-    MemoryDumpState& state = TheMemoryDumpState();
-    state = {};
-    state.refreshCount = 4;
+    SetMemoryDumpForTest(4, 0);
     CB_SetDumpAddress(address, nullptr, GwUD());
     CB_IncrementAdr(address, nullptr, GwUD());
-    EXPECT_EQ(state.address, 0u);
+    EXPECT_EQ(MemoryDumpNow().Address, 0u);
 
-    state.refreshCount = 5;
+    SetMemoryDumpForTest(5, 0);
     CB_SetDumpAddress(address, nullptr, GwUD());
-    EXPECT_EQ(state.address, 0x1F40u);
+    EXPECT_EQ(MemoryDumpNow().Address, 0x1F40u);
     CB_IncrementAdr(address, nullptr, GwUD());
-    EXPECT_EQ(state.address, 0x1F90u);
-    state.address = 50;
+    EXPECT_EQ(MemoryDumpNow().Address, 0x1F90u);
+    SetMemoryDumpForTest(5, 50);
     CB_DecrementAdr(address, nullptr, GwUD());
-    EXPECT_EQ(state.address, 0u);  // never below 0
+    EXPECT_EQ(MemoryDumpNow().Address, 0u);  // never below 0
     CB_HideDump(address, nullptr, GwUD());
     EXPECT_FALSE(window->is_visible());
-    EXPECT_EQ(state.refreshCount, 0);
+    EXPECT_EQ(MemoryDumpNow().RefreshCount, 0);
     window->destroy();
 }
 
