@@ -45,6 +45,7 @@ const char* const kOpenedByCode[] = {
     "NonAnimatedStateMessage",
     "ProgressMessage",
     "NonAnimatedProgressMessage",
+    "CancellableProgressMessage",
     // The main window's commands (app/shell/window_callbacks, program_exit,
     // option_book, app/main/user_levels, app/notes/risk_note).
     "IdentUser",
