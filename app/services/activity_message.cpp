@@ -23,6 +23,9 @@ namespace {
 constexpr char kMessageChild[] = "Message";
 constexpr char kWaitIconChild[] = "WaitIcon";
 constexpr char kIndicatorChild[] = "Indicator";
+constexpr char kCancelChild[] = "Cancel";
+// "Cancelling", shown once the user has cancelled a wait.
+constexpr int kCancellingActivity = 50;
 constexpr char kAnimationClip[] = "IdentMot.avi";
 constexpr char kNoAnimationClip[] = "NONE.avi";
 constexpr int kWindowModality = 2;
@@ -42,6 +45,17 @@ int ToInt(double value) {
     if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
     if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
     return static_cast<int>(value);
+}
+
+// The progress indicator of a window, running from 0 to `maximum` and at 0.
+GwSlider* StartedIndicator(GwCore* window, double maximum) {
+    auto* indicator = window->child<GwSlider>(kIndicatorChild);
+    if (indicator != nullptr) {
+        indicator->set_start(0.0);
+        indicator->set_end(maximum);
+        indicator->set_value(0.0);
+    }
+    return indicator;
 }
 
 }  // namespace
@@ -144,12 +158,7 @@ void ProgressMessage::CreateProgress() {
     Create(
         text_.Text(), givenOwner_, AnimationOff ? kNonAnimatedProgressMessage : kProgressMessageWindow, AnimationOff);
     if (window_ == nullptr) return;
-    indicator_ = window_->child<GwSlider>(kIndicatorChild);
-    if (indicator_ != nullptr) {
-        indicator_->set_start(0.0);
-        indicator_->set_end(maximum_);
-        indicator_->set_value(0.0);
-    }
+    indicator_ = StartedIndicator(window_, maximum_);
     GwProcessPendingEvents();
 }
 
@@ -191,6 +200,38 @@ int ProgressMessage::GetMinimum() { return indicator_ != nullptr ? ToInt(indicat
 int ProgressMessage::GetMaximum() { return indicator_ != nullptr ? ToInt(indicator_->end()) : 0; }
 
 int ProgressMessage::GetStep() { return indicator_ != nullptr ? step_ : 0; }
+
+CancellableProgressMessage::CancellableProgressMessage(int number, double maximum, GwCore* owner) {
+    Create(GetActivMessageText(number), owner, kCancellableProgressMessage, true);
+    if (window_ == nullptr) return;
+    indicator_ = StartedIndicator(window_, maximum);
+    cancel_ = window_->child(kCancelChild);
+    if (GwCore* cancel = cancel_) cancel->set_callback(GwCB_ACTIVATE, OnCancel, GwUD(static_cast<void*>(this)));
+    GwProcessPendingEvents();
+}
+
+CancellableProgressMessage::~CancellableProgressMessage() {
+    // The button outlives nothing of this object's, but its window may be
+    // kept a moment by the toolkit: it must not reach this object then.
+    if (GwCore* cancel = cancel_) cancel->set_callback(GwCB_ACTIVATE, nullptr);
+}
+
+void CancellableProgressMessage::SetValue(double value) {
+    if (GwSlider* indicator = indicator_) indicator->set_value(value);
+    Pump();
+}
+
+void CancellableProgressMessage::Pump() { GwProcessPendingEvents(); }
+
+int CancellableProgressMessage::OnCancel(GwCore* widget, GwEvent*, GwUD userData) {
+    auto* self = userData.pointer_as<CancellableProgressMessage>();
+    if (self == nullptr) return 1;
+    self->cancelled_ = true;
+    // Said at once: the step under way may take a moment to end.
+    if (widget != nullptr) widget->disable();
+    self->SetMessageText(self->GetActivMessageText(kCancellingActivity));
+    return 1;
+}
 
 int CB_Info_StartVideo(GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr || !GwRcMgr::is_valid_child(widget)) return 0;

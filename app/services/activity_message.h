@@ -16,6 +16,7 @@ inline constexpr char kAnimatedStateMessage[] = "AnimatedStateMessage";
 inline constexpr char kNonAnimatedStateMessage[] = "NonAnimatedStateMessage";
 inline constexpr char kProgressMessageWindow[] = "ProgressMessage";
 inline constexpr char kNonAnimatedProgressMessage[] = "NonAnimatedProgressMessage";
+inline constexpr char kCancellableProgressMessage[] = "CancellableProgressMessage";
 // Interval of the animation's replay timer, in milliseconds.
 inline constexpr unsigned kAnimationReplayMs = 4000;
 // Wait after closing a window, without processing events, in milliseconds.
@@ -92,6 +93,30 @@ private:
     dstring text_;
     double maximum_ = 0.0;
     GwRef<> givenOwner_;
+};
+
+// A progress window with a Cancel button, for a wait that the user may end:
+// its owner lets the program answer through Pump between its steps and asks
+// Cancelled. Without a window (another activity window is open) it cannot be
+// cancelled, and the wait still answers.
+class CancellableProgressMessage : public BaseActivMessage {
+public:
+    // The indicator runs from 0 to `maximum`.
+    CancellableProgressMessage(int number, double maximum, GwCore* owner = nullptr);
+    ~CancellableProgressMessage() override;
+
+    // Moves the indicator and lets the program answer.
+    void SetValue(double value);
+    // Lets the program answer: events, timers and the Cancel button.
+    void Pump();
+    bool Cancelled() const { return cancelled_; }
+
+private:
+    static int OnCancel(GwCore* widget, GwEvent* event, GwUD userData);
+
+    GwRef<GwSlider> indicator_;
+    GwRef<> cancel_;
+    bool cancelled_ = false;
 };
 
 // Timer callback of the "WaitIcon" media widget: replays the animation while

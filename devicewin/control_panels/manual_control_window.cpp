@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "app/main/main_object.h"
 #include "app/notes/risk_note.h"
@@ -14,6 +15,7 @@
 #include "devicewin/services/poll_timer.h"
 #include "devicewin/widget_binding/widget_take.h"
 #include "platform/base/reset_hooks.h"
+#include "platform/system/clock.h"
 #include "scope/rounding/significant_digits.h"
 #include "toolkit/base/gw_string.h"
 #include "toolkit/core/gw_combo.h"
@@ -29,6 +31,8 @@ constexpr int kIncompleteWindowMessage = 22;
 constexpr int kNoPanelForFamilyMessage = 33;
 constexpr int kStillEnabledMessage = 56;
 constexpr int kErrorStateMessage = 73;
+constexpr int kNotStartedMessage = 2910;
+constexpr char kActValTextName[] = "ActValText";
 constexpr uint32_t kFirstPeriodMs = 500;
 constexpr double kNudgeBase = 685.0;
 constexpr int kShownDigits = 4;
@@ -104,6 +108,7 @@ void SetUpSliders(ManualControlState& state, DeviceControl& panel) {
         gauge->set_end(std::max(panel.RefMin, panel.RefMax));
         gauge->set_value(Shown(panel.StartRef));
     }
+    SetText(state.ActValText, Text(Shown(panel.StartRef)));
 }
 
 // "RefVal" carries the unit as suffix and the reference as text; hidden
@@ -146,6 +151,29 @@ void TakeTypedReference(GwCore* edit, ManualControlState& state) {
     if (GwRcMgr::is_valid_child(edit)) edit->set_text(Text(shown));
     GwSlider* slider = Slider(state.RefValSlider);
     if (slider != nullptr && slider->value() != value) slider->set_value(shown);
+}
+
+uint64_t NowMs() { return platform::TheClock().NowUs() / 1000; }
+
+// The actual value beside the gauge, signed: the gauge shows its size only.
+void ShowActualValue(ManualControlState& state, double actual) {
+    if (GwSlider* gauge = Slider(state.ActVal)) gauge->set_value(Shown(std::fabs(actual)));
+    SetText(state.ActValText, Text(Shown(actual)));
+}
+
+// A start the drive has not taken in time is said with the state it stays
+// in, once; a drive that took it ends the wait.
+void CheckStartTaken(ManualControlState& state, DeviceControl& panel) {
+    if (!state.StartPending) return;
+    if (panel.IsStopEnabled()) {
+        state.StartPending = false;
+        return;
+    }
+    if (NowMs() - state.StartGivenMs < kManualControlStartWaitMs) return;
+    state.StartPending = false;
+    Main* main = GetMain();
+    const std::string stateText = main != nullptr ? main->GetDeviceStateText(main->GetActiveAddress()) : std::string();
+    ShowInfoMessageWith(kNotStartedMessage, {stateText}, state.Window);
 }
 
 // Stops the window's timers and hides it; its hide closes it for good.
@@ -230,6 +258,7 @@ int CTRL_CreateControl(GwCore* widget, GwEvent*, GwUD) {
     const char* const names[] = {
         "Start", "Stop", "Reverse", "Halt", "ErrorReset", "CtrlType", "RefVal", "RefValSlider", "ActValUnit", "ActVal"};
     for (GwRef<>* key : keys) key->reset();
+    state.ActValText = widget->child(kActValTextName);
     for (size_t i = 0; i < std::size(names); ++i) {
         GwCore* child = widget->child(names[i]);
         if (child == nullptr) {
@@ -248,6 +277,7 @@ int CTRL_ShowControl(GwCore* widget, GwEvent*, GwUD) {
     if (panel == nullptr) return 1;
     state.Panel = panel;
     state.StillEnabledTold = false;
+    state.StartPending = false;
     if (GwCore* list = state.CtrlType) {
         FillList(list, *panel);
         SelectListItem(list, panel->GetCtrlType());
@@ -312,14 +342,14 @@ int CTRL_TimerUpdateKeys(GwCore* widget, GwEvent*, GwUD) {
         if (!resetUsable && reset->is_enabled()) reset->set_sensitive(false);
     }
     MatchKey(state.CtrlType, panel.IsCtrlTypeEnabled());
+    CheckStartTaken(state, panel);
     return 1;
 }
 
 int CTRL_TimerUpdateActVal(GwCore* widget, GwEvent*, GwUD) {
     ManualControlState& state = TheManualControlState();
     if (!BeginTick(widget, state)) return 1;
-    const double actual = std::fabs(state.Panel->GetActVal());
-    if (GwSlider* gauge = Slider(state.ActVal)) gauge->set_value(Shown(actual));
+    ShowActualValue(state, state.Panel->GetActVal());
     return 1;
 }
 
@@ -359,7 +389,15 @@ int CTRL_SetRefValSliderDirect(GwCore* widget, GwEvent*, GwUD) {
 int CTRL_Start(GwCore*, GwEvent*, GwUD) {
     ManualControlState& state = TheManualControlState();
     TakeTypedReference(state.RefVal, state);
-    return RunOnPanel([](DeviceControl& panel) { panel.Start(); });
+    return RunOnPanel([](DeviceControl& panel) {
+        // The key tick judges whether the drive took it, counted from the
+        // user's press.
+        const uint64_t givenMs = NowMs();
+        if (!panel.Start()) return;
+        ManualControlState& started = TheManualControlState();
+        started.StartPending = true;
+        started.StartGivenMs = givenMs;
+    });
 }
 
 int CTRL_Stop(GwCore*, GwEvent*, GwUD) {

@@ -26,6 +26,9 @@ struct ManualControlState {
     GwRef<> RefValSlider;
     GwRef<> ActValUnit;
     GwRef<> ActVal;
+    // The actual value as a number beside the gauge, which shows nothing at
+    // standstill; a window without it does without.
+    GwRef<> ActValText;
     // Owned from the window's show to its destroy.
     DeviceControl* Panel = nullptr;
     // Set by every key tick; lets at most three slider events per tick reach
@@ -35,6 +38,9 @@ struct ManualControlState {
     int SliderEvents = 0;
     // The window said that the drive is still enabled (while it was up).
     bool StillEnabledTold = false;
+    // A start the drive has not taken yet, and when it was given (clock ms).
+    bool StartPending = false;
+    uint64_t StartGivenMs = 0;
 };
 ManualControlState& TheManualControlState();
 
@@ -42,6 +48,10 @@ ManualControlState& TheManualControlState();
 inline constexpr uint32_t kManualControlPollMaximumMs = 100000;
 inline constexpr uint32_t kManualControlPollAt9600Ms = 1000;
 inline constexpr uint32_t kManualControlPollMinimumMs = 500;
+// A start the drive has not taken by the first key tick this long after it is
+// reported with the drive's state: as long as the panel gives the drive per
+// pass to stop.
+inline constexpr uint64_t kManualControlStartWaitMs = 1000;
 
 // The window's callbacks; each returns 1.
 int CTRL_CreateControl(GwCore* widget, GwEvent* event, GwUD userData);

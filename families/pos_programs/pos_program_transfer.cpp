@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
+#include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/text_helpers.h"
@@ -15,6 +17,7 @@
 #include "platform/base/reset_hooks.h"
 #include "platform/files/staged_file.h"
 #include "platform/files/text_file.h"
+#include "platform/system/clock.h"
 
 namespace {
 
@@ -42,6 +45,15 @@ constexpr int kMsgNoDevice = 2014;
 constexpr int kMsgStartRefused = 2026;
 constexpr int kMsgSaveRefused = 2028;
 constexpr int kMsgScrambledNotRead = 2038;
+constexpr int kMsgNoEnd = 2039;
+constexpr int kActivityUpload = 51;
+constexpr int kActivityDownload = 20;
+
+// A listing, or one program's lines, that the device has not ended by then
+// is given up: a device that answers without ever ending would otherwise
+// hold the program for good.
+constexpr uint64_t kTransferPhaseTimeoutMs = 30000;
+constexpr double kProgressSteps = 100.0;
 
 struct PosProgramTransferState {
     int Parameter = 0;
@@ -66,6 +78,37 @@ bool ReadText(ParaBase* base, std::string* text) {
 }
 
 ParaBase* ActiveDeviceBase() { return Main::OnlineDevicePresent() ? Main::ActiveBase() : nullptr; }
+
+// The wait of one transfer as the user meets it: the progress window with its
+// Cancel button, the program answering between two telegrams, and the bound
+// of each phase. The device is held busy meanwhile, so that the windows'
+// polls keep off the line the transfer uses.
+class TransferWait {
+public:
+    explicit TransferWait(int activity) : progress_(activity, kProgressSteps) { StartPhase(); }
+    // A new phase: its bound starts now.
+    void StartPhase() { phaseStartMs_ = NowMs(); }
+    // Lets the program answer; false when the user has cancelled or the phase
+    // ran out of time (its message shown).
+    bool GoOn() {
+        progress_.Pump();
+        if (progress_.Cancelled()) return false;
+        if (NowMs() - phaseStartMs_ < kTransferPhaseTimeoutMs) return true;
+        TransferMessenger::ShowWith(kMsgNoEnd, static_cast<int>(kTransferPhaseTimeoutMs / 1000));
+        return false;
+    }
+    void Show(size_t done, size_t all) {
+        progress_.SetValue(all == 0 ? 0.0 : kProgressSteps * static_cast<double>(done) / static_cast<double>(all));
+    }
+    bool Cancelled() const { return progress_.Cancelled(); }
+
+private:
+    static uint64_t NowMs() { return platform::TheClock().NowUs() / 1000; }
+
+    DeviceBusyGuard busy_;
+    CancellableProgressMessage progress_;
+    uint64_t phaseStartMs_ = 0;
+};
 
 // The lines of the scrambled form, or the message that stops the download.
 int ScrambledLines(const std::string& bytes, std::vector<std::string>* lines) {
@@ -232,6 +275,7 @@ bool UploadPosPrograms(const char* path) {
         TransferMessenger::Show(kMsgFileNotOpened);
         return false;
     }
+    TransferWait wait(kActivityUpload);
     if (!WriteText(base, "%DIR")) {
         TransferMessenger::Show(kMsgReadFailed);
         file.Commit();
@@ -242,9 +286,19 @@ bool UploadPosPrograms(const char* path) {
     while (ReadText(base, &reply) && reply != kEndMarker) {
         if (!reply.empty() && reply[0] == 'P' && listed.size() < kMaxListedPrograms)
             listed.push_back(reply.substr(1, 2));
+        if (!wait.GoOn()) {
+            file.Commit();
+            return false;
+        }
     }
-    for (const std::string& number : listed) {
-        if (!WriteText(base, "%RDP" + number)) {
+    for (size_t i = 0; i < listed.size(); ++i) {
+        wait.Show(i, listed.size());
+        if (!wait.GoOn()) {
+            file.Commit();
+            return false;
+        }
+        wait.StartPhase();
+        if (!WriteText(base, "%RDP" + listed[i])) {
             TransferMessenger::Show(kMsgReadFailed);
             file.Commit();
             return false;
@@ -252,6 +306,10 @@ bool UploadPosPrograms(const char* path) {
         std::string program;
         int failures = 0;
         for (;;) {
+            if (!wait.GoOn()) {
+                file.Commit();
+                return false;
+            }
             if (!ReadText(base, &reply)) {
                 if (++failures >= kMaxLineReadFailures) {
                     TransferMessenger::Show(kMsgReadFailed);
@@ -267,6 +325,7 @@ bool UploadPosPrograms(const char* path) {
         program += "\r\n";
         file.Write(program);
     }
+    wait.Show(listed.size(), listed.size());
     return file.Commit();
 }
 
@@ -309,7 +368,12 @@ bool DownloadPosProgram(const char* path) {
         TransferMessenger::Show(program.Message);
         return abort();
     }
+    TransferWait wait(kActivityDownload);
     for (size_t i = 0; i < program.Lines.size(); ++i) {
+        wait.Show(i, program.Lines.size());
+        // A cancelled download ends as an aborted one: the device drops the
+        // lines it has had.
+        if (wait.Cancelled()) return abort();
         if (!WriteText(base, program.Lines[i])) {
             TransferMessenger::ShowWith(kMsgLineNotSent, program.Numbers[i]);
             return abort();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main/main_object.h"
@@ -76,15 +77,6 @@ public:
     GwCore* Key(const char* name) { return gwtest::Find(std::string(kWindow) + "/" + name); }
     GwSlider* Slider(const char* name) { return dynamic_cast<GwSlider*>(Key(name)); }
     GwEdit* RefVal() { return dynamic_cast<GwEdit*>(Key("RefVal")); }
-    // The writes of a parameter the drive heard since the capture was cleared.
-    std::vector<std::string> WritesOf(int number) {
-        std::vector<std::string> found;
-        const std::string code = "W " + std::to_string(20000 + number) + "=";
-        for (const std::string& t : Heard()) {
-            if (t.rfind(code, 0) == 0) found.push_back(t);
-        }
-        return found;
-    }
     bool Listed() { return TheWindowHandler().FindByName(kWindow) != nullptr; }
 };
 
@@ -278,6 +270,54 @@ TEST_F(ManualControlTest, TheActualValueShowsAbsoluteAndRoundedToFourDigits) {
     SetFloat(400, 12.3441f);
     gwtest::Advance(1000);
     EXPECT_NEAR(Slider("ActVal")->value(), 12.34, 1e-9);
+}
+
+// The gauge shows nothing at standstill; the number beside it shows the
+// actual value, signed, at all times.
+TEST_F(ManualControlTest, TheActualValueIsShownAsANumberAlsoAtStandstill) {
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(gwtest::Text("DeviceControl/ActValText"), "0");
+    const std::pair<float, const char*> cases[] = {{0.0f, "0"}, {-1234.56f, "-1235"}, {12.3441f, "12.34"}, {0.0f, "0"}};
+    for (auto [actual, shown] : cases) {
+        SetFloat(400, actual);
+        gwtest::Advance(1000);
+        EXPECT_EQ(gwtest::Text("DeviceControl/ActValText"), shown) << actual;
+    }
+}
+
+// A start the drive does not take is said with the state it stays in, once,
+// by the first key tick a second after it; a start it takes says nothing.
+TEST_F(ManualControlTest, AStartTheDriveDoesNotTakeIsSaidWithItsState) {
+    ASSERT_NE(Open(), nullptr);
+    gwtest::Advance(500);
+    struct Case {
+        const char* name;
+        uint32_t stateAfterStart;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"not taken", 2, {"The drive has not started. Its state: Ready to switch on!"}},
+        {"taken", 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetState(2);
+        gwtest::Advance(1000);
+        MarkBoxes();
+        ASSERT_TRUE(gwtest::Click("DeviceControl/Start"));
+        SetState(c.stateAfterStart);
+        // The tick within the second says nothing yet.
+        gwtest::Advance(500);
+        EXPECT_TRUE(NewBoxes().empty());
+        gwtest::Advance(1500);
+        std::vector<std::string> texts;
+        for (const GwBoxRecord& box : NewBoxes()) texts.push_back(box.text);
+        EXPECT_EQ(texts, c.boxes);
+        // Said once.
+        gwtest::Advance(3000);
+        EXPECT_EQ(NewBoxes().size(), c.boxes.size());
+    }
+    // Stopped, so that the window's end does not wait for the drive.
+    SetState(2);
 }
 
 TEST_F(ManualControlTest, ReverseShowsTheNewReferenceUnrounded) {

@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/services/activity_message.h"
+#include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "families/pos_programs/tests/pos_program_drive.h"
+#include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "sim/pos_program_channel.h"
 #include "testsupport/test_env.h"
+#include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_types.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
@@ -141,6 +146,122 @@ TEST_F(PosProgramTransferTest, UploadGivesUpAfterTenFailedLineReads) {
     // Three replies of the listing and its end marker, two lines, then ten
     // reads that the drive refused.
     EXPECT_EQ(refusedReads, 4 + 2 + 10);
+}
+
+// What the user meets while a transfer waits for the drive: the progress
+// window with its Cancel button, and the program answering meanwhile (a
+// timer of another window ticks, and is what clicks Cancel here).
+struct WaitProbe {
+    int ticks = 0;
+    int cancelAtTick = 0;  // 0: never
+    std::string shownText;
+};
+WaitProbe& Probe() {
+    static WaitProbe probe;
+    return probe;
+}
+int ProbeTick(GwCore*, GwEvent*, GwUD) {
+    WaitProbe& probe = Probe();
+    ++probe.ticks;
+    GwCore* progress = TheWindowHandler().FindByName(kCancellableProgressMessage);
+    if (progress != nullptr && progress->child("Message") != nullptr)
+        probe.shownText = progress->child("Message")->text();
+    if (progress != nullptr && probe.ticks == probe.cancelAtTick) gwtest::Click(progress->child("Cancel"));
+    return 1;
+}
+
+class PosProgramWaitTest : public PosProgramTransferTest {
+public:
+    void SetUp() override {
+        PosProgramTransferTest::SetUp();
+        Probe() = WaitProbe{};
+        GwCore* probe = OpenWindow("label Probe { }", nullptr);
+        probe->set_callback(GwCB_TIMER, ProbeTick);
+        probe->start_timer(kProbeMs);
+    }
+    uint64_t NowMs() { return platform::TheClock().NowUs() / 1000; }
+    static constexpr uint32_t kProbeMs = 500;
+};
+
+// A drive that answers the listing without ever ending it holds the upload
+// no longer than the transfer's bound (with a telegram and the closing of the
+// progress window), and the user is told so; one that does not answer at all
+// ends it with the failed request.
+TEST_F(PosProgramWaitTest, AnUploadTheDriveDoesNotEndStopsWithinItsBound) {
+    struct Case {
+        const char* what;
+        void (*script)(PosProgramTransferTest&);
+        std::vector<std::string> boxes;
+        uint64_t atMostMs;
+    } cases[] = {
+        {"listing never ends",
+         [](PosProgramTransferTest& t) {
+             t.Channel().listing_ends = false;
+             t.Channel().idle_reply = "X";
+         },
+         {"The device did not end its answer within 30 seconds. The positioning program transfer was stopped"},
+         32000},
+        {"program never ends",
+         [](PosProgramTransferTest& t) {
+             t.Channel().programs_end = false;
+             t.Channel().idle_reply = "GO 0";
+         },
+         {"The device did not end its answer within 30 seconds. The positioning program transfer was stopped"},
+         33000},
+        {"no answer",
+         [](PosProgramTransferTest& t) { t.Drive().AddFault(sim::DriveFault::Silence().Times(sim::kForever)); },
+         {"The positioning programs could not be read from the device!"},
+         10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Channel().listing_ends = true;
+        Channel().programs_end = true;
+        Channel().idle_reply.reset();
+        Drive().ClearFaults();
+        c.script(*this);
+        MarkBoxes();
+        Probe().ticks = 0;
+        const uint64_t start = NowMs();
+        EXPECT_FALSE(UploadPosPrograms(Path("bound.prg").c_str()));
+        EXPECT_LE(NowMs() - start, c.atMostMs);
+        EXPECT_EQ(Texts(), c.boxes);
+        // The program answered while it waited, and showed what it waits for.
+        EXPECT_GT(Probe().ticks, 0);
+        EXPECT_EQ(Probe().shownText, "Reading the positioning programs from the device ...");
+        EXPECT_EQ(TheWindowHandler().FindByName(kCancellableProgressMessage), nullptr);
+    }
+}
+
+TEST_F(PosProgramWaitTest, CancelEndsTheUploadAndTheDownload) {
+    // An upload whose listing never ends, cancelled at the third tick.
+    Channel().listing_ends = false;
+    Channel().idle_reply = "X";
+    Probe().cancelAtTick = 3;
+    MarkBoxes();
+    const uint64_t start = NowMs();
+    EXPECT_FALSE(UploadPosPrograms(Path("cancel.prg").c_str()));
+    EXPECT_LE(NowMs() - start, 3 * kProbeMs + 1000);
+    EXPECT_TRUE(NewBoxes().empty());
+    EXPECT_EQ(ChannelLog(), (std::vector<std::string>{"%DIR"}));
+    EXPECT_EQ(TheWindowHandler().FindByName(kCancellableProgressMessage), nullptr);
+
+    // A download cancelled on its way ends as an aborted one.
+    std::string program;
+    for (int i = 0; i < 200; ++i) program += "POS" + std::to_string(i) + "\n";
+    const std::string path = Path("long.prg");
+    testsupport::WriteFile(path, program);
+    ChannelLog().clear();
+    Probe() = WaitProbe{};
+    Probe().cancelAtTick = 2;
+    EXPECT_FALSE(DownloadPosProgram(path.c_str()));
+    const std::vector<std::string>& log = ChannelLog();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_LT(log.size(), 200u);
+    EXPECT_EQ(log.front(), "%CLPxx");
+    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()), (std::vector<std::string>{"END", kEnd}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "%SAV"), 0);
+    EXPECT_EQ(Probe().shownText, "Loading the positioning program into the device ...");
 }
 
 // The scrambled form: header, 32-bit little-endian length, scrambled bytes.

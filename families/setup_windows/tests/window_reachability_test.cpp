@@ -45,6 +45,7 @@ const char* const kOpenedByCode[] = {
     "NonAnimatedStateMessage",
     "ProgressMessage",
     "NonAnimatedProgressMessage",
+    "CancellableProgressMessage",
     // The main window's commands (app/shell/window_callbacks, program_exit,
     // option_book, app/main/user_levels, app/notes/risk_note).
     "IdentUser",
@@ -129,6 +130,11 @@ const char* const kOpenedByCode[] = {
     // Ruvex side windows (families/units_scaling/ruvex_scaling_windows,
     // motor_setup/ruvex_encoder_functions, motor_setup/ruvex_motor_functions).
     "4_NA_Main",
+    "4_NA_INC",
+    "4_NA_DEG",
+    "4_NA_MM",
+    "4_NA_REV",
+    "4_NA_USER",
     "4_Enc_F0",
     "4_Enc_F1",
     "4_Enc_F2",

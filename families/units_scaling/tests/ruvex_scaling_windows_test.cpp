@@ -12,7 +12,11 @@
 
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/services/device_window.h"
 #include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/window_frame/change_callbacks.h"
+#include "devicewin/window_frame/device_window_frame.h"
+#include "families/setup_windows/tests/shipped_definitions.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
@@ -23,6 +27,7 @@
 #include "toolkit/core/gw_slider.h"
 #include "toolkit/core/gw_toggle.h"
 #include "toolkit/core/gw_ud.h"
+#include "toolkit/testdriver/gw_test_driver.h"
 
 namespace devicewintest {
 namespace {
@@ -539,6 +544,106 @@ TEST_F(RuvexNaWindowTest, Na2CheckRedrawsAListedNa1CallerOnly) {
     caller->destroy();
     CB_NA2_TakeAndCheck(na->child("Na2"), nullptr, GwUD());
     EXPECT_EQ(TheRuvexNaState().Na1Caller.get(), nullptr);
+}
+
+}  // namespace
+}  // namespace devicewintest
+
+namespace devicewintest {
+namespace {
+
+const GwFuncDesc kShippedNaCallbacks[] = {
+    {"CB_DvFctShowStandard", CB_DvFctShowStandard},
+    {"CB_DvFctParaChange", CB_DvFctParaChange},
+    {"CB_CloseDeviceWindow", CB_CloseDeviceWindow},
+    {"CB_CallNA1", CB_CallNA1},
+    {"CB_CallNA1AndCloseThis", CB_CallNA1AndCloseThis},
+    {"CB_CallNA2", CB_CallNA2},
+    {"CB_NA2_TakeAndCheck", CB_NA2_TakeAndCheck},
+    {nullptr, nullptr},
+};
+
+// The shipped scaling windows on a drive whose kinds of user units carry the
+// run command's drive's texts, so that each kind has its unit window.
+class ShippedNaWindowTest : public RuvexScalingTest {
+public:
+    sim::DriveTable MakeTable() override {
+        sim::DriveTable table = RuvexScalingTest::MakeTable();
+        table.type_number = 4131;
+        table.Find(819)->value_texts = {{0, "INC"}, {1, "DEG"}, {2, "MM"}, {3, "REV"}, {4, "USER"}};
+        table.Find(819)->maximum = 4;
+        table.Find(827)->maximum = 2;
+        table.Find(763)->maximum = 1;
+        return table;
+    }
+    void SetUp() override {
+        RuvexScalingTest::SetUp();
+        ASSERT_TRUE(UseShippedFiles({"ruvex.cgw"}));
+        GwRcMgr::use_func_desc(kShippedNaCallbacks);
+        context_ = MakeContext(true);
+        OpenWindow("button Open { }", context_);
+        TheWindowHandler().Add(window_, 1);
+        caller_ = window_;
+    }
+    GwRef<> caller_;
+};
+
+// Choosing a kind writes nothing; Next takes it and opens its unit window.
+TEST_F(ShippedNaWindowTest, NextTakesTheChosenKindAndOpensItsUnitWindow) {
+    const std::pair<int, const char*> cases[] = {
+        {2, "4_NA_MM"}, {0, "4_NA_INC"}, {3, "4_NA_REV"}, {4, "4_NA_USER"}, {1, "4_NA_DEG"}};
+    for (auto [kind, window] : cases) {
+        SCOPED_TRACE(window);
+        ASSERT_EQ(CB_CallNA1(caller_->child("Open"), nullptr, GwUD()), 1);
+        GwCore* kinds = TheWindowHandler().FindByName("4_NA_Main");
+        ASSERT_NE(kinds, nullptr);
+        Drive().ClearCapture();
+        MarkBoxes();
+        ASSERT_TRUE(gwtest::Select(kinds->child("_PN_819"), kind));
+        EXPECT_TRUE(WritesOf(819).empty());
+        ASSERT_TRUE(gwtest::Click(kinds->child("NA2")));
+        EXPECT_EQ(WritesOf(819), (std::vector<std::string>{"W 20819=" + std::to_string(kind)}));
+        EXPECT_TRUE(Boxes().empty());
+        GwCore* unitWindow = TheWindowHandler().FindByName(window);
+        ASSERT_NE(unitWindow, nullptr);
+        EXPECT_TRUE(unitWindow->is_visible());
+        EXPECT_EQ(unitWindow->user_data().pointer(), context_);
+        GwCore* kindWindow = TheWindowHandler().FindByName("4_NA_Main");
+        EXPECT_TRUE(kindWindow == nullptr || !kindWindow->is_visible());
+        TheWindowHandler().Close(unitWindow);
+    }
+}
+
+// The unit window's fields are the check's inputs: what the user enters
+// there is taken, and the units, the ratio and the factors are written.
+TEST_F(ShippedNaWindowTest, TheUnitWindowsCheckWritesTheScalingParameters) {
+    P(819).value = 2;
+    ASSERT_EQ(CB_CallNA1(caller_->child("Open"), nullptr, GwUD()), 1);
+    ASSERT_TRUE(gwtest::Click("4_NA_Main/NA2"));
+    ASSERT_NE(TheWindowHandler().FindByName("4_NA_MM"), nullptr);
+    ASSERT_TRUE(gwtest::Select("4_NA_MM/_PN_823", 2));
+    ASSERT_TRUE(gwtest::Select("4_NA_MM/_PN_824", 6));
+    ASSERT_TRUE(gwtest::Select("4_NA_MM/_PN_827", 0));
+    ASSERT_TRUE(gwtest::Replace("4_NA_MM/_PN_825", "4000"));
+    ASSERT_TRUE(gwtest::Replace("4_NA_MM/_PN_826", "3"));
+    Drive().ClearCapture();
+    MarkBoxes();
+    ASSERT_TRUE(gwtest::Click("4_NA_MM/Check"));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{}));
+    EXPECT_EQ(P(823).value, 2u);
+    EXPECT_EQ(P(824).value, 6u);
+    EXPECT_EQ(P(825).value, 4000u);
+    EXPECT_EQ(P(826).value, 3u);
+    EXPECT_EQ(P(700).value, 4000u);
+    EXPECT_EQ(P(701).value, 3u);
+    EXPECT_EQ(P(711).value, FloatBits(static_cast<float>(4000.0 / (3 * 1000))));
+    EXPECT_EQ(P(712).value, FloatBits(static_cast<float>(0.0010922666666666667)));
+    EXPECT_EQ(P(766).text, "MM");
+    EXPECT_EQ(P(767).text, "m");
+    EXPECT_EQ(P(768).text, "rpm");
+    // Without a warning the unit window closes and the caller is shown again.
+    EXPECT_EQ(TheWindowHandler().FindByName("4_NA_MM"), nullptr);
+    EXPECT_TRUE(caller_->is_visible());
 }
 
 }  // namespace
