@@ -1,5 +1,7 @@
 #include "plchost/plc_editor_host.h"
 
+#include <memory>
+
 #include "app/main/main_object.h"
 #include "app/services/app_files.h"
 #include "app/services/new_program_file.h"
@@ -101,14 +103,15 @@ int CB_CallPlcProgrammEditor(GwCore* widget, GwEvent*, GwUD userData) {
         return 1;
     }
     if (DeviceSetupContext* context = DeviceContextOf(widget); context != nullptr && context->Base)
-        PlcParaBase = context->Base.get();
-    ParaBase* windowBase = PlcParaBase;
+        PlcParaBase.Set(*context);
+    // Held for the call: the export and the version read wait for the drive.
+    const std::shared_ptr<ParaBase> windowBase = PlcParaBase.lock();
     const bool fromDevice = windowBase == nullptr || windowBase->IsOnline();
-    ParaBase* source = fromDevice ? Main::ActiveBase() : windowBase;
+    ParaBase* source = fromDevice ? Main::ActiveBase() : windowBase.get();
     if (!ExportPlcProgram(source, state.ProgrammeFile, fromDevice)) return 1;
     double version = 0.0;
     double length = 0.0;
-    ReadPlcVersion(windowBase, &version, &length);
+    ReadPlcVersion(windowBase.get(), &version, &length);
     if (LoadEditorWindow() == nullptr) return 1;
     ThePlcEditorX().PlcCreate();
     ThePlcEditorX().PlcSetVersion(version, static_cast<int32_t>(length));
