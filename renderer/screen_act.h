@@ -19,6 +19,7 @@ void Act(GwCore* widget, Fn action) {
     if (!UserActs() || !GwRcMgr::is_valid_child(widget)) return;
     action();
     GwAnnounceCreatedWidgets();
+    Screen::Instance()->InputDone();
 }
 
 }  // namespace screen

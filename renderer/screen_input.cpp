@@ -3,9 +3,11 @@
 // No Qt widget changes the model in any other way; the model's answer comes
 // back through the observer.
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include "renderer/screen_act.h"
 #include "renderer/screen_renderer.h"
@@ -116,6 +118,18 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
             else if (auto* edit = dynamic_cast<GwEdit*>(widget);
                      edit != nullptr && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
                 Act(edit, [&] { edit->user_focus_out(); });
+            return false;
+        case QEvent::Wheel:
+            // The wheel over the rows of a scrolled container (none of them
+            // took it) scrolls the container as its bar does.
+            if (widget->is_class(GwSCROLLEDCONTAINER_CLASS)) {
+                auto* bar = q->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+                if (bar != nullptr && bar->isVisible()) {
+                    QCoreApplication::sendEvent(bar, event);
+                    event->accept();
+                    return true;
+                }
+            }
             return false;
         case QEvent::MouseButtonRelease:
             // A click on a widget without a click of its own is its activate event.

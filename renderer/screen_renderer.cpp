@@ -86,6 +86,12 @@ void Screen::WidgetDestroyed(GwCore* widget) {
     Shown shown = it->second;
     shown_.erase(it);
     middles_.erase(widget);
+    if (GwCore* list = widget->parent(); list != nullptr && list->is_class(GwTOGGLELIST_CLASS)) {
+        // The list has one item fewer once the row is gone.
+        QTimer::singleShot(0, &pumpTimer_, [this, list = GwRef(list)] {
+            if (GwCore* now = list.get(); now != nullptr) Sync(now);
+        });
+    }
     if (widget->is_class(GwDOCKINGFRAME_CLASS) && widget->parent() != nullptr) {
         // The other panes take the place once the pane is gone.
         QTimer::singleShot(0, &pumpTimer_, [this, container = GwRef(widget->parent()->parent())] {
@@ -124,7 +130,7 @@ void Screen::PropertyChanged(GwCore* widget, GwProperty property) {
         if (const Shown* shown = Find(widget); shown != nullptr && shown->adapter != nullptr && shown->widget)
             shown->adapter->Scrolled(widget, shown->widget);
     } else if (widget != nullptr) {
-        Sync(widget);
+        Sync(widget, property);
         if (property == GwProperty::kShown && widget->is_frame() && widget->is_shown()) SyncStacking();
     }
     --syncing_;
@@ -219,17 +225,36 @@ void Screen::ArmPump() {
     if (!pumpTimer_.isActive() || pumpTimer_.remainingTime() > ms) pumpTimer_.start(ms);
 }
 
+bool Screen::Nested() const { return inPump_ || inProcessEvents_; }
+
 void Screen::Pump() {
     // Never the toolkit's pump from inside the toolkit's pump: a callback
-    // that waits lets Qt deliver input, but the timers are already running.
-    if (inPump_ || inProcessEvents_) {
-        pumpTimer_.start(5);
+    // that waits lets Qt deliver input, but that wait runs the timers
+    // itself. The pump is armed again when the outer one is done.
+    if (Nested()) {
+        pumpPutOff_ = true;
         return;
     }
     {
         FlagScope scope(inPump_);
         GwProcessPendingEvents();
     }
+    pumpPutOff_ = false;
+    ArmPump();
+}
+
+void Screen::ScheduleChanged() {
+    // A timer started or an event queued by a callback the pump runs is
+    // seen when that pump is done.
+    if (Nested())
+        pumpPutOff_ = true;
+    else
+        ArmPump();
+}
+
+void Screen::InputDone() {
+    if (Nested() || !pumpPutOff_) return;
+    pumpPutOff_ = false;
     ArmPump();
 }
 
@@ -244,6 +269,7 @@ bool ModalDone(GwCore* window) {
 
 void Screen::BeforeWait() {
     EndFinishedModals();
+    if (!Nested()) pumpPutOff_ = false;
     ArmPump();
 }
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ public:
     bool ChooseFile(const GwFileRequest& request, std::string* path) override;
     GwPrintDialogAnswer AnswerPrintDialog(const GwPrintDialogRequest& request) override;
     bool ProcessEvents() override;
+    void ScheduleChanged() override;
 
     // The Qt counterpart of a model widget (null when it has none).
     const Shown* Find(const GwCore* widget) const;
@@ -88,6 +90,8 @@ public:
     int RunDialog(QDialog& dialog);
     // Brings the Qt side up to date with the model widget.
     void Sync(GwCore* widget);
+    // After a change of one property: only what shows that property.
+    void Sync(GwCore* widget, GwProperty property);
     // Whether the renderer is applying the model to the screen (Qt signals
     // that follow are not the user's).
     bool Syncing() const { return syncing_ > 0; }
@@ -117,6 +121,12 @@ public:
     // The Qt widget a model widget's Qt widget goes into.
     QWidget* ParentWidgetFor(GwCore* widget);
 
+    // Whether Qt's loop will wake for the toolkit's next due timer or event.
+    bool PumpArmed() const { return pumpTimer_.isActive(); }
+    // After the user's input reached the model: a pump put off while the
+    // model's callbacks ran is armed now.
+    void InputDone();
+
     // Docking panes (screen_docking.cpp).
     QWidget* CreateDockingFrame(GwCore* widget);
     void SyncDockingFrame(GwCore* widget, QWidget* q);
@@ -132,10 +142,15 @@ private:
     static bool PutsInFront(GwCore* window);
     void InFront(GwCore* window);
     void ArmPump();
+    // Inside the toolkit's pump or program code's event processing.
+    bool Nested() const;
     void Pump();
     void Create(GwCore* widget);
     void CreateWidget(GwCore* widget);
     void SyncCommon(GwCore* widget, QWidget* q);
+    void SyncShared(GwCore* widget, std::optional<GwProperty> property);
+    // The model's colours over the Qt widget's palette.
+    static QPalette PaletteOf(GwCore* widget, QWidget* q);
     void SyncStacking();
     void PlaceDockingContent(GwCore* widget);
     // Menus, their entries and popups (screen_menus.cpp): actions of a
@@ -160,6 +175,9 @@ private:
     int syncing_ = 0;
     bool inPump_ = false;
     bool inProcessEvents_ = false;
+    // A pump came due while the toolkit's own pump ran: armed again once
+    // that is done.
+    bool pumpPutOff_ = false;
     bool openingPopup_ = false;
 };
 

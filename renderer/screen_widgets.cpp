@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "renderer/adapters/adapters.h"
 #include "renderer/screen_adapter.h"
@@ -76,21 +77,103 @@ void Screen::CreateWidget(GwCore* widget) {
     }
 }
 
-void Screen::Sync(GwCore* widget) {
+void Screen::Sync(GwCore* widget) { SyncShared(widget, std::nullopt); }
+
+void Screen::Sync(GwCore* widget, GwProperty property) { SyncShared(widget, property); }
+
+namespace {
+
+// How much of a child widget one changed property touches: its kind's own
+// state, one of the settings all children share, or everything.
+enum class Touches { kKindState, kEnabled, kToolTip, kColour, kFocus, kAll };
+
+Touches TouchedBy(std::optional<GwProperty> property) {
+    if (!property) return Touches::kAll;
+    switch (*property) {
+        case GwProperty::kSelection:
+        case GwProperty::kChecked:
+        case GwProperty::kValue:
+        case GwProperty::kRange:
+            return Touches::kKindState;
+        case GwProperty::kEnabled:
+            return Touches::kEnabled;
+        case GwProperty::kToolTip:
+            return Touches::kToolTip;
+        case GwProperty::kColour:
+            return Touches::kColour;
+        case GwProperty::kFocus:
+            return Touches::kFocus;
+        default:
+            return Touches::kAll;
+    }
+}
+
+}  // namespace
+
+void Screen::SyncShared(GwCore* widget, std::optional<GwProperty> property) {
     auto it = shown_.find(widget);
     if (it == shown_.end()) return;
     Applying applying;
     const Shown& shown = it->second;
     if (shown.action) {
         SyncMenuEntry(widget, shown);
-    } else if (widget->parent() != nullptr && widget->parent()->is_class(GwTOGGLELIST_CLASS)) {
-        Sync(widget->parent());
+    } else if (GwCore* list = widget->parent(); list != nullptr && list->is_class(GwTOGGLELIST_CLASS)) {
+        // A row is an item of its list: a record of that row alone.
+        const Shown* rows = Find(list);
+        const auto& siblings = list->children();
+        const auto at = std::find(siblings.begin(), siblings.end(), widget);
+        if (rows != nullptr && rows->widget && rows->adapter != nullptr && at != siblings.end()) {
+            GwContentChange change;
+            change.kind = GwContentKind::kCellSet;
+            change.index = static_cast<int>(at - siblings.begin());
+            rows->adapter->Content(list, rows->widget, &change);
+        }
     } else if (shown.widget && shown.adapter != nullptr) {
         QWidget* q = shown.widget;
-        shown.adapter->Sync(widget, q);
-        if (shown.adapter->PlacedInParent()) SyncCommon(widget, q);
-        shown.adapter->Arrange(widget, q);
+        const Touches touches = TouchedBy(property);
+        // A window or pane places and shows itself: its adapter takes all.
+        if (!shown.adapter->PlacedInParent() || touches == Touches::kAll) {
+            shown.adapter->Sync(widget, q);
+            if (shown.adapter->PlacedInParent()) SyncCommon(widget, q);
+            shown.adapter->Arrange(widget, q);
+            return;
+        }
+        switch (touches) {
+            case Touches::kKindState:
+                shown.adapter->Sync(widget, q);
+                break;
+            case Touches::kEnabled:
+                q->setEnabled(widget->is_enabled());
+                break;
+            case Touches::kToolTip:
+                // A tool shows its tip as its caption when it has no text.
+                shown.adapter->Sync(widget, q);
+                q->setToolTip(ToScreen(widget->tip_text()));
+                break;
+            case Touches::kColour:
+                q->setPalette(PaletteOf(widget, q));
+                break;
+            case Touches::kFocus:
+                if (HoldsScreenFocus(widget) && !q->hasFocus() && q->isVisible()) q->setFocus();
+                break;
+            case Touches::kAll:
+                break;
+        }
     }
+}
+
+QPalette Screen::PaletteOf(GwCore* widget, QWidget* q) {
+    // "default" leaves the desktop's own colours.
+    QPalette palette = q->palette();
+    const QColor fg = widget->foreground() == "default" ? QColor() : ColourOf(widget->foreground(), QColor());
+    const QColor bg = widget->background() == "default" ? QColor() : ColourOf(widget->background(), QColor());
+    if (fg.isValid()) palette.setColor(QPalette::WindowText, fg), palette.setColor(QPalette::Text, fg);
+    if (bg.isValid()) {
+        palette.setColor(QPalette::Window, bg);
+        palette.setColor(QPalette::Base, bg);
+        q->setAutoFillBackground(true);
+    }
+    return palette;
 }
 
 void Screen::SyncCommon(GwCore* widget, QWidget* q) {
@@ -105,17 +188,7 @@ void Screen::SyncCommon(GwCore* widget, QWidget* q) {
     }
     q->setEnabled(widget->is_enabled());
     q->setToolTip(ToScreen(widget->tip_text()));
-    // "default" leaves the desktop's own colours.
-    QPalette palette = q->palette();
-    const QColor fg = widget->foreground() == "default" ? QColor() : ColourOf(widget->foreground(), QColor());
-    const QColor bg = widget->background() == "default" ? QColor() : ColourOf(widget->background(), QColor());
-    if (fg.isValid()) palette.setColor(QPalette::WindowText, fg), palette.setColor(QPalette::Text, fg);
-    if (bg.isValid()) {
-        palette.setColor(QPalette::Window, bg);
-        palette.setColor(QPalette::Base, bg);
-        q->setAutoFillBackground(true);
-    }
-    q->setPalette(palette);
+    q->setPalette(PaletteOf(widget, q));
     bool visible = widget->is_shown();
     if (widget->parent() != nullptr && widget->parent()->is_class(GwTABBOOK_CLASS)) {
         visible = visible && static_cast<GwTabBook*>(widget->parent())->active_page() == widget;

@@ -577,11 +577,21 @@ wait_for 20 status_is scope_open 1 || fail "the oscilloscope opens"
 scope=$(window_named "Oscilloscope")
 [ -n "$scope" ] && xdotool windowmove --sync "$scope" 600 20 2>/dev/null
 sleep 1
+# It opens with the drive's recorder settings in its fields and the live
+# values as numbers.
+scope_filled() { status_of scope_fields | awk -F'|' '{ exit !($1 != "" && $2 != "" && $3 != "" && $4 != "" && $5 != "") }'; }
+if wait_for 5 scope_filled; then pass "the oscilloscope shows the recorder's settings ($(status_of scope_fields))"
+else fail "the oscilloscope shows the recorder's settings" "$(status_of scope_fields)"; fi
+capture scope.png
 rm -f "$tree/TMP/Scope.DAT"
+# Start is found before the recording begins: on a loaded machine the
+# module's answer could come after the 2 s of the recording.
+read -r sx sy sw sh <<<"$(ask locatein DeviceControl Start)"
 click_at locatein DigitalScope BT_AutoScope
-click_at locatein DeviceControl Start
+xdotool mousemove --sync $((sx + sw / 2)) $((sy + sh / 2)) click 1
 if wait_for 10 status_is control_keys 0111; then pass "the drive runs: Stop, Reverse and Halt offered"
 else fail "the drive runs: Stop, Reverse and Halt offered" "$(status_of control_keys)"; fi
+capture control_running.png
 act_near() { awk -v a="$(status_of control_act)" -v r="$1" 'BEGIN { exit !(a > r - 20 && a < r + 20) }'; }
 if wait_for 5 act_near 1000; then pass "the actual speed follows the reference"
 else fail "the actual speed follows the reference" "$(status_of control_act)"; fi
@@ -601,11 +611,16 @@ else
   fail "the recording holds the speed step" "$(head -c 300 "$tree/TMP/Scope.DAT" 2>/dev/null | tr '\t\r\n' '  |')"
 fi
 [ -n "$(window_named "Oscilloscope")" ] && "$bin/torvan_wm_close" "$(window_named "Oscilloscope")"
+scope_gone() { status_is scope_open 0; }
+wait_for 10 scope_gone
+sleep 1
+check "closing the oscilloscope shows no box" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
 plot=$(status_of plot)
 [ -n "$plot" ] && "$bin/torvan_wm_close" "$(window_named "$plot")"
 click_at locatein DeviceControl Stop
 if wait_for 10 act_near 0; then pass "Stop brings the speed to 0"; else fail "Stop brings the speed to 0" "$(status_of control_act)"; fi
 wait_for 10 status_is control_keys 1000
+capture control_stopped.png
 "$bin/torvan_wm_close" "$(window_named "Manual control")"
 # Closed while Start is offered, the window says so once before it lets the
 # drive go.
@@ -628,5 +643,34 @@ wait_for 5 test -s "$out/posprog.prg"
 programs=$(tr -d '\r' <"$out/posprog.prg" 2>/dev/null | grep -c "END$")
 check "it lists the drive's two programs" "$programs" "2"
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png"
+# --- the test signal's risk note comes before anything is written --------------------
+# The current controller's test signal freezes the controller (280, 281, 289
+# and 290 := 0) once the user confirms the risk; while the note is up the
+# drive still holds its own values, and Cancel leaves them.
+setup=$(window_starting "Setup ")
+[ -n "$setup" ] && xdotool windowactivate --sync "$setup" 2>/dev/null
+located locatein "$setup_def" CurrentCtrl || setup_def=4_SetupMain
+click_at locatein "$setup_def" CurrentCtrl
+ctrl_def=4_CurrentCtrl
+wait_for 10 located locatein "$ctrl_def" TestSignal || ctrl_def=4_200_CurrentCtrl
+frozen_before="$(ask read 280) $(ask read 289)"
+click_at locatein "$ctrl_def" TestSignal
+if wait_for 10 located locatein RiskNote_Tuning Continue; then
+  sleep 0.5
+  capture risk_note.png
+  pass "the test signal asks its risk note first"
+  check "nothing is written before Continue" "$(ask read 280) $(ask read 289)" "$frozen_before"
+  case "$frozen_before" in *none* | "0 0") fail "the drive's controller values are read" "$frozen_before" ;; esac
+  click_at locatein RiskNote_Tuning Cancel
+  note_gone() { ! located locatein RiskNote_Tuning Continue; }
+  wait_for 10 note_gone
+  sleep 1
+  check "Cancel writes nothing" "$(ask read 280) $(ask read 289)" "$frozen_before"
+else
+  fail "the test signal asks its risk note first" "no note"
+fi
+ctrl_window=$(window_named "Current controller")
+[ -n "$ctrl_window" ] && "$bin/torvan_wm_close" "$ctrl_window"
+
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png"
 finish

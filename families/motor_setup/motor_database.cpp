@@ -109,12 +109,20 @@ void FillProperties(const MotorFamily& family, GwCore* window, OnOffBase& base) 
     for (int number : {158, 157, 156}) SetFieldText(window, number, base.FormatStoredValue(number, 0, false));
 }
 
+// A popup loads hidden, and the items of a hidden popup cannot be chosen:
+// the tree only opens it, so it is shown here, once, as it is loaded.
+GwCore* LoadPopup(GwCore* frame, const char* name) {
+    GwCore* popup = GwRcMgr::load(frame, name);
+    if (popup != nullptr) popup->show();
+    return popup;
+}
+
 int ShowMotorTree(const MotorFamily& family, GwCore* widget) {
     if (widget == nullptr) return 1;
     MotorDatabaseState& state = *TheMotorDatabaseState(family.Family);
     GwCore* frame = widget->frame();
-    state.FolderPopup = GwRcMgr::load(frame, family.FolderPopup);
-    state.MotorPopup = GwRcMgr::load(frame, family.MotorPopup);
+    state.FolderPopup = LoadPopup(frame, family.FolderPopup);
+    state.MotorPopup = LoadPopup(frame, family.MotorPopup);
     if (GwTree* tree = MotorTreeOf(widget)) BuildMotorTree(state, tree, state.Directory);
     return 1;
 }
@@ -149,7 +157,8 @@ int ShowMotorProperties(const MotorFamily& family, GwCore* widget, const GwUD& u
     const std::string path = SelectedMotor(widget);
     if (path.empty()) return 1;
     if (!ReadMotorFile(family, path, family.Family == kRuvex.Family ? call.GetMainWindow() : nullptr)) return 1;
-    window->set_title(path);
+    // The file as the user finds it on this system.
+    window->set_title(platform::ShownPath(path));
     MotorDatabaseState& state = *TheMotorDatabaseState(family.Family);
     FillProperties(family, window, *state.Context->Base);
     window->set_user_data(GwUD(static_cast<void*>(state.Context.get())));

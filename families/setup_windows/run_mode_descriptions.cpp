@@ -12,6 +12,7 @@
 #include "families/setup_contexts/setup_context.h"
 #include "families/setup_windows/brand_callbacks.h"
 #include "families/setup_windows/setup_main_window.h"
+#include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "platform/files/paths.h"
 #include "toolkit/core/gw_core.h"
@@ -39,6 +40,18 @@ GwItemList* ApplicationList(const GwCore* frame) {
 // not yet running. False when the callback ends here (a failed read ends it
 // whatever the box's answer).
 bool ShowRunningMode(GwCore* frame, DeviceSetupContext* context, ReadErrorBox box, double* running) {
+    GwCore* modified = frame->frame_child(kModifiedMarkName);
+    const ParaBase& base = *context->Base;
+    if (!base.IsPresent(kRunModeParameter) || !base.IsPresent(kApplicationListParameter)) {
+        // A drive without a run-mode choice has nothing to read or choose
+        // here: no error box on every show, the list is simply not offered.
+        if (GwItemList* list = ApplicationList(frame)) {
+            list->disable();
+            list->set_tip_text(kNoRunModeChoiceTip);
+        }
+        if (modified != nullptr) modified->hide();
+        return false;
+    }
     double chosen = 0.0;
     if (context->ReadDouble(kRunModeParameter, running) != 0 ||
         context->ReadDouble(kApplicationListParameter, &chosen) != 0) {
@@ -52,7 +65,7 @@ bool ShowRunningMode(GwCore* frame, DeviceSetupContext* context, ReadErrorBox bo
     GwItemList* list = ApplicationList(frame);
     if (list == nullptr) return false;
     list->select(static_cast<int>(std::trunc(*running)));
-    if (GwCore* modified = frame->frame_child(kModifiedMarkName)) {
+    if (modified != nullptr) {
         if (std::trunc(*running) == std::trunc(chosen)) {
             modified->hide();
         } else {

@@ -19,6 +19,7 @@ inline constexpr char kIntroductionContainerName[] = "IntroCont";
 inline constexpr char kRunModeTextName[] = "BaText";
 inline constexpr char kOptionModulePictureSuffix[] = "_1";
 inline constexpr int kApplicationListParameter = 152;
+inline constexpr char kNoRunModeChoiceTip[] = "The drive has no run-mode choice";
 
 // The bitmap that shows application `k` of a device of `deviceCode` and
 // firmware `version`: the value of key k in the section of the version's

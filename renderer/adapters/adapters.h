@@ -4,6 +4,9 @@
 #pragma once
 
 #include "renderer/screen_adapter.h"
+#include "toolkit/core/gw_item_list.h"
+
+class QAbstractItemView;
 
 namespace screen {
 
@@ -35,6 +38,12 @@ bool PlaceSheetEditor(const GwCore* widget, const QWidget* q, QRect* r);
 // Whether the widget holds the keyboard on the screen: the model's focus
 // widget, except that a sheet that edits a cell hands it to its editor.
 bool HoldsScreenFocus(const GwCore* widget);
+// A list view keeps the keys held when a row is pressed: Ctrl and Shift
+// decide how the click that follows selects.
+void WatchClickKeys(QAbstractItemView* view);
+GwItemList::SelectWay ClickWay(const QAbstractItemView* view);
+// A list view's selection style for a list of single or multiple selection.
+void SetSelectionStyle(QAbstractItemView* view, bool multiple);
 const Adapter& TabBookAdapter();
 const Adapter& ScrolledContainerAdapter();
 const Adapter& DrawingAdapter();

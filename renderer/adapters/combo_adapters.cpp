@@ -1,8 +1,12 @@
-// Combo boxes and selection lists: their items are refilled on a content
-// record of the model only; a selection by the user is the model's, and
-// the model's selection is put on the items that are there.
+// Combo boxes and selection lists: their items follow the model's content
+// records (an item added, removed or cleared touches only that item, so the
+// selection, the open list and the scroll position stay); a selection by
+// the user is the model's, and the model's selection is put on the items
+// that are there.
 #include <QComboBox>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
 
 #include "renderer/adapters/adapters.h"
 #include "renderer/screen_act.h"
@@ -11,6 +15,36 @@
 
 namespace screen {
 namespace {
+
+// Applies one content record to a list of item texts, through the view's
+// own insert, remove and set calls; false when the record does not fit
+// what the view holds (the caller reads all items anew).
+template <typename Clear, typename Insert, typename Remove, typename SetText>
+bool ApplyItemRecord(const GwCombo* model, int shown, const GwContentChange* record, Clear clear, Insert insert,
+                     Remove remove, SetText setText) {
+    if (record == nullptr) return false;
+    const GwContentChange& change = *record;
+    const int now = model->count();
+    switch (change.kind) {
+        case GwContentKind::kCleared:
+            clear();
+            return true;
+        case GwContentKind::kRowsAdded:
+            if (change.index < 0 || change.index > shown || shown + 1 != now) return false;
+            insert(change.index, ToScreen(model->item_text(change.index)));
+            return true;
+        case GwContentKind::kRowsRemoved:
+            if (change.index < 0 || change.index >= shown || shown - 1 != now) return false;
+            remove(change.index);
+            return true;
+        case GwContentKind::kCellSet:
+            if (change.index < 0 || change.index >= shown || shown != now) return false;
+            setText(change.index, ToScreen(model->item_text(change.index)));
+            return true;
+        default:
+            return false;
+    }
+}
 
 class ComboAdapterImpl : public Adapter {
 public:
@@ -25,41 +59,64 @@ public:
                          });
     }
 
+    // The selection and the edit text; the items stay as they are.
     void Sync(GwCore* widget, QWidget* q) const override {
         auto* combo = static_cast<GwCombo*>(widget);
         auto* box = static_cast<QComboBox*>(q);
         Screen::Applying applying;
-        if (box->count() != combo->count())
+        if (box->count() != combo->count()) {
             Content(widget, q, nullptr);
-        else if (box->currentIndex() != combo->first_selected())
-            box->setCurrentIndex(combo->first_selected());
+            return;
+        }
+        ShowSelection(combo, box);
     }
 
-    void Content(GwCore* widget, QWidget* q, const GwContentChange*) const override {
+    void Content(GwCore* widget, QWidget* q, const GwContentChange* change) const override {
         auto* combo = static_cast<GwCombo*>(widget);
         auto* box = static_cast<QComboBox*>(q);
         Screen::Applying applying;
-        box->clear();
-        for (int i = 0; i < combo->count(); ++i) box->addItem(ToScreen(combo->item_text(i)));
-        box->setCurrentIndex(combo->first_selected());
+        const bool applied = ApplyItemRecord(
+            combo,
+            box->count(),
+            change,
+            [box] { box->clear(); },
+            [box](int at, const QString& text) { box->insertItem(at, text); },
+            [box](int at) { box->removeItem(at); },
+            [box](int at, const QString& text) { box->setItemText(at, text); });
+        if (!applied) {
+            box->clear();
+            for (int i = 0; i < combo->count(); ++i) box->addItem(ToScreen(combo->item_text(i)));
+        }
         box->setMaxVisibleItems(std::max(combo->visible_items(), 1));
+        ShowSelection(combo, box);
+    }
+
+private:
+    static void ShowSelection(GwCombo* combo, QComboBox* box) {
+        if (box->currentIndex() != combo->first_selected()) box->setCurrentIndex(combo->first_selected());
+        // A text that is no item shows in the box's edit line.
         if (combo->first_selected() < 0 && !combo->text().empty()) {
-            box->setEditable(true);
-            box->setEditText(ToScreen(combo->text()));
+            if (!box->isEditable()) box->setEditable(true);
+            if (box->currentText() != ToScreen(combo->text())) box->setEditText(ToScreen(combo->text()));
         }
     }
 };
 
 class SelectionListAdapterImpl : public Adapter {
 public:
-    QWidget* Create(GwCore*, QWidget* parent) const override { return new QListWidget(parent); }
+    QWidget* Create(GwCore*, QWidget* parent) const override {
+        auto* view = new QListWidget(parent);
+        WatchClickKeys(view);
+        return view;
+    }
 
     void Connect(GwCore* widget, QWidget* q) const override {
         auto* view = static_cast<QListWidget*>(q);
         auto* list = static_cast<GwCombo*>(widget);
         QObject::connect(view, &QListWidget::itemClicked, [this, view, list = GwRef(list)](QListWidgetItem* item) {
             const int row = view->row(item);
-            Act(list, [&] { list->user_select(row); });
+            const GwItemList::SelectWay way = ClickWay(view);
+            Act(list, [&] { list->user_select(row, way); });
             if (list != nullptr) Sync(list, view);
         });
         QObject::connect(view, &QListWidget::itemDoubleClicked, [view, list = GwRef(list)](QListWidgetItem* item) {
@@ -68,6 +125,7 @@ public:
         });
     }
 
+    // Selection and selection style; the items stay as they are.
     void Sync(GwCore* widget, QWidget* q) const override {
         auto* list = static_cast<GwCombo*>(widget);
         auto* view = static_cast<QListWidget*>(q);
@@ -76,27 +134,79 @@ public:
             Content(widget, q, nullptr);
             return;
         }
-        for (int i = 0; i < list->count(); ++i) {
-            QListWidgetItem* item = view->item(i);
-            if (item->isSelected() != list->is_selected(i)) item->setSelected(list->is_selected(i));
-        }
+        ShowSelection(list, view);
     }
 
-    void Content(GwCore* widget, QWidget* q, const GwContentChange*) const override {
+    void Content(GwCore* widget, QWidget* q, const GwContentChange* change) const override {
         auto* list = static_cast<GwCombo*>(widget);
         auto* view = static_cast<QListWidget*>(q);
         Screen::Applying applying;
-        view->clear();
-        view->setSelectionMode(list->multiple_selection() ? QAbstractItemView::MultiSelection
-                                                          : QAbstractItemView::SingleSelection);
-        for (int i = 0; i < list->count(); ++i) {
-            auto* item = new QListWidgetItem(ToScreen(list->item_text(i)), view);
-            item->setSelected(list->is_selected(i));
+        const bool applied = ApplyItemRecord(
+            list,
+            view->count(),
+            change,
+            [view] { view->clear(); },
+            [view](int at, const QString& text) { view->insertItem(at, text); },
+            [view](int at) { delete view->takeItem(at); },
+            [view](int at, const QString& text) { view->item(at)->setText(text); });
+        if (!applied) {
+            // Read anew where the view stood.
+            const int scrolled = view->verticalScrollBar()->value();
+            view->clear();
+            for (int i = 0; i < list->count(); ++i) view->addItem(ToScreen(list->item_text(i)));
+            view->verticalScrollBar()->setValue(scrolled);
+        }
+        ShowSelection(list, view);
+    }
+
+private:
+    static void ShowSelection(GwCombo* list, QListWidget* view) {
+        SetSelectionStyle(view, list->multiple_selection());
+        for (int i = 0; i < list->count() && i < view->count(); ++i) {
+            QListWidgetItem* item = view->item(i);
+            if (item->isSelected() != list->is_selected(i)) item->setSelected(list->is_selected(i));
         }
     }
 };
 
 }  // namespace
+
+namespace {
+
+constexpr char kClickKeys[] = "torvanClickKeys";
+
+// Keeps the keys held at a press on a view's rows (its viewport) on the
+// view, for the click that follows (the view's click signal has no keys).
+class ClickKeys : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* viewport, QEvent* event) override {
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+            viewport->parent() != nullptr)
+            viewport->parent()->setProperty(kClickKeys,
+                                            static_cast<int>(static_cast<QMouseEvent*>(event)->modifiers()));
+        return false;
+    }
+};
+
+}  // namespace
+
+void WatchClickKeys(QAbstractItemView* view) { view->viewport()->installEventFilter(new ClickKeys(view)); }
+
+GwItemList::SelectWay ClickWay(const QAbstractItemView* view) {
+    const auto keys = Qt::KeyboardModifiers(view->property(kClickKeys).toInt());
+    if (keys & Qt::ControlModifier) return GwItemList::SelectWay::kToggle;
+    if (keys & Qt::ShiftModifier) return GwItemList::SelectWay::kRange;
+    return GwItemList::SelectWay::kOnly;
+}
+
+void SetSelectionStyle(QAbstractItemView* view, bool multiple) {
+    // Several rows as in a desktop's lists: a click selects its row alone,
+    // Ctrl adds or takes away, Shift selects a range.
+    const auto style = multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+    if (view->selectionMode() != style) view->setSelectionMode(style);
+}
 
 const Adapter& ComboAdapter() { return AdapterInstance<ComboAdapterImpl>(); }
 

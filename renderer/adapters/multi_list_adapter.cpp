@@ -26,6 +26,7 @@ public:
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setModel(new ListModel(list, view));
+        WatchClickKeys(view);
         view->setHeaderHidden(list->column_count() == 0);
         for (int c = 0; c < list->column_count(); ++c) view->setColumnWidth(c, list->column_width(c));
         if (list->sort_column() >= 0) {
@@ -39,7 +40,8 @@ public:
         auto* view = static_cast<QTreeView*>(q);
         auto* list = static_cast<GwMultiList*>(widget);
         QObject::connect(view, &QTreeView::clicked, [this, view, list = GwRef(list)](const QModelIndex& index) {
-            Act(list, [&] { list->user_select(index.row()); });
+            const GwItemList::SelectWay way = ClickWay(view);
+            Act(list, [&] { list->user_select(index.row(), way); });
             if (list != nullptr) Sync(list, view);
         });
         QObject::connect(view, &QTreeView::doubleClicked, [list = GwRef(list)](const QModelIndex& index) {
@@ -66,8 +68,7 @@ public:
         Screen::Applying applying;
         auto* list = static_cast<GwMultiList*>(widget);
         auto* view = static_cast<QTreeView*>(q);
-        view->setSelectionMode(list->multiple_selection() ? QAbstractItemView::MultiSelection
-                                                          : QAbstractItemView::SingleSelection);
+        SetSelectionStyle(view, list->multiple_selection());
         QItemSelectionModel* selection = view->selectionModel();
         const int rows = std::min(view->model()->rowCount(), list->row_count());
         for (int r = 0; r < rows; ++r) {

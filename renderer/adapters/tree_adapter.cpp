@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTreeView>
 #include <functional>
+#include <string>
 
 #include "renderer/adapters/adapters.h"
 #include "renderer/screen_act.h"
@@ -32,6 +33,15 @@ void ShowExpansion(QTreeView* view, const QModelIndex& parent, int first, int la
     }
 }
 
+// Whether the entry is one of the tree's displayed rows; compares
+// addresses only, so an entry a callback deleted is never read.
+bool Displays(const GwTree* tree, const GwTreeEntry* entry) {
+    if (entry == nullptr) return false;
+    for (const GwTreeRow& row : tree->rows())
+        if (row.entry == entry) return true;
+    return false;
+}
+
 void ShowSelection(GwTree* tree, QTreeView* view) {
     Screen::Applying applying;
     const QModelIndex selected = ModelOf(view)->IndexOf(tree->selected_entry());
@@ -51,6 +61,8 @@ public:
         view->setUniformRowHeights(true);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
+        // The model opens and closes on a double click (see Connect).
+        view->setExpandsOnDoubleClick(false);
         view->setModel(new TreeModel(static_cast<GwTree*>(widget), view));
         return view;
     }
@@ -75,7 +87,17 @@ public:
         });
         QObject::connect(view, &QTreeView::doubleClicked, [model, tree = GwRef(tree)](const QModelIndex& index) {
             GwTreeEntry* entry = model->EntryOf(index);
-            Act(tree, [&] { tree->user_click(entry, GwMOUSE_BUTTON1 | GwMOUSE_DOUBLE); });
+            const bool wasOpen = entry != nullptr && entry->is_shown();
+            const std::string id = entry != nullptr ? entry->id() : std::string();
+            Act(tree, [&] {
+                tree->user_click(entry, GwMOUSE_BUTTON1 | GwMOUSE_DOUBLE);
+                // A double click anywhere on an entry with children opens or
+                // closes it, unless its callback did so already (or rebuilt
+                // the tree: a new entry at the old address has another id).
+                if (tree != nullptr && Displays(tree, entry) && entry->id() == id && entry->is_shown() == wasOpen &&
+                    entry->child_count() > 0)
+                    tree->expand_entry(entry, !wasOpen);
+            });
         });
         QObject::connect(view, &QTreeView::expanded, [model, tree = GwRef(tree)](const QModelIndex& index) {
             GwTreeEntry* entry = model->EntryOf(index);

@@ -5,14 +5,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPersistentModelIndex>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -39,7 +43,11 @@
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_recorder.h"
 #include "toolkit/core/gw_screen.h"
+#include "toolkit/core/gw_scrolled_container.h"
+#include "toolkit/core/gw_toggle.h"
+#include "toolkit/core/gw_toggle_list.h"
 #include "toolkit/docking/gw_docking.h"
+#include "toolkit/docking/gw_tab_book.h"
 #include "toolkit/draw/gw_drawing.h"
 #include "toolkit/spreadsheet/gw_spreadsheet.h"
 #include "toolkit/tree/gw_tree.h"
@@ -311,6 +319,13 @@ TEST_F(Renderer, ModalRunsEndWithTheirOwnButtons) {
     });
     EXPECT_EQ(outer->go(), 6);
     EXPECT_EQ(inner, 7);
+}
+
+// One notch of the wheel, turned towards the user, at a point of a widget.
+void WheelDown(QWidget* widget, QPointF at) {
+    QWheelEvent wheel(
+        at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
 }
 
 // A click as the user makes it: through the window system, so a window
@@ -877,15 +892,7 @@ TEST_F(Renderer, APictureLargerThanItsDrawingScrolls) {
     EXPECT_EQ(drawing->scroll_position(), (GwPosition{0, 200}));
 
     down->setValue(0);
-    QWheelEvent wheel(QPointF(50, 50),
-                      view->mapToGlobal(QPointF(50, 50)),
-                      QPoint(),
-                      QPoint(0, -120),
-                      Qt::NoButton,
-                      Qt::NoModifier,
-                      Qt::NoScrollPhase,
-                      false);
-    QCoreApplication::sendEvent(view, &wheel);
+    WheelDown(view, QPointF(50, 50));
     EXPECT_GT(drawing->scroll_position().y, 0) << "the wheel scrolls the picture down";
 
     ASSERT_TRUE(drawing->user_scroll({150, 40}));
@@ -898,3 +905,307 @@ TEST_F(Renderer, APictureLargerThanItsDrawingScrolls) {
 }
 
 }  // namespace
+
+// A dialog whose only way out is its Close button closes on it and on
+// Escape, wherever the keys are (the window, a read-only text, a field), as
+// the title bar's close does (its close mode ends it).
+TEST_F(Renderer, EscapeAndTheCloseButtonCloseADialog) {
+    for (const char* where : {"", "Intro", "Note", "Close button"}) {
+        SCOPED_TRACE(where);
+        GwRef<> dialog(Load("Properties"));
+        QWidget* window = Shown(dialog.get());
+        ASSERT_NE(window, nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(Until([&] { return QApplication::activeWindow() == window; }));
+        if (std::string(where) == "Close button")
+            UserClick(Shown(dialog->child("Close")));
+        else if (where[0] == '\0')
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        else
+            QTest::keyClick(Shown(dialog->child(where)), Qt::Key_Escape);
+        EXPECT_EQ(dialog.get(), nullptr) << "the dialog is still open";
+    }
+}
+
+// A click selects its row alone in a list of one choice and in one of
+// several; Ctrl adds a row to several and takes it away, Shift selects a
+// range; the double click opens the row that was clicked.
+TEST_F(Renderer, AClickSelectsItsRowAloneCtrlAndShiftAddRows) {
+    GwCore* editing = Load("Editing");
+    auto* list = static_cast<GwMultiList*>(editing->child("Rows"));
+    for (const char* row : {"1|one", "2|two", "3|three", "4|four"}) list->add_row(row);
+    int opened = -1;
+    list->bind(GwCB_ACTIVATE, [&opened, list](GwCore*, GwEvent*) {
+        opened = list->first_selected();
+        return 1;
+    });
+    auto* view = Shown<QTreeView>(list);
+    ASSERT_NE(view, nullptr);
+    auto at = [view](int row) { return view->visualRect(view->model()->index(row, 0)).center(); };
+    auto selected = [list] { return list->selected_rows(); };
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(2));
+    EXPECT_EQ(selected(), std::vector<int>{2}) << "a plain click added its row";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at(0));
+    EXPECT_EQ(selected(), (std::vector<int>{0, 2}));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at(2));
+    EXPECT_EQ(selected(), std::vector<int>{0});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(3));
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3}));
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(view->selectionModel()->isRowSelected(r, QModelIndex()), r >= 1) << "row " << r;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(3));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at(3));
+    EXPECT_EQ(opened, 3) << "the double click opened another row than its own";
+
+    GwCore* choices = Load("Choices");
+    for (const char* name : {"One", "Several"}) {
+        SCOPED_TRACE(name);
+        auto* combo = static_cast<GwCombo*>(choices->child(name));
+        auto* items = Shown<QListWidget>(combo);
+        ASSERT_NE(items, nullptr);
+        for (int row : {0, 2})
+            QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualItemRect(items->item(row)).center());
+        EXPECT_EQ(combo->selected_rows(), std::vector<int>{2});
+        EXPECT_EQ(items->selectedItems().size(), 1);
+    }
+}
+
+// Choices that exclude each other show as radio buttons and keep one on,
+// on the screen as in the model: toggles of the radio indicator and the
+// rows of a list of one choice.
+TEST_F(Renderer, RadioChoicesKeepOneOn) {
+    GwCore* choices = Load("Choices");
+    auto* enter = static_cast<GwToggle*>(choices->child("Enter"));
+    auto* zero = static_cast<GwToggle*>(choices->child("Zero"));
+    enter->set_checked(true);
+    auto* enterButton = Shown<QRadioButton>(enter);
+    auto* zeroButton = Shown<QRadioButton>(zero);
+    ASSERT_NE(enterButton, nullptr) << "drawn as a check box";
+    ASSERT_NE(zeroButton, nullptr);
+    int zeroChanges = 0;
+    zero->bind(GwCB_CHANGE, [&zeroChanges](GwCore*, GwEvent*) {
+        ++zeroChanges;
+        return 1;
+    });
+    zeroButton->click();
+    EXPECT_TRUE(zero->is_checked());
+    EXPECT_FALSE(enter->is_checked());
+    EXPECT_TRUE(zeroButton->isChecked());
+    EXPECT_FALSE(enterButton->isChecked());
+    zeroButton->click();
+    EXPECT_TRUE(zeroButton->isChecked()) << "a click on the chosen one keeps it";
+    EXPECT_EQ(zeroChanges, 1);
+
+    auto* sort = static_cast<GwToggleList*>(choices->child("Sort"));
+    sort->set_item_on(0, true);
+    auto* rows = Shown<QListWidget>(sort);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->count(), 2);
+    EXPECT_EQ(rows->item(0)->checkState(), Qt::Checked);
+    rows->item(1)->setCheckState(Qt::Checked);  // as the user's click on its check does
+    ASSERT_TRUE(Until([&] { return sort->item_on(1); }));
+    EXPECT_FALSE(sort->item_on(0));
+    EXPECT_EQ(rows->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(rows->item(1)->checkState(), Qt::Checked);
+
+    // Drawn as radio buttons: the indicator differs from the check box of a
+    // list of several choices in the same state.
+    auto* columns = static_cast<GwToggleList*>(choices->child("Columns"));
+    columns->set_item_on(1, true);
+    auto* checks = Shown<QListWidget>(columns);
+    ASSERT_NE(checks, nullptr);
+    auto indicator = [](QListWidget* list, int row) {
+        const QRect item = list->visualItemRect(list->item(row));
+        return list->viewport()->grab(QRect(item.topLeft(), QSize(item.height(), item.height()))).toImage();
+    };
+    EXPECT_NE(indicator(rows, 1), indicator(checks, 1)) << "a list of one choice shows check boxes";
+    for (int row = 0; row < checks->count(); ++row)
+        EXPECT_TRUE(checks->item(row)->data(Qt::CheckStateRole).isValid()) << "row " << row << " shows no check box";
+}
+
+// A double click on a tree entry with children, on its name, opens or
+// closes it once, also when its callback opened it already; an entry
+// its callback took away is left alone.
+TEST_F(Renderer, ADoubleClickOnATreeEntryOpensOrClosesIt) {
+    GwCore* dialog = Load("Views");
+    auto* tree = static_cast<GwTree*>(dialog->child("Groups"));
+    auto* root = new GwTreeEntry(GwUD(), "root", 0);
+    auto* motors = new GwTreeEntry(GwUD(), "Motors", 0);
+    auto* limits = new GwTreeEntry(GwUD(), "Limits", 0);
+    root->add_child(motors);
+    root->add_child(limits);
+    motors->add_child(new GwTreeEntry(GwUD(), "M1", 1));
+    limits->add_child(new GwTreeEntry(GwUD(), "Current", 1));
+    ASSERT_TRUE(tree->set_entries(root));
+    tree->expand_entry(root, true);
+    auto* view = Shown<QTreeView>(tree);
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->model();
+    const QPersistentModelIndex top(model->index(0, 0));
+    auto doubleClick = [&](int row) {
+        const QPoint at = view->visualRect(model->index(row, 0, top)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    };
+
+    doubleClick(0);
+    EXPECT_TRUE(motors->is_shown());
+    EXPECT_TRUE(view->isExpanded(model->index(0, 0, top)));
+    doubleClick(0);
+    EXPECT_FALSE(motors->is_shown());
+    EXPECT_FALSE(view->isExpanded(model->index(0, 0, top)));
+
+    // The callback opens the entry itself: it stays open.
+    tree->bind(GwCB_ACTIVATE, [tree](GwCore*, GwEvent* event) {
+        tree->expand_entry(static_cast<GwTreeEntry*>(event->data), true);
+        return 1;
+    });
+    doubleClick(1);
+    EXPECT_TRUE(limits->is_shown()) << "opened by its callback and closed again";
+    EXPECT_TRUE(view->isExpanded(model->index(1, 0, top)));
+
+    // The callback deletes the entry: nothing more happens to it.
+    tree->bind(GwCB_ACTIVATE, [tree](GwCore*, GwEvent* event) {
+        tree->delete_entry(static_cast<GwTreeEntry*>(event->data));
+        return 1;
+    });
+    doubleClick(0);
+    EXPECT_EQ(model->rowCount(top), 1);
+    EXPECT_EQ(model->index(0, 0, top).data().toString(), "Limits");
+}
+
+// Combos, selection lists, toggle lists and tab books follow their records
+// in place: items added, removed or changed by the program leave the other
+// items, the selection and the scroll position as they were.
+TEST_F(Renderer, ItemsFollowTheirRecordsAndKeepSelectionAndScrollPosition) {
+    GwCore* editing = Load("Editing");
+    auto* pick = static_cast<GwCombo*>(editing->child("Pick"));
+    for (const char* item : {"a", "b", "c"}) pick->append(item);
+    pick->select_item(1);
+    auto* box = Shown<QComboBox>(pick);
+    ASSERT_NE(box, nullptr);
+    const QPersistentModelIndex chosen(box->model()->index(1, 0));
+    pick->append("d");
+    pick->insert("top", 0);
+    EXPECT_TRUE(chosen.isValid()) << "the items were filled anew";
+    EXPECT_EQ(box->count(), 5);
+    EXPECT_EQ(box->currentIndex(), 2);
+    EXPECT_EQ(box->currentText(), "b");
+    pick->delete_item(0);
+    EXPECT_EQ(box->currentText(), "b");
+    EXPECT_EQ(box->itemText(3), "d");
+
+    GwCore* choices = Load("Choices");
+    auto* several = static_cast<GwCombo*>(choices->child("Several"));
+    for (int i = 0; i < 60; ++i) several->append("item " + std::to_string(i));
+    several->select(40);
+    auto* list = Shown<QListWidget>(several);
+    ASSERT_NE(list, nullptr);
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    several->append("last");
+    several->delete_item(0);
+    EXPECT_EQ(bar->value(), scrolled) << "the list was filled anew";
+    const int row = several->first_selected();
+    ASSERT_EQ(row, 39);
+    EXPECT_TRUE(list->item(row)->isSelected());
+    EXPECT_EQ(list->item(row)->text(), "item 37");
+    EXPECT_EQ(list->selectedItems().size(), 1);
+
+    auto* columns = static_cast<GwToggleList*>(choices->child("Columns"));
+    columns->set_row_count(40);
+    auto* rows = Shown<QListWidget>(columns);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->count(), 40);
+    rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+    const int rowsScrolled = rows->verticalScrollBar()->value();
+    QListWidgetItem* kept = rows->item(39);
+    columns->set_item_on(39, true);
+    ASSERT_EQ(rows->item(39), kept) << "the rows were filled anew";
+    EXPECT_EQ(kept->checkState(), Qt::Checked);
+    EXPECT_EQ(rows->verticalScrollBar()->value(), rowsScrolled);
+    columns->set_row_count(3);
+    ASSERT_TRUE(Until([&] { return rows->count() == 3; }));
+
+    auto* book = static_cast<GwTabBook*>(choices->child("Pages"));
+    auto* tabs = Shown(book)->findChild<QTabBar*>("tabs");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    int tabChanges = 0;
+    QObject::connect(tabs, &QTabBar::currentChanged, [&tabChanges](int) { ++tabChanges; });
+    book->set_rect({10, 190, 320, 120});
+    book->disable();
+    book->enable();
+    EXPECT_EQ(tabChanges, 0) << "the tabs were made anew";
+    EXPECT_EQ(tabs->count(), 2);
+    book->include_page(book->child("First"), false);
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), "Second");
+}
+
+// The pump wakes for what the toolkit has due through the toolkit's notice
+// of a new timer, never by polling: a pump that came due while program code
+// waited is put off without a retry and armed once that wait is over.
+TEST_F(Renderer, ThePumpWakesOnTheToolkitsNoticeWithoutPolling) {
+    auto* clock = dynamic_cast<platform::VirtualClock*>(&platform::TheClock());
+    ASSERT_NE(clock, nullptr);
+    GwCore* dialog = Load("Ask");
+    ASSERT_TRUE(Until([&] { return !screen_->PumpArmed(); }));
+    int ticks = 0;
+    dialog->bind(GwCB_TIMER, [&ticks](GwCore* w, GwEvent*) {
+        w->stop_timer();
+        ++ticks;
+        return 1;
+    });
+    dialog->start_timer(1);
+    EXPECT_TRUE(screen_->PumpArmed()) << "a new timer did not wake the pump";
+    clock->AdvanceMs(5);
+    ASSERT_TRUE(Until([&] { return ticks == 1; }));
+
+    // Program code waits inside a button's callback, pumping Qt, while the
+    // pump comes due.
+    bool putOff = false;
+    bool retried = true;
+    dialog->child("Yes")->bind(GwCB_ACTIVATE, [&](GwCore*, GwEvent*) {
+        dialog->start_timer(1);
+        clock->AdvanceMs(5);
+        QElapsedTimer bound;
+        bound.start();
+        // The notice arms the pump; its Qt timer fires in this wait.
+        while (!putOff && bound.elapsed() < 5000) {
+            screen_->ProcessEvents();
+            putOff = !screen_->PumpArmed();
+        }
+        retried = screen_->PumpArmed();
+        return 1;
+    });
+    Shown<QPushButton>(dialog->child("Yes"))->click();
+    EXPECT_TRUE(putOff);
+    EXPECT_FALSE(retried) << "the pump polls while the program waits";
+    EXPECT_EQ(ticks, 1) << "the toolkit's pump ran from inside program code's wait";
+    EXPECT_TRUE(screen_->PumpArmed()) << "the pump put off is armed again after the wait";
+    EXPECT_TRUE(Until([&] { return ticks == 2; }));
+}
+
+// The wheel over the rows of a scrolled container (the rows leave it to
+// their container) scrolls it as its bar does: the model's first visible
+// item moves and its scroll binding fires.
+TEST_F(Renderer, TheWheelOverARowScrollsItsContainer) {
+    GwCore* dialog = Load("Scrolling");
+    auto* rows = static_cast<GwScrolledContainer*>(dialog->child("Rows"));
+    int scrolled = -1;
+    rows->bind(GwCB_SCROLL, [&scrolled](GwCore*, GwEvent* event) {
+        scrolled = event->value;
+        return 1;
+    });
+    QWidget* box = Shown(rows);
+    ASSERT_NE(box, nullptr);
+    WheelDown(box, QPointF(20, 40));
+    EXPECT_GT(rows->first_visible(), 0) << "the wheel over a row did not scroll";
+    EXPECT_EQ(scrolled, rows->first_visible());
+}

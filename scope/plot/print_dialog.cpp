@@ -27,10 +27,14 @@ PrintContainer::PrintContainer(GwCore* parent, PlotView* view)
 void PrintContainer::OnCreate() {
     auto* group = new GwContainer("PDFormat", this, GwRect{10, 10, 240, 80});
     group->set_text(MainMessageCaption(kFormatCaption));
+    // One page orientation or the other: radio buttons, so a click on one
+    // switches the other off and the take finds the one the user chose.
     auto* portrait = new GwToggle("PDPortraitToggle", group);
+    portrait->set_indicator_type(GwINDICATOR_RADIO);
     portrait->set_text(MainMessageCaption(kPortraitCaption));
     portrait->set_rect({10, 20, 220, 20});
     auto* landscape = new GwToggle("PDLandscapeToggle", group);
+    landscape->set_indicator_type(GwINDICATOR_RADIO);
     landscape->set_text(MainMessageCaption(kLandscapeCaption));
     landscape->set_rect({10, 45, 220, 20});
     auto* label = new GwLabel("PDLabel", this);

@@ -22,6 +22,9 @@ namespace {
 // tools, in the order the first one on is stored.
 constexpr const char* kPlotToolToggles[] = {"extern", "intern", "ScopeWizard"};
 constexpr char kExternalToolField[] = "ExternalTool";
+// What acts on the recorder, not offered on a drive that has none.
+constexpr ScopeWidget kRecorderControls[] = {
+    kSpecialPage, kUserTriggerButton, kAutoScopeButton, kAutoScopeStopButton, kScopeSetupButton};
 
 ScopeWindowState& State() {
     static ScopeWindowState state;
@@ -139,6 +142,16 @@ int CB_ShowScope(GwCore* widget, GwEvent*, GwUD) {
     }
     state.Window = window;
     state.Closed = false;
+    if (!active->IsPresent(kScopeControlParameter)) {
+        // A drive without a recorder: said once. Without an engine the
+        // window's timers read nothing, so no error box follows on every
+        // tick, nor between the user's close and the window's end.
+        state.Engine.reset();
+        state.Base.reset();
+        for (ScopeWidget control : kRecorderControls) SetScopeEnabled(control, false);
+        ShowInfoMessage(kScopeNoRecorderMessage, window);
+        return 1;
+    }
     MakeEngine(*active);
     ScopeRecorder& engine = *state.Engine;
 

@@ -14,6 +14,7 @@ class GwCore;
 inline constexpr int kScopeNoDeviceMessage = 6;
 inline constexpr int kScopeWindowMissingMessage = 7;
 inline constexpr int kScopeRecorderRunningMessage = 29;
+inline constexpr int kScopeNoRecorderMessage = 742;
 inline constexpr uint32_t kScopeFirstTickMs = 500;
 
 // The engine while the window is open; null otherwise.

@@ -45,10 +45,13 @@ int SendBooterBytes(const std::string& path, unsigned port, int32_t baud, int ch
 
     result = OpenLoaderPort(port, baud);
     if (result != kSerioOk) return result;
-    uint8_t byte = 0;
-    for (int dropped = 0; dropped < kMaxStaleInputBytes && SerioReceiveByte(byte) == kSerioOk; ++dropped) {}
     ShowInfoMessage(kBootstrapModeMessage, TheLoaderConsole().Window());
     platform::BusyWait(kBeforeSyncMs);
+    // Dropped only now: a drive being switched into bootstrap mode while the
+    // user is asked to may send bytes that would else be read as its chip's
+    // answer.
+    uint8_t byte = 0;
+    for (int dropped = 0; dropped < kMaxStaleInputBytes && SerioReceiveByte(byte) == kSerioOk; ++dropped) {}
     result = SerioTransmitByte(kBootstrapSync);
     if (result != kSerioOk) return result;
     platform::BusyWait(kAfterSyncMs);

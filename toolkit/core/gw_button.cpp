@@ -10,6 +10,7 @@ bool GwPushButton::click() {
     GwEvent ev;
     fire(GwCB_ACTIVATE, ev);
     if (is_alive() && result_code_ >= 0) end_modal(result_code_);
+    if (is_alive() && closes_window_) close();
     return true;
 }
 
@@ -32,9 +33,13 @@ bool GwPushButton::release() { return Pushed(GwBUTTON_UP); }
 void GwPushButton::apply_definition(const GwDefinition& def, int language) {
     GwCore::apply_definition(def, language);
     result_code_ = def.number("result", language, -1);
+    closes_window_ = def.flag("closes", language, false);
 }
 
 void GwPushButton::copy_state_to(GwCore* copy) const {
     GwCore::copy_state_to(copy);
-    if (auto* b = dynamic_cast<GwPushButton*>(copy)) b->result_code_ = result_code_;
+    if (auto* b = dynamic_cast<GwPushButton*>(copy)) {
+        b->result_code_ = result_code_;
+        b->closes_window_ = closes_window_;
+    }
 }

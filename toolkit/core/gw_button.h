@@ -18,6 +18,10 @@ public:
     // The result code that ends the window's modal run, -1 for none.
     int result_code() const { return result_code_; }
     void set_result_code(int code) { result_code_ = code; }
+    // A button that closes its window after its own callback, as the title
+    // bar's close does (the window's close callback and close mode decide).
+    bool closes_window() const { return closes_window_; }
+    void set_closes_window(bool on) { closes_window_ = on; }
 
     void apply_definition(const GwDefinition& def, int language) override;
 
@@ -28,4 +32,5 @@ protected:
 private:
     bool Pushed(int code);
     int result_code_ = -1;
+    bool closes_window_ = false;
 };

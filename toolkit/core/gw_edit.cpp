@@ -210,6 +210,9 @@ bool GwEdit::KindKey(int key) {
         if (is_alive()) Confirm();
         return true;
     }
+    // Escape is the dialog's (it closes it), except in a multi-line text
+    // the user edits, whose own key callback may use it.
+    if (key == GwKEY_ESCAPE && (read_only_ || !is_class(GwTEXT_CLASS))) return GwCore::KindKey(key);
     if (read_only_) return false;
     bool taken = false;
     if (key == GwKEY_BACKSPACE) {

@@ -57,6 +57,10 @@ public:
     // Clock time (microseconds) at which the interaction has something due,
     // if any; the pump hook's next due time takes it into account.
     virtual std::optional<uint64_t> NextDueUs() { return std::nullopt; }
+    // The toolkit's schedule changed: a timer was started or a user event
+    // queued. An interaction with a loop of its own wakes for it in time
+    // instead of polling.
+    virtual void ScheduleChanged() {}
 };
 
 // Installs the interaction (not owned); null restores the default.

@@ -110,10 +110,25 @@ void GwItemList::scroll_to(int index) {
     }
 }
 
-bool GwItemList::user_select(int index) {
+bool GwItemList::user_select(int index) { return user_select(index, SelectWay::kToggle); }
+
+bool GwItemList::user_select(int index, SelectWay way) {
     if (!is_alive() || !Valid(index) || !is_sensitive() || !is_visible()) return false;
-    select(index, multiple_ ? !rows_[index].selected : true);
-    focused_ = index;
+    if (!multiple_ || way == SelectWay::kOnly || (way == SelectWay::kRange && !Valid(focused_))) {
+        for (auto& r : rows_) r.selected = false;
+        rows_[index].selected = true;
+        notify(GwProperty::kSelection);
+        focused_ = index;
+    } else if (way == SelectWay::kRange) {
+        // The range stays anchored at the row where it began.
+        const int from = std::min(focused_, index);
+        const int to = std::max(focused_, index);
+        for (int i = 0; i < count(); ++i) rows_[i].selected = i >= from && i <= to;
+        notify(GwProperty::kSelection);
+    } else {
+        select(index, !rows_[index].selected);
+        focused_ = index;
+    }
     AfterUserSelect(index);
     GwEvent ev;
     ev.row = index;

@@ -39,6 +39,12 @@ public:
     // A selection as by the user: selects (single selection) or toggles
     // (multiple selection) the row and fires the select callback.
     bool user_select(int index);
+    // How a click on a row selects in a list of multiple selection, as in a
+    // desktop's lists: the row alone (a plain click), the row toggled
+    // (Ctrl), or the rows from the focused row on (Shift). A list of single
+    // selection selects the one row whatever the way.
+    enum class SelectWay { kOnly, kToggle, kRange };
+    bool user_select(int index, SelectWay way);
     // A double click on a row: selects it, fires the activate callback
     // (button bit 0, click count 2) and the mouse callback.
     bool user_activate(int index);

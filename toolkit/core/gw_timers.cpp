@@ -61,6 +61,7 @@ void GwTimerScheduler::Start(GwCore* widget, uint32_t interval_ms) {
     widget->timer_due_us_ = platform::TheClock().NowUs() + uint64_t{interval_ms} * 1000;
     widget->timer_sequence_ = ++st.sequence;
     st.timers.emplace(widget->timer_due_us_, widget->timer_sequence_, widget);
+    GwGetInteraction().ScheduleChanged();
 }
 
 void GwTimerScheduler::Cancel(GwCore* widget) {
@@ -71,6 +72,7 @@ void GwTimerScheduler::Cancel(GwCore* widget) {
 
 void GwTimerScheduler::PostUserEvent(GwCore* widget, int user1, int user2) {
     State().user_events.push_back({widget, user1, user2});
+    GwGetInteraction().ScheduleChanged();
 }
 
 bool GwTimerScheduler::ProcessPending() {

@@ -67,6 +67,39 @@ TEST(Pump, TheInteractionProcessesEventsFromEveryPumpAndSurvivesTheStart) {
     platform::SetPumpHook(toolkit_hook);
 }
 
+// An interaction with a loop of its own hears of every timer started and
+// every event queued, so it can wake for them in time without polling; a
+// running timer's next period is no news.
+TEST(Pump, TheInteractionHearsOfNewTimersAndQueuedEvents) {
+    class Noting : public GwHeadlessInteraction {
+    public:
+        void ScheduleChanged() override { ++notices; }
+        int notices = 0;
+    };
+    Noting interaction;
+    GwSetInteraction(&interaction);
+    auto* frame = new GwApplFrame("Main");
+    int ticks = 0;
+    frame->bind(GwCB_TIMER, [&ticks](GwCore*, GwEvent*) {
+        ++ticks;
+        return 1;
+    });
+    frame->start_timer(10);
+    EXPECT_EQ(interaction.notices, 1);
+    frame->post_user_event(1, 2);
+    EXPECT_EQ(interaction.notices, 2);
+    auto& clock = dynamic_cast<platform::VirtualClock&>(platform::TheClock());
+    for (int period = 0; period < 3; ++period) {
+        clock.AdvanceMs(10);
+        GwProcessPendingEvents();
+    }
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(interaction.notices, 2) << "a period of a running timer told the interaction";
+    frame->stop_timer();
+    frame->destroy();
+    GwSetInteraction(nullptr);
+}
+
 TEST(Headless, AModalRunPumpsTimersOnTheRealClockUntilATimerHidesTheFrame) {
     platform::InstallClock(nullptr);  // the real clock, as in the program
     GwHeadlessInteraction interaction;

@@ -17,6 +17,8 @@
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/shell/startup_sequence.h"
+#include "parameters/parabase/para_base.h"
+#include "platform/base/format.h"
 #include "platform/system/clock.h"
 #include "platform/system/dynamic_library.h"
 #include "toolkit/core/gw_button.h"
@@ -190,6 +192,14 @@ std::string Status() {
     if (GwCore* scope = VisibleFrame("DigitalScope")) {
         GwCore* state = scope->child("State");
         out << "scope_state=" << (state != nullptr ? state->text() : std::string()) << "\n";
+        // The recorder's settings as the fields show them, and the first
+        // live value.
+        out << "scope_fields=";
+        for (const char* name : {"TrigLevel", "PreTrigVal", "TmBaseVal", "FlashTmVal", "ChAct0"}) {
+            GwCore* field = scope->child(name);
+            out << (field != nullptr ? field->text() : std::string()) << "|";
+        }
+        out << "\n";
     }
     out << "scope_open=" << (VisibleFrame("DigitalScope") != nullptr ? 1 : 0) << "\n";
     if (GwCore* plot = VisibleFrame("PlotTool")) out << "plot=" << plot->title() << "\n";
@@ -349,6 +359,15 @@ std::string Execute(const std::string& line) {
         plot->set_picture_size({width, height});
         plot->invalidate();
         return "ok\n";
+    }
+    if (verb == "read") {
+        // A parameter as the active drive holds it now, read over the bus:
+        // the check's own look at the drive, beside what the windows show.
+        ParaBase* base = Main::ActiveBase();
+        double value = 0.0;
+        if (base == nullptr || !base->IsOnline() || base->ReadValueDouble(std::atoi(argument.c_str()), &value) != 0)
+            return "none\n";
+        return platform::Format("%g", value) + "\n";
     }
     if (verb == "question" || verb == "timerbox" || verb == "print" || verb == "activitybox") {
         if (State().Fixture == nullptr || !State().Pending.empty()) return "failed\n";

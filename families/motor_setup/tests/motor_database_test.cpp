@@ -54,7 +54,9 @@ std::string MotorWindows() {
         text += "dialogframe " + n + "_Other {\n rect = 0, 0, 300, 400\n button Take { }\n}\n";
         text += "popup " + n + "_ChangeMotDir { menuitem Dir { text = \"Directory\"; on activate = M" + n +
                 "_SetNewDir } }\n";
-        text += "popup " + n + "_MotorPopup { menuitem Props { text = \"Properties\" } }\n";
+        text += "popup " + n + "_MotorPopup {\n menuitem Props { text = \"Properties\"; on activate = M" + n +
+                "_ShowMotorProperties \"" + n + "_MotorProps\" }\n menuitem Take { text = \"Take\"; on activate = CB_" +
+                n + "_TakeMotor }\n}\n";
         text += "dialogframe " + n + "_MotorProps {\n rect = 0, 0, 300, 300\n edit _PN_153 { }\n edit _PN_" +
                 (n == "4" ? "857" : "839") +
                 " { }\n edit _PN_852 { }\n edit _PN_158 { }\n edit _PN_157 { }\n edit _PN_156 { }\n}\n";
@@ -65,6 +67,10 @@ std::string MotorWindows() {
 const GwFuncDesc kMotorCallbacks[] = {
     {"M4_SetNewDir", M4_SetNewDir},
     {"M5_SetNewDir", M5_SetNewDir},
+    {"M4_ShowMotorProperties", M4_ShowMotorProperties},
+    {"M5_ShowMotorProperties", M5_ShowMotorProperties},
+    {"CB_4_TakeMotor", CB_4_TakeMotor},
+    {"CB_5_TakeMotor", CB_5_TakeMotor},
     {nullptr, nullptr},
 };
 
@@ -280,7 +286,7 @@ TEST_F(MotorDatabaseTest, PropertiesShowTheMotorFileOffline) {
         EXPECT_EQ(properties(window->child("Take"), nullptr, GwUD(name)), 1);
         GwCore* shown = TheWindowHandler().FindByName(name.c_str());
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->title(), MotorPath("a\\x.00D"));
+        EXPECT_EQ(shown->title(), directory_ + "/a/x.00D");
         EXPECT_EQ(shown->child("_PN_852")->text(), "2.50");
         EXPECT_EQ(shown->child("_PN_153")->text(), "Manual");
         EXPECT_EQ(shown->child("_PN_157")->text(), "3500");
@@ -381,6 +387,36 @@ TEST_F(MotorDatabaseTest, TakeWritesTheMotorDataGroupThenClosesTheWindow) {
         EXPECT_EQ(Drive().Table().Find(kList)->value, 5u);
         EXPECT_FALSE(GwRcMgr::is_valid_child(window));
         EXPECT_TRUE(GwRcMgr::is_valid_child(parent));
+        parent->destroy();
+    }
+}
+
+// The motor popup as the user meets it: the tree opens it on a motor, and its
+// items open the motor's properties and take the motor into the drive.
+TEST_F(MotorDatabaseTest, TheMotorPopupOpensThePropertiesAndTakesTheMotor) {
+    for (int family : {4, 5}) {
+        SCOPED_TRACE(family);
+        const std::string name = std::to_string(family) + "_MotorProps";
+        GwCore* window = OpenNewMotor(family, MakeContext(true));
+        GwCore* parent = window_;
+        ASSERT_TRUE(gwtest::OpenEntryPopup(Tree(window), "x"));
+        GwCore* popup = TheMotorDatabaseState(family)->MotorPopup.get();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(gwtest::ChooseMenuItem(popup->child("Props")));
+        GwCore* shown = TheWindowHandler().FindByName(name.c_str());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->is_visible());
+        EXPECT_EQ(shown->title(), directory_ + "/a/x.00D");
+        EXPECT_EQ(shown->child("_PN_157")->text(), "3500");
+        TheWindowHandler().Close(shown);
+
+        MarkBoxes();
+        ASSERT_TRUE(gwtest::OpenEntryPopup(Tree(window), "z"));
+        ASSERT_TRUE(gwtest::ChooseMenuItem(popup->child("Take")));
+        ASSERT_EQ(NewBoxes().size(), 1u);
+        EXPECT_EQ(NewBoxes()[0].text, "The motor data of z were written into the device!");
+        EXPECT_EQ(Drive().Table().Find(kRatedSpeed)->value, 4000u);
+        EXPECT_FALSE(GwRcMgr::is_valid_child(window));
         parent->destroy();
     }
 }

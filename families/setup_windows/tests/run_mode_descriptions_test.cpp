@@ -33,7 +33,7 @@ public:
         table.type_number = static_cast<uint32_t>(code_);
         // A firmware of its own: the descriptions cached for another test's
         // drive of that type do not apply.
-        table.version = static_cast<uint32_t>(version_ * 20.0f) + 1;
+        table.version = static_cast<uint32_t>(version_ * 20.0f) + (absent_ != 0 ? 2 : 1);
         table.Find(91)->value = static_cast<uint32_t>(code_);
         table.Find(92)->value = maintest::FloatBits(version_);
         for (int number : {151, 152}) {
@@ -43,6 +43,7 @@ public:
             p->flags |= sim::kFlagValueTexts;
             p->value_texts = {{0, "None"}, {1, "Speed"}, {2, "Torque"}, {3, "Position"}};
         }
+        if (absent_ != 0) table.Remove(absent_);
         return table;
     }
     void TearDown() override {
@@ -62,6 +63,7 @@ public:
     int code_ = 3012;
     float version_ = 205.5f;
     int minimum_ = 0;
+    int absent_ = 0;  // a parameter the drive does not have
 };
 
 TEST_F(RunModeTest, PictureNameComesFromTheProfileOrTheBuiltInName) {
@@ -193,6 +195,29 @@ TEST_F(Firmware200RunModeTest, TheListCountsFromTheMinimumAndThePictureTakesItsB
     ASSERT_NE(hollin, nullptr);
     EXPECT_TRUE(hollin->is_visible());
     EXPECT_EQ(dynamic_cast<GwPicture*>(hollin->first_control())->bitmap(), "4_200_APP_3_1");
+}
+
+// A firmware-200 drive without the run-mode choice 152 (the family-4 type
+// 4012 has none): every show finds it absent without an error box and
+// without asking the drive, and does not offer the list.
+class NoRunModeChoiceTest : public Firmware200RunModeTest {
+public:
+    NoRunModeChoiceTest() { absent_ = 152; }
+};
+
+TEST_F(NoRunModeChoiceTest, ShowsWithoutABoxAndDoesNotOfferTheList) {
+    const GwCallback shows[] = {CB_3_ShowRunMode, CB_4_200_ShowRunMode, CB_5_ShowRunMode};
+    Open(kPictureWindow, 0);
+    MarkBoxes();
+    ClearCaptures();
+    for (int round = 0; round < 2; ++round) {
+        for (GwCallback show : shows) EXPECT_EQ(show(W("3_APP_"), nullptr, GwUD()), 1);
+    }
+    EXPECT_EQ(NewBoxes().size(), 0u);
+    for (const std::string& heard : Heard()) EXPECT_EQ(heard.find("20152"), std::string::npos) << heard;
+    EXPECT_FALSE(List()->is_enabled());
+    EXPECT_EQ(List()->tip_text(), kNoRunModeChoiceTip);
+    EXPECT_FALSE(W("Modified")->is_visible());
 }
 
 constexpr char kIntroductionWindow[] =

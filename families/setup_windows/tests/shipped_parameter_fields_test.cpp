@@ -11,8 +11,12 @@
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/setup_windows/tests/shipped_definitions.h"
+#include "families/units_scaling/ruvex_scaling_windows.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_func_desc.h"
+#include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"
+#include "toolkit/core/gw_toggle.h"
 #include "toolkit/core/gw_ud.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
@@ -47,7 +51,7 @@ class ShippedFieldTakeOverTest : public DeviceWindowTest {
 public:
     sim::DriveTable MakeTable() override {
         sim::DriveTable table = DeviceWindowTable();
-        for (int number : {153, 154, 155, 156, 157, 158, 160, 852})
+        for (int number : {153, 154, 155, 156, 157, 158, 160, 817, 852})
             table.PutFullRange(number, ("M" + std::to_string(number)).c_str(), "USIGN16", 0);
         return table;
     }
@@ -97,6 +101,35 @@ TEST_F(ShippedFieldTakeOverTest, TypedValuesReachTheDriveOnTakeOver) {
         EXPECT_EQ(Drive().Table().Find(c.Parameter)->value, 7u);
         window->destroy();
     }
+}
+
+// The two SCJ choices of the shipped Ruvex controller window exclude each
+// other: "Enter the value" switches "Value 0" off and shows the field,
+// "Value 0" switches "Enter the value" off, sets the field to 0 and hides it.
+TEST_F(ShippedFieldTakeOverTest, TheScjChoicesExcludeEachOther) {
+    static const GwFuncDesc kScjCallbacks[] = {{"CB4_Control_Moment_yes", CB4_Control_Moment_yes},
+                                               {"CB4_Control_Moment_no", CB4_Control_Moment_no},
+                                               {nullptr, nullptr}};
+    GwRcMgr::use_func_desc(kScjCallbacks);
+    GwRef<> window = OpenShipped("ruvex.cgw", "4_Control_Profi");
+    ASSERT_TRUE(window);
+    auto* yes = window->child<GwToggle>("scj_yes");
+    auto* no = window->child<GwToggle>("scj_no");
+    GwCore* field = window->child("_PN_817");
+    ASSERT_TRUE(yes != nullptr && no != nullptr && field != nullptr);
+    no->set_checked(true);
+    EXPECT_TRUE(gwtest::Toggle(yes));
+    EXPECT_TRUE(yes->is_checked());
+    EXPECT_FALSE(no->is_checked()) << "two choices on at once";
+    EXPECT_TRUE(field->is_visible());
+
+    field->set_text("5");
+    EXPECT_TRUE(gwtest::Toggle(no));
+    EXPECT_FALSE(yes->is_checked());
+    EXPECT_TRUE(no->is_checked());
+    EXPECT_FALSE(field->is_visible());
+    EXPECT_EQ(field->text(), "0");
+    window->destroy();
 }
 
 }  // namespace

@@ -41,15 +41,12 @@ public:
 class PlotPrintTest : public PlotTest {
 protected:
     static std::string Profile() { return testsupport::ReadFile(testsupport::RuntimePath("bin/Torvan.ini")); }
-    // Takes the orientation dialog's choice, both toggles flipped first when
-    // asked.
-    static void ScriptOrientation(bool flip = false) {
+    // Takes the orientation dialog's choice after the user clicked these
+    // toggles in turn.
+    static void ScriptOrientation(std::vector<std::string> clicks = {}) {
         gwtest::ScriptModal({"Print",
-                             [flip](GwCore* w) {
-                                 if (flip) {
-                                     gwtest::Toggle(w->child("PDPortraitToggle"));
-                                     gwtest::Toggle(w->child("PDLandscapeToggle"));
-                                 }
+                             [clicks](GwCore* w) {
+                                 for (const std::string& name : clicks) gwtest::Toggle(w->child(name));
                                  gwtest::Click(w->child("PDTake"));
                              },
                              std::nullopt});
@@ -200,14 +197,30 @@ TEST_F(PlotPrintTest, OnePagePrintedInColourWithATitleLineOverThePage) {
     GwSetPrintOutputDirectory("");
 }
 
-TEST_F(PlotPrintTest, LandscapeChoiceUsesTheLandscapeMargins) {
+// The orientations exclude each other: a click on one switches the other
+// off, so the print takes the one the user clicked last.
+TEST_F(PlotPrintTest, TheOrientationClickedLastIsPrinted) {
+    struct Case {
+        std::vector<std::string> clicks;
+        bool landscape;
+    };
+    const Case cases[] = {
+        {{"PDLandscapeToggle"}, true},
+        {{"PDLandscapeToggle", "PDPortraitToggle"}, false},
+        {{"PDPortraitToggle", "PDLandscapeToggle"}, true},
+    };
     OpenScratchWindow();
-    ScriptOrientation(true);
-    gwtest::AnswerPrintDialog(true);
-    CBPlotPrint(gwtest::Get("PlotTool/PWPrint"), nullptr, GwUD());
-    EXPECT_EQ(GetPlotView()->Portrait, 0);
-    EXPECT_EQ(GetPlotView()->Landscape, 1);
-    EXPECT_EQ(GetPlotView()->ActiveMm, GetPlotView()->LandscapeMm);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clicks.back());
+        GetPlotView()->Portrait = 1;
+        GetPlotView()->Landscape = 0;
+        ScriptOrientation(c.clicks);
+        gwtest::AnswerPrintDialog(true);
+        CBPlotPrint(gwtest::Get("PlotTool/PWPrint"), nullptr, GwUD());
+        EXPECT_EQ(GetPlotView()->Portrait, c.landscape ? 0 : 1);
+        EXPECT_EQ(GetPlotView()->Landscape, c.landscape ? 1 : 0);
+        EXPECT_EQ(GetPlotView()->ActiveMm, c.landscape ? GetPlotView()->LandscapeMm : GetPlotView()->PortraitMm);
+    }
 }
 
 TEST_F(PlotPrintTest, LostPrinterEndsNeitherPageNorDocumentAndTheScreenIsRedrawn) {

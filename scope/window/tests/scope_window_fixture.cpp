@@ -74,7 +74,13 @@ void ScopeWindowTest::SetUp() {
     std::optional<sim::DriveTable> recorder = sim::DriveTable::Parse(kRecorderTable, "scope", &error);
     ASSERT_TRUE(recorder.has_value()) << error;
     sim::DriveTable table = maintest::ActivationTable();
-    for (int number : kRecorderParameters) table.Put(*recorder->Find(number));
+    if (withRecorder_) {
+        for (int number : kRecorderParameters) table.Put(*recorder->Find(number));
+    } else {
+        // A firmware of its own: the descriptions kept for the drive with a
+        // recorder do not apply.
+        table.version += 1;
+    }
     AddDrive(maintest::kAddress, std::move(table)).AddRecorder();
     SetPlotTool("extern");
     SetExternalPlotTool(kPlotTool);

@@ -61,6 +61,8 @@ protected:
 
     GwCore* window_ = nullptr;
     gwtest::FakeDdeServer* plotServer_ = nullptr;
+    // False: the drive has none of the recorder's parameters.
+    bool withRecorder_ = true;
 
 private:
     size_t boxesSeen_ = 0;

@@ -3,6 +3,7 @@
 // toggles and the plot-tool page.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -229,6 +230,34 @@ TEST_F(ScopeWindowTest, ClosingTheWindowUnlistsItAndLeavesTheEngineUntilTheNextS
     EXPECT_TRUE(TheScopeWindowLink().IsStopRequested());
     TheScopeWindowLink().SetSlider(50.0f);
     TheScopeWindowLink().ResetSlider();
+}
+
+// A drive without a recorder (the family-4 drives of the firmware-200 line
+// have none): the window says so once and offers none of the recorder's
+// controls; its timers read nothing from the drive, so neither the ticks nor
+// the user's close bring an error box.
+class NoRecorderScopeTest : public ScopeWindowTest {
+public:
+    NoRecorderScopeTest() { withRecorder_ = false; }
+};
+
+TEST_F(NoRecorderScopeTest, TheWindowSaysSoOnceAndReadsNothing) {
+    MarkBoxes();
+    ASSERT_NE(OpenScope(), nullptr);
+    EXPECT_EQ(NewBoxes(), Strings{"info: The active device has no oscilloscope recorder!"});
+    for (const char* name : {"BT_ScopeStart", "BT_ScopeRead", "BT_AutoScope", "BT_UserTrigger", "SetupWrite"})
+        EXPECT_FALSE(Child(name)->is_sensitive()) << name;
+    EXPECT_EQ(Child("TrigLevel")->text(), "");
+    MarkBoxes();
+    ClearCaptures();
+    gwtest::Advance(30000);
+    ASSERT_TRUE(gwtest::Close(window_));
+    gwtest::Advance(5000);
+    EXPECT_EQ(NewBoxes(), Strings{});
+    for (const std::string& heard : Heard()) {
+        const int number = std::atoi(heard.c_str() + 3);
+        EXPECT_FALSE((number >= 20 && number <= 73) || number == 304 || number == 350) << heard;
+    }
 }
 
 TEST_F(ScopeWindowTest, ThePlotToolPageShowsTheOptions) {

@@ -113,6 +113,30 @@ TEST_F(BootTransferTest, ChipIdentification) {
     }
 }
 
+// A drive being switched into bootstrap mode may send bytes of its own while
+// the user is asked to do so; none of them is taken for the chip's answer.
+TEST_F(BootTransferTest, BytesBeforeTheSynchronisationAreNoIdentification) {
+    constexpr uint64_t kWhileAskedUs = 5000;
+    const struct {
+        const char* what;
+        uint8_t noise;
+        bool silentChip;
+        int code;
+    } cases[] = {
+        {"noise, then the chip's byte", 0x11, false, kTransferSuccess},
+        {"the chip's byte as noise, silent chip", kChipByte, true, booter_code::kNoIdentification},
+    };
+    WriteFile("boot.hx", BooterText(Counting(32, 0x10)));
+    for (const auto& c : cases) {
+        sim::BootDrive& drive = Drive();
+        if (c.silentChip) drive.AddFault(BootFault::Silence(BootStage::kIdentification));
+        line_.SendToHost(&drive, {c.noise}, drive.LineSettings(), platform::TheClock().NowUs() + kWhileAskedUs);
+        EXPECT_EQ(Booter("boot.hx", true), c.code) << c.what;
+        Drain();
+        EXPECT_EQ(drive.Rom().Booter().size(), c.code == kTransferSuccess ? 32u : 0u) << c.what;
+    }
+}
+
 TEST_F(BootTransferTest, LoaderImageIsOneBlockOfTheImageSize) {
     const LoaderDeviceType& marlo = *FindLoaderDeviceType(1);  // 0x400 bytes
     // Addresses count from the lowest one; what the file leaves out is 0.

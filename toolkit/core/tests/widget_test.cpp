@@ -2,12 +2,14 @@
 // input rules, toggles, lists, combos, sliders, pictures, geometry.
 #include <gtest/gtest.h>
 
+#include "toolkit/core/gw_button.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_frame.h"
 #include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_picture.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_slider.h"
 #include "toolkit/core/gw_toggle.h"
 #include "toolkit/core/gw_toggle_list.h"
@@ -318,6 +320,91 @@ TEST_F(Widgets, DoubleClickSelectsAndActivatesTheRow) {
     ASSERT_TRUE(gwtest::DoubleClick(list, 1));
     EXPECT_EQ(list->first_selected(), 1);
     EXPECT_EQ(g_events, std::vector<std::string>{"Devices activate row 1 clicks 2"});
+}
+
+// A click selects as in a desktop's lists: its row alone, Ctrl toggles its
+// row in a list of several, Shift selects from the row clicked before; a
+// list of one choice keeps one row whatever the keys. Each click is one
+// select callback.
+TEST_F(Widgets, AClickSelectsAsTheKeysHeldSay) {
+    using Way = GwItemList::SelectWay;
+    struct Click {
+        int row;
+        Way way;
+    };
+    struct Case {
+        const char* what;
+        bool multiple;
+        std::vector<Click> clicks;
+        std::vector<int> selected;
+    };
+    const Case cases[] = {
+        {"plain clicks", true, {{0, Way::kOnly}, {2, Way::kOnly}}, {2}},
+        {"Ctrl adds", true, {{0, Way::kOnly}, {2, Way::kToggle}}, {0, 2}},
+        {"Ctrl takes away", true, {{0, Way::kOnly}, {2, Way::kToggle}, {0, Way::kToggle}}, {2}},
+        {"Shift from the row before", true, {{3, Way::kOnly}, {1, Way::kRange}}, {1, 2, 3}},
+        {"Shift twice keeps the anchor", true, {{1, Way::kOnly}, {3, Way::kRange}, {2, Way::kRange}}, {1, 2}},
+        {"Shift without a row before", true, {{2, Way::kRange}}, {2}},
+        {"one choice, Ctrl", false, {{0, Way::kOnly}, {2, Way::kToggle}}, {2}},
+        {"one choice, Shift", false, {{0, Way::kOnly}, {3, Way::kRange}}, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* list = dynamic_cast<GwMultiList*>(main_->child("Devices"));
+        list->clear();
+        for (const char* row : {"1|a", "2|b", "3|c", "4|d"}) list->add_row(row);
+        list->set_multiple_selection(c.multiple);
+        int selects = 0;
+        list->bind(GwCB_SELECT, [&selects](GwCore*, GwEvent*) {
+            ++selects;
+            return 1;
+        });
+        for (const Click& click : c.clicks) EXPECT_TRUE(list->user_select(click.row, click.way));
+        EXPECT_EQ(list->selected_rows(), c.selected);
+        EXPECT_EQ(selects, static_cast<int>(c.clicks.size()));
+    }
+}
+
+// A button that closes its window closes it as the title bar does: after
+// its own callback, through the window's close callback, which may refuse,
+// and by the window's close mode.
+TEST_F(Widgets, AClosingButtonClosesItsWindowAsTheTitleBarDoes) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool refuse;
+        bool alive;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"destroys", GwCLOSE_DESTROY, false, false, false},
+        {"hides", GwCLOSE_HIDE, false, true, false},
+        {"refused", GwCLOSE_DESTROY, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* dialog = new GwDialogFrame("Properties", main_);
+        dialog->set_close_mode(c.mode);
+        auto* close = new GwPushButton("Close", dialog);
+        close->set_closes_window(true);
+        std::vector<std::string> order;
+        close->bind(GwCB_ACTIVATE, [&order](GwCore*, GwEvent*) {
+            order.push_back("activate");
+            return 1;
+        });
+        dialog->bind(GwCB_CLOSE, [&order, &c](GwCore*, GwEvent*) {
+            order.push_back("close");
+            return c.refuse ? 0 : 1;
+        });
+        dialog->show();
+        GwRef<> kept(dialog);
+        EXPECT_TRUE(close->click());
+        EXPECT_EQ(order, (std::vector<std::string>{"activate", "close"}));
+        ASSERT_EQ(kept.get() != nullptr, c.alive);
+        if (kept.get() == nullptr) continue;
+        EXPECT_EQ(dialog->is_shown(), c.shown);
+        dialog->destroy();
+    }
 }
 
 TEST_F(Widgets, ComboKeepsItsEditTextWhenRefilled) {
