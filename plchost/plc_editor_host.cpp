@@ -1,6 +1,7 @@
 #include "plchost/plc_editor_host.h"
 
 #include <memory>
+#include <string>
 
 #include "app/main/main_object.h"
 #include "app/services/app_files.h"
@@ -145,15 +146,18 @@ void UpdatePlcEditorOnline() {
     // a drive, and why not when they are off.
     const bool online = Main::OnlineDevicePresent();
     const std::string device = online && GetMain() != nullptr ? GetMain()->GetActiveDeviceLabel() : std::string();
+    // Appended piece by piece: GCC 12 takes the chained concatenation of a
+    // temporary for an overrun (-Warray-bounds).
+    std::string title(kPlcEditorTitle);
     if (online && HasPlcProject(Main::ActiveBase())) {
         editor.PlcSetOnline();
-        window->set_title(std::string(kPlcEditorTitle) + " - online with " + device);
+        title.append(" - online with ").append(device);
     } else if (online) {
-        window->set_title(std::string(kPlcEditorTitle) + " - offline: the active device " + device +
-                          " holds no PLC project");
+        title.append(" - offline: the active device ").append(device).append(" holds no PLC project");
     } else {
-        window->set_title(std::string(kPlcEditorTitle) + " - offline: no device online");
+        title.append(" - offline: no device online");
     }
+    window->set_title(title);
 }
 
 void FocusPlcEditorControl() { ThePlcEditorX().PlcSetFocus(); }
