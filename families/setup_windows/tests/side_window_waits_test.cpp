@@ -213,7 +213,9 @@ TEST_P(SideWindowWaitTest, TheCallbackStopsAfterAChangeDuringItsWait) {
     ASSERT_TRUE(changed_) << "the change came during the wait";
     // The slow read's change comes while the drive has the look at 919 and
     // not yet answered it.
-    if (GetParam().wait == WaitKind::kSlowRead) EXPECT_EQ(lastHeardAtChange_, "R 20919");
+    if (GetParam().wait == WaitKind::kSlowRead) {
+        EXPECT_EQ(lastHeardAtChange_, "R 20919");
+    }
     EXPECT_EQ(Writes(), writesAtChange_) << "nothing written after the change";
 }
 
