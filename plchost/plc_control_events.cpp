@@ -45,7 +45,7 @@ std::string TextArgument(GwEvent* event, int index) {
 // The window's base when it is an offline file base (a data set file), else
 // null.
 ParaBase* OfflineFileBase() {
-    ParaBase* base = PlcParaBase;
+    ParaBase* base = PlcParaBase.get();
     if (base == nullptr || base->IsOnline() || base->GetPath(kDFilePath)[0] == '\0') return nullptr;
     return base;
 }

@@ -1,5 +1,6 @@
 #include "plchost/plc_editor_host.h"
 
+#include <memory>
 #include <string>
 
 #include "app/main/main_object.h"
@@ -133,16 +134,16 @@ int CB_CallPlcProgrammEditor(GwCore* widget, GwEvent*, GwUD userData) {
         OpenPlcEditor(file, false);
         return 1;
     }
-    if (DeviceSetupContext* context = call.Setup(); context != nullptr && context->Base)
-        PlcParaBase = context->Base.get();
-    ParaBase* windowBase = PlcParaBase;
+    if (DeviceSetupContext* context = call.Setup(); context != nullptr && context->Base) PlcParaBase.Set(*context);
+    // Held for the call: the export and the version read wait for the drive.
+    const std::shared_ptr<ParaBase> windowBase = PlcParaBase.lock();
     const bool fromDevice = windowBase == nullptr || windowBase->IsOnline();
-    ParaBase* source = fromDevice ? call.ActiveBase() : windowBase;
+    ParaBase* source = fromDevice ? call.ActiveBase() : windowBase.get();
     if (!ExportPlcProgram(source, state.ProgrammeFile, fromDevice, [&call] { return call.Unchanged(); })) return 1;
     if (!call.Unchanged()) return 1;
     double version = 0.0;
     double length = 0.0;
-    ReadPlcVersion(windowBase, &version, &length);
+    ReadPlcVersion(windowBase.get(), &version, &length);
     if (LoadEditorWindow() == nullptr) return 1;
     ThePlcEditorX().PlcCreate();
     ThePlcEditorX().PlcSetVersion(version, static_cast<int32_t>(length));
@@ -176,15 +177,18 @@ void UpdatePlcEditorOnline() {
     // a drive, and why not when they are off.
     const bool online = Main::OnlineDevicePresent();
     const std::string device = online && GetMain() != nullptr ? GetMain()->GetActiveDeviceLabel() : std::string();
+    // Appended piece by piece: GCC 12 takes the chained concatenation of a
+    // temporary for an overrun (-Warray-bounds).
+    std::string title(kPlcEditorTitle);
     if (online && HasPlcProject(Main::ActiveBase())) {
         editor.PlcSetOnline();
-        window->set_title(std::string(kPlcEditorTitle) + " - online with " + device);
+        title.append(" - online with ").append(device);
     } else if (online) {
-        window->set_title(std::string(kPlcEditorTitle) + " - offline: the active device " + device +
-                          " holds no PLC project");
+        title.append(" - offline: the active device ").append(device).append(" holds no PLC project");
     } else {
-        window->set_title(std::string(kPlcEditorTitle) + " - offline: no device online");
+        title.append(" - offline: no device online");
     }
+    window->set_title(title);
 }
 
 void FocusPlcEditorControl() { ThePlcEditorX().PlcSetFocus(); }

@@ -1,5 +1,7 @@
 #include "app/main/editor_context.h"
 
+#include <utility>
+
 #include "platform/base/reset_hooks.h"
 
 ParameterEditorContext& TheParameterEditorContext() {
@@ -7,7 +9,9 @@ ParameterEditorContext& TheParameterEditorContext() {
     return context;
 }
 
-void SetParameterEditorContext(ParaBase* base, int mode) { TheParameterEditorContext() = {base, mode}; }
+void SetParameterEditorContext(std::weak_ptr<ParaBase> base, int mode) {
+    TheParameterEditorContext() = {std::move(base), mode};
+}
 
 namespace {
 

@@ -3,6 +3,8 @@
 // the window "ParameterEditor"; the editor reads them when it is created.
 #pragma once
 
+#include <memory>
+
 class ParaBase;
 
 // Modes of the parameter editor.
@@ -11,11 +13,13 @@ inline constexpr int kEditorModeOffline = 1;  // a copy of the active device's b
 inline constexpr int kEditorModeFile = 2;     // a parameter base file
 
 struct ParameterEditorContext {
-    ParaBase* Base = nullptr;
+    // Weak: the base is the program's (the active device's or its own copy
+    // of a file) and may go before the next editor opens.
+    std::weak_ptr<ParaBase> Base;
     int Mode = kEditorModeOnline;
 };
 
 // The one context of the program.
 ParameterEditorContext& TheParameterEditorContext();
 // What the next parameter editor edits, and how.
-void SetParameterEditorContext(ParaBase* base, int mode);
+void SetParameterEditorContext(std::weak_ptr<ParaBase> base, int mode);

@@ -47,7 +47,7 @@ public:
     const char* ActiveBusName() override;
     const char* ActiveBusErrorText() override;
     ParaBase* ActiveParaBase() override { return activeBase_.get(); }
-    ParaBase* WorkingParaBase() override { return &ownBase_; }
+    ParaBase* WorkingParaBase() override { return ownBase_.get(); }
     const char* ParaBaseErrorText(ParaBase* base) override;
     bool ParaBaseHasBus(ParaBase* base) override;
     bool IsParaWriteLockHeld() override;
@@ -124,7 +124,9 @@ public:
     const std::array<int32_t, kBusDeviceSlots>& FoundDevices() const { return foundDevices_; }
     std::array<int32_t, kBusDeviceSlots>& FoundDevices() { return foundDevices_; }
     ParaBase* GetCachedParaBase(int address) const;
-    parameterbase& OwnParaBase() { return ownBase_; }
+    parameterbase& OwnParaBase() { return *ownBase_; }
+    // The own base as a shared owner, for what keeps it beyond one call.
+    std::shared_ptr<ParaBase> OwnParaBaseRef() const { return ownBase_; }
     DeviceSetupContext* GetSetupContext() const { return setupContext_.get(); }
     // The active device's base and setup context as shared owners: a holder
     // keeps them from being freed, never from being replaced.
@@ -168,7 +170,7 @@ private:
     std::array<int32_t, kBusDeviceSlots> foundDevices_;
     std::array<std::shared_ptr<ParaBase>, kBusDeviceSlots> cachedBases_;
     std::shared_ptr<ParaBase> activeBase_;
-    parameterbase ownBase_;
+    std::shared_ptr<parameterbase> ownBase_ = std::make_shared<parameterbase>();
     std::shared_ptr<DeviceSetupContext> setupContext_;
     float firmwareVersion_ = 0.0f;
     uint16_t firmwareRevision_ = 0;

@@ -4,14 +4,17 @@
 #include "app/main/main_object.h"
 #include "app/services/wait.h"
 #include "families/setup_contexts/setup_context.h"
+#include "families/setup_contexts/setup_context_registry.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_timers.h"
 
 namespace {
 
-// The setup context a device window carries in its user data.
+// The setup context a device window carries in its user data; none for a
+// window whose user data points at something else (a panel, a base).
 DeviceSetupContext* ContextOfWindow(const GwCore* window) {
     if (window == nullptr || !window->user_data().is_pointer()) return nullptr;
+    if (!IsLiveSetupContext(window->user_data().pointer())) return nullptr;
     return window->user_data().pointer_as<DeviceSetupContext>();
 }
 

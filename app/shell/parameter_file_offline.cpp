@@ -1,6 +1,7 @@
 #include "app/shell/parameter_file_offline.h"
 
 #include <cstring>
+#include <memory>
 
 #include "app/main/editor_context.h"
 #include "app/main/main_object.h"
@@ -93,7 +94,7 @@ int OpenParameterFileOffline(const char* path, bool keepFile) {
 
     ParaBase& base = main->OwnParaBase();
     if (LoadFileSet(base, path) != 0) return 0;
-    TheParameterEditorContext().Base = &base;
+    TheParameterEditorContext().Base = main->OwnParaBaseRef();
     if (!main->HasOnlineDevice()) RefreshUserLevelOffline(&base);
 
     const int kind = base.GetDeviceKind();
@@ -106,7 +107,8 @@ int OpenParameterFileOffline(const char* path, bool keepFile) {
 }
 
 int OpenSetupMainOffline() {
-    ParaBase* base = TheParameterEditorContext().Base;
+    const std::shared_ptr<ParaBase> held = TheParameterEditorContext().Base.lock();
+    ParaBase* base = held.get();
     if (base == nullptr) return 0;
     const std::string name = std::to_string(SetupFamily(*base)) + kSetupMainSuffix;
     // Closed first: the loader would hand back the listed window itself.

@@ -146,7 +146,7 @@ bool PrepareOfflineCopy() {
 
 GwCore* OpenDeviceWindow(const char* name) {
     ParaBase* active = Main::ActiveBase();
-    TheParameterEditorContext().Base = active;
+    TheParameterEditorContext().Base = active != nullptr ? GetMain()->ActiveParaBaseRef() : nullptr;
     if (active == nullptr) {
         ShowInfoMessage(kInfoNoDevice);
         return nullptr;
@@ -193,7 +193,7 @@ int OpenSetupMainOnline() {
             TheWindowHandler().Activate(setup);
             return 1;
         }
-        TheParameterEditorContext().Base = active;
+        TheParameterEditorContext().Base = GetMain()->ActiveParaBaseRef();
         setup->set_user_data(GwUD(kUserDataOnline));
         setup->set_document_option(1);
         ListAndShow(setup, true);

@@ -86,7 +86,7 @@ bool DeviceControl::FindDrive(int typeClass) {
         ShowInfoMessage(kRunningMessage, Window);
         return false;
     }
-    Base = main->ActiveParaBase();
+    Base = main->ActiveParaBaseRef();
     return Base != nullptr;
 }
 

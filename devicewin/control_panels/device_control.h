@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "toolkit/core/gw_ref.h"
@@ -112,7 +113,9 @@ protected:
     uint8_t ReadCtrlTypeRaw();
     double ReadDoubleOr(int number, double fallback);
 
-    ParaBase* Base = nullptr;
+    // Shared with the program: uncoupling or another active device leaves the
+    // panel a base that still lives until the panel closes.
+    std::shared_ptr<ParaBase> Base;
     ControlTable Table{};
 
 private:
@@ -203,11 +206,3 @@ public:
 private:
     std::string Unit;
 };
-
-// The program-wide values of the Ruvex panels, which outlive a panel.
-struct RuvexControlState {
-    int Variant = 0;
-    int Flag981 = 0;
-    uint8_t PreviousState = 0;
-};
-RuvexControlState& TheRuvexControlState();

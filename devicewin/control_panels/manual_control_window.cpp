@@ -6,11 +6,13 @@
 #include <string>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
 #include "devicewin/control_panels/device_control.h"
+#include "devicewin/control_panels/manual_control_window_testing.h"
 #include "devicewin/services/device_control_windows.h"
 #include "devicewin/services/poll_timer.h"
 #include "devicewin/widget_binding/widget_take.h"
@@ -27,6 +29,11 @@
 
 namespace {
 
+ManualControlState& State() {
+    static ManualControlState state;
+    return state;
+}
+
 constexpr int kIncompleteWindowMessage = 22;
 constexpr int kNoPanelForFamilyMessage = 33;
 constexpr int kStillEnabledMessage = 56;
@@ -38,7 +45,7 @@ constexpr double kNudgeBase = 685.0;
 constexpr int kShownDigits = 4;
 constexpr int kSliderEventsPerTick = 3;
 
-platform::ResetHook manualControlReset([] { TheManualControlState() = {}; });
+platform::ResetHook manualControlReset([] { State() = {}; });
 
 // Values are shown to four significant digits, a remainder above half a
 // step rounded up.
@@ -187,6 +194,7 @@ void StopAndHide(ManualControlState& state, GwCore* caller) {
 // Steps shared by both timers: false when the tick must end here. A tick
 // that goes on has its timer restarted by the baud rate.
 bool BeginTick(GwCore* widget, ManualControlState& state) {
+    const WindowCallContext call(widget);
     if (widget == nullptr) return false;
     if (state.Window.get() == nullptr || state.Panel == nullptr) {
         widget->stop_timer();
@@ -197,7 +205,7 @@ bool BeginTick(GwCore* widget, ManualControlState& state) {
         StopAndHide(state, widget);
         return false;
     }
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, true)) return false;
     widget->stop_timer();
     PollTimer{kManualControlPollMaximumMs, kManualControlPollAt9600Ms, kManualControlPollMinimumMs, widget}.Restart();
@@ -222,26 +230,23 @@ void TellStillEnabled(ManualControlState& state, GwCore* window) {
 }
 
 int CloseRequested(GwCore* widget, GwEvent*, GwUD) {
-    ManualControlState& state = TheManualControlState();
+    ManualControlState& state = State();
     if (widget != nullptr && widget == state.Window.get()) TellStillEnabled(state, widget);
     return 1;
 }
 
 template <typename Operation>
 int RunOnPanel(Operation&& operation) {
-    if (DeviceControl* panel = TheManualControlState().Panel) operation(*panel);
+    if (DeviceControl* panel = State().Panel) operation(*panel);
     return 1;
 }
 
 }  // namespace
 
-ManualControlState& TheManualControlState() {
-    static ManualControlState state;
-    return state;
-}
+const ManualControlState& ManualControlStateForTesting() { return State(); }
 
 int CTRL_CreateControl(GwCore* widget, GwEvent*, GwUD) {
-    ManualControlState& state = TheManualControlState();
+    ManualControlState& state = State();
     state.Window = widget;
     if (widget == nullptr) return 1;
     widget->set_callback(GwCB_CLOSE, CloseRequested);
@@ -271,7 +276,7 @@ int CTRL_CreateControl(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CTRL_ShowControl(GwCore* widget, GwEvent*, GwUD) {
-    ManualControlState& state = TheManualControlState();
+    ManualControlState& state = State();
     if (widget == nullptr) return 1;
     auto* panel = widget->user_data().pointer_as<DeviceControl>();
     if (panel == nullptr) return 1;
@@ -292,7 +297,7 @@ int CTRL_ShowControl(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CTRL_CloseControl(GwCore*, GwEvent*, GwUD) {
-    ManualControlState& state = TheManualControlState();
+    ManualControlState& state = State();
     GwCore* window = state.Window;
     if (window != nullptr && window->is_visible()) TellStillEnabled(state, window);
     window = state.Window;
@@ -301,7 +306,8 @@ int CTRL_CloseControl(GwCore*, GwEvent*, GwUD) {
 }
 
 int CTRL_DestroyControl(GwCore* widget, GwEvent*, GwUD) {
-    ManualControlState& state = TheManualControlState();
+    const WindowCallContext call(widget);
+    ManualControlState& state = State();
     GwCore* window = state.Window.get() != nullptr ? state.Window.get() : widget;
     // A window that went before it was shown still holds its panel.
     if (state.Panel == nullptr && window != nullptr) state.Panel = window->user_data().pointer_as<DeviceControl>();
@@ -313,12 +319,12 @@ int CTRL_DestroyControl(GwCore* widget, GwEvent*, GwUD) {
     state.Panel = nullptr;
     if (window != nullptr) window->set_user_data(GwUD());
     panel.reset();
-    TheWindowHandler().DeleteWindow(window);
+    call.Windows().DeleteWindow(window);
     return 1;
 }
 
 int CTRL_TimerUpdateKeys(GwCore* widget, GwEvent*, GwUD) {
-    ManualControlState& state = TheManualControlState();
+    ManualControlState& state = State();
     state.SliderThrottle = true;
     if (!BeginTick(widget, state)) return 1;
     DeviceControl& panel = *state.Panel;
@@ -347,14 +353,14 @@ int CTRL_TimerUpdateKeys(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CTRL_TimerUpdateActVal(GwCore* widget, GwEvent*, GwUD) {
-    ManualControlState& state = TheManualControlState();
+    ManualControlState& state = State();
     if (!BeginTick(widget, state)) return 1;
     ShowActualValue(state, state.Panel->GetActVal());
     return 1;
 }
 
 int CTRL_SetCtrlType(GwCore* widget, GwEvent*, GwUD) {
-    ManualControlState& state = TheManualControlState();
+    ManualControlState& state = State();
     DeviceControl* panel = state.Panel;
     if (panel == nullptr || widget == nullptr) return 1;
     const int index = FirstSelected(widget);
@@ -369,12 +375,12 @@ int CTRL_SetCtrlType(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CTRL_SetRefVal(GwCore* widget, GwEvent*, GwUD) {
-    TakeTypedReference(widget, TheManualControlState());
+    TakeTypedReference(widget, State());
     return 1;
 }
 
 int CTRL_SetRefValSlider(GwCore* widget, GwEvent*, GwUD) {
-    ManualControlState& state = TheManualControlState();
+    ManualControlState& state = State();
     if (!state.SliderThrottle) return 1;
     if (++state.SliderEvents % kSliderEventsPerTick == 0) state.SliderThrottle = false;
     SendSliderValue(widget, state);
@@ -382,19 +388,19 @@ int CTRL_SetRefValSlider(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CTRL_SetRefValSliderDirect(GwCore* widget, GwEvent*, GwUD) {
-    SendSliderValue(widget, TheManualControlState());
+    SendSliderValue(widget, State());
     return 1;
 }
 
 int CTRL_Start(GwCore*, GwEvent*, GwUD) {
-    ManualControlState& state = TheManualControlState();
+    ManualControlState& state = State();
     TakeTypedReference(state.RefVal, state);
     return RunOnPanel([](DeviceControl& panel) {
         // The key tick judges whether the drive took it, counted from the
         // user's press.
         const uint64_t givenMs = NowMs();
         if (!panel.Start()) return;
-        ManualControlState& started = TheManualControlState();
+        ManualControlState& started = State();
         started.StartPending = true;
         started.StartGivenMs = givenMs;
     });
@@ -407,7 +413,7 @@ int CTRL_Stop(GwCore*, GwEvent*, GwUD) {
 int CTRL_Reverse(GwCore*, GwEvent*, GwUD) {
     return RunOnPanel([](DeviceControl& panel) {
         panel.Reverse();
-        ManualControlState& state = TheManualControlState();
+        ManualControlState& state = State();
         if (state.Panel == nullptr) return;
         const double reference = panel.GetRefVal();
         SetText(state.RefVal, Text(reference));
@@ -423,15 +429,16 @@ int CTRL_ErrorReset(GwCore*, GwEvent*, GwUD) {
     return RunOnPanel([](DeviceControl& panel) { panel.ErrorReset(); });
 }
 
-int CB_CallDeviceControl(GwCore*, GwEvent*, GwUD) {
-    WindowHandler& windows = TheWindowHandler();
+int CB_CallDeviceControl(GwCore* widget, GwEvent*, GwUD) {
+    const WindowCallContext call(widget);
+    WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(kDeviceControlWindow)) {
         windows.Activate(listed);
         return 1;
     }
-    GwCore* mainWindow = GetMainWindow();
+    GwCore* mainWindow = call.GetMainWindow();
     if (!ShowRiskNoteManualMode(mainWindow)) return 1;
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     std::unique_ptr<DeviceControl> panel;
     switch (main != nullptr ? main->GetActiveDeviceFamily() : 0) {
         case 3:

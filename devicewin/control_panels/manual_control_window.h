@@ -14,36 +14,6 @@ class GwCore;
 class GwUD;
 struct GwEvent;
 
-struct ManualControlState {
-    GwRef<> Window;
-    GwRef<> Start;
-    GwRef<> Stop;
-    GwRef<> Reverse;
-    GwRef<> Halt;
-    GwRef<> ErrorReset;
-    GwRef<> CtrlType;
-    GwRef<> RefVal;
-    GwRef<> RefValSlider;
-    GwRef<> ActValUnit;
-    GwRef<> ActVal;
-    // The actual value as a number beside the gauge, which shows nothing at
-    // standstill; a window without it does without.
-    GwRef<> ActValText;
-    // Owned from the window's show to its destroy.
-    DeviceControl* Panel = nullptr;
-    // Set by every key tick; lets at most three slider events per tick reach
-    // the drive.
-    bool SliderThrottle = false;
-    // Slider events counted over the program's life.
-    int SliderEvents = 0;
-    // The window said that the drive is still enabled (while it was up).
-    bool StillEnabledTold = false;
-    // A start the drive has not taken yet, and when it was given (clock ms).
-    bool StartPending = false;
-    uint64_t StartGivenMs = 0;
-};
-ManualControlState& TheManualControlState();
-
 // The poll record of both timers: maximum, interval at 9600 baud, minimum (ms).
 inline constexpr uint32_t kManualControlPollMaximumMs = 100000;
 inline constexpr uint32_t kManualControlPollAt9600Ms = 1000;

@@ -5,6 +5,7 @@
 #include "app/services/message_box.h"
 #include "app/services/user_level.h"
 #include "devicewin/control_panels/device_control.h"
+#include "devicewin/control_panels/ruvex_control_testing.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/base/reset_hooks.h"
@@ -50,20 +51,29 @@ constexpr ControlKeys kRuvexKeys[14] = {
     kStop,
 };
 
-platform::ResetHook ruvexStateReset([] { TheRuvexControlState() = {}; });
+// The program-wide values of the Ruvex panels, which outlive a panel.
+struct RuvexControlState {
+    int Variant = 0;
+    int Flag981 = 0;
+    uint8_t PreviousState = 0;
+};
 
-}  // namespace
-
-RuvexControlState& TheRuvexControlState() {
+RuvexControlState& State() {
     static RuvexControlState state;
     return state;
 }
+
+platform::ResetHook ruvexStateReset([] { State() = {}; });
+
+}  // namespace
+
+int RuvexControlVariantForTesting() { return State().Variant; }
 
 Ruvex_Control::Ruvex_Control() : Marlo_Control(true) {
     Table = {kRuvexTable, static_cast<int>(std::size(kRuvexTable)), kRuvexKeys, 14, 12, 13};
     if (!FindDrive(kRuvexClass)) return;
     UserLevel = GetUserLevel();
-    RuvexControlState& state = TheRuvexControlState();
+    RuvexControlState& state = State();
     // A drive of another firmware line never inherits the scaling of the
     // drive before it.
     state.Variant = 0;
@@ -101,7 +111,7 @@ bool Ruvex_Control::SetCtrlType(uint8_t type) {
     if (RefuseWhileRunning()) return false;
     if (UserLevel <= kBasicLevel) ++type;
     if (!WriteCtrlType(type)) return false;
-    const RuvexControlState& state = TheRuvexControlState();
+    const RuvexControlState& state = State();
     auto read = [this](int number, double* value) { return !ReportError(Base->ReadValueDouble(number, value)); };
     double maximum = 0.0;
     double a = 0.0, b = 0.0, c = 0.0;
@@ -149,7 +159,7 @@ std::string Ruvex_Control::GetCtrlTypeName(int index) {
 }
 
 bool Ruvex_Control::ScalesBy60() {
-    const RuvexControlState& state = TheRuvexControlState();
+    const RuvexControlState& state = State();
     return state.Variant == 1 && state.Flag981 == 1 && ReadCtrlTypeRaw() == 0;
 }
 
@@ -204,7 +214,7 @@ std::string Ruvex_Control::GetActValUnit() {
         case 1:
             return "Nm";
         case 2: {
-            if (TheRuvexControlState().Variant == 2) return "m/s";
+            if (State().Variant == 2) return "m/s";
             const char* name = Base->GetParameterName(981);
             if (name != nullptr && std::strcmp(name, "UNTAC") == 0) {
                 const char* text = Base->FormatStoredValue(981, 0, false);
@@ -223,7 +233,7 @@ uint8_t Ruvex_Control::UpdateDeviceState() {
     bool readAsIs = false;
     const uint8_t state = ReadMappedState(&readAsIs);
     if (readAsIs && state <= 11) {
-        RuvexControlState& shared = TheRuvexControlState();
+        RuvexControlState& shared = State();
         if (shared.PreviousState == 9 && state == 1) ResetErrorBit();
         shared.PreviousState = state;
     }

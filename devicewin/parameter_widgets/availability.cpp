@@ -2,6 +2,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/user_levels.h"
+#include "app/main/window_call_context.h"
 #include "app/services/user_level.h"
 #include "bus/serial/tarn_bus.h"
 #include "devicewin/widget_binding/widget_name.h"
@@ -95,7 +96,8 @@ int CB_DisableIfOffline(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_DisableIfOfflineAndCheckGlobalManualMode(GwCore* widget, GwEvent*, GwUD) {
-    Main* main = GetMain();
+    const WindowCallContext call(widget);
+    Main* main = call.GetMain();
     const bool serial = main != nullptr && main->GetActiveBus() != nullptr &&
                         main->GetActiveBus() == static_cast<DataBus*>(main->GetSerialBus());
     widget->set_sensitive(IsOnlineBase(widget) && IsHandModeEnabled() && serial);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
@@ -18,6 +19,7 @@
 namespace {
 
 void OpenBitWindow(const char* stem, GwCore* caller, DeviceSetupContext* context, int n, int element) {
+    const WindowCallContext call(caller);
     if (caller == nullptr || context == nullptr) return;
     ParaBase* base = context->Base.get();
     const ParameterEntry* entry = base->GetEntry(n);
@@ -28,7 +30,7 @@ void OpenBitWindow(const char* stem, GwCore* caller, DeviceSetupContext* context
 
     // One window of a name: a listed one is closed, not only hidden, so that
     // repeated openings do not fill the window list.
-    WindowHandler& windows = TheWindowHandler();
+    WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(name.c_str())) windows.Close(listed);
 
     GwCore* window = GwRcMgr::load(caller->frame(), name.c_str(), 1);
@@ -100,6 +102,7 @@ bool ParseBitTarget(DeviceSetupContext* context, const std::string& text, int* n
 }
 
 int CB_CallOtherBitEditWindow(GwCore* widget, GwEvent*, GwUD userData) {
+    const WindowCallContext call(widget);
     DeviceSetupContext* context = DeviceContextOf(widget);
     int n = 0;
     int element = 0;
@@ -107,10 +110,10 @@ int CB_CallOtherBitEditWindow(GwCore* widget, GwEvent*, GwUD userData) {
     // The new window goes beside the caller's, which is ended below (it may
     // be ended already when it was a listed window of the same name).
     GwRef<> own(widget->frame());
-    GwCore* owner = own->owner() != nullptr ? own->owner() : GetMainWindow();
+    GwCore* owner = own->owner() != nullptr ? own->owner() : call.GetMainWindow();
     OpenBitEditWindow(owner, context, n, element);
     if (own.get() != nullptr) {
-        TheWindowHandler().DeleteWindow(own.get());
+        call.Windows().DeleteWindow(own.get());
         own->hide();
         own->destroy();
     }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/user_level.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/window_frame/change_callbacks.h"
@@ -127,7 +128,8 @@ int CB_ShowIf(GwCore* widget, GwEvent*, GwUD userData) {
 }
 
 int CB_ShowIfViaTimer(GwCore* widget, GwEvent* event, GwUD userData) {
-    Main* main = GetMain();
+    const WindowCallContext call(widget);
+    Main* main = call.GetMain();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     return CB_ShowIf(widget, event, userData);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
@@ -41,13 +42,14 @@ int CB_DvFctShowIO(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_DvFctShowBusSystem(GwCore* widget, GwEvent* event, GwUD userData) {
+    const WindowCallContext call(widget);
     DeviceSetupContext* context = DeviceContextOf(widget);
     if (context == nullptr) return 1;
     ParaBase* base = context->Base.get();
     double slot1 = 0.0;
     double slot2 = 0.0;
     if (ReadShownValue(base, kOptionSlot1, &slot1) != 0 || ReadShownValue(base, kOptionSlot2, &slot2) != 0) {
-        ShowDeviceError(kParaBaseErrorMessage, base, GetMainWindow());
+        ShowDeviceError(kParaBaseErrorMessage, base, call.GetMainWindow());
         widget->frame()->hide();
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/widget_binding/widget_name.h"
@@ -42,9 +43,10 @@ bool ChoiceOf(GwCore* button, const GwUD& userData, OptionChoice* choice) {
 // text; empty without an index window or such an entry. An index window
 // loaded only to be read is destroyed again.
 std::string IndexEntryFor(GwCore* button, const OptionChoice& choice) {
+    const WindowCallContext call(button);
     GwCore* index = LoadDeviceWindowForVersion(button->frame(), choice.Stem, choice.Context->Base.get());
     if (index == nullptr) return std::string();
-    const bool listed = TheWindowHandler().IndexOf(index) >= 0 || index->is_shown();
+    const bool listed = call.Windows().IndexOf(index) >= 0 || index->is_shown();
     std::string found;
     if (GwCore* entries = index->first_control()) {
         for (GwCore* entry : entries->children()) {
@@ -105,6 +107,7 @@ int CB_DvFctParaChanged_SetOptionState(GwCore* widget, GwEvent* event, GwUD user
 }
 
 int CB_CallOption(GwCore* button, GwEvent*, GwUD userData) {
+    const WindowCallContext call(button);
     OptionChoice choice;
     if (button == nullptr || !ChoiceOf(button, userData, &choice)) return 1;
     std::string name = IndexEntryFor(button, choice);
@@ -112,7 +115,7 @@ int CB_CallOption(GwCore* button, GwEvent*, GwUD userData) {
     ParaBase* base = choice.Context->Base.get();
     GwCore* window = LoadDeviceWindowForVersion(button->frame(), name, base);
     if (window == nullptr) return 1;
-    WindowHandler& windows = TheWindowHandler();
+    WindowHandler& windows = call.Windows();
     if (windows.IndexOf(window) >= 0) {
         // Closed and made anew, so that the option window always opens fresh.
         windows.Close(window);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "app/services/line_breaks.h"
 #include "app/services/message_text.h"
@@ -127,9 +128,10 @@ GwCore* LogOf(GwCore* widget) { return widget != nullptr ? widget->frame_child(k
 }  // namespace
 
 int DMSG_Show(GwCore* widget, GwEvent*, GwUD) {
+    const WindowCallContext call(widget);
     DeviceMessagesState& state = TheDeviceMessagesState();
     state.Messages.reset();
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     if (widget == nullptr || main == nullptr || !main->HasOnlineDevice()) return 1;
     state.Messages = LoadMessages(*main);
     DeviceTextFile& file = TheDeviceTextFile();
@@ -150,7 +152,8 @@ int DMSG_Hide(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int DMSG_Timer(GwCore* widget, GwEvent*, GwUD) {
-    Main* main = GetMain();
+    const WindowCallContext call(widget);
+    Main* main = call.GetMain();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{kDeviceWindowPollMaximumMs, kMessagePollWeightMs, kMessagePollMinimumMs, widget};
     widget->stop_timer();
@@ -177,6 +180,7 @@ int DMSG_Reset(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int DMSG_SaveAs(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
     char textFiles[kMessageTextSize] = {};
     char allFiles[kMessageTextSize] = {};
     GetMessageText(textFiles, kTitlesSection, "TextFiles", kMessageTextSize);
@@ -190,7 +194,10 @@ int DMSG_SaveAs(GwCore* widget, GwEvent*, GwUD) {
     state.SaveFolder = selector.directory();
     const std::string path = selector.selection();
     if (path.empty()) return 1;
-    GwProcessPendingEvents();
+    // The log is read from a window still open; it does not depend on the
+    // device.
+    call.PumpEvents();
+    if (!call.WindowOpen()) return 1;
     GwCore* log = LogOf(widget);
     SaveTextAs(log != nullptr ? log->text() : std::string(), path);
     return 1;

@@ -1,5 +1,6 @@
 #include "devicewin/state_windows/device_state_windows.h"
 
+#include "app/main/window_call_context.h"
 #include "devicewin/state_windows/state_window_support.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
@@ -67,8 +68,9 @@ void Poll(GwCore* window, const StateWindowModel& model, Main& main) {
 }
 
 int Show(GwCore* window, const StateWindowModel& model) {
+    const WindowCallContext call(window);
     if (model.HasFeatureField) {
-        Main* main = GetMain();
+        Main* main = call.GetMain();
         if (ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr) {
             uint16_t features = 0;
             if (ReportWindowError(base->ReadValueU16(kWenzoFeatureParameter, &features), window)) return 1;

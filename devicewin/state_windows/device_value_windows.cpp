@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "app/services/message_text.h"
 #include "devicewin/state_windows/state_window_support.h"
 #include "parameters/parabase/para_base.h"
@@ -330,7 +331,8 @@ bool Create(GwCore* window, const ValueWindowKind& kind) {
 }
 
 int Show(GwCore* window, const ValueWindowKind& kind) {
-    Main* main = GetMain();
+    const WindowCallContext call(window);
+    Main* main = call.GetMain();
     ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr;
     ValueWindowRecord& record = RecordOf(kind);
     if (kind.TakesMode) {

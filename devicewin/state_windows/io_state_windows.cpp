@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "bus/base/device_parameters.h"
 #include "bus/base/parameter_entry.h"
@@ -154,7 +155,8 @@ void ShowExtensionModule(const IoStateModel& model, ParaBase& base, GwCore* wind
 }
 
 int IoTick(const IoStateModel& model, GwCore* widget) {
-    Main* main = GetMain();
+    const WindowCallContext call(widget);
+    Main* main = call.GetMain();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{kDeviceWindowPollMaximumMs, model.IoTick.IntervalAt9600Ms, model.IoTick.MinimumMs, widget};
     widget->stop_timer();
@@ -246,7 +248,8 @@ void FunctionPass(const IoStateModel& model, ParaBase& base, GwCore* widget) {
 }
 
 int FunctionTick(const IoStateModel& model, GwCore* widget) {
-    Main* main = GetMain();
+    const WindowCallContext call(widget);
+    Main* main = call.GetMain();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{
         kDeviceWindowPollMaximumMs, model.FunctionTick.IntervalAt9600Ms, model.FunctionTick.MinimumMs, widget};
@@ -278,6 +281,7 @@ int Create(const IoStateModel& model, GwCore* window, GwEvent* event, GwUD userD
 }
 
 int Show(const IoStateModel& model, GwCore* window, GwEvent*, GwUD) {
+    const WindowCallContext call(window);
     if (window == nullptr) return 1;
     if (RecordOf(model).NameView) {
         SetText(window, "fct", kNameViewButtonText);
@@ -288,7 +292,7 @@ int Show(const IoStateModel& model, GwCore* window, GwEvent*, GwUD) {
     window->start_timer(kFirstPollPeriodMs);
     if (GwCore* enpo = Child(window, "enpo")) enpo->start_timer(kFirstPollPeriodMs);
     if (model.SlotParameters.empty()) return 1;
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr;
     if (base == nullptr) return 1;
     const Module module = ReadModule(model, *base, window);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/notes/device_error_note.h"
 #include "app/services/message_box.h"
 #include "app/services/program_flags.h"
@@ -90,8 +91,9 @@ const platform::ResetHook kResetReported([] { ReportedPollErrors().clear(); });
 }  // namespace
 
 bool ReportWindowError(int code, GwCore* window) {
+    const WindowCallContext call(window);
     if (code == 0) return false;
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr;
     GwCore* frame = FrameOf(window);
     const std::string message = base != nullptr ? base->MessageBuffer : std::string();
@@ -122,7 +124,8 @@ int ShowPollingWindow(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int ShowPollingWindowWhenOnline(GwCore* widget, GwEvent*, GwUD) {
-    Main* main = GetMain();
+    const WindowCallContext call(widget);
+    Main* main = call.GetMain();
     if (main != nullptr && main->HasOnlineDevice()) StartFirstPoll(widget);
     return 1;
 }
@@ -152,6 +155,7 @@ void ShowDeviceStateText(Main& main, GwCore* window) {
 }
 
 bool ShowErrorLamp(const ErrorLampRule& rule, uint16_t status, ParaBase& base, GwCore* window) {
+    const WindowCallContext call(window);
     SetChildEnabled(window, "eres", true);
     if (GwCore* lamp = window->child("error")) lamp->set_background((status & rule.RedBits) != 0 ? "red" : "yellow");
     const bool sourceSet = (status & rule.SourceBit) != 0;
@@ -170,7 +174,7 @@ bool ShowErrorLamp(const ErrorLampRule& rule, uint16_t status, ParaBase& base, G
     SetChildText(window, "error", rule.FirstNonEmptyPart ? FirstNonEmptyCommaPart(text) : TextBeforeFirstComma(text));
     if (NoteRefused(rule.Model) || !ShowDeviceErrorFlag) return true;
     // The note is modal: the device may be gone when it closes.
-    if (ShowDeviceErrorNote(kDeviceErrorNoteMessage, errorCode, GetMainWindow(), false, nullptr)) {
+    if (ShowDeviceErrorNote(kDeviceErrorNoteMessage, errorCode, call.GetMainWindow(), false, nullptr)) {
         ResetActiveDeviceError();
     } else {
         NoteRefused(rule.Model) = true;

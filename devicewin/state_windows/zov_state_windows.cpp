@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "devicewin/state_windows/state_window_support.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
@@ -88,7 +89,8 @@ int Zov_Timer_State(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int Zov_Save(GwCore* widget, GwEvent*, GwUD) {
-    Main* main = GetMain();
+    const WindowCallContext call(widget);
+    Main* main = call.GetMain();
     if (ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr) {
         ReportWindowError(base->WriteValueU8(kStoreDataSetParameter, 1, 0), widget);
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_context.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
@@ -19,6 +20,7 @@
 #include "platform/base/format.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_edit.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_timers.h"
 #include "toolkit/core/gw_toggle.h"
 #include "toolkit/spreadsheet/gw_spreadsheet.h"
@@ -134,18 +136,21 @@ int TakeByKind(ParaBase* base, GwCore* widget, int n, int k) {
 }
 
 // The bit toggle is compared once it has the focus in its window, as the
-// user sees it.
-void FocusBitToggle(GwCore* toggle) {
-    WindowHandler& windows = TheWindowHandler();
+// user sees it. False when the toggle's window closed or its device changed
+// while events ran: there is nothing left to compare.
+bool FocusBitToggle(GwCore* toggle) {
+    WindowCallContext call(toggle);
+    const GwRef<> self(toggle);
+    WindowHandler& windows = call.Windows();
     GwCore* window = nullptr;
     for (const char* name : kBitFocusWindows) {
         if ((window = windows.FindByName(name)) != nullptr) break;
     }
     if (window == nullptr && toggle->frame() != nullptr) window = toggle->frame()->owner();
     if (window != nullptr) windows.Activate(window);
-    GwProcessPendingEvents();
+    if (!call.PumpEvents() || !self) return false;
     toggle->set_focus();
-    GwProcessPendingEvents();
+    return call.PumpEvents() && self;
 }
 
 bool StoredNonZero(ParaBase* base, int n, int k) {
@@ -163,7 +168,7 @@ bool DiffersFromStored(ParaBase* base, GwCore* widget, int n, int k, bool boundB
         if (!boundByParent) return toggle->is_checked() != StoredNonZero(base, n, k);
         if (widget->parent()->user_data().string() != kShowBinary) return true;
         const int bit = LeadingNumber(widget->name());
-        FocusBitToggle(widget);
+        if (!FocusBitToggle(widget)) return false;
         double value = 0.0;
         base->GetValueDouble(n, &value, 0);
         const uint32_t bits = BitsOfValue(value);

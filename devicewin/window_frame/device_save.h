@@ -6,6 +6,7 @@
 
 class GwCore;
 class GwUD;
+class WindowCallContext;
 struct GwEvent;
 
 // Main questions before a save, and the activity message of a file save.
@@ -27,6 +28,9 @@ inline constexpr int kSavedInFileInfo = 732;
 // The save itself, without the word of success that the save button gives
 // (for acts that save as one of their steps). True when saved.
 bool SaveDeviceData(GwCore* widget);
+// The same within a call whose context the caller made; false as well when
+// the call's world changed before or during the save.
+bool SaveDeviceData(WindowCallContext& call, GwCore* widget);
 // The save button: saves and says so.
 int CB_SaveDevice(GwCore* widget, GwEvent* event, GwUD userData);
 // Takes the window's changed widgets over, saves, then hides the window.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/services/poll_timer.h"
@@ -25,10 +26,11 @@ int NoHelp(GwCore*, GwEvent*, GwUD) { return 0; }
 // window itself when it has none. A window made only to be redirected is
 // destroyed.
 GwCore* Redirected(GwCore* window, GwCore* callerFrame) {
+    const WindowCallContext call(window);
     GwCore* redirection = window->child(kRedirectionChildName);
     if (redirection == nullptr || redirection->frame() != window) return window;
     const std::string target = redirection->aux_text();
-    if (TheWindowHandler().IndexOf(window) < 0) window->destroy();
+    if (call.Windows().IndexOf(window) < 0) window->destroy();
     return GwRcMgr::load(callerFrame, target.c_str(), 1);
 }
 
@@ -47,7 +49,8 @@ void InitTimer(GwCore* widget) {
 
 template <typename Refresh>
 int Tick(GwCore* widget, Refresh refresh) {
-    Main* main = GetMain();
+    const WindowCallContext call(widget);
+    Main* main = call.GetMain();
     if (DeviceContextOf(widget) == nullptr || main == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{kDeviceWindowPollMaximumMs, kDeviceWindowPollWeightMs, kDeviceWindowPollMinimumMs, widget};
@@ -64,6 +67,7 @@ void SetRect(GwCore* widget, const GwRect& rect) {
 }  // namespace
 
 int CB_CallDeviceWindow(GwCore* widget, GwEvent*, GwUD userData) {
+    const WindowCallContext call(widget);
     DeviceSetupContext* context = DeviceContextOf(widget);
     if (context == nullptr || userData.string().empty()) return 1;
     GwCore* callerFrame = widget->frame();
@@ -71,7 +75,7 @@ int CB_CallDeviceWindow(GwCore* widget, GwEvent*, GwUD userData) {
     if (window == nullptr) return 1;
     window = Redirected(window, callerFrame);
     if (window == nullptr) return 1;
-    WindowHandler& windows = TheWindowHandler();
+    WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(window->name().c_str())) {
         // A copy made for nothing is not left behind hidden.
         if (listed != window && windows.IndexOf(window) < 0) window->destroy();

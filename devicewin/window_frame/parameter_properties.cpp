@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "app/services/window_handler.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/window_frame/change_callbacks.h"
@@ -57,7 +58,8 @@ std::string BindingName(GwCore* widget) {
 
 // The window, moved under `frame` when it is open, else made there.
 GwCore* PropertiesWindowUnder(GwCore* frame, bool online) {
-    WindowHandler& windows = TheWindowHandler();
+    const WindowCallContext call(frame);
+    WindowHandler& windows = call.Windows();
     if (GwCore* open = windows.FindByName(kPropertiesWindowName)) {
         open->set_parent(frame);
         return open;

@@ -44,9 +44,10 @@ GwCore* SetupWindow(DeviceSetupContext* context, GwCore* caller) {
 
 // Loads the run-mode window, closing a listed one of the same name first.
 GwCore* FreshRunModeWindow(GwCore* parent, const std::string& name, ParaBase* base) {
+    const WindowCallContext call(parent);
     GwCore* window = LoadDeviceWindowForVersion(parent, name, base);
     if (window == nullptr) return nullptr;
-    WindowHandler& windows = TheWindowHandler();
+    WindowHandler& windows = call.Windows();
     if (windows.IndexOf(window) < 0) {
         GwCore* listed = windows.FindByName(window->name().c_str());
         if (listed == nullptr) return window;
@@ -78,8 +79,9 @@ std::string InstallQuestion(const std::string& entry) {
 }  // namespace
 
 void ShowRunModeSelection(GwCore* window, DeviceSetupContext* context) {
+    const WindowCallContext call(window);
     if (window == nullptr || context == nullptr) return;
-    TheWindowHandler().CloseDeviceWindows();
+    call.Windows().CloseDeviceWindows();
     double value = 0.0;
     if (context->ReadDouble(context->RunModeParameter, &value) != 0) {
         ShowDeviceError(kDeviceErrorMessage, context->Base.get(), window->frame());
@@ -104,6 +106,7 @@ void OfferRunModeSetup(GwCore* window, DeviceSetupContext* context, int runMode)
 }
 
 int CB_CallRunMode(GwCore* widget, GwEvent*, GwUD userData) {
+    const WindowCallContext call(widget);
     DeviceSetupContext* context = DeviceContextOf(widget);
     if (context == nullptr) return 1;
     ParaBase* base = context->Base.get();
@@ -119,7 +122,7 @@ int CB_CallRunMode(GwCore* widget, GwEvent*, GwUD userData) {
     window->set_user_data(GwUD(static_cast<void*>(context)));
     window->set_modality(kDeviceWindowModality);
     window->set_close_mode(kDeviceWindowCloseMode);
-    TheWindowHandler().Add(window, base->IsOnline() ? 1 : 0);
+    call.Windows().Add(window, base->IsOnline() ? 1 : 0);
     window->show();
     return 1;
 }
@@ -159,14 +162,14 @@ int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
     const int written = base->IsOnline() ? base->WriteValueDouble(kRunModeSelectParameter, target)
                                          : base->SetValueDouble(kRunModeSelectParameter, target);
     if (written != 0) {
-        ShowDeviceError(kDeviceErrorMessage, base, GetMainWindow());
+        ShowDeviceError(kDeviceErrorMessage, base, call.GetMainWindow());
         return 1;
     }
     BusTransferGuard transfer;
     if (base->IsOnline()) {
         main->IgnoreNextRunModeChange();
         CloseDeviceControlWindows(base);
-        TheWindowHandler().CloseDeviceWindows();
+        call.Windows().CloseDeviceWindows();
     }
     ActivMessage activity(kInstallingActivity);
     const auto deviceUnchanged = [&] {
@@ -184,7 +187,7 @@ int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
             break;
         case RunModeReached::kNo:
             // Said, so a failed installation does not look like a finished one.
-            ShowErrorText(platform::Format(kRunModeNotReachedFormat, entry).c_str(), GetMainWindow());
+            ShowErrorText(platform::Format(kRunModeNotReachedFormat, entry).c_str(), call.GetMainWindow());
             break;
     }
     if (caller == nullptr || !deviceUnchanged()) return 1;

@@ -1,6 +1,7 @@
 #include "devicewin/window_frame/take_over.h"
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "devicewin/services/device_control_windows.h"
 #include "devicewin/widget_binding/widget_take.h"
 #include "devicewin/window_frame/device_context.h"
@@ -12,10 +13,11 @@
 
 namespace {
 
-// An edit still being typed in is committed before the walk reads it.
-void CommitTyping(GwCore* widget) {
+// An edit still being typed in is committed before the walk reads it; false
+// when the window's world changed meanwhile.
+bool CommitTyping(WindowCallContext& call, GwCore* widget) {
     widget->set_focus();
-    GwProcessPendingEvents();
+    return call.PumpEvents();
 }
 
 }  // namespace
@@ -34,9 +36,11 @@ bool TakeOverFrame(GwCore* below, GwCore* frame) {
 
 int CB_DvFctTakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
     GwWaitObject wait;
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    CommitTyping(widget);
+    // A window closed or a device changed meanwhile takes nothing over.
+    if (!CommitTyping(call, widget)) return 1;
     GwCore* window = widget->frame();
     if (!TakeOverFrame(window, window)) return 1;
     CB_DvFctShowStandard(window, event, userData);
@@ -46,9 +50,10 @@ int CB_DvFctTakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
 
 int TakeItForControl(GwCore* widget, GwEvent* event, GwUD userData) {
     GwWaitObject wait;
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    CommitTyping(widget);
+    if (!CommitTyping(call, widget)) return 1;
     if (!TakeOverFrame(widget->frame(), widget)) return 1;
     CB_DvFctShowStandard(widget, event, userData);
     context->Modified = true;
@@ -68,10 +73,11 @@ int CB_DvFctOK(GwCore* widget, GwEvent*, GwUD) {
 
 int CB_DvFctOK_IgnoreRm(GwCore* widget, GwEvent* event, GwUD userData) {
     GwWaitObject wait;
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     if (context->Base->IsOnline()) {
-        if (Main* main = GetMain()) main->IgnoreNextRunModeChange();
+        if (Main* main = call.GetMain()) main->IgnoreNextRunModeChange();
         CloseDeviceControlWindows(context->Base.get());
     }
     return CB_DvFctOK(widget, event, userData);

@@ -21,8 +21,10 @@ using DriveLook = std::function<bool(std::optional<ActivMessage>& activity)>;
 // `activityNumber` stands over `frame`. True when a look ended the run; false
 // after the last round, with the activity message removed. A frame destroyed
 // during a wait ends the watch at once (false, no further look): a look may
-// use the frame, the caller checks it after the watch.
-bool WatchDriveRun(int rounds, int activityNumber, GwCore* frame, const DriveLook& look);
+// use the frame, the caller checks it after the watch. So does `unchanged`
+// answering false after a wait (the caller's world changed meanwhile).
+bool WatchDriveRun(int rounds, int activityNumber, GwCore* frame, const DriveLook& look,
+                   const std::function<bool()>& unchanged = nullptr);
 
 // Reads `number` through the base's access rule; a failure removes the
 // activity message and shows error 5 for the base.

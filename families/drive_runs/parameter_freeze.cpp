@@ -6,9 +6,17 @@
 #include "platform/system/token_source.h"
 #include "toolkit/core/gw_core.h"
 
-ParameterFreeze::ParameterFreeze(ParaBase* base, GwCore* window) : base_(base), window_(window) {
+namespace {
+
+// What a read or write answers once the base is gone.
+constexpr int kParaBaseGone = -1;
+
+}  // namespace
+
+ParameterFreeze::ParameterFreeze(std::weak_ptr<ParaBase> base, GwCore* window)
+    : base_(std::move(base)), window_(window) {
     ownerToken_ = platform::NewToken();
-    if (base_ == nullptr) return;
+    if (base_.expired()) return;
     ParaWriteLock& lock = TheParaWriteLock();
     if (!lock.Acquire(ownerToken_)) {
         ShowErrorMessage(kFreezeLockedMessage);
@@ -65,11 +73,15 @@ bool ParameterFreeze::Restore() {
 }
 
 int ParameterFreeze::Read(int number, double* out) {
-    return base_->IsOnline() ? base_->ReadValueDouble(number, out) : base_->GetValueDouble(number, out);
+    const std::shared_ptr<ParaBase> base = base_.lock();
+    if (base == nullptr) return kParaBaseGone;
+    return base->IsOnline() ? base->ReadValueDouble(number, out) : base->GetValueDouble(number, out);
 }
 
 int ParameterFreeze::Write(int number, double value) {
-    return base_->IsOnline() ? base_->WriteValueDouble(number, value) : base_->SetValueDouble(number, value);
+    const std::shared_ptr<ParaBase> base = base_.lock();
+    if (base == nullptr) return kParaBaseGone;
+    return base->IsOnline() ? base->WriteValueDouble(number, value) : base->SetValueDouble(number, value);
 }
 
 void ParameterFreeze::Abandon(int count) {
@@ -84,6 +96,9 @@ void ParameterFreeze::EnableFrame(bool on) {
 }
 
 void ParameterFreeze::ReportDeviceError() {
+    // A base that is gone has no device to report on.
+    const std::shared_ptr<ParaBase> base = base_.lock();
+    if (base == nullptr) return;
     GwCore* window = window_.get();
-    ShowErrorMessageFor(kFreezeDeviceErrorMessage, base_, window != nullptr ? window->frame() : nullptr);
+    ShowErrorMessageFor(kFreezeDeviceErrorMessage, base.get(), window != nullptr ? window->frame() : nullptr);
 }

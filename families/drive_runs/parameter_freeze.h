@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "toolkit/core/gw_ref.h"
 
@@ -26,7 +27,9 @@ class ParameterFreeze {
 public:
     // Freezes the device of `base`; the caller runs its test only when
     // Active() answers true. `window`'s frame is disabled while it holds.
-    ParameterFreeze(ParaBase* base, GwCore* window);
+    // A base that ends while the freeze holds (its setup context freed) is
+    // not written back: the lock is given up all the same.
+    ParameterFreeze(std::weak_ptr<ParaBase> base, GwCore* window);
     ~ParameterFreeze();
     ParameterFreeze(const ParameterFreeze&) = delete;
     ParameterFreeze& operator=(const ParameterFreeze&) = delete;
@@ -50,7 +53,7 @@ private:
 
     std::array<double, 4> saved_{};
     bool active_ = false;
-    ParaBase* base_ = nullptr;
+    std::weak_ptr<ParaBase> base_;
     int32_t ownerToken_ = 0;
     GwRef<> window_;
     double saved260_ = 0.0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
@@ -17,6 +18,7 @@
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/window_frame/device_context.h"
 #include "families/manual_positioning/manual_positioning.h"
+#include "families/manual_positioning/manual_positioning_pesco_testing.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_write_lock.h"
@@ -28,6 +30,11 @@
 #include "toolkit/core/gw_toggle.h"
 
 namespace {
+
+PescoHandState& State() {
+    static PescoHandState state;
+    return state;
+}
 
 constexpr int kReadFailedState = 254;
 constexpr int kLastDriveState = 8;
@@ -41,26 +48,31 @@ constexpr int kHandParameters[] = {280, 281, 260};
 constexpr double kHandValues[] = {7, 0, 7};
 constexpr int kProtected[] = {280, 281, 260, kPescoControlWord, kPescoPositioningWord, kPescoModeWord, 150, 152};
 
-const platform::ResetHook kResetPescoHandState([] { ThePescoHandState() = PescoHandState{}; });
+const platform::ResetHook kResetPescoHandState([] { State() = PescoHandState{}; });
 
 ParaBase* BaseOf(DeviceSetupContext* context) { return context->Base.get(); }
 bool Alive(const GwRef<>& ref) { return ref.get() != nullptr; }
+// Whether the call's window, setup context and device are still the ones it
+// started with: after a wait, what changed ends the step as a closed window
+// does, with nothing more written.
+bool Alive(const WindowCallContext& call) { return call.Unchanged(); }
 
 bool DeviceError(ParaBase* base, GwCore* widget) { return ShowDeviceError(kPosHandDeviceError, base, widget->frame()); }
 
 bool ActiveDeviceError(int number) {
-    Main* main = GetMain();
-    return main == nullptr || main->ShowActiveDeviceError(number, GetMainWindow());
+    const WindowCallContext call(nullptr);
+    Main* main = call.GetMain();
+    return main == nullptr || main->ShowActiveDeviceError(number, call.GetMainWindow());
 }
 
 // A write of a protected parameter: the holder permits exactly this one.
 int GuardedWrite(ParaBase* base, int number, double value) {
-    TheParaWriteLock().AllowNextWrite(ThePescoHandState().Owner);
+    TheParaWriteLock().AllowNextWrite(State().Owner);
     return PosHandWrite(base, number, value);
 }
 
 void ReleaseLock() {
-    PescoHandState& state = ThePescoHandState();
+    PescoHandState& state = State();
     if (state.Owner != 0) TheParaWriteLock().Release(state.Owner);
     state.Owner = 0;
     state.HandMode = false;
@@ -69,13 +81,13 @@ void ReleaseLock() {
 
 // A window destroyed while its hand mode holds the lock gives it back.
 void ReleaseIfWindowGone() {
-    PescoHandState& state = ThePescoHandState();
+    PescoHandState& state = State();
     if (state.Owner != 0 && !Alive(state.Window)) ReleaseLock();
 }
 
 // Destroy callback of a window whose hand mode holds the lock.
 int ReleaseWithWindow(GwCore* window, GwEvent*, GwUD) {
-    PescoHandState& state = ThePescoHandState();
+    PescoHandState& state = State();
     if (state.Owner != 0 && (state.Window.get() == window || !Alive(state.Window))) ReleaseLock();
     return 1;
 }
@@ -104,11 +116,12 @@ bool ControlBit(ParaBase* base, uint32_t set, uint32_t keep) {
 }
 
 int Jog(GwCore* widget, GwEvent* event, uint32_t directionBit) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr || event == nullptr) return 1;
     if (event->reason != GwBUTTON_DOWN && event->reason != GwBUTTON_UP) return 1;
     ParaBase* base = BaseOf(context);
-    PescoHandState& state = ThePescoHandState();
+    PescoHandState& state = State();
     double value = 0.0;
     if (PosHandRead(base, kPescoPositioningWord, &value) != 0) return ActiveDeviceError(kPosHandDeviceError), 0;
     uint32_t word = static_cast<uint32_t>(value);
@@ -116,11 +129,9 @@ int Jog(GwCore* widget, GwEvent* event, uint32_t directionBit) {
         word |= directionBit;
         if (GuardedWrite(base, kPescoPositioningWord, word) != 0) return ActiveDeviceError(kPosHandDeviceError), 0;
         if (PosHand5_IsHighSpeed(widget)) {
-            // Held across the edge's wait: a window closed meanwhile has left
-            // the hand mode, and no jog starts again.
-            const GwRef<> self(widget);
-            WaitMilliseconds(kPescoEdgeMs);
-            if (!self) return 1;
+            // A window closed during the edge's wait has left the hand mode,
+            // and no jog starts again; nor on a changed device.
+            if (!call.Wait(kPescoEdgeMs)) return 1;
             word |= kJogPlusBit | kJogMinusBit;
             if (GuardedWrite(base, kPescoPositioningWord, word) != 0) return ActiveDeviceError(kPosHandDeviceError), 0;
         }
@@ -170,7 +181,7 @@ int ChangeMode(GwCore* widget, bool showSpeed, int first, double firstValue, int
 
 // Writes back the hand-mode values that a failed entering changed.
 void UndoEntering(ParaBase* base, GwCore* widget, int written) {
-    const PescoHandState& state = ThePescoHandState();
+    const PescoHandState& state = State();
     const double saved[] = {state.Saved280, state.Saved281, state.Saved260};
     bool failed = false;
     for (int i = 0; i < written && i < 3; ++i) failed |= GuardedWrite(base, kHandParameters[i], saved[i]) != 0;
@@ -178,7 +189,7 @@ void UndoEntering(ParaBase* base, GwCore* widget, int written) {
 }
 
 bool Enter(GwCore* widget, ParaBase* base) {
-    PescoHandState& state = ThePescoHandState();
+    PescoHandState& state = State();
     if (PosHandRead(base, 280, &state.Saved280) != 0 || PosHandRead(base, 281, &state.Saved281) != 0 ||
         PosHandRead(base, 260, &state.Saved260) != 0) {
         DeviceError(base, widget);
@@ -188,9 +199,9 @@ bool Enter(GwCore* widget, ParaBase* base) {
     const double values[] = {kHandValues[0], kHandValues[1], kHandValues[2], 0, 0, 0};
     for (int i = 0; i < 6; ++i) {
         if (PosHandWrite(base, numbers[i], values[i]) != 0) {
-            GwRef<> frame(widget->frame());
+            const WindowCallContext call(widget);
             DeviceError(base, widget);
-            if (Alive(frame)) UndoEntering(base, widget, i);
+            if (Alive(call)) UndoEntering(base, widget, i);
             return false;
         }
     }
@@ -198,7 +209,8 @@ bool Enter(GwCore* widget, ParaBase* base) {
 }
 
 bool PollTick(GwCore* widget) {
-    Main* main = GetMain();
+    const WindowCallContext call(widget);
+    Main* main = call.GetMain();
     return widget != nullptr && main != nullptr && main->CheckTimerIntegrity(widget, true);
 }
 
@@ -219,10 +231,15 @@ PescoHandKeys PescoHandKeysOf(int state) {
     }
 }
 
-PescoHandState& ThePescoHandState() {
-    static PescoHandState state;
-    return state;
+const PescoHandState& PescoHandStateForTesting() { return State(); }
+
+void ArrangePescoHandModeForTesting(int32_t owner, GwCore* window) {
+    State().Owner = owner;
+    State().HandMode = true;
+    State().Window = GwRef<>(window);
 }
+
+void ResetPescoHandStateForTesting() { State() = PescoHandState{}; }
 
 int PosHand5_GetDriveState(ParaBase* base) {
     Main* main = GetMain();
@@ -253,18 +270,19 @@ bool PosHand5_DisableControl(ParaBase* base) { return ControlBit(base, 0, 0xFFFE
 bool PosHand5_StopMotion(ParaBase* base) { return ControlBit(base, 0x4, 0xFFFFFFFF); }
 
 int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     ReleaseIfWindowGone();
     ParaBase* base = BaseOf(context);
-    PescoHandState& state = ThePescoHandState();
+    PescoHandState& state = State();
     // The flag is shared by the family's windows: a window refused below
     // must not take it from the window whose hand mode holds the lock.
     const bool heldElsewhere = state.Owner != 0 && state.Window.get() != widget->frame();
     if (!heldElsewhere) state.HandMode = false;
     GwRef<> frame(widget->frame());
     const int driveState = PosHand5_GetDriveState(base);
-    if (!Alive(frame)) return 1;
+    if (!Alive(call)) return 1;
     if (driveState >= 5 && driveState <= 8) {
         ShowInfoMessage(kPosHandStateForbids, widget->frame());
         PosHandCloseWindow(widget);
@@ -293,20 +311,20 @@ int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_5_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     ParaBase* base = BaseOf(context);
-    PescoHandState& state = ThePescoHandState();
+    PescoHandState& state = State();
     GwCore* window = widget->frame();
-    GwRef<> frame(window);
     if (!state.HandMode) return CB_CloseDeviceWindow(window, nullptr, GwUD());
     int driveState = PosHand5_GetDriveState(base);
     if (driveState == kPescoHandNoDevice && !ActiveDeviceError(kPosHandNoAnswer)) {
         ReleaseLock();
-        if (Alive(frame)) CB_CloseDeviceWindow(window, nullptr, GwUD());
+        if (call.WindowOpen()) CB_CloseDeviceWindow(window, nullptr, GwUD());
         return 1;
     }
-    if (DevicesUncoupled || !Alive(frame)) {
+    if (DevicesUncoupled || !Alive(call)) {
         ReleaseLock();
         return 1;
     }
@@ -318,8 +336,7 @@ int CB_5_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
             return 1;
         }
         activity.SetMessageText(activity.GetActivMessageText(kPosHandWaitingActivity));
-        WaitMilliseconds(kPescoLeavePassMs);
-        if (!Alive(frame)) return ReleaseLock(), 1;
+        if (!call.Wait(kPescoLeavePassMs)) return ReleaseLock(), 1;
         if (++pass == kPescoLeaveAskEvery) {
             pass = 0;
             double type = 0.0;
@@ -327,26 +344,25 @@ int CB_5_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
                 base->ReadValueDouble(kDeviceTypeParameter, &type) != 0 ? kPosHandNoAnswer : kPosHandStillMoving;
             if (!ActiveDeviceError(message)) {
                 ReleaseLock();
-                if (Alive(frame)) CB_CloseDeviceWindow(window, nullptr, GwUD());
+                if (call.WindowOpen()) CB_CloseDeviceWindow(window, nullptr, GwUD());
                 return 1;
             }
         }
         if (!PosHand5_DisableControl(base) && !ActiveDeviceError(kPosHandNoAnswer)) {
             ReleaseLock();
-            if (Alive(frame)) CB_CloseDeviceWindow(window, nullptr, GwUD());
+            if (call.WindowOpen()) CB_CloseDeviceWindow(window, nullptr, GwUD());
             return 1;
         }
-        if (!Alive(frame)) return ReleaseLock(), 1;
+        if (!Alive(call)) return ReleaseLock(), 1;
         driveState = PosHand5_GetDriveState(base);
     }
     activity.SetMessageText(activity.GetActivMessageText(kPosHandRestoringActivity));
-    WaitMilliseconds(kPescoRestoreWaitMs);
-    if (!Alive(frame)) return ReleaseLock(), 1;
+    if (!call.Wait(kPescoRestoreWaitMs)) return ReleaseLock(), 1;
     const int numbers[] = {kPescoControlWord, kPescoPositioningWord, 280, 281, 260};
     const double values[] = {0, 0, state.Saved280, state.Saved281, state.Saved260};
     for (int i = 0; i < 5; ++i) {
         if (GuardedWrite(base, numbers[i], values[i]) != 0 && !DeviceError(base, widget)) return 1;
-        if (!Alive(frame)) return ReleaseLock(), 1;
+        if (!Alive(call)) return ReleaseLock(), 1;
     }
     ReleaseLock();
     CB_CloseDeviceWindow(window, nullptr, GwUD());
@@ -370,7 +386,7 @@ int CB5_LeaveTipp(GwCore* widget, GwEvent*, GwUD) {
     DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
     if (context == nullptr) return 1;
     if (GwCore* cancel = widget->frame()->frame_child(kPescoCancelName)) cancel->set_focus();
-    PescoHandState& state = ThePescoHandState();
+    PescoHandState& state = State();
     state.Jogging = false;
     state.JogButton.reset();
     if (GuardedWrite(BaseOf(context), kPescoPositioningWord, 0) != 0) return ActiveDeviceError(kPosHandDeviceError), 0;
@@ -407,7 +423,8 @@ int CB_5_PosHand_StopSet(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_5_PosHand_StartRef(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     ParaBase* base = BaseOf(context);
     double before = 0.0;
@@ -420,11 +437,9 @@ int CB_5_PosHand_StartRef(GwCore* widget, GwEvent*, GwUD) {
         DeviceError(base, widget);
         return 1;
     }
-    // Held across the edge's wait: a window closed meanwhile has left the
-    // hand mode, and no homing starts.
-    const GwRef<> self(widget);
-    WaitMilliseconds(kPescoEdgeMs);
-    if (!self) return 1;
+    // A window closed during the edge's wait has left the hand mode, and no
+    // homing starts; nor on a changed device.
+    if (!call.Wait(kPescoEdgeMs)) return 1;
     if (GuardedWrite(base, kPescoPositioningWord, word | kHomingBit) != 0) DeviceError(base, widget);
     return 1;
 }
@@ -432,7 +447,7 @@ int CB_5_PosHand_StartRef(GwCore* widget, GwEvent*, GwUD) {
 int CB_5_PosHand_RefTimer(GwCore* widget, GwEvent*, GwUD) {
     if (!PollTick(widget)) return 1;
     widget->stop_timer();
-    PescoHandState& state = ThePescoHandState();
+    PescoHandState& state = State();
     state.HomingTimer.Widget = GwRef<>(widget);
     PollTimerRestartAtEnd restart(state.HomingTimer);
     DeviceSetupContext* context = DeviceContextOf(widget);
@@ -458,7 +473,7 @@ int CB_5_PosHand_TeachIn(GwCore* widget, GwEvent*, GwUD) {
         DeviceError(base, widget);
         return 1;
     }
-    WindowHandler& windows = TheWindowHandler();
+    WindowHandler& windows = WindowCallContext(widget).Windows();
     std::vector<GwRef<>> views;
     for (GwCore* w = windows.First(); w != nullptr; w = windows.Next()) {
         if (w->name().find(kPescoTableViewMark) != std::string::npos) views.emplace_back(w);
@@ -479,7 +494,8 @@ int CB_5_PosHand_StartNext(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_5_PosHand_StartSet(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     ParaBase* base = BaseOf(context);
     const int index = TableIndex(widget, base);
@@ -494,11 +510,9 @@ int CB_5_PosHand_StartSet(GwCore* widget, GwEvent*, GwUD) {
         DeviceError(base, widget);
         return 1;
     }
-    // Held across the edge's wait: a window closed meanwhile has left the
-    // hand mode, and no positioning starts.
-    const GwRef<> self(widget);
-    WaitMilliseconds(kPescoEdgeMs);
-    if (!self) return 1;
+    // A window closed during the edge's wait has left the hand mode, and no
+    // positioning starts; nor on a changed device.
+    if (!call.Wait(kPescoEdgeMs)) return 1;
     if (GuardedWrite(base, kPescoPositioningWord, word | kStartEdgeBit) != 0) DeviceError(base, widget);
     return 1;
 }
@@ -519,15 +533,15 @@ int CB_5_PosHand_ActivateTabMode(GwCore* widget, GwEvent*, GwUD) {
 int CB_5_CheckControlState(GwCore* widget, GwEvent*, GwUD) {
     if (!PollTick(widget)) return 1;
     widget->stop_timer();
-    PescoHandState& state = ThePescoHandState();
+    PescoHandState& state = State();
     state.ControlTimer.Widget = GwRef<>(widget);
     PollTimerRestartAtEnd restart(state.ControlTimer);
     ReleaseIfWindowGone();
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    GwRef<> frame(widget->frame());
     const int driveState = PosHand5_GetDriveState(BaseOf(context));
-    if (!Alive(frame)) return 1;
+    if (!Alive(call)) return 1;
     const PescoHandKeys keys = PescoHandKeysOf(driveState);
     if (GwCore* start = widget->frame()->frame_child(kPescoStartKeyName)) start->set_sensitive(keys.Start);
     if (GwCore* stop = widget->frame()->frame_child(kPescoStopKeyName)) stop->set_sensitive(keys.Stop);
@@ -538,7 +552,7 @@ int CB_5_CheckControlState(GwCore* widget, GwEvent*, GwUD) {
 int CB_5_PosHand_ShowState(GwCore* widget, GwEvent*, GwUD) {
     if (!PollTick(widget)) return 1;
     widget->stop_timer();
-    PescoHandState& state = ThePescoHandState();
+    PescoHandState& state = State();
     state.StateTimer.Widget = GwRef<>(widget);
     state.StateTimer.Restart();
     DeviceSetupContext* context = DeviceContextOf(widget);

@@ -49,21 +49,6 @@ struct PescoHandKeys {
 // Keys by the state PosHand5_GetDriveState gives, 0 to 11.
 PescoHandKeys PescoHandKeysOf(int state);
 
-struct PescoHandState {
-    bool HandMode = false;
-    bool Jogging = false;
-    GwRef<> JogButton;
-    double Saved280 = 0.0;
-    double Saved281 = 0.0;
-    double Saved260 = 0.0;
-    int32_t Owner = 0;
-    GwRef<> Window;  // the window whose hand mode holds the lock
-    PollTimer ControlTimer{100000, 2000, 1000, {}, 0};
-    PollTimer StateTimer{100000, 2000, 600, {}, 0};
-    PollTimer HomingTimer{100000, 6000, 3000, {}, 0};
-};
-PescoHandState& ThePescoHandState();
-
 int PosHand5_GetDriveState(ParaBase* base);
 bool PosHand5_IsHighSpeed(GwCore* widget);
 bool PosHand5_EnableControl(ParaBase* base);

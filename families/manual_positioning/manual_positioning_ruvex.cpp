@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/device_error.h"
@@ -18,6 +20,7 @@
 #include "devicewin/services/device_window.h"
 #include "devicewin/window_frame/device_context.h"
 #include "families/manual_positioning/manual_positioning.h"
+#include "families/manual_positioning/manual_positioning_ruvex_testing.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
@@ -48,6 +51,11 @@ const std::array<RuvexHandKeys, 14> kRuvexHandKeys = {{
 
 namespace {
 
+RuvexHandState& State() {
+    static RuvexHandState state;
+    return state;
+}
+
 constexpr int kStateFault = 1;
 constexpr int kStateFaultCleared = 9;
 constexpr int kLastDriveState = 11;
@@ -64,13 +72,16 @@ constexpr int kBaseDeviceRefused = 13;
 constexpr int kBaseDeviceError = 14;
 constexpr uint16_t kBusCommandRefused = 19;
 
-const platform::ResetHook kResetRuvexHandState([] { TheRuvexHandState() = RuvexHandState{}; });
+const platform::ResetHook kResetRuvexHandState([] { State() = RuvexHandState{}; });
 
 ParaBase* BaseOf(DeviceSetupContext* context) { return context->Base.get(); }
 
 bool DeviceError(ParaBase* base, GwCore* widget) { return ShowDeviceError(kPosHandDeviceError, base, widget->frame()); }
 
-bool Alive(const GwRef<>& frame) { return frame.get() != nullptr; }
+// Whether the call's window, setup context and device are still the ones it
+// started with: after a wait, what changed ends the step as a closed window
+// does, with nothing more written.
+bool Alive(const WindowCallContext& call) { return call.Unchanged(); }
 
 bool HandStop(int state) { return state >= 0 && state < 14 && kRuvexHandKeys[static_cast<size_t>(state)].Stop; }
 
@@ -79,7 +90,7 @@ bool Present771(ParaBase* base) { return base->IsPresent(kRuvexOptionalHandParam
 // Writes the saved values back that the entering changed; one failure shows
 // device error 5, the others stay quiet.
 void UndoEntering(ParaBase* base, GwCore* widget, int written) {
-    const RuvexHandState& state = TheRuvexHandState();
+    const RuvexHandState& state = State();
     const int numbers[] = {kSaved280, kSaved260, kRuvexOptionalHandParameter};
     const double values[] = {state.Saved280, state.Saved260, state.Saved771};
     bool failed = false;
@@ -95,7 +106,7 @@ void SendOrClose(GwCore* widget, const std::string& command) {
 
 int Jog(GwCore* widget, GwEvent* event, const char* direction) {
     if (widget == nullptr || event == nullptr || DeviceContextOf(widget) == nullptr) return 1;
-    RuvexHandState& state = TheRuvexHandState();
+    RuvexHandState& state = State();
     if (event->reason == GwBUTTON_DOWN) {
         const std::string command = std::string("GO V") + direction + Whole(PosHand4_GetJogSpeed(widget));
         state.Jogging = true;
@@ -138,7 +149,7 @@ void ResetFault(ParaBase* base) {
 // Step 5 to 8 of entering; false when the window closed or stays without
 // hand mode.
 void EnterWithValues(GwCore* widget, ParaBase* base) {
-    RuvexHandState& state = TheRuvexHandState();
+    RuvexHandState& state = State();
     const bool has771 = Present771(base);
     if (PosHandRead(base, kSaved280, &state.Saved280) != 0 || PosHandRead(base, kSaved260, &state.Saved260) != 0 ||
         (has771 && PosHandRead(base, kRuvexOptionalHandParameter, &state.Saved771) != 0)) {
@@ -150,22 +161,22 @@ void EnterWithValues(GwCore* widget, ParaBase* base) {
     const int count = has771 ? 3 : 2;
     for (int i = 0; i < count; ++i) {
         if (PosHandWrite(base, numbers[i], values[i]) != 0) {
-            GwRef<> frame(widget->frame());
+            const WindowCallContext call(widget);
             DeviceError(base, widget);
-            if (Alive(frame)) UndoEntering(base, widget, i);
+            if (Alive(call)) UndoEntering(base, widget, i);
             return;
         }
     }
     state.HandMode = true;
-    GwRef<> frame(widget->frame());
+    const WindowCallContext call(widget);
     if (!PosHand4_SendCommand(widget, kRuvexEnterCommand)) {
         state.HandMode = false;
-        if (!Alive(frame)) return;
+        if (!Alive(call)) return;
         UndoEntering(base, widget, count);
         PosHandCloseWindow(widget);
         return;
     }
-    if (!Alive(frame)) return;
+    if (!Alive(call)) return;
     if (auto* low = widget->frame()->frame_child<GwToggle>(kPosHandLowSpeedName)) {
         low->set_value(1);
         CB_4_PosHand_ShowLowSpeed(low, nullptr, GwUD());
@@ -175,42 +186,40 @@ void EnterWithValues(GwCore* widget, ParaBase* base) {
 // The leaving's wait for standstill; false when the window closed or the
 // leaving ends here.
 bool AwaitStandstill(GwCore* frameWidget, ParaBase* base, int state, ActivMessage& activity) {
-    GwRef<> frame(frameWidget);
+    WindowCallContext call(frameWidget);
     int pass = 0;
     while (HandStop(state)) {
         activity.SetMessageText(activity.GetActivMessageText(kPosHandWaitingActivity));
-        WaitMilliseconds(kRuvexLeavePassMs);
-        if (!Alive(frame)) return false;
+        if (!call.Wait(kRuvexLeavePassMs)) return false;
         if (++pass == kRuvexLeaveAskEvery) {
             double type = 0.0;
             const int message =
                 base->ReadValueDouble(kDeviceTypeParameter, &type) != 0 ? kPosHandNoAnswer : kPosHandStillMoving;
             if (!ShowErrorMessage(message, frameWidget)) {
-                if (Alive(frame)) CB_CloseDeviceWindow(frameWidget, nullptr, GwUD());
+                if (call.WindowOpen()) CB_CloseDeviceWindow(frameWidget, nullptr, GwUD());
                 return false;
             }
-            if (!Alive(frame)) return false;
+            if (!Alive(call)) return false;
             pass = 0;
         }
         if (!PosHand4_DriveStop(base)) {
             if (!ShowErrorMessage(kPosHandNoAnswer, frameWidget)) {
-                if (Alive(frame)) CB_CloseDeviceWindow(frameWidget, nullptr, GwUD());
+                if (call.WindowOpen()) CB_CloseDeviceWindow(frameWidget, nullptr, GwUD());
                 return false;
             }
-            if (!Alive(frame)) return false;
+            if (!Alive(call)) return false;
         }
         state = PosHand4_GetDriveState(base);
-        if (!Alive(frame)) return false;
+        if (!Alive(call)) return false;
     }
     return true;
 }
 
 }  // namespace
 
-RuvexHandState& TheRuvexHandState() {
-    static RuvexHandState state;
-    return state;
-}
+RuvexHandState RuvexHandStateForTesting() { return State(); }
+
+void ForgetRuvexDriveStateForTesting() { State().LastDriveState = 0; }
 
 int PosHand4_GetDriveState(ParaBase* base) {
     Main* main = GetMain();
@@ -225,7 +234,7 @@ int PosHand4_GetDriveState(ParaBase* base) {
     const int state = read;
     if (state > kRuvexHandUnknown) return kRuvexHandUnknown;
     if (state > kLastDriveState) return state;
-    RuvexHandState& hand = TheRuvexHandState();
+    RuvexHandState& hand = State();
     if (hand.LastDriveState == kStateFault && state == kStateFaultCleared) ResetFault(base);
     hand.LastDriveState = state;
     return state;
@@ -280,13 +289,13 @@ double PosHand4_GetJogSpeed(GwCore* widget) {
 }
 
 int CB_4_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     ParaBase* base = BaseOf(context);
-    TheRuvexHandState().HandMode = false;
-    GwRef<> frame(widget->frame());
+    State().HandMode = false;
     const int state = PosHand4_GetDriveState(base);
-    if (!Alive(frame)) return 1;
+    if (!Alive(call)) return 1;
     if (state == 3 || state == 4 || state == 6 || state == 11) {
         ShowInfoMessage(kPosHandStateForbids, widget->frame());
         PosHandCloseWindow(widget);
@@ -299,43 +308,45 @@ int CB_4_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
         return 1;
     }
     if (gate != 0.0 && gate != 1.0) {
-        if (Main* main = GetMain()) main->ShowActiveDeviceError(kRuvexHandModeForbiddenMessage, GetMainWindow());
+        if (Main* main = call.GetMain())
+            main->ShowActiveDeviceError(kRuvexHandModeForbiddenMessage, call.GetMainWindow());
         PosHandCloseWindow(widget);
         return 1;
     }
-    if (!ShowRiskNoteManualMode(widget->frame())) {
+    const std::optional<bool> risk = call.Ask([widget] { return ShowRiskNoteManualMode(widget->frame()); });
+    if (!risk) return 1;
+    if (!*risk) {
         PosHandCloseWindow(widget);
         return 1;
     }
-    if (!Alive(frame)) return 1;
     EnterWithValues(widget, base);
     return 1;
 }
 
 int CB_4_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     ParaBase* base = BaseOf(context);
-    RuvexHandState& state = TheRuvexHandState();
+    RuvexHandState& state = State();
     GwCore* window = widget->frame();
-    GwRef<> frame(window);
     if (!state.HandMode) return CB_CloseDeviceWindow(window, nullptr, GwUD());
     const int driveState = PosHand4_GetDriveState(base);
-    if (driveState == kRuvexHandNoDevice && Alive(frame)) {
+    if (driveState == kRuvexHandNoDevice && Alive(call)) {
         if (!ShowErrorMessage(kPosHandNoAnswer, window)) {
-            if (Alive(frame)) CB_CloseDeviceWindow(window, nullptr, GwUD());
+            if (call.WindowOpen()) CB_CloseDeviceWindow(window, nullptr, GwUD());
             return 1;
         }
     }
-    if (!Alive(frame)) return 1;
+    if (!Alive(call)) return 1;
     ActivMessage activity("", window);
     if (!AwaitStandstill(window, base, driveState, activity)) return 1;
     activity.SetMessageText(activity.GetActivMessageText(kPosHandRestoringActivity));
     PosHand4_SendCommand(widget, kRuvexLeaveCommand);
-    if (!Alive(frame)) return 1;
+    if (!Alive(call)) return 1;
     if (PosHandWrite(base, kSaved280, state.Saved280) != 0 || PosHandWrite(base, kSaved260, state.Saved260) != 0) {
         DeviceError(base, widget);
-        if (!Alive(frame)) return 1;
+        if (!Alive(call)) return 1;
     }
     if (Present771(base) && PosHandWrite(base, kRuvexOptionalHandParameter, state.Saved771) != 0) {
         DeviceError(base, widget);
@@ -377,7 +388,7 @@ int CB_4_PosHand_SetCommand(GwCore* widget, GwEvent*, GwUD) {
         PosHandCloseWindow(widget);
         return 1;
     }
-    if (!Alive(alive)) return 1;
+    if (alive.get() == nullptr) return 1;
     if (box->item_text(0) != command) box->insert(command, 0);
     box->set_text("");
     return 1;
@@ -427,17 +438,17 @@ int CB_4_PosHand_DeviceStop(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_4_CheckControlState(GwCore* widget, GwEvent*, GwUD) {
-    Main* main = GetMain();
+    WindowCallContext call(widget);
+    Main* main = call.GetMain();
     if (widget == nullptr || main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();
-    RuvexHandState& hand = TheRuvexHandState();
+    RuvexHandState& hand = State();
     hand.ControlTimer.Widget = GwRef<>(widget);
     PollTimerRestartAtEnd restart(hand.ControlTimer);
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    GwRef<> frame(widget->frame());
     const int state = PosHand4_GetDriveState(BaseOf(context));
-    if (!Alive(frame)) return 1;
+    if (!Alive(call)) return 1;
     const RuvexHandKeys keys = kRuvexHandKeys[static_cast<size_t>(state)];
     if (GwCore* start = widget->frame()->frame_child(kRuvexStartKeyName)) start->set_sensitive(keys.Start);
     if (GwCore* stop = widget->frame()->frame_child(kRuvexStopKeyName)) stop->set_sensitive(keys.Stop);
@@ -451,13 +462,13 @@ int CB_StartTipWdgTimer(GwCore* widget, GwEvent*, GwUD) {
 
 int CB_TimerTipWdg(GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr || DeviceContextOf(widget) == nullptr) return 1;
-    RuvexHandState& state = TheRuvexHandState();
+    RuvexHandState& state = State();
     GwRef<> self(widget);
     if (!widget->frame()->is_visible()) {
         if (PosHand4_SendCommand(widget, kRuvexStopCommand)) {
             state.Jogging = false;
             state.JogButton = GwRef<>();
-            if (Alive(self)) widget->stop_timer();
+            if (self.get() != nullptr) widget->stop_timer();
         }
         return 1;
     }

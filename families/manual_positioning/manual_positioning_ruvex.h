@@ -47,18 +47,6 @@ struct RuvexHandKeys {
 // Keys by the state PosHand4_GetDriveState gives, 0 to 13.
 extern const std::array<RuvexHandKeys, 14> kRuvexHandKeys;
 
-struct RuvexHandState {
-    bool HandMode = false;
-    bool Jogging = false;
-    GwRef<> JogButton;
-    double Saved280 = 0.0;
-    double Saved260 = 0.0;
-    double Saved771 = 0.0;
-    int LastDriveState = 0;
-    PollTimer ControlTimer{100000, 1000, 500, {}, 0};
-};
-RuvexHandState& TheRuvexHandState();
-
 int PosHand4_GetDriveState(ParaBase* base);
 bool PosHand4_DriveStart(ParaBase* base);
 bool PosHand4_DriveStop(ParaBase* base);

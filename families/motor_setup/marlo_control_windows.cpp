@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "app/services/device_error.h"
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_window.h"
@@ -19,14 +20,20 @@ constexpr int kDeviceErrorMessage = 5;
 }  // namespace
 
 int CB_CallCtrlWindow(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr || !widget->user_data().is_text() || widget->user_data().string().empty()) return 1;
     ParaBase* base = context->Base.get();
-    if (base->IsOnline()) base->ReadBusParameter(kControlTypeParameter, 0, base->GetValueCount(kControlTypeParameter));
+    // The read lets events run: a window closed or a device changed
+    // meanwhile opens nothing.
+    if (base->IsOnline() && !call.Transfer([&] {
+            return base->ReadBusParameter(kControlTypeParameter, 0, base->GetValueCount(kControlTypeParameter));
+        }))
+        return 1;
     const std::string name = widget->user_data().string() + base->FormatStoredValue(kControlTypeParameter, 0, false);
     GwCore* window = LoadDeviceWindowForVersion(widget->frame(), name, base);
     if (window == nullptr) return 1;
-    WindowHandler& windows = TheWindowHandler();
+    WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(window->name().c_str()); listed != nullptr && listed != window) {
         windows.Close(listed);
     }
@@ -39,7 +46,8 @@ int CB_CallCtrlWindow(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_ChangeCtrl(GwCore* widget, GwEvent* event, GwUD userData) {
-    for (const char* name : kControlWindowNames) TheWindowHandler().CloseByName(name);
+    WindowHandler& windows = WindowCallContext(widget).Windows();
+    for (const char* name : kControlWindowNames) windows.CloseByName(name);
     return CB_DvFctParaChange(widget, event, userData);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/program_flags.h"
@@ -11,6 +12,7 @@
 #include "devicewin/services/device_window.h"
 #include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/take_over.h"
+#include "families/motor_setup/marlo_identification_testing.h"
 #include "families/setup_contexts/setup_context.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"
@@ -20,9 +22,14 @@
 
 namespace {
 
+MarloIdentState& State() {
+    static MarloIdentState state;
+    return state;
+}
+
 constexpr int kDeviceErrorMessage = 5;
 
-const platform::ResetHook kResetMarloIdentState([] { TheMarloIdentState() = MarloIdentState{}; });
+const platform::ResetHook kResetMarloIdentState([] { State() = MarloIdentState{}; });
 
 // Writes the identification command: to the device online, to the table
 // offline. False when it failed and the error box was not confirmed.
@@ -33,8 +40,8 @@ bool WriteIdentCommand(DeviceSetupContext* context, double value, GwCore* parent
     return result == 0 || ShowErrorMessageFor(kDeviceErrorMessage, base, parent);
 }
 
-uint16_t ReadState(DeviceSetupContext* context) {
-    Main* main = GetMain();
+uint16_t ReadState(const WindowCallContext& call, DeviceSetupContext* context) {
+    Main* main = call.GetMain();
     DataBus* bus = context->Base->GetBus();
     if (main == nullptr || bus == nullptr) return kDeviceStateNoDevice;
     return bus->ReadDeviceState(main->GetActiveAddress());
@@ -43,9 +50,9 @@ uint16_t ReadState(DeviceSetupContext* context) {
 enum class StartState { kReady, kWasReady1, kCancelled };
 
 // Waits for a state that allows the start, busy, 1000 ms after every check.
-StartState AwaitStartState(DeviceSetupContext* context, GwCore* window) {
+StartState AwaitStartState(WindowCallContext& call, DeviceSetupContext* context, GwCore* window) {
     for (;;) {
-        const uint16_t state = ReadState(context);
+        const uint16_t state = ReadState(call, context);
         StartState result = StartState::kReady;
         bool leave = true;
         if (state == 1) {
@@ -54,7 +61,10 @@ StartState AwaitStartState(DeviceSetupContext* context, GwCore* window) {
             if (!WriteIdentCommand(context, 0.0, window)) return StartState::kCancelled;
             BusyWait(kIdentStateWaitMs);
         } else if (state != 2 && state != 5) {
-            if (!ShowWarningMessage(kIdentStateMessage, window)) return StartState::kCancelled;
+            // A window closed or a device changed while the box stood
+            // starts nothing.
+            if (!call.Ask([window] { return ShowWarningMessage(kIdentStateMessage, window); }).value_or(false))
+                return StartState::kCancelled;
             leave = false;
         }
         BusyWait(kIdentStateWaitMs);
@@ -68,11 +78,11 @@ bool KeepsWaiting(uint16_t state) {
 
 // After a start from state 1: whether the drive left its waiting states
 // within five polls.
-bool LeftWaitingStates(DeviceSetupContext* context) {
+bool LeftWaitingStates(const WindowCallContext& call, DeviceSetupContext* context) {
     GwWaitObject wait;
     for (int poll = 0; poll < kIdentStartPolls; ++poll) {
         BusyWait(kIdentStartPollMs);
-        if (!KeepsWaiting(ReadState(context))) return true;
+        if (!KeepsWaiting(ReadState(call, context))) return true;
     }
     return false;
 }
@@ -81,20 +91,18 @@ GwMedia* MediaOf(GwCore* window) { return window->frame_child<GwMedia>(kIdentMed
 
 }  // namespace
 
-MarloIdentState& TheMarloIdentState() {
-    static MarloIdentState state;
-    return state;
-}
+const MarloIdentState& MarloIdentStateForTesting() { return State(); }
 
 int CB3_StartMotorIdent(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     GwCore* window = widget->frame();
-    const StartState state = AwaitStartState(context, window);
+    const StartState state = AwaitStartState(call, context, window);
     if (state == StartState::kCancelled) return 1;
     CB_DvFctTakeIt(widget, event, userData);
-    if (!WriteIdentCommand(context, 1.0, window)) return 1;
-    if (state == StartState::kWasReady1 && !LeftWaitingStates(context)) {
+    if (!call.Unchanged() || !WriteIdentCommand(context, 1.0, window)) return 1;
+    if (state == StartState::kWasReady1 && !LeftWaitingStates(call, context)) {
         ShowWarningMessage(kIdentStateMessage, window);
         WriteIdentCommand(context, 1.0, window);
         return 1;
@@ -113,7 +121,7 @@ int CB3_StartMotorIdent(GwCore* widget, GwEvent* event, GwUD userData) {
 
 int CB_3_ShowIdent(GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    TheMarloIdentState().Started = false;
+    State().Started = false;
     GwCore* window = widget->frame();
     if (auto* slider = window->frame_child<GwSlider>(kIdentProgressSliderName)) {
         slider->start_timer(kIdentFirstTickMs);
@@ -144,7 +152,7 @@ int CB_3_StopIdent(GwCore* widget, GwEvent*, GwUD) {
     GwCore* window = widget->frame();
     if (GwCore* slider = window->frame_child(kIdentProgressSliderName)) slider->stop_timer();
     if (WriteIdentCommand(context, 0.0, window)) {
-        TheMarloIdentState().Started = false;
+        State().Started = false;
         if (GwMedia* media = MediaOf(window)) media->stop();
     }
     window->hide();
@@ -152,13 +160,14 @@ int CB_3_StopIdent(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_3_CheckIdentProgress(GwCore* widget, GwEvent*, GwUD) {
-    Main* main = GetMain();
+    WindowCallContext call(widget);
+    Main* main = call.GetMain();
     if (widget == nullptr || main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();
-    MarloIdentState& state = TheMarloIdentState();
+    MarloIdentState& state = State();
     state.ProgressTimer.Widget = GwRef<>(widget);
     PollTimerRestartAtEnd restart(state.ProgressTimer);
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     GwCore* window = widget->frame();
     double progress = 0.0;

@@ -32,13 +32,6 @@ inline constexpr uint32_t kIdentFirstTickMs = 500;
 // Every third tick of a running identification restarts the animation.
 inline constexpr int kIdentAnimationTicks = 3;
 
-struct MarloIdentState {
-    bool Started = false;    // a progress other than 0 was seen since the window showed
-    int AnimationTicks = 0;  // ticks of a running identification, never reset
-    PollTimer ProgressTimer{100000, 2000, 1000, {}};
-};
-MarloIdentState& TheMarloIdentState();
-
 // All take the calling widget and return 1.
 int CB3_StartMotorIdent(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_3_ShowIdent(GwCore* widget, GwEvent* event, GwUD userData);

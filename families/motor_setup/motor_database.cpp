@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
@@ -147,14 +148,15 @@ int SetNewDir(const MotorFamily& family, GwCore* widget) {
 int ShowMotorProperties(const MotorFamily& family, GwCore* widget, const GwUD& userData) {
     if (widget == nullptr) return 1;
     GwWaitObject wait;
+    const WindowCallContext call(widget);
     const std::string name = userData.string();
-    WindowHandler& windows = TheWindowHandler();
+    WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(name.c_str())) windows.Close(listed);
     GwCore* window = GwRcMgr::load(widget->frame(), name.c_str());
     if (window == nullptr) return 1;
     const std::string path = SelectedMotor(widget);
     if (path.empty()) return 1;
-    if (!ReadMotorFile(family, path, family.Family == kRuvex.Family ? GetMainWindow() : nullptr)) return 1;
+    if (!ReadMotorFile(family, path, family.Family == kRuvex.Family ? call.GetMainWindow() : nullptr)) return 1;
     // The file as the user finds it on this system.
     window->set_title(platform::ShownPath(path));
     MotorDatabaseState& state = *TheMotorDatabaseState(family.Family);
@@ -211,7 +213,7 @@ int TakeMotor(const MotorFamily& family, GwCore* widget) {
     const bool online = target != nullptr && target->Base->IsOnline();
     if (online && target->Base->WriteBusData(motor) != 0) {
         if (family.Family == kRuvex.Family) {
-            GetMain()->ShowActiveDeviceError(kMotorDeviceError, frame);
+            if (Main* main = WindowCallContext(widget).GetMain()) main->ShowActiveDeviceError(kMotorDeviceError, frame);
         } else {
             ShowErrorMessageFor(kMotorDeviceError, target->Base.get(), frame);
         }
@@ -229,7 +231,7 @@ int TakeMotor(const MotorFamily& family, GwCore* widget) {
 MotorDatabaseState* TheMotorDatabaseState(int family) {
     if (family < kFirstFamily || family > kLastFamily) return nullptr;
     MotorDatabaseState& state = States()[family - kFirstFamily];
-    if (state.Context == nullptr) state.Context = std::make_unique<TmpBaseContext>(nullptr, OnOffBase(false), false);
+    if (state.Context == nullptr) state.Context = std::make_shared<TmpBaseContext>(nullptr, OnOffBase(false), false);
     return &state;
 }
 

@@ -33,7 +33,8 @@ struct MotorDatabaseState {
     std::string Directory = kMotorStartDirectory;
     // The properties context; its base is the family's motor parameter base,
     // offline, into which the motor files are read.
-    std::unique_ptr<TmpBaseContext> Context;
+    // Shared, so that a callback of a property window holds it for its call.
+    std::shared_ptr<TmpBaseContext> Context;
     // The context of the window that built the tree last: a destroyed or
     // retired context counts as no target.
     std::weak_ptr<DeviceSetupContext> Target;

@@ -1,6 +1,9 @@
 #include "families/motor_setup/ruvex_cogging_teach.h"
 
+#include <optional>
+
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
 #include "devicewin/services/device_window.h"
@@ -22,7 +25,19 @@ constexpr int kDeviceErrorMessage = 5;
 constexpr double kTeachTimeFactor = 10.0;
 constexpr uint32_t kPassMs = 1000;
 
-const platform::ResetHook kResetCoggingTeachState([] { TheCoggingTeachState() = CoggingTeachState{}; });
+// One teach at a time: its expected duration and the time elapsed, in
+// seconds.
+struct CoggingTeachState {
+    double TeachSeconds = 0.0;
+    double ElapsedSeconds = 0.0;
+};
+
+CoggingTeachState& State() {
+    static CoggingTeachState state;
+    return state;
+}
+
+const platform::ResetHook kResetCoggingTeachState([] { State() = CoggingTeachState{}; });
 
 int Read(ParaBase* base, int number, double* out) {
     return base->IsOnline() ? base->ReadValueDouble(number, out) : base->GetValueDouble(number, out);
@@ -32,8 +47,8 @@ int Write(ParaBase* base, int number, double value) {
     return base->IsOnline() ? base->WriteValueDouble(number, value) : base->SetValueDouble(number, value);
 }
 
-bool DeviceRunning() {
-    Main* main = GetMain();
+bool DeviceRunning(const WindowCallContext& call) {
+    Main* main = call.GetMain();
     return main != nullptr && main->IsActiveDeviceRunning();
 }
 
@@ -43,13 +58,9 @@ void SetSwitch(GwCore* widget, bool on) {
 
 }  // namespace
 
-CoggingTeachState& TheCoggingTeachState() {
-    static CoggingTeachState state;
-    return state;
-}
-
 void FinishCoggingTeach(GwCore* widget, ParaBase* base, bool interrupted) {
     if (widget == nullptr || base == nullptr) return;
+    const WindowCallContext call(widget);
     GwCore* frame = widget->frame();
     GwCore* text = frame->frame_child(kTeachTextName);
     auto* slider = frame->frame_child<GwSlider>(kTeachProgressName);
@@ -62,7 +73,7 @@ void FinishCoggingTeach(GwCore* widget, ParaBase* base, bool interrupted) {
         ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
         return;
     }
-    if (DeviceRunning() && !interrupted) {
+    if (DeviceRunning(call) && !interrupted) {
         ShowInfoMessage(kTeachFinishedMessage, frame);
     } else {
         ShowInfoMessage(kTeachInterruptedMessage);
@@ -71,25 +82,31 @@ void FinishCoggingTeach(GwCore* widget, ParaBase* base, bool interrupted) {
 }
 
 int CB_4_200_TeachCogingTorque(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    // Held across the boxes: a window closed meanwhile ends the callback.
+    // Held across the boxes: a window closed, a setup window made again or
+    // another device meanwhile ends the callback before the run starts.
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
     ParaBase* base = context->Base.get();
-    while (DeviceRunning()) {
-        if (!ShowQuestionMessage(kTestRunningQuestion, frame) || !self) return 1;
+    const auto ask = [&](int question) {
+        const std::optional<bool> yes = call.Ask([&] { return ShowQuestionMessage(question, frame); });
+        return yes.value_or(false) && self;
+    };
+    while (DeviceRunning(call)) {
+        if (!ask(kTestRunningQuestion)) return 1;
     }
-    if (CB_DvFctTakeIt(widget, event, userData) == 0) return 1;
+    if (CB_DvFctTakeIt(widget, event, userData) == 0 || !call.Unchanged()) return 1;
     do {
-        if (!ShowQuestionMessage(kTeachStartQuestion, frame) || !self) return 1;
-    } while (!DeviceRunning());
+        if (!ask(kTeachStartQuestion)) return 1;
+    } while (!DeviceRunning(call));
     double speed = 0.0;
     if (Write(base, kAntiCoggingParameter, 0.0) != 0 || Read(base, kTeachTimeParameter, &speed) != 0) {
         ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
         return 1;
     }
-    CoggingTeachState& state = TheCoggingTeachState();
+    CoggingTeachState& state = State();
     state.TeachSeconds = kTeachTimeFactor / speed;
     if (Write(base, kTeachCommandParameter, 1.0) != 0) {
         ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
@@ -104,10 +121,11 @@ int CB_4_200_TeachCogingTorque(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_4_200_ShowTeachingProgress(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     ParaBase* base = context->Base.get();
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, false)) {
         // Ended as the interrupt button ends it: no tick moves the progress
         // of a run that is over.
@@ -117,11 +135,11 @@ int CB_4_200_ShowTeachingProgress(GwCore* widget, GwEvent*, GwUD) {
     }
     auto* slider = widget->frame()->frame_child<GwSlider>(kTeachProgressName);
     if (slider == nullptr) return 1;
-    CoggingTeachState& state = TheCoggingTeachState();
+    CoggingTeachState& state = State();
     if (state.ElapsedSeconds == 0.0) slider->set_value(0);
     state.ElapsedSeconds += widget->timer_interval() * 0.001;
     slider->set_value(state.ElapsedSeconds / state.TeachSeconds * 100.0);
-    if (state.ElapsedSeconds >= state.TeachSeconds || !DeviceRunning()) {
+    if (state.ElapsedSeconds >= state.TeachSeconds || !DeviceRunning(call)) {
         widget->stop_timer();
         FinishCoggingTeach(widget, base, false);
     }
@@ -157,10 +175,12 @@ int CB_4_200_ShowAnticoging(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_4_200_ActivateAnticoging(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    // Held across the waits: a window closed meanwhile ends the callback
-    // with the compensation off, as a failed read does.
+    // Held across the waits: a window closed, a setup window made again or
+    // another device meanwhile ends the callback with the compensation off,
+    // as a failed read does, and nothing more is written.
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
     ParaBase* base = context->Base.get();
@@ -171,16 +191,25 @@ int CB_4_200_ActivateAnticoging(GwCore* widget, GwEvent*, GwUD) {
     }
     {
         GwWaitObject wait;
-        if (Write(base, kTeachCommandParameter, 2.0) != 0) {
+        const std::optional<int> written = call.Transfer([&] { return Write(base, kTeachCommandParameter, 2.0); });
+        if (!written) return 1;
+        if (*written != 0) {
             ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
             return 1;
         }
     }
     for (int pass = 0; pass < kDriveCommandPasses; ++pass) {
-        WaitMilliseconds(kPassMs);
-        if (!self) return 1;
+        if (!call.Wait(kPassMs)) {
+            SetSwitch(self, false);
+            return 1;
+        }
         double command = 0.0;
-        if (Read(base, kTeachCommandParameter, &command) != 0) {
+        const std::optional<int> read = call.Transfer([&] { return Read(base, kTeachCommandParameter, &command); });
+        if (!read) {
+            SetSwitch(self, false);
+            return 1;
+        }
+        if (*read != 0) {
             // The wait ends: the compensation stays off.
             ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
             SetSwitch(self, false);

@@ -23,14 +23,6 @@ inline constexpr int kTeachStartQuestion = 151;
 inline constexpr int kTeachFinishedMessage = 152;
 inline constexpr int kTeachInterruptedMessage = 153;
 
-// One teach at a time: its expected duration and the time elapsed, in
-// seconds.
-struct CoggingTeachState {
-    double TeachSeconds = 0.0;
-    double ElapsedSeconds = 0.0;
-};
-CoggingTeachState& TheCoggingTeachState();
-
 // Ends a run of the drive of `base` seen from `widget`'s window.
 void FinishCoggingTeach(GwCore* widget, ParaBase* base, bool interrupted);
 

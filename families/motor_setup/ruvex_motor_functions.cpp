@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
@@ -52,13 +53,19 @@ void ShowMotorKindContainers(GwCore* group, GwCore* frame) {
 
 // Polls the calculation flag back to back while it reads 2. Online only:
 // a file base keeps what was written, so there is nothing to wait for.
-// False when the run was given up (an error box declined or the time-out).
-bool AwaitMotorCalc(ParaBase* base, std::optional<ActivMessage>& activity) {
+// False when the run was given up (an error box declined, the time-out, or
+// the call's world changed while it waited).
+bool AwaitMotorCalc(WindowCallContext& call, ParaBase* base, std::optional<ActivMessage>& activity) {
     const uint64_t deadline = platform::TheClock().NowUs() + kMotorCalcTimeoutUs;
     for (;;) {
         double value = 0.0;
-        if (base->ReadValueDouble(kMotorCalcParameter, &value) != kParaOk) {
-            if (!ShowErrorMessageFor(kParaBaseErrorMessage, base)) return false;
+        const std::optional<int> read =
+            call.Transfer([&] { return base->ReadValueDouble(kMotorCalcParameter, &value); });
+        if (!read) return false;
+        if (*read != kParaOk) {
+            const std::optional<bool> again =
+                call.Ask([&] { return ShowErrorMessageFor(kParaBaseErrorMessage, base); });
+            if (!again || !*again) return false;
         } else if (value != kMotorCalcRunning) {
             return true;
         }
@@ -71,16 +78,18 @@ bool AwaitMotorCalc(ParaBase* base, std::optional<ActivMessage>& activity) {
     }
 }
 
-enum class DetectionEnd { kDone, kFailed, kTimedOut, kWindowClosed };
+enum class DetectionEnd { kDone, kFailed, kTimedOut, kWorldChanged };
 
-// Up to 19 passes of 1000 ms for the drive to set 120 back to 0, while
-// `frame` stays.
-DetectionEnd AwaitEncoderOffset(DeviceSetupContext* context, const GwRef<>& frame) {
+// Up to 19 passes of 1000 ms for the drive to set 120 back to 0, while the
+// call's world stays.
+DetectionEnd AwaitEncoderOffset(WindowCallContext& call, DeviceSetupContext* context) {
     for (int pass = 0; pass < kDriveCommandPasses; ++pass) {
-        WaitMilliseconds(kPassMs);
-        if (!frame) return DetectionEnd::kWindowClosed;
+        if (!call.Wait(kPassMs)) return DetectionEnd::kWorldChanged;
         double command = 0.0;
-        if (context->ReadDouble(kTestCommandParameter, &command) != kParaOk) return DetectionEnd::kFailed;
+        const std::optional<int> read =
+            call.Transfer([&] { return context->ReadDouble(kTestCommandParameter, &command); });
+        if (!read) return DetectionEnd::kWorldChanged;
+        if (*read != kParaOk) return DetectionEnd::kFailed;
         if (command == 0.0) return DetectionEnd::kDone;
     }
     return DetectionEnd::kTimedOut;
@@ -100,19 +109,22 @@ int CB_4_200_CallMotorData(GwCore* widget, GwEvent* event, GwUD) {
 }
 
 int CB_4_200_StartMotorCalc(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     ParaBase* base = context->Base.get();
     // Held across the waits: the result is shown only in a window still open.
     const GwRef<> frame(widget->frame());
     CB_DvFctTakeIt(widget, event, userData);
+    // The take-over runs events: a changed world starts no calculation.
+    if (!call.Unchanged()) return 1;
     std::optional<ActivMessage> activity(std::in_place, kMotorCalcActivity);
     if (context->StoreDouble(kMotorCalcParameter, kMotorCalcRunning) != kParaOk &&
-        !ShowErrorMessageFor(kParaBaseErrorMessage, base)) {
+        !call.Ask([&] { return ShowErrorMessageFor(kParaBaseErrorMessage, base); }).value_or(false)) {
         return 1;
     }
-    if (base->IsOnline() && !AwaitMotorCalc(base, activity)) return 1;
-    WaitMilliseconds(kAfterCalcMs);
+    if (base->IsOnline() && !AwaitMotorCalc(call, base, activity)) return 1;
+    if (!call.Wait(kAfterCalcMs)) return 1;
     activity.reset();
     // The calculated values are the result: the window reads and shows them.
     if (base->IsOnline() && frame) CB_DvFctShowStandard(frame.get(), nullptr, GwUD());
@@ -135,7 +147,8 @@ int CB_4_200_CallTypedMotorData(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_4_200_StartEncoderOffsetDetection(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     // Held across the waits: a window closed meanwhile ends the callback.
     const GwRef<> frame(widget->frame());
@@ -143,13 +156,14 @@ int CB_4_200_StartEncoderOffsetDetection(GwCore* widget, GwEvent*, GwUD) {
     auto* offset = frame->frame_child<GwToggle>(kEncoderOffsetName);
     if (identify == nullptr || offset == nullptr) return 1;
     const dstring command((identify->is_checked() ? identify : offset)->name().c_str());
-    if (!PrepareDriveForTest(context, widget) || !ShowRiskNoteTuning(frame) || !frame) return 1;
+    if (!PrepareDriveForTest(context, widget) || !call.Ask([&] { return ShowRiskNoteTuning(frame); }).value_or(false))
+        return 1;
     if (const int result = context->StoreString(kTestCommandParameter, command)) {
-        ReportDeviceAccessError(result, GetMainWindow(), nullptr);
+        ReportDeviceAccessError(result, call.GetMainWindow(), nullptr);
         return 1;
     }
     std::optional<ActivMessage> activity(std::in_place, kEncoderOffsetActivity, frame);
-    const DetectionEnd end = AwaitEncoderOffset(context, frame);
+    const DetectionEnd end = AwaitEncoderOffset(call, context);
     activity.reset();
     switch (end) {
         case DetectionEnd::kFailed:
@@ -163,22 +177,24 @@ int CB_4_200_StartEncoderOffsetDetection(GwCore* widget, GwEvent*, GwUD) {
         case DetectionEnd::kTimedOut:
             ShowErrorMessage(kDriveTimeoutMessage);
             break;
-        case DetectionEnd::kWindowClosed:
+        case DetectionEnd::kWorldChanged:
             break;
     }
     return 1;
 }
 
 int CB_4_200_ExitEncoderOffsetDetection(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     const bool online = context->Base->IsOnline();
-    if (ShowQuestionMessage(online ? kStoreInDeviceQuestion : kStoreInFileQuestion)) {
-        CB_SaveDevice(widget, event, userData);
-    }
-    GwCore* frame = widget->frame();
+    const int question = online ? kStoreInDeviceQuestion : kStoreInFileQuestion;
+    const std::optional<bool> store = call.Ask([question] { return ShowQuestionMessage(question); });
+    // Saved only into the world the question was asked about.
+    if (store && *store) CB_SaveDevice(widget, event, userData);
+    GwCore* frame = call.Window();
     if (frame == nullptr || !GwRcMgr::is_valid_child(frame)) return 1;
-    TheWindowHandler().DeleteWindow(frame);
+    call.Windows().DeleteWindow(frame);
     GwRcMgr::disconnect_frame(frame);
     frame->destroy();
     return 1;

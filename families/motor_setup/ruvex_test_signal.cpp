@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
@@ -15,7 +17,9 @@
 #include "devicewin/window_frame/take_over.h"
 #include "families/drive_runs/drive_watch.h"
 #include "families/drive_runs/parameter_freeze.h"
+#include "families/motor_setup/ruvex_test_signal_testing.h"
 #include "families/setup_contexts/setup_context.h"
+#include "families/setup_contexts/setup_context_ref.h"
 #include "platform/base/reset_hooks.h"
 #include "scope/plot/plot_window.h"
 #include "scope/recorder/scope_recorder.h"
@@ -38,11 +42,22 @@ constexpr double kRecordSeconds = 0.02;
 constexpr int kRisingEdgeTriggerIndex = 2;
 constexpr const char* kChannelVariables[] = {"isd.Soll", "isd.Ist", "usd.Soll"};
 
-const platform::ResetHook kResetTestSignalState([] { TheRuvexTestSignalState() = RuvexTestSignalState{}; });
+struct RuvexTestSignalState {
+    // The motor current read last by the amplitude proposal of the family-4
+    // windows; the test signal of those windows scales with it.
+    double MotorCurrent = 0.0;
+};
+
+RuvexTestSignalState& State() {
+    static RuvexTestSignalState state;
+    return state;
+}
+
+const platform::ResetHook kResetTestSignalState([] { State() = RuvexTestSignalState{}; });
 
 // The drive's state, read through the bus of the window's own base.
-uint16_t ReadState(DeviceSetupContext* context) {
-    Main* main = GetMain();
+uint16_t ReadState(const WindowCallContext& call, DeviceSetupContext* context) {
+    Main* main = call.GetMain();
     DataBus* bus = context != nullptr && context->Base != nullptr ? context->Base->GetBus() : nullptr;
     if (main == nullptr || bus == nullptr) return kDeviceStateNoDevice;
     return bus->ReadDeviceState(main->GetActiveAddress());
@@ -91,10 +106,9 @@ bool SignalEnded(DeviceSetupContext* context, ScopeRecorder& scope, GwCore* widg
 
 }  // namespace
 
-RuvexTestSignalState& TheRuvexTestSignalState() {
-    static RuvexTestSignalState state;
-    return state;
-}
+double MotorCurrentForTesting() { return State().MotorCurrent; }
+
+void ForgetMotorCurrentForTesting() { State() = RuvexTestSignalState{}; }
 
 void ShowAmplitudeProposal(GwCore* field, double current) {
     char text[64];
@@ -131,28 +145,31 @@ bool StartTestSignal(OnOffBase* base, double amplitude, GwCore* frame) {
 }
 
 bool PlotTestSignalRecording(ScopeRecorder& scope, GwCore* widget, GwEvent* event, GwUD userData) {
+    const WindowCallContext call(widget);
     if (!scope.ReadAndExport()) return false;
     OpenPlotFirst(widget, event, userData);
-    WindowHandler& windows = TheWindowHandler();
+    WindowHandler& windows = call.Windows();
     if (GwCore* plot = windows.FindByName(kPlotToolWindowName)) windows.Activate(plot);
     return true;
 }
 
 bool PrepareDriveForTest(DeviceSetupContext* context, GwCore* widget) {
-    // A window closed during a wait ends the preparation as a refusal does.
+    // A window closed, a setup window made again or another device during a
+    // wait ends the preparation as a refusal does, with nothing more written.
+    WindowCallContext call(widget);
     const GwRef<> frame(widget != nullptr ? widget->frame() : nullptr);
-    const bool framed = frame.get() != nullptr;
     int retries = kReadyRetries;
     for (;;) {
         bool ready = false;
-        switch (ReadState(context)) {
+        switch (ReadState(call, context)) {
             case 2:
                 ready = true;
                 break;
             case 0:
             case 1:
             case 10:
-                if (!ShowQuestionMessage(kTestNotReadyQuestion, frame)) return false;
+                if (!call.Ask([&] { return ShowQuestionMessage(kTestNotReadyQuestion, frame); }).value_or(false))
+                    return false;
                 break;
             case 5:
             case 7:
@@ -161,8 +178,7 @@ bool PrepareDriveForTest(DeviceSetupContext* context, GwCore* widget) {
                     ShowDeviceErrorFor(context, frame);
                     return false;
                 }
-                WaitMilliseconds(kStopWaitMs);
-                if (framed && !frame) return false;
+                if (!call.Wait(kStopWaitMs)) return false;
                 break;
             case 3:
             case 4:
@@ -173,8 +189,7 @@ bool PrepareDriveForTest(DeviceSetupContext* context, GwCore* widget) {
             default:
                 return false;
         }
-        WaitMilliseconds(kStateRetryWaitMs);
-        if (framed && !frame) return false;
+        if (!call.Wait(kStateRetryWaitMs)) return false;
         if (ready) return retries >= 0;
         if (retries < 0) return false;
         --retries;
@@ -201,7 +216,7 @@ int CB4_Show4CurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
     if (context == nullptr) return 1;
     GwCore* field = widget->child(kCurrentAmplitudeName);
     if (field == nullptr) return 1;
-    double& current = TheRuvexTestSignalState().MotorCurrent;
+    double& current = State().MotorCurrent;
     if (context->ReadDouble(kMotorCurrentParameter, &current) != 0) {
         ShowDeviceErrorFor(context, widget->frame());
         return 1;
@@ -211,23 +226,24 @@ int CB4_Show4CurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_4_200_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    // Held across the waits: a window closed meanwhile ends the callback
-    // (the recorder stopped).
+    // Held across the waits: a window closed, a setup window made again or
+    // another device meanwhile ends the callback with nothing more written.
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
     // The user confirms the risk before the drive is changed in any way.
-    if (!ShowRiskNoteTuning(frame) || !self) return 1;
+    if (!call.Ask([&] { return ShowRiskNoteTuning(frame); }).value_or(false) || !self) return 1;
     CB_DvFctTakeIt(widget, event, userData);
-    if (ReadState(context) == 5) {
+    if (!call.Unchanged()) return 1;
+    if (ReadState(call, context) == 5) {
         if (context->StoreDouble(kDriveCommandParameter, 1.0) != 0) {
             ShowDeviceErrorFor(context, frame);
             return 1;
         }
         GwWaitObject wait;
-        WaitMilliseconds(kStopWaitMs);
-        if (!self) return 1;
+        if (!call.Wait(kStopWaitMs)) return 1;
     }
     if (!PrepareDriveForTest(context, widget)) return 1;
     const std::string text = AmplitudeText(frame);
@@ -238,10 +254,13 @@ int CB_4_200_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     scope.Stop();
     SetUpTestSignalRecorder(scope, amplitude);
     if (!WriteTestSignalShape(base, amplitude, frame) || !StartTestSignal(base, amplitude, frame)) return 1;
-    const bool ended = WatchDriveRun(kDriveCommandPasses, kTestSignalActivity, frame, [&](auto&) {
-        return SignalEnded(context, scope, self, event, userData);
-    });
-    if (!ended) {
+    const bool ended = WatchDriveRun(
+        kDriveCommandPasses,
+        kTestSignalActivity,
+        frame,
+        [&](auto&) { return SignalEnded(context, scope, self, event, userData); },
+        [&call] { return call.Unchanged(); });
+    if (!ended && call.Unchanged()) {
         scope.Stop();
         if (frame) ShowErrorMessage(kDriveTimeoutMessage);
     }
@@ -249,19 +268,22 @@ int CB_4_200_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB4_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     // Held across the waits: a window closed meanwhile ends the callback,
-    // the recorder stopped and the frozen parameters written back.
+    // the recorder stopped and the frozen parameters written back; a setup
+    // window made again or another device ends it as well.
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
     // The user confirms the risk before the freeze writes the gains to 0.
-    if (!ShowRiskNoteTuning(frame) || !self) return 1;
-    ParameterFreeze freeze(context->Base.get(), frame);
+    if (!call.Ask([&] { return ShowRiskNoteTuning(frame); }).value_or(false) || !self) return 1;
+    ParameterFreeze freeze(WeakBaseRef(*context), frame);
     if (!freeze.Active()) return 1;
     CB_DvFctTakeIt(widget, event, userData);
+    if (!call.Unchanged()) return 1;
     if (!PrepareDriveForTest(context, widget)) return 1;
-    const double current = TheRuvexTestSignalState().MotorCurrent;
+    const double current = State().MotorCurrent;
     OnOffBase* base = context->Base.get();
     ScopeRecorder scope(std::shared_ptr<ParaBase>(context->weak_from_this().lock(), base), kTestSignalSetupFile);
     scope.Stop();
@@ -269,10 +291,13 @@ int CB4_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     if (!WriteTestSignalShape(base, current, frame)) return 1;
     const std::string text = AmplitudeText(frame);
     if (text.empty() || !StartTestSignal(base, std::atof(text.c_str()), frame)) return 1;
-    const bool ended = WatchDriveRun(kTestSignalPasses, kTestSignalActivity, frame, [&](auto&) {
-        return SignalEnded(context, scope, self, event, userData);
-    });
-    if (!ended) {
+    const bool ended = WatchDriveRun(
+        kTestSignalPasses,
+        kTestSignalActivity,
+        frame,
+        [&](auto&) { return SignalEnded(context, scope, self, event, userData); },
+        [&call] { return call.Unchanged(); });
+    if (!ended && call.Unchanged()) {
         if (frame) ShowErrorMessage(kTestTimeoutMessage);
         scope.Stop();
     }

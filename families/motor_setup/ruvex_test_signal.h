@@ -33,13 +33,6 @@ inline constexpr int kTestSignalActivity = 26;
 inline constexpr int kDriveCommandPasses = 19;
 inline constexpr int kTestSignalPasses = 9;
 
-struct RuvexTestSignalState {
-    // The motor current read last by the amplitude proposal of the family-4
-    // windows; the test signal of those windows scales with it.
-    double MotorCurrent = 0.0;
-};
-RuvexTestSignalState& TheRuvexTestSignalState();
-
 // Whether the drive may start a test: waits for the ready state, asks the
 // user while it is not ready, stops a drive in states 5 and 7.
 bool PrepareDriveForTest(DeviceSetupContext* context, GwCore* widget);

@@ -4,6 +4,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/parameterbase.h"
+#include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
@@ -30,6 +31,20 @@
 
 namespace {
 
+struct RuvexCopyState {
+    // The file chosen last by either direction; the copy windows' OK reads it.
+    std::string CopyPath;
+    // Where each direction's chooser starts: the user data directory until
+    // the first choice, then that choice.
+    std::string ToDevicePath;
+    std::string ToFilePath;
+};
+
+RuvexCopyState& State() {
+    static RuvexCopyState state;
+    return state;
+}
+
 constexpr int kErrorDeviceAccess = 5;
 constexpr int kQuestionOverwrite = 42;
 constexpr int kQuestionCloseDeviceControl = 86;
@@ -43,7 +58,7 @@ constexpr char kDataSetExtension[] = "00d";
 constexpr char kListedExtension[] = "01d";
 constexpr char kProgramExtension[] = "prg";
 
-const platform::ResetHook kResetRuvexCopy([] { TheRuvexCopyState() = RuvexCopyState{}; });
+const platform::ResetHook kResetRuvexCopy([] { State() = RuvexCopyState{}; });
 
 std::string TitleText(const char* key) {
     const char* text = GetProfileText(kTitlesSection, key);
@@ -55,7 +70,7 @@ std::string TitleText(const char* key) {
 // path and the shared copy path. False on cancel.
 bool ChooseFileSet(GwCore* widget, std::string& remembered, int mode) {
     if (remembered.empty()) remembered = GetUserDataDir();
-    GwFileSelector chooser(widget != nullptr ? widget->frame() : GetMainWindow(), "id");
+    GwFileSelector chooser(widget != nullptr ? widget->frame() : WindowCallContext(widget).GetMainWindow(), "id");
     chooser.set_title(TitleText("ChooseParaBaseFile"));
     chooser.set_filter(platform::Format("%s (*.%s *.%s *.%s)|*.%s;*.%s;*.%s|%s (*.*)|*|",
                                         TitleText("ParaBaseFiles"),
@@ -70,13 +85,11 @@ bool ChooseFileSet(GwCore* widget, std::string& remembered, int mode) {
     chooser.set_directory(remembered);
     if (!chooser.go() || chooser.selection().empty()) return false;
     remembered = chooser.selection();
-    TheRuvexCopyState().CopyPath = chooser.selection();
+    State().CopyPath = chooser.selection();
     return true;
 }
 
-std::string PartPath(const char* extension) {
-    return WithoutFileExtension(TheRuvexCopyState().CopyPath) + "." + extension;
-}
+std::string PartPath(const char* extension) { return WithoutFileExtension(State().CopyPath) + "." + extension; }
 
 bool Checked(GwCore* widget, const char* name) {
     const auto* box = widget->frame_child<GwToggle>(name);
@@ -115,11 +128,6 @@ dstring ScriptText(GwCore* widget) {
 
 }  // namespace
 
-RuvexCopyState& TheRuvexCopyState() {
-    static RuvexCopyState state;
-    return state;
-}
-
 FileSetParts FindFileSetParts(const std::string& path) {
     FileSetParts parts;
     const std::string directory = DirectoryOfPath(path);
@@ -145,14 +153,17 @@ bool CloseDeviceControlForCopy(GwCore* parent) {
 }
 
 void OpenRuvexCopyToDevice(GwCore* widget) {
-    Main* main = GetMain();
-    ParaBase* active = Main::ActiveBase();
+    const WindowCallContext call(widget);
+    Main* main = call.GetMain();
+    ParaBase* active = call.ActiveBase();
     if (main == nullptr || active == nullptr) return;
-    // Held across the file choice: a calling window closed meanwhile ends it.
-    const GwRef<> frame(widget != nullptr ? widget->frame() : GetMainWindow());
+    // Held across the file choice: a calling window closed or another device
+    // meanwhile ends it.
+    const GwRef<> frame(widget != nullptr ? widget->frame() : call.GetMainWindow());
     DeviceBusyGuard busy;
-    if (!ChooseFileSet(widget, TheRuvexCopyState().ToDevicePath, GwFILESELECTOR_OPEN) || !frame) return;
-    const FileSetParts parts = FindFileSetParts(TheRuvexCopyState().CopyPath);
+    if (!ChooseFileSet(widget, State().ToDevicePath, GwFILESELECTOR_OPEN) || !frame || !call.ActiveDeviceUnchanged())
+        return;
+    const FileSetParts parts = FindFileSetParts(State().CopyPath);
 
     parameterbase base(main->GetActiveBus(), main->GetActiveAddress());
     dstring script;
@@ -169,7 +180,7 @@ void OpenRuvexCopyToDevice(GwCore* widget) {
         }
         base.GetValueString(kScriptParameter, script);
     }
-    if (!ShowRiskNoteAdjustmentChanged(frame) || !frame) return;
+    if (!ShowRiskNoteAdjustmentChanged(frame) || !frame || !call.ActiveDeviceUnchanged()) return;
 
     GwCore* window = LoadDeviceWindowForVersion(frame, kRuvexCopyToDeviceWindow, &base);
     if (window == nullptr) return;
@@ -186,6 +197,9 @@ void OpenRuvexCopyToDevice(GwCore* widget) {
 
 int CB_DoCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
+    // The copy window goes at once; what the copy depends on is the active
+    // device, which it holds and checks after each step that waits.
+    const WindowCallContext call(widget);
     BusTransferGuard transfer;
     ActivMessage activity(kActivityCopyToDevice);
     const CopyChoice choice = ReadChoice(widget);
@@ -193,8 +207,8 @@ int CB_DoCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
     widget->frame()->destroy();
     // The copy window is gone: every box from here stands over the main
     // window.
-    GwCore* parent = GetMainWindow();
-    ParaBase* device = Main::ActiveBase();
+    GwCore* parent = call.GetMainWindow();
+    ParaBase* device = call.ActiveBase();
     if (device == nullptr) return 1;
 
     if (choice.DataSet) {
@@ -204,7 +218,7 @@ int CB_DoCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
             ShowErrorMessageFor(kErrorDeviceAccess, &file, parent);
             return 1;
         }
-        if (!WriteFileDataSetToDevice(parent, file, script)) return 1;
+        if (!WriteFileDataSetToDevice(parent, file, script) || !call.ActiveDeviceUnchanged()) return 1;
     }
     if (choice.Listed) {
         activity.ShowMessage(kActivityWriteListed);
@@ -212,8 +226,9 @@ int CB_DoCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
             int result = device->CopyListedFromFile(PartPath(kListedExtension).c_str(), false);
             if (result == 0) result = device->WriteListedToDevice(false);
             if (result == 0) break;
-            if (!ShowWarningMessageFor(kErrorDeviceAccess, device, parent)) return 1;
+            if (!ShowWarningMessageFor(kErrorDeviceAccess, device, parent) || !call.ActiveDeviceUnchanged()) return 1;
         }
+        if (!call.ActiveDeviceUnchanged()) return 1;
     }
     if ((choice.DataSet || choice.Listed) && device->WriteValueDouble(kStoreDataSetParameter, 1.0) != 0) {
         ShowErrorMessageFor(kErrorDeviceAccess, device, parent);
@@ -222,23 +237,27 @@ int CB_DoCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
     if (choice.Programs) {
         activity.ShowMessage(kActivityDownloadPrograms);
         WaitMilliseconds(kBeforeProgramDownloadMs);
+        if (!call.ActiveDeviceUnchanged()) return 1;
         DownloadPosProgram(PartPath(kProgramExtension).c_str());
     }
     return 1;
 }
 
 void OpenRuvexCopyToFile(GwCore* widget) {
-    Main* main = GetMain();
-    ParaBase* active = Main::ActiveBase();
+    const WindowCallContext call(widget);
+    Main* main = call.GetMain();
+    ParaBase* active = call.ActiveBase();
     if (main == nullptr || active == nullptr) return;
-    // Held across the file choice: a calling window closed meanwhile ends it.
-    const GwRef<> frame(widget != nullptr ? widget->frame() : GetMainWindow());
-    if (!ChooseFileSet(widget, TheRuvexCopyState().ToFilePath, GwFILESELECTOR_SAVE) || !frame) return;
+    // Held across the file choice: a calling window closed or another device
+    // meanwhile ends it.
+    const GwRef<> frame(widget != nullptr ? widget->frame() : call.GetMainWindow());
+    if (!ChooseFileSet(widget, State().ToFilePath, GwFILESELECTOR_SAVE) || !frame || !call.ActiveDeviceUnchanged())
+        return;
     dstring script;
     if (active->ReadValueString(kScriptParameter, script) != 0) {
         ShowErrorMessageFor(kErrorDeviceAccess, active, frame);
         // The main window stays, whichever tool called.
-        if (GwCore* caller = frame.get(); caller != nullptr && caller != GetMainWindow()) caller->destroy();
+        if (GwCore* caller = frame.get(); caller != nullptr && caller != call.GetMainWindow()) caller->destroy();
         return;
     }
     GwCore* window = LoadDeviceWindowForVersion(frame, kRuvexCopyToFileWindow, active);
@@ -255,25 +274,26 @@ void OpenRuvexCopyToFile(GwCore* widget) {
 }
 
 int CB_DoCopyDevice2File(GwCore* widget, GwEvent*, GwUD) {
-    Main* main = GetMain();
-    ParaBase* active = Main::ActiveBase();
+    const WindowCallContext call(widget);
+    Main* main = call.GetMain();
+    ParaBase* active = call.ActiveBase();
     if (widget == nullptr || main == nullptr || active == nullptr) return 1;
     // Held across the question: a window closed meanwhile ends the copy.
     const GwRef<> window(widget->frame());
     const CopyChoice choice = ReadChoice(widget);
-    const std::string& path = TheRuvexCopyState().CopyPath;
+    const std::string& path = State().CopyPath;
     const std::string directory = DirectoryOfPath(path);
     if (!platform::DirectoryExists(directory.empty() ? "." : directory)) return 1;
     const FileSetParts parts = FindFileSetParts(path);
     const bool overwrites =
         (parts.DataSet && choice.DataSet) || (parts.Listed && choice.Listed) || (parts.Programs && choice.Programs);
-    if (overwrites && (!ShowQuestionMessage(kQuestionOverwrite, window) || !window)) {
+    if (overwrites && (!ShowQuestionMessage(kQuestionOverwrite, window) || !window || !call.ActiveDeviceUnchanged())) {
         if (window) window->destroy();
         return 1;
     }
     const dstring script = ScriptText(widget);
     window->destroy();
-    GwCore* parent = GetMainWindow();
+    GwCore* parent = call.GetMainWindow();
 
     parameterbase base(main->GetActiveBus(), main->GetActiveAddress());
     base.InitFile(active->GetPath(kDFilePath));

@@ -13,16 +13,6 @@ struct GwEvent;
 inline constexpr char kRuvexCopyToDeviceWindow[] = "4_CopyDataToDevice";
 inline constexpr char kRuvexCopyToFileWindow[] = "4_CopyDeviceToFile";
 
-struct RuvexCopyState {
-    // The file chosen last by either direction; the copy windows' OK reads it.
-    std::string CopyPath;
-    // Where each direction's chooser starts: the user data directory until
-    // the first choice, then that choice.
-    std::string ToDevicePath;
-    std::string ToFilePath;
-};
-RuvexCopyState& TheRuvexCopyState();
-
 // Which parts of a file set are on disk.
 struct FileSetParts {
     bool DataSet = false;   // ".00d"

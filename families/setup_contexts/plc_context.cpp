@@ -2,14 +2,15 @@
 
 #include <string>
 
+#include "families/setup_contexts/setup_context_ref.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
 
-ParaBase* PlcParaBase = nullptr;
+PlcBaseRef PlcParaBase;
 
 namespace {
 
-platform::ResetHook ResetState([] { PlcParaBase = nullptr; });
+platform::ResetHook ResetState([] { PlcParaBase.Reset(); });
 
 struct OperandPrefix {
     int number;
@@ -26,12 +27,14 @@ constexpr OperandPrefix kOperandPrefixes[] = {
 
 }  // namespace
 
+void PlcBaseRef::Set(DeviceSetupContext& context) { base_ = WeakBaseRef(context); }
+
 PlcContext::PlcContext(GwCore* window, const ParaBase& base, bool online) : DeviceSetupContext(window, base, online) {
     texts_ = &FirmwareTextProfile;
-    PlcParaBase = Base.get();
+    PlcParaBase.Set(*this);
 }
 
-PlcContext::~PlcContext() { PlcParaBase = nullptr; }
+PlcContext::~PlcContext() { PlcParaBase.Reset(); }
 
 void PlcContext::GetValueText(dstring& out, int number, int32_t value) {
     out.Clear();

@@ -4,6 +4,8 @@
 // the PLC host works through.
 #pragma once
 
+#include <memory>
+
 #include "families/setup_contexts/firmware_texts.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/values/dstring.h"
@@ -30,5 +32,20 @@ public:
     dstring FirmwareName;
 };
 
+// A weak reference to the parameter base of a setup context: it expires
+// with the context, so the PLC host never reaches a base that is gone.
+class PlcBaseRef {
+public:
+    // The base while its context lives, else null; for one call.
+    ParaBase* get() const { return base_.lock().get(); }
+    // The base held for the length of a call that waits.
+    std::shared_ptr<ParaBase> lock() const { return base_.lock(); }
+    void Set(DeviceSetupContext& context);
+    void Reset() { base_.reset(); }
+
+private:
+    std::weak_ptr<ParaBase> base_;
+};
+
 // The parameter base of the newest Marlo or Pesco context, or null.
-extern ParaBase* PlcParaBase;
+extern PlcBaseRef PlcParaBase;

@@ -1,10 +1,12 @@
 #include "families/setup_contexts/setup_context.h"
 
 #include <string>
+#include <unordered_set>
 
 #include "app/services/device_error.h"
 #include "families/setup_contexts/firmware_texts.h"
 #include "families/setup_contexts/plc_context.h"
+#include "families/setup_contexts/setup_context_registry.h"
 #include "families/setup_contexts/setup_page_tables.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/reset_hooks.h"
@@ -19,17 +21,22 @@ platform::ResetHook ResetState([] { FirmwareTextsReloadRequest = false; });
 constexpr GwRect kStartRect{0, 0, 10, 10};
 constexpr int kDeviceErrorMessage = 5;
 
+std::unordered_set<const void*>& LiveContexts() {
+    static std::unordered_set<const void*> live;
+    return live;
+}
+
 }  // namespace
+
+bool IsLiveSetupContext(const void* pointer) { return pointer != nullptr && LiveContexts().count(pointer) != 0; }
 
 DeviceSetupContext::DeviceSetupContext(GwCore* window, const ParaBase& base, bool online)
     : Window(window), Base(std::make_unique<OnOffBase>(base, online)) {
     Rects.fill(kStartRect);
+    LiveContexts().insert(this);
 }
 
-// The PLC host never keeps a base that is gone.
-DeviceSetupContext::~DeviceSetupContext() {
-    if (PlcParaBase != nullptr && PlcParaBase == Base.get()) PlcParaBase = nullptr;
-}
+DeviceSetupContext::~DeviceSetupContext() { LiveContexts().erase(this); }
 
 void RetireSetupContext(std::shared_ptr<DeviceSetupContext>& owner) {
     if (owner != nullptr) owner->Retire();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "app/main/window_call_context.h"
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/widget_binding/widget_changes.h"
@@ -72,12 +73,13 @@ int CallNodeAction(int family, GwCore* widget, GwEvent* event, const GwUD& userD
     NodeActionState& state = *TheNodeActionState(family);
     state.Column = kNodeActionColumn;
     state.Row = event->row;
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    const WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr || userData.string().empty()) return 1;
     GwCore* frame = widget->frame();
     GwCore* editor = LoadDeviceWindowForVersion(frame, userData.string(), context->Base.get());
     if (editor == nullptr) return 1;
-    WindowHandler& windows = TheWindowHandler();
+    WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(editor->name().c_str()); listed != nullptr && listed != editor) {
         windows.Close(listed);
     }

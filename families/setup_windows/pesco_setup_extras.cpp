@@ -1,10 +1,12 @@
 #include "families/setup_windows/pesco_setup_extras.h"
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
@@ -61,14 +63,18 @@ bool IsSwitchedOn(const GwCore* widget) {
 int CB5_CallHandMode(GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
     GwCore* frame = widget->frame();
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) {
         frame->destroy();
         return 1;
     }
     double mode = 0.0;
-    if (context->ReadDouble(context->RunModeParameter, &mode) != kParaOk) {
-        if (Main* main = GetMain()) main->ShowActiveDeviceError(kDeviceErrorMessage, frame);
+    const std::optional<int> read =
+        call.Transfer([&] { return context->ReadDouble(context->RunModeParameter, &mode); });
+    if (!read) return 1;
+    if (*read != kParaOk) {
+        if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kDeviceErrorMessage, frame);
         return 0;
     }
     const auto* pesco = dynamic_cast<const PescoSetupContext*>(context);
@@ -78,11 +84,11 @@ int CB5_CallHandMode(GwCore* widget, GwEvent* event, GwUD userData) {
     const int32_t entry = pesco->HandModeTable[static_cast<int>(mode)];
     if (entry == kGenericHandMode) return CB_CallDeviceControl(widget, event, userData);
     const std::string name = kHandModeWindowPrefix + std::to_string(entry);
-    if (GwCore* listed = TheWindowHandler().FindByName(name.c_str())) {
+    if (GwCore* listed = call.Windows().FindByName(name.c_str())) {
         listed->set_focus();
         return 1;
     }
-    if (!ShowRiskNoteManualMode(frame)) return 1;
+    if (!call.Ask([frame] { return ShowRiskNoteManualMode(frame); }).value_or(false)) return 1;
     return CB_CallDeviceWindow(widget, event, GwUD(name));
 }
 

@@ -5,16 +5,19 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/user_level.h"
+#include "devicewin/services/poll_timer.h"
 #include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/pos_programs/pos_program_editor_dialog.h"
 #include "families/pos_programs/pos_program_transfer.h"
 #include "families/setup_contexts/setup_context.h"
+#include "families/setup_windows/ruvex_side_windows_testing.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "parameters/values/text_helpers.h"
@@ -35,12 +38,23 @@ constexpr uint32_t kAfterDownloadWaitMs = 1500;
 constexpr uint16_t kCpuLoadUserLevel = 5;
 constexpr char kDefaultBusProtocol[] = "CTARN";
 
-const platform::ResetHook kResetRuvexSideWindows([] { TheRuvexSideWindowsState() = RuvexSideWindowsState{}; });
+struct RuvexSideWindowsState {
+    // The CPU-load window's timer: at most 100 s, 2.5 s at 9600 baud, at
+    // least 1 s.
+    PollTimer CpuLoadTimer{kDeviceWindowPollMaximumMs, 2500, kDeviceWindowPollMinimumMs, {}};
+};
 
-void EditProgramsOnline(GwCore* window) {
+RuvexSideWindowsState& State() {
+    static RuvexSideWindowsState state;
+    return state;
+}
+
+const platform::ResetHook kResetRuvexSideWindows([] { State() = RuvexSideWindowsState{}; });
+
+void EditProgramsOnline(WindowCallContext& call) {
     // Held across the editor's run: a window closed meanwhile leaves the
     // boxes to stand over the main window.
-    const GwRef<> frame(window);
+    const GwRef<>& frame = call.WindowRef();
     bool repeat = false;
     for (;;) {
         if (!repeat && !UploadPosPrograms(kPosProgramExchangeFile)) return;
@@ -50,7 +64,11 @@ void EditProgramsOnline(GwCore* window) {
         const bool changed = repeat ? FileWriteTimeNs(kPosProgramExchangeFile).has_value()
                                     : FileChangedSince(kPosProgramExchangeFile, before);
         if (!changed) return;
-        if (!ShowQuestionMessage(kQuestionProgramChanged, frame)) return;
+        // Nothing goes into a device other than the one the programs came
+        // from; a closed window alone still lets the user decide.
+        const auto sameDevice = [&call] { return call.ActiveDeviceUnchanged() && call.SetupUnchanged(); };
+        if (!sameDevice()) return;
+        if (!ShowQuestionMessage(kQuestionProgramChanged, frame) || !sameDevice()) return;
         ActivMessage activity(kActivityDownload);
         repeat = !DownloadPosProgram(kPosProgramExchangeFile);
         if (repeat) ShowErrorMessage(kErrorDownloadFailed, frame);
@@ -65,20 +83,18 @@ void ShowIf(GwCore* frame, const char* name, bool on) {
 
 }  // namespace
 
-RuvexSideWindowsState& TheRuvexSideWindowsState() {
-    static RuvexSideWindowsState state;
-    return state;
-}
+uint32_t CpuLoadIntervalForTesting() { return State().CpuLoadTimer.ComputeInterval(); }
 
 std::string FileSetPathOf(const ParaBase& base, const char* extension) {
     return WithoutFileExtension(base.GetPath(kDFilePath)) + "." + extension;
 }
 
 int CB_4_CallProgramEditor(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr || context->Base == nullptr) return 1;
     if (context->Base->IsOnline()) {
-        EditProgramsOnline(widget->frame());
+        EditProgramsOnline(call);
     } else {
         RunPosProgEditorWaiting({"\"" + FileSetPathOf(*context->Base, "prg") + "\""});
     }
@@ -86,18 +102,21 @@ int CB_4_CallProgramEditor(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_Timer_CPU_LOAD(GwCore* widget, GwEvent*, GwUD) {
-    Main* main = GetMain();
+    WindowCallContext call(widget);
+    Main* main = call.GetMain();
     if (widget == nullptr || main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr || context->Base == nullptr) return 1;
     widget->stop_timer();
-    PollTimer& timer = TheRuvexSideWindowsState().CpuLoadTimer;
+    PollTimer& timer = State().CpuLoadTimer;
     timer.Widget = GwRef<>(widget);
     PollTimerRestartAtEnd restart(timer);
     ParaBase* base = context->Base.get();
     for (int number = kCpuLoadFirstParameter; number <= kCpuLoadLastParameter; ++number) {
         // A failed read leaves the value shown before.
-        if (base->IsOnline()) base->ReadBusParameter(number, 0, base->GetValueCount(number));
+        if (base->IsOnline() &&
+            !call.Transfer([&] { return base->ReadBusParameter(number, 0, base->GetValueCount(number)); }))
+            return 1;
         for (int element = 0; element < base->GetValueCount(number); ++element) {
             const std::string name = "PN_" + std::to_string(number) + "[" + std::to_string(element) + "]";
             if (GwCore* field = widget->frame_child(name)) {
@@ -136,7 +155,8 @@ int CB_4_ResetError(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_DvFctShowBusSystemRuvex(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr || context->Base == nullptr) return 1;
     ParaBase* base = context->Base.get();
     GwCore* frame = widget->frame();
@@ -148,7 +168,7 @@ int CB_DvFctShowBusSystemRuvex(GwCore* widget, GwEvent* event, GwUD userData) {
         context->ReadDouble(kOptionSlot2Parameter, &slot2) != kParaOk ||
         context->ReadDouble(kOptionSlot1Parameter, &slot1) != kParaOk;
     if (failed) {
-        ShowDeviceError(kErrorDeviceAccess, base, GetMainWindow());
+        ShowDeviceError(kErrorDeviceAccess, base, call.GetMainWindow());
         frame->hide();
         return 1;
     }
@@ -168,12 +188,13 @@ int CB_ShowActValues(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB4_ShowPRESEL(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr || context->Base == nullptr) return 1;
     GwCore* frame = widget->frame();
     GwCore* preselection = frame->frame_child("PRSEL");
     if (preselection == nullptr) {
-        if (Main* main = GetMain()) main->ShowActiveDeviceError(kErrorWindowMissing, frame);
+        if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kErrorWindowMissing, frame);
         return 0;
     }
     preselection->set_considered(context->Base->IsPresent(kBusProtocolParameter));

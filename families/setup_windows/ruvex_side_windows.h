@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "devicewin/services/poll_timer.h"
-
 class GwCore;
 class GwUD;
 class ParaBase;
@@ -27,13 +25,6 @@ inline constexpr int kCpuLoadResetInfo = 735;
 inline constexpr int kOptionSlot2Parameter = 579;
 inline constexpr int kOptionSlot1Parameter = 578;
 inline constexpr int kBusProtocolParameter = 654;
-
-struct RuvexSideWindowsState {
-    // The CPU-load window's timer: at most 100 s, 2.5 s at 9600 baud, at
-    // least 1 s.
-    PollTimer CpuLoadTimer{kDeviceWindowPollMaximumMs, 2500, kDeviceWindowPollMinimumMs, {}};
-};
-RuvexSideWindowsState& TheRuvexSideWindowsState();
 
 // The path of the base's parameter file with its extension replaced by
 // `extension` ("prg", "01d").

@@ -8,6 +8,7 @@
 
 #include "app/main/editor_context.h"
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/device_error.h"
 #include "app/services/message_text.h"
 #include "app/services/window_handler.h"
@@ -45,8 +46,7 @@ DeviceSetupContext* ContextOfWindow(const GwCore* window) {
 }
 
 // A side window keeps the context in its user data; it must not outlive it.
-void CloseWindowsOf(const DeviceSetupContext* context) {
-    WindowHandler& windows = TheWindowHandler();
+void CloseWindowsOf(WindowHandler& windows, const DeviceSetupContext* context) {
     std::vector<GwCore*> holders;
     for (GwCore* w = windows.First(); w != nullptr; w = windows.Next()) {
         if (ContextOfWindow(w) == context) holders.push_back(w);
@@ -60,11 +60,12 @@ std::string FillTitle(const std::string& format, const char* text) {
 }
 
 int CreateSetupMain(int family, GwCore* window) {
+    const WindowCallContext call(window);
     SetupMainFamilyState& state = *TheSetupMainState(family);
     const bool online = window->user_data().is_text() && window->user_data().string() == kSetupOnlineUserData;
-    ParaBase* base = TheParameterEditorContext().Base;
+    const std::shared_ptr<ParaBase> base = TheParameterEditorContext().Base.lock();
     if (state.Context != nullptr) {
-        CloseWindowsOf(state.Context.get());
+        CloseWindowsOf(call.Windows(), state.Context.get());
         // A callback of a window of the old context that still runs holds it
         // and sees it retired.
         RetireSetupContext(state.Context);
@@ -78,7 +79,7 @@ int CreateSetupMain(int family, GwCore* window) {
     GwCore* offlineState = window->frame_child(kOfflineStateName);
     std::string title;
     if (online) {
-        Main* main = GetMain();
+        Main* main = call.GetMain();
         title = FillTitle(format, main != nullptr ? main->GetActiveDeviceLabel() : "");
         if (save != nullptr && !state.SaveLabel.empty()) save->set_label(state.SaveLabel);
         if (offlineState != nullptr) offlineState->hide();

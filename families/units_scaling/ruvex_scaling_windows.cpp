@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
@@ -18,6 +19,7 @@
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
 #include "families/units_scaling/ratio_scaling.h"
+#include "families/units_scaling/ruvex_scaling_windows_testing.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
@@ -31,6 +33,11 @@
 
 namespace {
 
+RuvexNaState& State() {
+    static RuvexNaState state;
+    return state;
+}
+
 constexpr int kDeviceErrorMessage = 5;
 constexpr int kMissingWindowMessage = 7;
 constexpr int kDeviationMessage = 111;
@@ -40,14 +47,14 @@ constexpr int kInvalidUnitKindMessage = 118;
 constexpr double kDeviationLimitPercent = 1e-6;
 constexpr double kSmallestFactor = 1.52587890625e-05;  // 2^-16
 
-const platform::ResetHook kResetRuvexNaState([] { TheRuvexNaState() = RuvexNaState{}; });
+const platform::ResetHook kResetRuvexNaState([] { State() = RuvexNaState{}; });
 
 GwCore* FrameOf(GwCore* widget) { return widget != nullptr ? widget->frame() : nullptr; }
 
 // The remembered NA1 caller while the window list still holds it; a caller
 // that is gone is forgotten.
 GwCore* ListedNa1Caller() {
-    RuvexNaState& state = TheRuvexNaState();
+    RuvexNaState& state = State();
     GwCore* caller = state.Na1Caller.get();
     if (caller == nullptr || TheWindowHandler().IndexOf(caller) < 0) {
         state.Na1Caller.reset();
@@ -58,10 +65,9 @@ GwCore* ListedNa1Caller() {
 
 }  // namespace
 
-RuvexNaState& TheRuvexNaState() {
-    static RuvexNaState state;
-    return state;
-}
+const RuvexNaState& RuvexNaStateForTesting() { return State(); }
+
+void RememberNaCallerForTesting(GwCore* caller) { State().Na1Caller = GwRef<>(caller); }
 
 int CB4_Show_SCDSC(GwCore* widget, GwEvent*, GwUD) {
     DeviceSetupContext* context = DeviceContextOf(widget);
@@ -100,11 +106,12 @@ int CB4_NewScdscSliderValue(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB4_WriteScdsc(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    if (TakeItForControl(widget, event, userData) == 0) return 1;
-    // Held across the wait: the value typed is written all the same, but a
-    // window closed meanwhile is not touched again.
+    if (TakeItForControl(widget, event, userData) == 0 || !call.Unchanged()) return 1;
+    // Held across the wait: a window closed, a setup window made again or
+    // another device meanwhile writes nothing.
     const GwRef<> self(widget);
     const GwRef<> frame(FrameOf(widget));
     auto* slider = frame->frame_child<GwSlider>(kScdscSliderName);
@@ -113,12 +120,12 @@ int CB4_WriteScdsc(GwCore* widget, GwEvent* event, GwUD userData) {
     const double value = std::atof(field->text().c_str());
     slider->set_value(value);
     ActivMessage activity(kScdscActivityMessage);
-    WaitMilliseconds(kScdscWriteWaitMs);
+    if (!call.Wait(kScdscWriteWaitMs)) return 1;
     if (context->StoreDouble(kScdscParameter, value) != kParaOk) {
         ShowErrorMessageFor(kDeviceErrorMessage, context->Base.get(), frame);
         return 1;
     }
-    if (GwCore* profi = TheWindowHandler().FindByName(kControlProfiWindowName)) {
+    if (GwCore* profi = call.Windows().FindByName(kControlProfiWindowName)) {
         return CB_DvFctShowStandard(profi, event, userData);
     }
     if (self) self->disable();
@@ -170,10 +177,11 @@ int CB4_Control_Moment_no(GwCore* widget, GwEvent*, GwUD) {
 }
 
 bool OpenNAWindow(GwCore* widget, const std::string& name) {
+    const WindowCallContext call(widget);
     DeviceSetupContext* context = DeviceContextOf(widget);
     GwCore* frame = FrameOf(widget);
     if (context == nullptr || frame == nullptr) return false;
-    WindowHandler& windows = TheWindowHandler();
+    WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(name.c_str())) windows.Close(listed);
     GwCore* window = GwRcMgr::load(frame->parent(), name.c_str());
     if (window == nullptr) return false;
@@ -187,7 +195,7 @@ bool OpenNAWindow(GwCore* widget, const std::string& name) {
 
 int CB_CallNA1(GwCore* widget, GwEvent* event, GwUD userData) {
     if (DeviceContextOf(widget) == nullptr) return 1;
-    TheRuvexNaState().Na1Caller = FrameOf(widget);
+    State().Na1Caller = FrameOf(widget);
     OpenNAWindow(widget, kNaMainWindowName);
     return CB_DvFctTakeIt(widget, event, userData);
 }
@@ -337,7 +345,7 @@ int CB_NA2_TakeAndCheck(GwCore* widget, GwEvent* event, GwUD userData) {
     } else if (factors.Factors.Position < kSmallestFactor) {
         ShowWarningMessage(kFinePositionFactorMessage, frame);
     } else {
-        TheRuvexNaState().Na1Caller.reset();
+        State().Na1Caller.reset();
         if (frame) frame->hide();
     }
     return 1;

@@ -28,12 +28,6 @@ inline constexpr char kNaMainWindowName[] = "4_NA_Main";
 inline constexpr char kNaWindowPrefix[] = "4_NA_";
 inline constexpr int kNaUnitKindParameter = 819;
 
-// The NA1 caller that an NA2 check redraws.
-struct RuvexNaState {
-    GwRef<> Na1Caller;
-};
-RuvexNaState& TheRuvexNaState();
-
 int CB4_Show_SCDSC(GwCore* widget, GwEvent* event, GwUD userData);
 // The slider moved (its value into "scdsc") or a value was typed into
 // "scdsc": either enables "StartSetup".

@@ -14,6 +14,7 @@
 #include "families/drive_runs/parameter_freeze.h"
 #include "families/motor_setup/ruvex_test_signal.h"
 #include "families/setup_contexts/setup_context.h"
+#include "families/setup_contexts/setup_context_ref.h"
 #include "motor/tuning/drive_ready.h"
 #include "platform/base/reset_hooks.h"
 #include "scope/recorder/scope_recorder.h"
@@ -98,7 +99,7 @@ int CB_2_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     OnOffBase* base = context->Base.get();
     // Declared first, so that the recorder's settings are back before the
     // frozen parameters are written back.
-    ParameterFreeze freeze(base, frame);
+    ParameterFreeze freeze(WeakBaseRef(*context), frame);
     if (!freeze.Active()) return 1;
     CB_DvFctTakeIt(widget, event, userData);
     if (!WaitDriveReadyForTest(frame, context) || !call.Unchanged()) return 1;

@@ -165,7 +165,7 @@ int CB_StoreBaseToFile(GwCore* widget, GwEvent*, GwUD) {
             code = s->Base->ReadBusData(false);
         }
         if (code != 0) {
-            ShowWarningMessageFor(5, s->Base, parent);
+            ShowWarningMessageFor(5, s->Base.get(), parent);
             return 0;
         }
     }

@@ -17,7 +17,7 @@ bool PrepareBitWindow(GwCore* widget, ParameterEditorState** editor) {
     if (s == nullptr) return false;
     s->RefreshVisibleValues();
     if (s->Context == nullptr || s->Selected == nullptr) return false;
-    widget->frame()->set_user_data(GwUD(static_cast<void*>(s->Context)));
+    widget->frame()->set_user_data(GwUD(static_cast<void*>(s->Context.get())));
     *editor = s;
     return true;
 }
@@ -26,7 +26,8 @@ bool PrepareBitWindow(GwCore* widget, ParameterEditorState** editor) {
 
 int CB_CallBitView(GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = nullptr;
-    if (PrepareBitWindow(widget, &s)) OpenBitStateWindow(widget, s->Context, s->Selected->number, s->SelectedElement);
+    if (PrepareBitWindow(widget, &s))
+        OpenBitStateWindow(widget, s->Context.get(), s->Selected->number, s->SelectedElement);
     return 1;
 }
 
@@ -37,7 +38,7 @@ int CB_CallBitEdit(GwCore* widget, GwEvent*, GwUD) {
     GwCore* host = windows.FindByName("ParaField");
     if (host == nullptr) host = windows.FindByName("ParameterEditor");
     if (host == nullptr) return 1;
-    OpenBitEditWindow(host, s->Context, s->Selected->number, s->SelectedElement);
+    OpenBitEditWindow(host, s->Context.get(), s->Selected->number, s->SelectedElement);
     widget->frame()->hide();
     return 1;
 }

@@ -132,7 +132,7 @@ int DlgPEdit_show(GwCore* widget, GwEvent*, GwUD) {
         ShowErrorMessage(7, dialog);
         return 1;
     }
-    ParaBase* base = s->Base;
+    ParaBase* base = s->Base.get();
     const ParameterEntry* e = s->Selected;
     const int number = e->number;
     State().Name->set_text(std::string(e->name, strnlen(e->name, kEntryNameSize)));
@@ -186,7 +186,7 @@ int DlgPEdit_show(GwCore* widget, GwEvent*, GwUD) {
 int DlgPEdit_ShowValue(GwCore*, GwEvent*, GwUD) {
     ParameterEditorState* s = State().Editor;
     if (s == nullptr || s->Selected == nullptr || State().Val == nullptr) return 1;
-    ParaBase* base = s->Base;
+    ParaBase* base = s->Base.get();
     const ParameterEntry* e = s->Selected;
     const int number = e->number;
     const int element = s->SelectedElement;
@@ -334,7 +334,7 @@ int DlgPEdit_Key_OK(GwCore*, GwEvent*, GwUD) {
         dialog->hide();
         return 1;
     }
-    ParaBase* base = s->Base;
+    ParaBase* base = s->Base.get();
     const ParameterEntry* e = s->Selected;
     const int number = e->number;
     const int element = s->SelectedElement;

@@ -39,7 +39,7 @@ int CB_CreateFieldPara(GwCore* widget, GwEvent*, GwUD) {
         ShowErrorMessage(7, window);
         return 1;
     }
-    ParaBase* base = s->Base;
+    ParaBase* base = s->Base.get();
     const int number = s->Selected->number;
     const int count = base->GetValueCount(number);
     size->set_text(platform::Format("%u", static_cast<unsigned>(count)));
@@ -86,7 +86,7 @@ int CB_TimerFieldData(GwCore* widget, GwEvent*, GwUD) {
     if (!main->CheckTimerIntegrity(widget, false)) return 1;
     widget->stop_timer();
     PollTimer poll{kFieldPollMaximumMs, kFieldPollWeightMs, kFieldPollMinimumMs, widget, 0};
-    ParaBase* base = s->Base;
+    ParaBase* base = s->Base.get();
     const int number = s->Selected->number;
     const int count = base->GetValueCount(number);
     if (s->Mode == kEditorModeOnline && base->ReadBusParameter(number, 0, count) != 0) {
@@ -120,7 +120,7 @@ int CB_EditField(GwCore*, GwEvent*, GwUD) {
     s->SelectedElement = std::atoi(data->cell(row, 0).c_str());
     s->DialogEditable = s->Base->IsWriteAllowed(number, GetUserLevel());
     if (s->Mode == kEditorModeOnline && s->Base->ReadBusParameter(number, s->SelectedElement, 1) != 0) {
-        ShowDeviceError(5, s->Base, s->FieldDialog);
+        ShowDeviceError(5, s->Base.get(), s->FieldDialog);
     }
     GwCore* dialog = GwRcMgr::load(s->FieldDialog, s->DialogName.c_str(), 1);
     if (dialog == nullptr) {

@@ -95,15 +95,15 @@ bool FindChildren(ParameterEditorState* s, GwCore* window) {
 void AttachBase(ParameterEditorState* s) {
     ParameterEditorContext& context = TheParameterEditorContext();
     Main* main = GetMain();
-    s->Base = context.Base;
+    const std::shared_ptr<ParaBase> base = context.Base.lock();
+    s->Base = base;
     if (s->Mode == kEditorModeOnline) {
-        s->Context = main != nullptr ? main->GetSetupContext() : nullptr;
-    } else if (context.Base != nullptr) {
-        s->OwnContext =
-            CreateSetupContextForFamily(context.Base->GetDeviceKind(), GetMainWindow(), *context.Base, false);
-        s->Context = s->OwnContext.get();
+        s->Context = main != nullptr ? main->SetupContextRef() : nullptr;
+    } else if (base != nullptr) {
+        s->OwnContext = CreateSetupContextForFamily(base->GetDeviceKind(), GetMainWindow(), *base, false);
+        s->Context = s->OwnContext;
     }
-    if (s->Context != nullptr) s->Base = s->Context->Base.get();
+    if (s->Context != nullptr) s->Base = std::shared_ptr<ParaBase>(s->Context, s->Context->Base.get());
     s->SearchName[0] = '\0';
     s->SearchNumber[0] = '\0';
     s->SearchSCGroup = -1;

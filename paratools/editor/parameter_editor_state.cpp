@@ -81,10 +81,10 @@ ParameterEditorState::~ParameterEditorState() = default;
 void ParameterEditorState::FollowActiveContext() {
     if (Mode != kEditorModeOnline || OwnContext != nullptr || Context == nullptr) return;
     Main* main = GetMain();
-    DeviceSetupContext* current = main != nullptr ? main->GetSetupContext() : nullptr;
-    if (current == nullptr || (current == Context && current->Base.get() == Base)) return;
+    std::shared_ptr<DeviceSetupContext> current = main != nullptr ? main->SetupContextRef() : nullptr;
+    if (current == nullptr || (current == Context && current->Base.get() == Base.get())) return;
     Context = current;
-    Base = current->Base.get();
+    Base = std::shared_ptr<ParaBase>(current, current->Base.get());
 }
 
 std::string ParameterEditorState::EditText(const char* key) {
@@ -94,7 +94,7 @@ std::string ParameterEditorState::EditText(const char* key) {
 }
 
 unsigned ParameterEditorState::DeviceClass() const {
-    return StoredDeviceCode(Base) / kDeviceClassDivisor * kDeviceClassDivisor;
+    return StoredDeviceCode(Base.get()) / kDeviceClassDivisor * kDeviceClassDivisor;
 }
 
 bool ParameterEditorState::ReadFromDevice(GwCore* parent, int number, int element, int count) {
@@ -102,7 +102,7 @@ bool ParameterEditorState::ReadFromDevice(GwCore* parent, int number, int elemen
     if (count < 1) count = Base->GetValueCount(number);
     if (Base->ReadBusParameter(number, element, count) == 0) return true;
     StopListTimer();
-    if (ShowDeviceError(5, Base, parent)) StartListTimer();
+    if (ShowDeviceError(5, Base.get(), parent)) StartListTimer();
     return false;
 }
 
@@ -119,7 +119,7 @@ bool ParameterEditorState::WriteToDevice(int number, GwCore* parent, int element
     if (Mode != 0 || Base == nullptr) return true;
     if (Base->WriteBusParameter(number, element, count) == 0) return true;
     StopListTimer();
-    if (ShowDeviceError(5, Base, parent)) {
+    if (ShowDeviceError(5, Base.get(), parent)) {
         Base->ReadBusParameter(number, 0, Base->GetValueCount(number));
         StartListTimer();
     }
@@ -348,7 +348,7 @@ void ParameterEditorState::BuildGroupTree() {
         Groups[g].GroupNumber = g;
     }
     if (GroupTree == nullptr) return;
-    const char* typeName = GetDeviceTypeName(StoredDeviceCode(Base));
+    const char* typeName = GetDeviceTypeName(StoredDeviceCode(Base.get()));
     auto* root = new GroupTreeEntry("Root", typeName != nullptr ? typeName : "", 0);
     GroupTree->set_entries(root);
     Base->SelectAll(false);

@@ -55,9 +55,12 @@ struct ParameterEditorState {
     int KeypadGroup = 0;
     int OnlyEditable = 0;
     int CyclicUpdate = 0;
-    ParaBase* Base = nullptr;
-    DeviceSetupContext* Context = nullptr;
-    std::unique_ptr<DeviceSetupContext> OwnContext;  // Offline and File mode
+    // Shared with their owners while the editor is open: a context that its
+    // owner retires (the device activated again) stays until the editor
+    // follows the new one.
+    std::shared_ptr<ParaBase> Base;
+    std::shared_ptr<DeviceSetupContext> Context;
+    std::shared_ptr<DeviceSetupContext> OwnContext;  // Offline and File mode
     // Online, the editor works on the active device's setup context, which
     // an activation of the device replaces: takes the present one (and its
     // base) when it is another.

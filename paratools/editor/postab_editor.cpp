@@ -65,7 +65,7 @@ void StoreCell(PosTabEditorState* s, int sheet, int row, const std::string& text
     const int number = kSheets[sheet].Parameter;
     s->Base->SetValueDouble(number, std::strtod(text.c_str(), nullptr), row - 1);
     if (!s->FileMode && s->Base->WriteValueDouble(number, std::strtod(text.c_str(), nullptr), row - 1) != 0) {
-        ShowErrorMessageFor(5, s->Base, s->Frame);
+        ShowErrorMessageFor(5, s->Base.get(), s->Frame);
     }
 }
 
@@ -118,7 +118,7 @@ bool BuildStateOf(GwCore* frame) {
     s->FilePath = frame->user_data().is_text() ? frame->user_data().string() : std::string();
     Main* main = GetMain();
     if (s->FilePath.empty()) {
-        s->Base = main != nullptr ? main->ActiveParaBase() : nullptr;
+        s->Base = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
         if (s->Base == nullptr) {
             ShowInfoMessage(6, frame);
             frame->hide();
@@ -131,11 +131,11 @@ bool BuildStateOf(GwCore* frame) {
         s->OwnBase = std::make_unique<ParaBase>();
         s->OwnBase->InitFile(s->FilePath.c_str());
         if (s->OwnBase->ReadFileBase() != 0) ShowErrorMessageFor(5, s->OwnBase.get(), frame);
-        s->Base = s->OwnBase.get();
+        s->Base = s->OwnBase;
         s->CyclicUpdate = false;
     }
     SetToggleValue(s->OptCycle, s->CyclicUpdate ? 1 : 0);
-    s->DeviceClass = static_cast<uint8_t>(StoredDeviceCode(s->Base) / kDeviceClassDivisor);
+    s->DeviceClass = static_cast<uint8_t>(StoredDeviceCode(s->Base.get()) / kDeviceClassDivisor);
     if (s->DeviceClass != kPosTabDeviceClass) {
         ShowErrorMessage(68, frame);
         frame->hide();
@@ -162,7 +162,7 @@ bool TakeAllSheets(PosTabEditorState* s, bool writeDevice, ParaBase* device) {
         const int number = kSheets[i].Parameter;
         for (int row = 1; row < sheet->row_count(); ++row) {
             const std::string text = sheet->contents(row, 1);
-            if (!IsValidPosTabCell(s->Base, number, text)) {
+            if (!IsValidPosTabCell(s->Base.get(), number, text)) {
                 const dstring format = GetMessageString(67, kMainMessagesSection);
                 const platform::FormatResult message = platform::FormatChecked(
                     format.Text(),
@@ -183,7 +183,7 @@ bool TakeAllSheets(PosTabEditorState* s, bool writeDevice, ParaBase* device) {
 
 bool StoreToDevice(PosTabEditorState* s) {
     Main* main = GetMain();
-    ParaBase* device = s->Base;
+    ParaBase* device = s->Base.get();
     if (s->FileMode) {
         if (main == nullptr || !main->HasOnlineDevice() || main->ActiveParaBase() == nullptr) {
             ShowWarningMessage(6, s->Frame);
@@ -235,7 +235,7 @@ bool SaveToFile(PosTabEditorState* s) {
     }
     if (!TakeAllSheets(s, false, nullptr)) return false;
     if (s->Base->WriteFileBase() != 0) {
-        ShowWarningMessageFor(5, s->Base, s->Frame);
+        ShowWarningMessageFor(5, s->Base.get(), s->Frame);
         return false;
     }
     ParaBase partial;
@@ -364,7 +364,7 @@ int CB_SpreadSheet(GwCore* widget, GwEvent* event, GwUD userData) {
     const int number = kSheets[index].Parameter;
     GwEdit* editor = sheet->editor();
     const std::string text = editor != nullptr ? editor->text() : sheet->contents(event->row, event->column);
-    if (!IsValidPosTabCell(s->Base, number, text)) {
+    if (!IsValidPosTabCell(s->Base.get(), number, text)) {
         sheet->beep();
         return 0;
     }
@@ -398,7 +398,7 @@ int CB_FocusOutSheet(GwCore* widget, GwEvent*, GwUD userData) {
     int row = 0;
     if (!PendingEdit(sheet, &text, &row)) return 1;
     const int number = kSheets[index].Parameter;
-    if (!IsValidPosTabCell(s->Base, number, text)) {
+    if (!IsValidPosTabCell(s->Base.get(), number, text)) {
         sheet->beep();
         return 0;
     }
@@ -408,7 +408,7 @@ int CB_FocusOutSheet(GwCore* widget, GwEvent*, GwUD userData) {
         s->Base->SetValueDouble(number, std::strtod(text.c_str(), nullptr), row - 1);
         sheet->set_contents(row, 1, s->Base->FormatStoredValue(number, row - 1, false));
         if (!s->FileMode && s->Base->WriteValueDouble(number, std::strtod(text.c_str(), nullptr), row - 1) != 0) {
-            ShowErrorMessageFor(5, s->Base, s->Frame);
+            ShowErrorMessageFor(5, s->Base.get(), s->Frame);
         }
     }
     return 1;
@@ -423,7 +423,8 @@ int CB_DeselectOtherSheets(GwCore*, GwEvent* event, GwUD userData) {
         GwSpreadSheet* sheet = s->Sheets[i];
         std::string text;
         int row = 0;
-        if (PendingEdit(sheet, &text, &row) && row >= 1 && IsValidPosTabCell(s->Base, kSheets[i].Parameter, text)) {
+        if (PendingEdit(sheet, &text, &row) && row >= 1 &&
+            IsValidPosTabCell(s->Base.get(), kSheets[i].Parameter, text)) {
             MarkChanged(s);
             StoreCell(s, i, row, text);
         }
@@ -451,7 +452,7 @@ int CB_TimerPosTabUpdate(GwCore* widget, GwEvent*, GwUD) {
     const int first = std::max(0, sheet->first_visible_row() - 1);
     const int count = std::min(sheet->visible_rows(), s->Base->GetValueCount(number) - first);
     if (s->Base->ReadBusParameter(number, first, std::max(count, 1)) != 0) {
-        ShowErrorMessageFor(5, s->Base, s->Frame);
+        ShowErrorMessageFor(5, s->Base.get(), s->Frame);
     } else {
         for (int row = 1; row <= s->Base->GetValueCount(number) && row < sheet->row_count(); ++row) {
             const std::string value = s->Base->FormatStoredValue(number, row - 1, false);

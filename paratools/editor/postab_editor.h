@@ -34,8 +34,10 @@ struct PosTabEditorState {
     GwRef<> StatChanged;
     GwRef<> StatCycle;
     std::array<GwRef<GwSpreadSheet>, kPosTabSheets> Sheets{};
-    ParaBase* Base = nullptr;
-    std::unique_ptr<ParaBase> OwnBase;  // file mode
+    // Shared: the active device's base stays while the table is open, even
+    // after another device became active.
+    std::shared_ptr<ParaBase> Base;
+    std::shared_ptr<ParaBase> OwnBase;  // file mode
     GwRef<> Frame;
 };
 

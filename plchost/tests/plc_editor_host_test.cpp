@@ -44,7 +44,7 @@ TEST_F(PlcHostTest, FirstOpeningBindsTheControlAndOpensTheDeviceProgram) {
     ASSERT_NE(PlcEditorWindow(), nullptr);
     EXPECT_TRUE(PlcEditorWindow()->is_visible());
     EXPECT_EQ(ThePlcEditorX().control(), PlcEditorWindow()->child(kPlcEditorControl));
-    EXPECT_EQ(PlcParaBase, contexts_.back()->Base.get()) << "the window's base";
+    EXPECT_EQ(PlcParaBase.get(), contexts_.back()->Base.get()) << "the window's base";
 
     GwCore* window = PlcEditorWindow();
     ClearEditorCalls();
@@ -210,10 +210,10 @@ TEST_F(PlcHostTest, EditorFollowsTheActiveDevice) {
 
 TEST_F(PlcHostTest, ContextDestructionDropsTheWindowsBase) {
     OpenFromDeviceWindow();
-    ASSERT_EQ(PlcParaBase, contexts_.back()->Base.get());
+    ASSERT_EQ(PlcParaBase.get(), contexts_.back()->Base.get());
     window_->destroy();
     contexts_.clear();
-    EXPECT_EQ(PlcParaBase, nullptr);
+    EXPECT_EQ(PlcParaBase.get(), nullptr);
     ClearEditorCalls();
     CB_CallPlcProgrammEditor(nullptr, nullptr, GwUD());
     EXPECT_EQ(EditorCalls(), (Calls{"1", "10 0 0", "1", "9 ..\\TMP\\PlcIn.txt", "3", "2"}))

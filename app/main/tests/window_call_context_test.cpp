@@ -204,5 +204,20 @@ TEST_F(MainTest, AnOfflineWindowOutlivesTheUncoupling) {
     window->destroy();
 }
 
+// A window's user data may point at something other than a setup context
+// (a panel, a parameter base): the call then finds no setup context and
+// works on the active device's base, instead of taking the pointer for one.
+TEST_F(MainTest, AWindowCarryingAnotherPointerHasNoSetupContext) {
+    Activate();
+    auto* window = new GwDialogFrame("BaseWindow", mainWindow_);
+    window->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
+    window->show();
+    WindowCallContext call(window);
+    EXPECT_EQ(call.Setup(), nullptr);
+    EXPECT_EQ(call.Base(), main_->ActiveParaBase());
+    EXPECT_TRUE(call.Unchanged());
+    window->destroy();
+}
+
 }  // namespace
 }  // namespace maintest

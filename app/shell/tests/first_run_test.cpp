@@ -275,7 +275,7 @@ TEST_F(FirstRunTest, FileMenuOpensAParameterFileAndTheUserIdentification) {
                       editorTitle = editor != nullptr ? editor->title() : "";
                       editorOnFile = editor != nullptr && editor->is_visible() &&
                                      TheParameterEditorContext().Mode != kEditorModeOnline &&
-                                     TheParameterEditorContext().Base != GetMain()->ActiveParaBase();
+                                     TheParameterEditorContext().Base.lock().get() != GetMain()->ActiveParaBase();
                       gwtest::Click("MainWindow/MenuBar/M_File/M_IdentUser");
                       GwCore* ident = frame->child("IdentUser");
                       identShown = GwRcMgr::is_valid_child(ident) && ident->is_visible();

@@ -48,7 +48,7 @@ TEST_F(ParameterFileTest, ADataSetOfASetupFamilyOpensItsSetupWindowOffline) {
     EXPECT_TRUE(setup->is_visible());
     EXPECT_EQ(setup->user_data().string(), "offline");
     EXPECT_FALSE(TheWindowHandler().IsOnlineWindow(setup));
-    EXPECT_EQ(TheParameterEditorContext().Base, &main_->OwnParaBase());
+    EXPECT_EQ(TheParameterEditorContext().Base.lock().get(), &main_->OwnParaBase());
     EXPECT_EQ(std::string(main_->OwnParaBase().GetPath(kDFilePath)), "..\\userdata\\X.00D");
     EXPECT_EQ(LastParameterFileDirectory(), "..\\userdata\\");
 }

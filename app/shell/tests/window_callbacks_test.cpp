@@ -53,7 +53,7 @@ TEST_F(StateBetweenTestsTest, ParameterEditorPrintWizardAndCompareWindowOpenToge
     EXPECT_EQ(CB_CallParameterEditor(nullptr, nullptr, GwUD("online")), 1);
     ASSERT_NE(Listed("ParameterEditor"), nullptr);
     EXPECT_NE(GetParameterEditor(), nullptr);
-    EXPECT_NE(TheParameterEditorContext().Base, nullptr);
+    EXPECT_NE(TheParameterEditorContext().Base.lock(), nullptr);
 
     EXPECT_EQ(CB_PrintADevPara(nullptr, nullptr, GwUD()), 1);
     ASSERT_NE(Listed("PrintPara0"), nullptr);
@@ -72,7 +72,7 @@ TEST_F(StateBetweenTestsTest, ParameterEditorPrintWizardAndCompareWindowOpenToge
 TEST_F(StateBetweenTestsTest, TheNextTestFindsEveryOneOfTheirStatesAtItsStart) {
     EXPECT_EQ(GetParameterEditor(), nullptr);
     EXPECT_EQ(GetPosTabEditor(), nullptr);
-    EXPECT_EQ(TheParameterEditorContext().Base, nullptr);
+    EXPECT_EQ(TheParameterEditorContext().Base.lock(), nullptr);
     EXPECT_EQ(TheParameterEditorContext().Mode, kEditorModeOnline);
     EXPECT_EQ(NextListRow, 0);
 
@@ -102,7 +102,7 @@ TEST_F(WindowCallbackTest, ParameterEditorOpensOnlineOrOnAnOfflineCopyAndNothing
     GwCore* editor = Listed("ParameterEditor");
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(TheParameterEditorContext().Mode, kEditorModeOnline);
-    EXPECT_EQ(TheParameterEditorContext().Base, main_->ActiveParaBase());
+    EXPECT_EQ(TheParameterEditorContext().Base.lock().get(), main_->ActiveParaBase());
     EXPECT_TRUE(TheWindowHandler().IsOnlineWindow(editor));
     EXPECT_EQ(editor->document_option(), 1);
     EXPECT_EQ(editor->title(), "Parameters ");

@@ -13,6 +13,7 @@
 #include "app/services/user_level.h"
 #include "bus/serial/tarn_bus.h"
 #include "devicewin/control_panels/device_control.h"
+#include "devicewin/control_panels/ruvex_control_testing.h"
 #include "devicewin/control_panels/tests/device_control_fixture.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_write_lock.h"
@@ -328,7 +329,7 @@ public:
 TEST_F(RuvexControlTest, TheFirmwareLineDecidesTheScalingOfTheReference) {
     auto panel = Make(600.0f, 1.0f);
     ASSERT_TRUE(panel->Opened);
-    EXPECT_EQ(TheRuvexControlState().Variant, 1);
+    EXPECT_EQ(RuvexControlVariantForTesting(), 1);
     Table().Find(300)->value = 0;
     Drive().ClearCapture();
     EXPECT_TRUE(panel->SetRefVal(10.0));
@@ -338,7 +339,7 @@ TEST_F(RuvexControlTest, TheFirmwareLineDecidesTheScalingOfTheReference) {
     // A drive of another line does not inherit the scaling.
     auto next = Make(500.0f, 1.0f);
     ASSERT_TRUE(next->Opened);
-    EXPECT_EQ(TheRuvexControlState().Variant, 0);
+    EXPECT_EQ(RuvexControlVariantForTesting(), 0);
     Table().Find(300)->value = 0;
     Drive().ClearCapture();
     EXPECT_TRUE(next->SetRefVal(10.0));
@@ -373,7 +374,7 @@ TEST_F(RuvexControlTest, AboveTheBasicLevelTypeZeroAndTheSavedSpeedLimits) {
     SetFloat(92, 200.0f);
     auto second = std::make_unique<Ruvex_Control>();
     ASSERT_TRUE(second->Opened);
-    EXPECT_EQ(TheRuvexControlState().Variant, 2);
+    EXPECT_EQ(RuvexControlVariantForTesting(), 2);
     SetFloat(960, 0.0f);
     EXPECT_FALSE(second->SetCtrlType(2));
 }

@@ -13,6 +13,7 @@
 #include "app/services/window_handler.h"
 #include "devicewin/control_panels/device_control.h"
 #include "devicewin/control_panels/manual_control_window.h"
+#include "devicewin/control_panels/manual_control_window_testing.h"
 #include "devicewin/control_panels/tests/device_control_fixture.h"
 #include "devicewin/services/device_window.h"
 #include "parameters/parabase/para_base.h"
@@ -83,7 +84,7 @@ public:
 TEST_F(ManualControlTest, OpensOnThePanelsLimitsSendsTheStartReferenceAndStartsBothTimers) {
     GwCore* window = Open();
     ASSERT_NE(window, nullptr);
-    ManualControlState& state = TheManualControlState();
+    const ManualControlState& state = ManualControlStateForTesting();
     ASSERT_NE(state.Panel, nullptr);
     EXPECT_EQ(window->user_data().pointer(), state.Panel);
     EXPECT_EQ(state.Panel->Window.get(), window);
@@ -129,8 +130,8 @@ TEST_F(ManualControlTest, AWindowWithoutItsReferenceFieldShowsMessage22) {
     EXPECT_EQ(NewBoxes()[0].text, "The window is incomplete: one of its elements is missing!");
     EXPECT_EQ(NewBoxes()[0].parent, window->identifier());
     // The lookup stops at the first missing one.
-    EXPECT_NE(TheManualControlState().CtrlType.get(), nullptr);
-    EXPECT_EQ(TheManualControlState().RefValSlider.get(), nullptr);
+    EXPECT_NE(ManualControlStateForTesting().CtrlType.get(), nullptr);
+    EXPECT_EQ(ManualControlStateForTesting().RefValSlider.get(), nullptr);
     window->destroy();
 }
 
@@ -193,7 +194,7 @@ TEST_F(ManualControlTest, TheTypedReferenceIsTakenOnlyAsAWholeNumberWithinTheLim
 
 TEST_F(ManualControlTest, AtMostThreeSliderMovesReachTheDrivePerKeyTick) {
     ASSERT_NE(Open(), nullptr);
-    ASSERT_EQ(TheManualControlState().SliderEvents % 3, 0);
+    ASSERT_EQ(ManualControlStateForTesting().SliderEvents % 3, 0);
     // Before the first key tick the slider sends nothing.
     Drive().ClearCapture();
     ASSERT_TRUE(gwtest::MoveSlider("DeviceControl/RefValSlider", 50.0));
@@ -380,7 +381,7 @@ TEST_F(ManualControlTest, EveryWayOutEndsThePanelOnce) {
             // A tick in that state first: no key is usable at the end.
             gwtest::Advance(1000);
             Drive().ClearCapture();
-            TheManualControlState().Panel->CloseRequest = true;
+            ManualControlStateForTesting().Panel->CloseRequest = true;
             gwtest::Advance(1000);
         } else if (way == "error state") {
             gwtest::Advance(1000);
@@ -389,7 +390,7 @@ TEST_F(ManualControlTest, EveryWayOutEndsThePanelOnce) {
         }
         EXPECT_EQ(ref.get(), nullptr) << c.way;
         EXPECT_FALSE(Listed()) << c.way;
-        EXPECT_EQ(TheManualControlState().Panel, nullptr) << c.way;
+        EXPECT_EQ(ManualControlStateForTesting().Panel, nullptr) << c.way;
         EXPECT_FALSE(TheParaWriteLock().IsHeld()) << c.way;
         EXPECT_EQ(WritesOf(84), (std::vector<std::string>{"W 20084=0"})) << c.way;
         EXPECT_EQ(WritesOf(80), (std::vector<std::string>{"W 20080=FFFFFFFF", "W 20080=FFFFFFFE"})) << c.way;
@@ -458,11 +459,11 @@ TEST_F(ManualControlTest, TheErrorStateStopsTheDriveBeforeTheWindowGoes) {
 TEST_F(ManualControlTest, CallDeviceControlRaisesAListedWindowAndRefusesWhatItMust) {
     GwCore* window = Open();
     ASSERT_NE(window, nullptr);
-    DeviceControl* panel = TheManualControlState().Panel;
+    DeviceControl* panel = ManualControlStateForTesting().Panel;
     Drive().ClearCapture();
     MarkBoxes();
     EXPECT_EQ(Open(), window);
-    EXPECT_EQ(TheManualControlState().Panel, panel);
+    EXPECT_EQ(ManualControlStateForTesting().Panel, panel);
     EXPECT_TRUE(Writes().empty());
     EXPECT_TRUE(NewBoxes().empty());
     TheWindowHandler().CloseAll();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "devicewin/fixtures/devicewin_fixture.h"
+#include "families/setup_contexts/setup_context_ref.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/system/token_source.h"
@@ -52,8 +53,9 @@ public:
         MarkBoxes();
         return context->Base.get();
     }
-    std::unique_ptr<ParameterFreeze> Freeze(ParaBase* base) {
-        return std::make_unique<ParameterFreeze>(base, W("Test"));
+    // A freeze on the last context opened.
+    std::unique_ptr<ParameterFreeze> Freeze() {
+        return std::make_unique<ParameterFreeze>(WeakBaseRef(*contexts_.back()), W("Test"));
     }
     bool FrameEnabled() { return window_->is_enabled(); }
     int32_t OnDrive(int number) { return static_cast<int16_t>(Drive().Table().Find(number)->value); }
@@ -80,8 +82,8 @@ const std::vector<std::string> kRestoreTelegrams = {
 };
 
 TEST_F(FreezeTest, HoldsTheValuesAtZeroUnderTheLockAndWritesThemBack) {
-    ParaBase* base = Open(true);
-    auto freeze = Freeze(base);
+    Open(true);
+    auto freeze = Freeze();
     ASSERT_TRUE(freeze->Active());
     EXPECT_EQ(freeze->OwnerToken(), kToken);
     EXPECT_EQ(Heard(), kFreezeTelegrams);
@@ -96,7 +98,7 @@ TEST_F(FreezeTest, HoldsTheValuesAtZeroUnderTheLockAndWritesThemBack) {
     EXPECT_EQ(OnDrive(280), 0);
 
     // A second freeze finds the lock taken.
-    auto second = Freeze(base);
+    auto second = Freeze();
     EXPECT_FALSE(second->Active());
     EXPECT_TRUE(Heard().empty());
     ASSERT_EQ(NewBoxes().size(), 1u);
@@ -118,12 +120,12 @@ TEST_F(FreezeTest, HoldsTheValuesAtZeroUnderTheLockAndWritesThemBack) {
     freeze.reset();
     EXPECT_TRUE(Heard().empty());
     EXPECT_TRUE(NewBoxes().empty());
-    EXPECT_TRUE(Freeze(base)->Active());
+    EXPECT_TRUE(Freeze()->Active());
 }
 
 TEST_F(FreezeTest, TheEndOfTheScopeRestores) {
-    ParaBase* base = Open(true);
-    { ParameterFreeze freeze(base, W("Test")); }
+    Open(true);
+    { ParameterFreeze freeze(WeakBaseRef(*contexts_.back()), W("Test")); }
     std::vector<std::string> expected = kFreezeTelegrams;
     expected.insert(expected.end(), kRestoreTelegrams.begin(), kRestoreTelegrams.end());
     EXPECT_EQ(Heard(), expected);
@@ -131,8 +133,8 @@ TEST_F(FreezeTest, TheEndOfTheScopeRestores) {
 }
 
 TEST_F(FreezeTest, ARefusedRestoreStopsThereAndFreesTheLock) {
-    ParaBase* base = Open(true);
-    auto freeze = Freeze(base);
+    Open(true);
+    auto freeze = Freeze();
     ASSERT_TRUE(freeze->Active());
     Drive().ClearCapture();
     Drive().Table().Find(289)->read_only = true;
@@ -153,7 +155,7 @@ TEST_F(FreezeTest, ARefusedRestoreStopsThereAndFreesTheLock) {
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
     EXPECT_FALSE(TheParaWriteLock().IsProtected(290));
     Drive().Table().Find(289)->read_only = false;
-    EXPECT_TRUE(Freeze(base)->Active());
+    EXPECT_TRUE(Freeze()->Active());
 }
 
 TEST_F(FreezeTest, AConstructionThatFailsPutsBackWhatItWroteAndFreesTheLock) {
@@ -178,10 +180,10 @@ TEST_F(FreezeTest, AConstructionThatFailsPutsBackWhatItWroteAndFreesTheLock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ParaBase* base = Open(true);
+        Open(true);
         c.breakDrive(Drive());
         {
-            ParameterFreeze freeze(base, W("Test"));
+            ParameterFreeze freeze(WeakBaseRef(*contexts_.back()), W("Test"));
             EXPECT_FALSE(freeze.Active());
             EXPECT_TRUE(FrameEnabled());
             EXPECT_FALSE(TheParaWriteLock().IsHeld());
@@ -204,7 +206,7 @@ TEST_F(FreezeTest, AConstructionThatFailsPutsBackWhatItWroteAndFreesTheLock) {
 
 TEST_F(FreezeTest, OfflineOnlyTheTableChanges) {
     ParaBase* base = Open(false);
-    auto freeze = Freeze(base);
+    auto freeze = Freeze();
     ASSERT_TRUE(freeze->Active());
     double value = -1;
     for (int number : {280, 281, 289, 290, 284}) {
@@ -220,6 +222,24 @@ TEST_F(FreezeTest, OfflineOnlyTheTableChanges) {
     EXPECT_TRUE(Heard().empty());
     EXPECT_EQ(OnDrive(280), 10);
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
+}
+
+// The setup context goes while the freeze holds (its window's family opened
+// again, the last holder let go): the freeze writes nothing back into what
+// is gone, shows no box and gives the lock up.
+TEST_F(FreezeTest, ABaseThatWentIsNotWrittenBack) {
+    Open(true);
+    auto freeze = Freeze();
+    ASSERT_TRUE(freeze->Active());
+    window_->set_user_data(GwUD());
+    contexts_.clear();
+    Drive().ClearCapture();
+    MarkBoxes();
+    EXPECT_FALSE(freeze->Restore());
+    EXPECT_TRUE(Heard().empty());
+    EXPECT_TRUE(NewBoxes().empty());
+    EXPECT_FALSE(TheParaWriteLock().IsHeld());
+    EXPECT_TRUE(FrameEnabled());
 }
 
 }  // namespace

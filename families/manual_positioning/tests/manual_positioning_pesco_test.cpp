@@ -13,6 +13,7 @@
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "families/manual_positioning/manual_positioning.h"
+#include "families/manual_positioning/manual_positioning_pesco_testing.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/system/clock.h"
 #include "platform/system/token_source.h"
@@ -69,10 +70,7 @@ public:
     // Hand mode as the entering leaves it, without its traffic.
     void HoldLock() {
         ASSERT_TRUE(TheParaWriteLock().Acquire(kOwner));
-        PescoHandState& state = ThePescoHandState();
-        state.Owner = kOwner;
-        state.HandMode = true;
-        state.Window = GwRef<>(window_);
+        ArrangePescoHandModeForTesting(kOwner, window_);
         for (int n : {280, 281, 260, 231, 236, 233, 150, 152}) TheParaWriteLock().Protect(kOwner, n);
     }
     void Button(const char* name, int reason) {
@@ -101,7 +99,7 @@ uint64_t Now() { return platform::TheClock().NowMs(); }
 TEST_F(PescoHandTest, EnteringTakesTheLockSetsTheHandValuesAndProtectsThem) {
     Open();
     CB_5_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
-    EXPECT_TRUE(ThePescoHandState().HandMode);
+    EXPECT_TRUE(PescoHandStateForTesting().HandMode);
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{"R 20403",
                                         "R 20280",
@@ -157,7 +155,7 @@ TEST_F(PescoHandTest, ARefusedHandValueUndoesTheEnteringAndFreesTheLock) {
     gwtest::AnswerBox(GwRESULT_OK);
     CB_5_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20280=7", "W 20281=0", "W 20260=7", "W 20280=3", "W 20281=3"}));
-    EXPECT_FALSE(ThePescoHandState().HandMode);
+    EXPECT_FALSE(PescoHandStateForTesting().HandMode);
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
     EXPECT_FALSE(Closed(window));
 }
@@ -236,7 +234,7 @@ TEST_F(PescoHandTest, KeysWriteThePositioningWordPastTheLock) {
         c.act(*this);
         EXPECT_EQ(Writes(), c.writes);
         TheParaWriteLock().Release(kOwner);
-        ThePescoHandState() = PescoHandState{};
+        ResetPescoHandStateForTesting();
     }
 }
 
@@ -251,7 +249,7 @@ TEST_F(PescoHandTest, TableIndexOutsideTheTableWarnsAndWritesNothing) {
         EXPECT_EQ(NewBoxes().size(), 1u);
         EXPECT_TRUE(Writes().empty());
         TheParaWriteLock().Release(kOwner);
-        ThePescoHandState() = PescoHandState{};
+        ResetPescoHandStateForTesting();
     }
     Open();
     W("Tidx")->set_text("x");
@@ -313,7 +311,7 @@ TEST_F(PescoHandTest, LeavingDisablesEveryPassUntilTheDriveStandsThenRestores) {
               (std::vector<std::string>{
                   "W 20231=4", "W 20231=4", "W 20231=0", "W 20236=0", "W 20280=0", "W 20281=0", "W 20260=0"}));
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
-    EXPECT_FALSE(ThePescoHandState().HandMode);
+    EXPECT_FALSE(PescoHandStateForTesting().HandMode);
     EXPECT_TRUE(Closed(window));
 }
 
@@ -324,7 +322,7 @@ TEST_F(PescoHandTest, ADestroyedWindowGivesTheLockBack) {
     window_->destroy();
     window_ = nullptr;
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
-    EXPECT_FALSE(ThePescoHandState().HandMode);
+    EXPECT_FALSE(PescoHandStateForTesting().HandMode);
     // A window that was destroyed without the lock's knowledge gives it back
     // at the next entering.
     Open();
@@ -333,7 +331,7 @@ TEST_F(PescoHandTest, ADestroyedWindowGivesTheLockBack) {
     window_ = nullptr;
     Open();
     CB_5_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
-    EXPECT_TRUE(ThePescoHandState().HandMode);
+    EXPECT_TRUE(PescoHandStateForTesting().HandMode);
 }
 
 TEST_F(PescoHandTest, LeavingAsksAtTheTwentySecondPassAndQuitClosesWithoutRestoring) {
@@ -402,7 +400,7 @@ TEST_F(PescoHandTest, ModeChangesClearTheStartEdgeAndShowTheSpeedsForJogAndPosit
         EXPECT_EQ(W("Speed_TippPos")->is_shown(), c.speedShown);
         EXPECT_EQ(Writes(), c.writes);
         TheParaWriteLock().Release(kOwner);
-        ThePescoHandState() = PescoHandState{};
+        ResetPescoHandStateForTesting();
     }
 }
 
@@ -427,7 +425,7 @@ TEST_F(PescoHandTest, ControlKeysAndStopsWriteTheControlWordBits) {
         c.callback(W("Other"), nullptr, GwUD());
         EXPECT_EQ(Writes(), std::vector<std::string>{c.write});
         TheParaWriteLock().Release(kOwner);
-        ThePescoHandState() = PescoHandState{};
+        ResetPescoHandStateForTesting();
     }
 }
 
@@ -436,11 +434,11 @@ TEST_F(PescoHandTest, LeavingTheJogKeyGivesCancelTheFocusAndEndsTheJog) {
     HoldLock();
     W("TippPlus")->set_focus();
     Button("TippPlus", GwBUTTON_DOWN);
-    ASSERT_TRUE(ThePescoHandState().Jogging);
+    ASSERT_TRUE(PescoHandStateForTesting().Jogging);
     CB5_LeaveTipp(W("TippPlus"), nullptr, GwUD());
     EXPECT_TRUE(W("Cancel")->has_focus());
-    EXPECT_FALSE(ThePescoHandState().Jogging);
-    EXPECT_EQ(ThePescoHandState().JogButton.get(), nullptr);
+    EXPECT_FALSE(PescoHandStateForTesting().Jogging);
+    EXPECT_EQ(PescoHandStateForTesting().JogButton.get(), nullptr);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20236=40", "W 20236=0"}));
 }
 
@@ -535,7 +533,7 @@ TEST_P(PescoHandRateTest, TheTimersFollowTheLineRateAndAreSlowOffline) {
     EXPECT_EQ(W("RefTimer")->timer_interval(), GetParam().homing);
     EXPECT_EQ(W("_PN_730")->text(), "4711");
     main_->UncoupleAllDevices();
-    PescoHandState& state = ThePescoHandState();
+    PescoHandState state = PescoHandStateForTesting();
     for (PollTimer* timer : {&state.ControlTimer, &state.StateTimer, &state.HomingTimer})
         EXPECT_EQ(timer->ComputeInterval(), 1500u);
 }

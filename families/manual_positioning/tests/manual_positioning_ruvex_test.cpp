@@ -14,6 +14,7 @@
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "families/manual_positioning/manual_positioning.h"
+#include "families/manual_positioning/manual_positioning_ruvex_testing.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_combo.h"
@@ -216,7 +217,7 @@ TEST_F(RuvexHandTest, FaultClearedAfterStateOneResetsTheControlWordOnce) {
                                 {sim::ReadStep::ForReads(State(1), 1),
                                  sim::ReadStep::ForReads(State(13), 1),
                                  sim::ReadStep::Forever(State(9))});
-    TheRuvexHandState().LastDriveState = 0;
+    ForgetRuvexDriveStateForTesting();
     EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get()), 1);
     EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get()), 13);
     ClearCaptures();
@@ -242,7 +243,7 @@ TEST_F(RuvexHandTest, EnteringSavesSetsAndSelectsTheLowSpeed) {
     Drive().Table().Find(260)->value = 1;
     Drive().Table().Find(771)->value = 2;
     Enter();
-    EXPECT_TRUE(TheRuvexHandState().HandMode);
+    EXPECT_TRUE(RuvexHandStateForTesting().HandMode);
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{"R 20403",
                                         "R 20757",
@@ -263,7 +264,7 @@ TEST_F(RuvexHandTest, EnteringSavesSetsAndSelectsTheLowSpeed) {
     GwRef<> window(window_);
     ClearCaptures();
     CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
-    EXPECT_FALSE(TheRuvexHandState().HandMode);
+    EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "W 20751=%-R", "W 20280=4", "W 20260=1", "W 20771=2"}));
     EXPECT_TRUE(Closed(window));
 }
@@ -280,7 +281,7 @@ TEST_F(RuvexHandTest, RefusalsCloseTheWindowBeforeAnythingIsWritten) {
         EXPECT_EQ(NewBoxes()[0].text, "The active device is running. Manual control cannot be started!");
         EXPECT_EQ(Heard(), std::vector<std::string>{"R 20403"});
         EXPECT_TRUE(Closed(window));
-        EXPECT_FALSE(TheRuvexHandState().HandMode);
+        EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
     }
     Drive().Table().Find(403)->value = State(2);
     Drive().Table().Find(757)->value = 2;
@@ -302,7 +303,7 @@ TEST_F(RuvexHandTest, ADeclinedRiskNoteClosesTheWindow) {
     Enter(2);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "R 20757"}));
     EXPECT_TRUE(Closed(window));
-    EXPECT_FALSE(TheRuvexHandState().HandMode);
+    EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
 }
 
 class RuvexHandWithout771Test : public RuvexHandTest {
@@ -315,13 +316,13 @@ TEST_F(RuvexHandWithout771Test, TheOptionalParameterIsNeitherSavedNorRestored) {
     Enter();
     CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
     for (const std::string& t : Heard()) EXPECT_EQ(t.find("20771"), std::string::npos) << t;
-    EXPECT_FALSE(TheRuvexHandState().HandMode);
+    EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
 }
 
 TEST_F(RuvexHandTest, LeavingWaitsForStandstillStoppingEveryPass) {
     Open();
     Enter();
-    ASSERT_TRUE(TheRuvexHandState().HandMode);
+    ASSERT_TRUE(RuvexHandStateForTesting().HandMode);
     Drive().Table().Find(403)->value = State(3);
     Drive().Table().control_word.rules = {{0, State(2)}};
     GwRef<> window(window_);
@@ -349,7 +350,7 @@ TEST_F(RuvexHandTest, ADriveThatKeepsMovingIsAskedAboutAtTheTwentySecondPass) {
     for (const std::string& t : heard) stops += t == "W 20551=0" ? 1 : 0;
     EXPECT_EQ(stops, 21);
     EXPECT_EQ(heard.back(), "R 20091");
-    EXPECT_TRUE(TheRuvexHandState().HandMode);
+    EXPECT_TRUE(RuvexHandStateForTesting().HandMode);
     EXPECT_TRUE(Closed(window));
 }
 
@@ -384,7 +385,7 @@ TEST_F(RuvexHandTest, TheWatchdogStopsAJogWhoseKeyLostTheFocus) {
     CB_TimerTipWdg(W("Watch"), nullptr, GwUD());
     CB_TimerTipWdg(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(Commands(), (std::vector<std::string>{"GO V+300", "STOP B"}));
-    EXPECT_FALSE(TheRuvexHandState().Jogging);
+    EXPECT_FALSE(RuvexHandStateForTesting().Jogging);
     // Hidden, the window stops the motion and the watchdog.
     CB_StartTipWdgTimer(W("Watch"), nullptr, GwUD());
     window_->hide();
@@ -417,7 +418,7 @@ TEST_F(RuvexHandTest, SpeedTogglesShowTheirSpeedAndUnitsComeFromTheDrive) {
 TEST_F(RuvexHandTest, TheStateTimerRestartsAtItsRateAndTheInitTimerFollowsTheBase) {
     Open();
     CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
-    EXPECT_EQ(TheRuvexHandState().ControlTimer.Current, 1000u);
+    EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.Current, 1000u);
     CB_4_PosHand_InitTimer(W("DeviceStop"), nullptr, GwUD());
     EXPECT_TRUE(W("DeviceStop")->is_timer_running());
     OpenWindow(kWindowBody, MakeContext(false));
@@ -434,7 +435,7 @@ public:
 TEST_F(RuvexHandFastLineTest, TheStateTimerHoldsItsMinimum) {
     Open();
     CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
-    EXPECT_EQ(TheRuvexHandState().ControlTimer.Current, 500u);
+    EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.Current, 500u);
 }
 
 // Milliseconds on the virtual clock.
@@ -466,7 +467,7 @@ TEST_F(RuvexHandTest, LeavingAsksWithMessage35WhenTheDriveGivesNoTypeAndQuitLeav
     EXPECT_GE(askedAt[1], askedAt[0] + 2200u);
     // Quit closes without restoring, and nothing follows the question.
     EXPECT_EQ(heard.back(), "R 20091");
-    EXPECT_TRUE(TheRuvexHandState().HandMode);
+    EXPECT_TRUE(RuvexHandStateForTesting().HandMode);
     EXPECT_TRUE(Closed(window));
     ClearCaptures();
     gwtest::Advance(1000);
@@ -523,7 +524,7 @@ TEST_F(RuvexHandTest, ARefusedRestoreOf771KeepsHandModeAndTheWindowForASecondLea
     EXPECT_EQ(NewBoxes()[0].caption, "Device access error");
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{"R 20403", "W 20751=%-R", "W 20280=0", "W 20260=0", "W 20771=2", "R 00085"}));
-    EXPECT_TRUE(TheRuvexHandState().HandMode);
+    EXPECT_TRUE(RuvexHandStateForTesting().HandMode);
     EXPECT_FALSE(Closed(window));
 
     Drive().Table().Find(771)->read_only = false;
@@ -531,7 +532,7 @@ TEST_F(RuvexHandTest, ARefusedRestoreOf771KeepsHandModeAndTheWindowForASecondLea
     CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "W 20751=%-R", "W 20280=0", "W 20260=0", "W 20771=2"}));
     EXPECT_EQ(Drive().Table().Find(771)->value, 2u);
-    EXPECT_FALSE(TheRuvexHandState().HandMode);
+    EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
     EXPECT_TRUE(Closed(window));
 }
 
@@ -552,16 +553,16 @@ TEST_F(RuvexHandTest, ARefusedHandValueWritesBackWhatTheEnteringChanged) {
         (std::vector<std::string>{
             "R 20403", "R 20757", "R 20280", "R 20260", "R 20771", "W 20280=9", "W 20260=3", "R 00085", "W 20280=4"}));
     EXPECT_EQ(Drive().Table().Find(280)->value, 4u);
-    EXPECT_FALSE(TheRuvexHandState().HandMode);
+    EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
     EXPECT_FALSE(Closed(window));
     EXPECT_TRUE(Commands().empty());
 
     // The next entering saves the user's values, and its leaving gives them back.
     Drive().Table().Find(260)->read_only = false;
     Enter();
-    ASSERT_TRUE(TheRuvexHandState().HandMode);
-    EXPECT_EQ(TheRuvexHandState().Saved280, 4.0);
-    EXPECT_EQ(TheRuvexHandState().Saved260, 1.0);
+    ASSERT_TRUE(RuvexHandStateForTesting().HandMode);
+    EXPECT_EQ(RuvexHandStateForTesting().Saved280, 4.0);
+    EXPECT_EQ(RuvexHandStateForTesting().Saved260, 1.0);
     CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Drive().Table().Find(280)->value, 4u);
     EXPECT_EQ(Drive().Table().Find(260)->value, 1u);
@@ -595,7 +596,7 @@ TEST_F(RuvexHandTest, DriveStatesBeyondTheDrivesOwn) {
     ParaBase* base = contexts_.back()->Base.get();
     Drive().Table().Find(403)->value = State(14);
     EXPECT_EQ(PosHand4_GetDriveState(base), 13);
-    EXPECT_EQ(TheRuvexHandState().LastDriveState, 0);
+    EXPECT_EQ(RuvexHandStateForTesting().LastDriveState, 0);
     MarkBoxes();
     Drive().AddFault(sim::DriveFault::Silence().For("20403").Times(sim::kForever));
     EXPECT_EQ(PosHand4_GetDriveState(base), 12);
@@ -629,10 +630,10 @@ public:
 TEST_P(RuvexHandRateTest, TheStateTimerFollowsTheLineRateAndIsSlowOffline) {
     Open();
     CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
-    EXPECT_EQ(TheRuvexHandState().ControlTimer.Current, GetParam().second);
+    EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.Current, GetParam().second);
     EXPECT_EQ(W("Watch")->timer_interval(), GetParam().second);
     main_->UncoupleAllDevices();
-    EXPECT_EQ(TheRuvexHandState().ControlTimer.ComputeInterval(), 1500u);
+    EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.ComputeInterval(), 1500u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RuvexHandRateTest,

@@ -13,6 +13,7 @@
 #include "app/services/program_flags.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
+#include "families/motor_setup/marlo_identification_testing.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_core.h"
@@ -268,7 +269,7 @@ TEST_F(MarloProgressTest, ShowStartsTheSliderAndTheAnimationAndTicksFollowTheDri
     // The tick restarts its timer as a poll timer: 2000 ms at 9600 baud.
     EXPECT_EQ(slider->timer_interval(), 2000u);
     EXPECT_GT(slider->value(), 0.0);
-    EXPECT_TRUE(TheMarloIdentState().Started);
+    EXPECT_TRUE(MarloIdentStateForTesting().Started);
     gwtest::Advance(12000);
     // Done: info 80 without parent, the window and its parent hidden.
     const std::vector<GwBoxRecord> boxes = NewBoxes();
@@ -341,7 +342,7 @@ TEST_F(MarloProgressTest, EveryThirdRunningTickReplaysTheAnimation) {
     GwCore* progress = StartIdentification(1000);
     ASSERT_NE(progress, nullptr);
     gwtest::Advance(500);
-    const int before = TheMarloIdentState().AnimationTicks;
+    const int before = MarloIdentStateForTesting().AnimationTicks;
     std::vector<bool> replayed;
     for (int tick = 0; tick < 6; ++tick) {
         Media(progress)->stop();
@@ -402,7 +403,7 @@ TEST_F(MarloProgressTest, StopWritesZeroStopsTheAnimationAndHides) {
     EXPECT_FALSE(progress->is_visible());
     EXPECT_FALSE(Media(progress)->is_playing());
     EXPECT_FALSE(Slider(progress)->is_timer_running());
-    EXPECT_FALSE(TheMarloIdentState().Started);
+    EXPECT_FALSE(MarloIdentStateForTesting().Started);
 }
 
 class MarloProgressFastLineTest : public MarloProgressTest {
@@ -415,7 +416,7 @@ TEST_F(MarloProgressFastLineTest, TicksComeEverySecondAt19200Baud) {
     ASSERT_NE(progress, nullptr);
     gwtest::Advance(500);
     EXPECT_EQ(Slider(progress)->timer_interval(), 1000u);
-    EXPECT_EQ(TheMarloIdentState().ProgressTimer.Maximum, 100000u);
+    EXPECT_EQ(MarloIdentStateForTesting().ProgressTimer.Maximum, 100000u);
 }
 
 }  // namespace

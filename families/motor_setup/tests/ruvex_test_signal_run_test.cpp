@@ -16,6 +16,7 @@
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "families/motor_setup/ruvex_test_signal.h"
+#include "families/motor_setup/ruvex_test_signal_testing.h"
 #include "families/motor_setup/tests/test_signal_expectations.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/system/clock.h"
@@ -292,7 +293,7 @@ TEST_F(TestSignalRunTest, TheOtherRunHoldsTheFreezeAndScalesWithTheMotorCurrent)
         EXPECT_FALSE(TheParaWriteLock().IsHeld());
         EXPECT_TRUE(window_->is_enabled());
         window_->destroy();
-        TheRuvexTestSignalState() = RuvexTestSignalState{};
+        ForgetMotorCurrentForTesting();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devicewin/fixtures/devicewin_fixture.h"
+#include "families/motor_setup/ruvex_test_signal_testing.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_core.h"
@@ -212,7 +213,7 @@ TEST_F(TestSignalTest, TheAmplitudeIsProposedFromTheMotorCurrent) {
     Open("container Cont {\n edit CurrentAmplitude { }\n }");
     EXPECT_EQ(CB4_Show4CurrentAmplitude(W("Cont"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("CurrentAmplitude")->text(), "2.400000");
-    EXPECT_EQ(TheRuvexTestSignalState().MotorCurrent, 3.0);
+    EXPECT_EQ(MotorCurrentForTesting(), 3.0);
 }
 
 TEST_F(TestSignalTest, AMotorCurrentThatCannotBeReadIsShown) {

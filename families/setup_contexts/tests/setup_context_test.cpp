@@ -200,17 +200,17 @@ TEST_F(SetupContextTest, TemporaryBaseContextRefusesStateChecks) {
 }
 
 TEST_F(SetupContextTest, PlcBaseBelongsToTheNewestPlcContextAndEitherEndClearsIt) {
-    EXPECT_EQ(PlcParaBase, nullptr);
+    EXPECT_EQ(PlcParaBase.get(), nullptr);
     auto marlo = std::make_unique<MarloSetupContext>(nullptr, *base_, false);
-    EXPECT_EQ(PlcParaBase, marlo->Base.get());
+    EXPECT_EQ(PlcParaBase.get(), marlo->Base.get());
     auto pesco = std::make_unique<PescoSetupContext>(nullptr, *base_, false);
-    EXPECT_EQ(PlcParaBase, pesco->Base.get());
+    EXPECT_EQ(PlcParaBase.get(), pesco->Base.get());
     { RuvexSetupContext ruvex(nullptr, *base_, false); }
-    EXPECT_EQ(PlcParaBase, pesco->Base.get());
+    EXPECT_EQ(PlcParaBase.get(), pesco->Base.get());
     marlo.reset();
-    EXPECT_EQ(PlcParaBase, nullptr);
+    EXPECT_EQ(PlcParaBase.get(), nullptr);
     pesco.reset();
-    EXPECT_EQ(PlcParaBase, nullptr);
+    EXPECT_EQ(PlcParaBase.get(), nullptr);
 }
 
 TEST_F(SetupContextTest, PositioningProgramEditorSetting) {

@@ -4,6 +4,7 @@
 // its interval by baud rate, the two resets, the bus-system marks and the
 // two visibility rules.
 #include "families/setup_windows/ruvex_side_windows.h"
+#include "families/setup_windows/ruvex_side_windows_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +243,7 @@ TEST_F(RuvexSideTest, CpuLoadTickRefusedByTheGuardChangesNothing) {
 TEST_F(RuvexSideTest, CpuLoadTimerWaits1500MsWithoutAnOnlineDevice) {
     main_->UncoupleAllDevices();
     ASSERT_FALSE(main_->HasOnlineDevice());
-    EXPECT_EQ(TheRuvexSideWindowsState().CpuLoadTimer.ComputeInterval(), 1500u);
+    EXPECT_EQ(CpuLoadIntervalForTesting(), 1500u);
 }
 
 class RuvexCpuLoadRateTest : public RuvexSideTest, public ::testing::WithParamInterface<std::pair<int32_t, uint32_t>> {

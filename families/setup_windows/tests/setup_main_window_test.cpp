@@ -73,7 +73,7 @@ public:
         DeviceWindowTest::SetUp();
         GwRcMgr::use_func_desc(kSetupMainCallbacks);
         Define("Setup %s");
-        TheParameterEditorContext().Base = main_->ActiveParaBase();
+        TheParameterEditorContext().Base = main_->ActiveParaBaseRef();
         BusDeviceRecord* record = main_->GetActiveBus()->GetDevice(maintest::kAddress);
         record->typeText = "X3";
         record->alias.Clear();
@@ -158,7 +158,7 @@ TEST_F(SetupMainTest, SecondWindowReplacesTheContextAndClosesItsSideWindows) {
     GwCore* second = Open(3, "offline");
     DeviceSetupContext* secondContext = ContextOf(second);
     ASSERT_NE(secondContext, nullptr);
-    EXPECT_EQ(PlcParaBase, secondContext->Base.get());
+    EXPECT_EQ(PlcParaBase.get(), secondContext->Base.get());
     EXPECT_EQ(sideRef.get(), nullptr);
     EXPECT_EQ(TheWindowHandler().FindByName("3_Side"), nullptr);
 }
@@ -370,9 +370,9 @@ public:
 TEST_F(RuvexSetupMainTest, OfflineFileButtonsFollowTheFilesBesideTheDataSet) {
     testsupport::WriteFile(testsupport::RuntimePath("userdata/x.00D"), "");
     testsupport::WriteFile(testsupport::RuntimePath("userdata/X.PRG"), "");
-    OnOffBase file(*main_->ActiveParaBase(), false);
-    file.SetPath(kDFilePath, testsupport::RuntimePath("userdata/x.00D").string().c_str());
-    TheParameterEditorContext().Base = &file;
+    auto file = std::make_shared<OnOffBase>(*main_->ActiveParaBase(), false);
+    file->SetPath(kDFilePath, testsupport::RuntimePath("userdata/x.00D").string().c_str());
+    TheParameterEditorContext().Base = file;
     GwCore* window = Open(4, "offline");
     EXPECT_FALSE(window->child("PosModHandMode")->is_enabled());
     EXPECT_TRUE(window->child("PosModProgramEditor")->is_enabled());

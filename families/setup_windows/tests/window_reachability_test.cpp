@@ -307,7 +307,7 @@ public:
     void SetUp() override {
         DeviceWindowTest::SetUp();
         GwRcMgr::use_func_desc(kSetupMainCallbacks);
-        TheParameterEditorContext().Base = main_->ActiveParaBase();
+        TheParameterEditorContext().Base = main_->ActiveParaBaseRef();
     }
 };
 

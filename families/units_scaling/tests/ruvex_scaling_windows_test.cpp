@@ -17,6 +17,7 @@
 #include "devicewin/window_frame/change_callbacks.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/setup_windows/tests/shipped_definitions.h"
+#include "families/units_scaling/ruvex_scaling_windows_testing.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
@@ -456,7 +457,7 @@ TEST_F(RuvexNaWindowTest, Na1OpensTheMainWindowAndTakesTheCallersValues) {
         EXPECT_FALSE(old);
         GwCore* na = TheWindowHandler().FindByName("4_NA_Main");
         ExpectOpened(na, caller.get(), online);
-        EXPECT_EQ(TheRuvexNaState().Na1Caller.get(), caller.get());
+        EXPECT_EQ(RuvexNaStateForTesting().Na1Caller.get(), caller.get());
         EXPECT_EQ(online ? P(825).value : 0u, online ? 9u : 0u);
         EXPECT_EQ(Stored(825), 9.0);
         EXPECT_TRUE(caller->is_visible());
@@ -468,12 +469,12 @@ TEST_F(RuvexNaWindowTest, Na1OpensTheMainWindowAndTakesTheCallersValues) {
 
 TEST_F(RuvexNaWindowTest, Na1AndCloseThisHidesTheCaller) {
     GwRef<> caller = OpenCaller(true);
-    TheRuvexNaState().Na1Caller.reset();
+    RememberNaCallerForTesting(nullptr);
     EXPECT_EQ(CB_CallNA1AndCloseThis(W("Open"), nullptr, GwUD()), 1);
     ExpectOpened(TheWindowHandler().FindByName("4_NA_Main"), caller.get(), true);
     EXPECT_EQ(P(825).value, 9u);
     EXPECT_FALSE(caller->is_visible());
-    EXPECT_EQ(TheRuvexNaState().Na1Caller.get(), nullptr);
+    EXPECT_EQ(RuvexNaStateForTesting().Na1Caller.get(), nullptr);
 }
 
 TEST_F(RuvexNaWindowTest, Na2OpensTheWindowOfTheTakenUnitKind) {
@@ -520,16 +521,16 @@ TEST_F(RuvexNaWindowTest, Na2CheckRedrawsAListedNa1CallerOnly) {
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"warning: The resolution F712 is too small!"}));
     EXPECT_EQ(CallerShows(), 1);
     EXPECT_TRUE(caller->is_visible());
-    EXPECT_EQ(TheRuvexNaState().Na1Caller.get(), caller.get());
+    EXPECT_EQ(RuvexNaStateForTesting().Na1Caller.get(), caller.get());
     // A check without warning redraws it once more, then forgets it.
     Store(823, 2);
     Store(824, 6);
     CB_NA2_TakeAndCheck(na->child("Na2"), nullptr, GwUD());
     EXPECT_EQ(CallerShows(), 2);
-    EXPECT_EQ(TheRuvexNaState().Na1Caller.get(), nullptr);
+    EXPECT_EQ(RuvexNaStateForTesting().Na1Caller.get(), nullptr);
     EXPECT_FALSE(na->is_visible());
     // A remembered caller that left the window list is forgotten, not shown.
-    TheRuvexNaState().Na1Caller = caller.get();
+    RememberNaCallerForTesting(caller.get());
     TheWindowHandler().DeleteWindow(caller.get());
     caller->hide();
     Store(823, 1);
@@ -538,12 +539,12 @@ TEST_F(RuvexNaWindowTest, Na2CheckRedrawsAListedNa1CallerOnly) {
     CB_NA2_TakeAndCheck(na->child("Na2"), nullptr, GwUD());
     EXPECT_EQ(CallerShows(), 2);
     EXPECT_FALSE(caller->is_visible());
-    EXPECT_EQ(TheRuvexNaState().Na1Caller.get(), nullptr);
+    EXPECT_EQ(RuvexNaStateForTesting().Na1Caller.get(), nullptr);
     // One that is gone altogether likewise.
-    TheRuvexNaState().Na1Caller = caller.get();
+    RememberNaCallerForTesting(caller.get());
     caller->destroy();
     CB_NA2_TakeAndCheck(na->child("Na2"), nullptr, GwUD());
-    EXPECT_EQ(TheRuvexNaState().Na1Caller.get(), nullptr);
+    EXPECT_EQ(RuvexNaStateForTesting().Na1Caller.get(), nullptr);
 }
 
 }  // namespace

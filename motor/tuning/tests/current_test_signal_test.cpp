@@ -15,6 +15,7 @@
 #include "devicewin/widget_binding/widget_changes.h"
 #include "families/drive_runs/parameter_freeze.h"
 #include "families/motor_setup/tests/test_signal_expectations.h"
+#include "families/setup_contexts/setup_context_ref.h"
 #include "motor/tuning/tests/tuning_fixture.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/system/clock.h"
@@ -257,7 +258,7 @@ TEST_F(TestSignalTest, AFailedExportEndsWithError144) {
 
 TEST_F(TestSignalTest, ALockHeldElsewhereGivesError140AndNothingElse) {
     Open("10");
-    ParameterFreeze other(contexts_.back()->Base.get(), nullptr);
+    ParameterFreeze other(WeakBaseRef(*contexts_.back()), nullptr);
     ASSERT_TRUE(other.Active());
     ClearCaptures();
     gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);

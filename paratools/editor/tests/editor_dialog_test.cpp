@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(gwtest::PressKey("ParameterEditor/ParaList", GwKEY_RETURN));
     }
     GwEdit* Val() { return dynamic_cast<GwEdit*>(gwtest::Get("ParaEdit/Val")); }
-    ParaBase* Edited() { return GetParameterEditor()->Base; }
+    ParaBase* Edited() { return GetParameterEditor()->Base.get(); }
     uint32_t DriveValue(int number) { return drives_.at(maintest::kAddress)->Table().Find(number)->value; }
 };
 

@@ -127,7 +127,7 @@ void EditorTest::TearDown() {
     maintest::MainTest::TearDown();
 }
 
-GwCore* EditorTest::OpenEditorOn(ParaBase* base, int mode) {
+GwCore* EditorTest::OpenEditorOn(std::shared_ptr<ParaBase> base, int mode) {
     SetParameterEditorContext(base, mode);
     editor_ = GwRcMgr::load(mainWindow_, "ParameterEditor", 1);
     EXPECT_NE(editor_, nullptr);
@@ -136,9 +136,9 @@ GwCore* EditorTest::OpenEditorOn(ParaBase* base, int mode) {
 }
 
 GwCore* EditorTest::OpenEditor(int mode) {
-    if (mode == kEditorModeOnline) return OpenEditorOn(main_->ActiveParaBase(), mode);
+    if (mode == kEditorModeOnline) return OpenEditorOn(main_->ActiveParaBaseRef(), mode);
     ownBase_ = std::make_unique<ParaBase>(*main_->ActiveParaBase());
-    return OpenEditorOn(ownBase_.get(), mode);
+    return OpenEditorOn(ownBase_, mode);
 }
 
 GwMultiList* EditorTest::List() { return dynamic_cast<GwMultiList*>(gwtest::Get("ParameterEditor/ParaList")); }

@@ -35,7 +35,7 @@ protected:
     // Opens "ParameterEditor" on the active device's base in `mode`.
     GwCore* OpenEditor(int mode);
     // Opens it on a base of its own (a copy of the active device's base).
-    GwCore* OpenEditorOn(ParaBase* base, int mode);
+    GwCore* OpenEditorOn(std::shared_ptr<ParaBase> base, int mode);
     GwMultiList* List();
     std::vector<std::string> Rows();
     // Parameter numbers of the rows, in list order.
@@ -45,7 +45,7 @@ protected:
     std::string ProfileSection(const std::string& name);
 
     GwCore* editor_ = nullptr;
-    std::unique_ptr<ParaBase> ownBase_;
+    std::shared_ptr<ParaBase> ownBase_;
 };
 
 }  // namespace editortest

@@ -70,7 +70,7 @@ TEST_F(EditorTest, ExpandedElementsTakeTheirNamesFromTheSetupContext) {
     // A Marlo copy: its setup context names the PLC flag operands.
     ownBase_ = std::make_unique<ParaBase>(*main_->ActiveParaBase());
     ASSERT_EQ(ownBase_->SetValueU16(91, 3120), 0);
-    OpenEditorOn(ownBase_.get(), kEditorModeOffline);
+    OpenEditorOn(ownBase_, kEditorModeOffline);
     ASSERT_TRUE(gwtest::SelectTreeEntry("ParameterEditor/GroupTree", "Root"));
     ASSERT_TRUE(gwtest::Toggle("ParameterEditor/MN_ExpandFields"));
     ASSERT_GE(RowOf(460, 2), 0);
@@ -84,7 +84,7 @@ TEST_F(EditorTest, GroupsBeyondTheRecordTableAreLeftOut) {
     ownBase_ = std::make_unique<ParaBase>(*main_->ActiveParaBase());
     ownBase_->GetEntry(8)->maximum = 200;  // group names up to 200, then the extra groups
     ownBase_->GetEntry(kSignedParameter)->KPGroup = 130;
-    OpenEditorOn(ownBase_.get(), kEditorModeFile);
+    OpenEditorOn(ownBase_, kEditorModeFile);
     ParameterEditorState* s = GetParameterEditor();
     ASSERT_NE(s, nullptr);
     EXPECT_GT(s->GroupCount, kMaxKeypadGroupRecords);
@@ -99,7 +99,7 @@ TEST_F(EditorTest, GroupsBeyondTheRecordTableAreLeftOut) {
 
 TEST_F(EditorTest, BaseWithoutDataSetGivesEmptyListAndBareTree) {
     ownBase_ = std::make_unique<ParaBase>();
-    OpenEditorOn(ownBase_.get(), kEditorModeFile);
+    OpenEditorOn(ownBase_, kEditorModeFile);
     EXPECT_TRUE(Rows().empty());
     const std::vector<std::string> tree = gwtest::TreeRows("ParameterEditor/GroupTree");
     ASSERT_EQ(tree.size(), 1u);
@@ -135,7 +135,7 @@ TEST_F(EditorTest, ModesSetButtonsCyclicUpdateAndModeText) {
             if (c.deviceCode != 0) {
                 ASSERT_EQ(ownBase_->SetValueU16(91, c.deviceCode), 0);
             }
-            OpenEditorOn(ownBase_.get(), c.mode);
+            OpenEditorOn(ownBase_, c.mode);
         }
         EXPECT_EQ(gwtest::Text("ParameterEditor/State_Online"), c.modeText);
         EXPECT_EQ(dynamic_cast<GwToggle*>(gwtest::Get("ParameterEditor/ParaUpdate"))->value(), c.cyclic ? 1 : 0);
@@ -146,12 +146,12 @@ TEST_F(EditorTest, ModesSetButtonsCyclicUpdateAndModeText) {
         ParameterEditorState* s = GetParameterEditor();
         ASSERT_NE(s, nullptr);
         if (c.mode == kEditorModeOnline) {
-            EXPECT_EQ(s->Context, main_->GetSetupContext());
-            EXPECT_EQ(s->Base, main_->GetSetupContext()->Base.get());
+            EXPECT_EQ(s->Context.get(), main_->GetSetupContext());
+            EXPECT_EQ(s->Base.get(), main_->GetSetupContext()->Base.get());
         } else {
             ASSERT_NE(s->Context, nullptr);
-            EXPECT_EQ(s->Context, s->OwnContext.get());
-            EXPECT_NE(s->Base, ownBase_.get());  // the context's own copy
+            EXPECT_EQ(s->Context, s->OwnContext);
+            EXPECT_NE(s->Base, ownBase_);  // the context's own copy
         }
         gwtest::SetDefaultBoxAnswer(GwRESULT_NO, "question");
         ASSERT_TRUE(gwtest::Close(editor_));
@@ -162,10 +162,10 @@ TEST_F(EditorTest, ModesSetButtonsCyclicUpdateAndModeText) {
 TEST_F(EditorTest, KindWithoutSetupContextEditsTheGivenBase) {
     ownBase_ = std::make_unique<ParaBase>(*main_->ActiveParaBase());
     ASSERT_EQ(ownBase_->SetValueU16(91, 8120), 0);
-    OpenEditorOn(ownBase_.get(), kEditorModeFile);
+    OpenEditorOn(ownBase_, kEditorModeFile);
     ASSERT_NE(GetParameterEditor(), nullptr);
     EXPECT_EQ(GetParameterEditor()->Context, nullptr);
-    EXPECT_EQ(GetParameterEditor()->Base, ownBase_.get());
+    EXPECT_EQ(GetParameterEditor()->Base, ownBase_);
 }
 
 // Acts in the search mask: opens it, sets the named criteria and confirms or

@@ -107,7 +107,7 @@ TEST_F(StoreTest, StoreDeviceDataWritesOnlyForKindsThreeAndEight) {
     gwtest::Close(editor_);
     ownBase_ = std::make_unique<ParaBase>(*main_->ActiveParaBase());
     ASSERT_EQ(ownBase_->SetValueU16(91, 3120), 0);
-    OpenEditorOn(ownBase_.get(), kEditorModeOffline);
+    OpenEditorOn(ownBase_, kEditorModeOffline);
     ClearCaptures();
     gwtest::Fire("ParameterEditor/StoreDeviceData", "activate");
     EXPECT_EQ(Requests(), std::vector<std::string>{"W20150"});
