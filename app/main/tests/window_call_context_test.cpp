@@ -17,6 +17,7 @@
 #include "families/setup_contexts/setup_context.h"
 #include "families/setup_contexts/setup_context_factory.h"
 #include "parameters/parabase/para_base.h"
+#include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_button.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_frame.h"
@@ -28,19 +29,9 @@ namespace {
 
 constexpr int kOtherAddress = 5;
 
-enum class WaitKind { kTimed, kPump, kBox, kSlowRead };
-enum class Change { kCloseWindow, kSetupAgain, kUncouple, kOtherDevice };
-
-struct Case {
-    WaitKind wait;
-    Change change;
-};
-
-std::string Name(const ::testing::TestParamInfo<Case>& info) {
-    const char* waits[] = {"TimedWait", "EventPump", "Box", "SlowRead"};
-    const char* changes[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
-    return std::string(waits[static_cast<int>(info.param.wait)]) + "_" + changes[static_cast<int>(info.param.change)];
-}
+using worldchange::Case;
+using worldchange::Change;
+using worldchange::WaitKind;
 
 class WindowCallContextTest : public MainTest, public ::testing::WithParamInterface<Case> {
 protected:
@@ -152,17 +143,8 @@ TEST_P(WindowCallContextTest, AChangeDuringTheWaitIsReportedAndWhatChangedIsNoLo
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryWaitAndChange, WindowCallContextTest,
-    ::testing::Values(Case{WaitKind::kTimed, Change::kCloseWindow}, Case{WaitKind::kTimed, Change::kSetupAgain},
-                      Case{WaitKind::kTimed, Change::kUncouple}, Case{WaitKind::kTimed, Change::kOtherDevice},
-                      Case{WaitKind::kPump, Change::kCloseWindow}, Case{WaitKind::kPump, Change::kSetupAgain},
-                      Case{WaitKind::kPump, Change::kUncouple}, Case{WaitKind::kPump, Change::kOtherDevice},
-                      Case{WaitKind::kBox, Change::kCloseWindow}, Case{WaitKind::kBox, Change::kSetupAgain},
-                      Case{WaitKind::kBox, Change::kUncouple}, Case{WaitKind::kBox, Change::kOtherDevice},
-                      Case{WaitKind::kSlowRead, Change::kCloseWindow}, Case{WaitKind::kSlowRead, Change::kSetupAgain},
-                      Case{WaitKind::kSlowRead, Change::kUncouple}, Case{WaitKind::kSlowRead, Change::kOtherDevice}),
-    Name);
+INSTANTIATE_TEST_SUITE_P(EveryWaitAndChange, WindowCallContextTest, ::testing::ValuesIn(worldchange::EveryCase()),
+                         worldchange::CaseName);
 
 // Nothing changes: every wait reports the world unchanged and hands out the
 // same objects afterwards.

@@ -24,6 +24,7 @@
 #include "families/setup_contexts/setup_context.h"
 #include "families/setup_windows/setup_main_window.h"
 #include "families/setup_windows/tests/shipped_definitions.h"
+#include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -39,28 +40,10 @@ using sim::ReadStep;
 constexpr int kOtherAddress = 5;
 constexpr int kFamily = 3;
 
-enum class WaitKind { kTimed, kPump, kBox, kSlowRead };
-enum class Change { kCloseWindow, kSetupAgain, kUncouple, kOtherDevice };
-
-struct Case {
-    WaitKind wait;
-    Change change;
-};
-
-std::string Name(const ::testing::TestParamInfo<Case>& info) {
-    const char* waits[] = {"TimedWait", "EventPump", "Box", "SlowRead"};
-    const char* changes[] = {"WindowClosed", "SetupWindowAgain", "Uncoupled", "OtherDeviceActive"};
-    return std::string(waits[static_cast<int>(info.param.wait)]) + "_" + changes[static_cast<int>(info.param.change)];
-}
-
-std::vector<Case> EveryCase() {
-    std::vector<Case> cases;
-    for (WaitKind wait : {WaitKind::kTimed, WaitKind::kPump, WaitKind::kBox, WaitKind::kSlowRead}) {
-        for (Change change : {Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice})
-            cases.push_back({wait, change});
-    }
-    return cases;
-}
+using worldchange::Case;
+using worldchange::Change;
+using worldchange::EveryCase;
+using worldchange::WaitKind;
 
 // The side window: the anticogging switch (a timed wait, then a read, then a
 // write), an edit taken over (the pump that commits typing, then the
@@ -219,7 +202,8 @@ TEST_P(SideWindowWaitTest, TheCallbackStopsAfterAChangeDuringItsWait) {
     EXPECT_EQ(Writes(), writesAtChange_) << "nothing written after the change";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWaitAndChange, SideWindowWaitTest, ::testing::ValuesIn(EveryCase()), Name);
+INSTANTIATE_TEST_SUITE_P(EveryWaitAndChange, SideWindowWaitTest, ::testing::ValuesIn(EveryCase()),
+                         worldchange::CaseName);
 
 // Without a change the same callbacks do their work: the table's cases are
 // no empty runs.
@@ -237,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWait, SideWindowBaselineTest,
                                            Case{WaitKind::kPump, Change::kCloseWindow},
                                            Case{WaitKind::kBox, Change::kCloseWindow},
                                            Case{WaitKind::kSlowRead, Change::kCloseWindow}),
-                         Name);
+                         worldchange::CaseName);
 
 }  // namespace
 }  // namespace devicewintest
