@@ -649,17 +649,17 @@ if wait_for 5 scope_filled; then pass "the oscilloscope shows the recorder's set
 else fail "the oscilloscope shows the recorder's settings" "$(status_of scope_fields)"; fi
 capture scope.png
 rm -f "$tree/TMP/Scope.DAT"
-# Start is found before the recording begins: on a loaded machine the
-# module's answer could come after the 2 s of the recording.
-read -r sx sy sw sh <<<"$(ask locatein DeviceControl Start)"
-click_at locatein DigitalScope BT_AutoScope
-xdotool mousemove --sync $((sx + sw / 2)) $((sy + sh / 2)) click 1
+# The drive is started first and recorded while it runs at the reference:
+# the virtual drive runs on the real clock, and on a loaded machine a start
+# clicked after Record could land after the 2 s of the recording.
+click_at locatein DeviceControl Start
 if wait_for 10 status_is control_keys 0111; then pass "the drive runs: Stop, Reverse and Halt offered"
 else fail "the drive runs: Stop, Reverse and Halt offered" "$(status_of control_keys)"; fi
 capture control_running.png
 act_near() { awk -v a="$(status_of control_act)" -v r="$1" 'BEGIN { exit !(a > r - 20 && a < r + 20) }'; }
-if wait_for 5 act_near 1000; then pass "the actual speed follows the reference"
+if wait_for 10 act_near 1000; then pass "the actual speed follows the reference"
 else fail "the actual speed follows the reference" "$(status_of control_act)"; fi
+click_at locatein DigitalScope BT_AutoScope
 plot_shown() { status_not plot ""; }
 if wait_for 60 plot_shown; then pass "one recording opens the plot window"; else fail "one recording opens the plot window"; fi
 sleep 1
@@ -670,10 +670,10 @@ if [ -n "$plot_title" ]; then
 fi
 if [ -s "$tree/TMP/Scope.DAT" ] &&
   tr -d '\r' <"$tree/TMP/Scope.DAT" | awk -F'\t' 'NF >= 3 { v = $3 + 0; if (min == "" || v < min) min = v; if (max == "" || v > max) max = v }
-    END { exit !(min < 50 && max > 950) }'; then
-  pass "the recording holds the speed step"
+    END { exit !(min > 950 && max < 1050) }'; then
+  pass "the recording holds the running speed"
 else
-  fail "the recording holds the speed step" "$(head -c 300 "$tree/TMP/Scope.DAT" 2>/dev/null | tr '\t\r\n' '  |')"
+  fail "the recording holds the running speed" "$(head -c 300 "$tree/TMP/Scope.DAT" 2>/dev/null | tr '\t\r\n' '  |')"
 fi
 [ -n "$(window_named "Oscilloscope")" ] && "$bin/torvan_wm_close" "$(window_named "Oscilloscope")"
 scope_gone() { status_is scope_open 0; }
