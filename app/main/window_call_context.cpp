@@ -2,11 +2,9 @@
 
 #include "app/main/app_context.h"
 #include "app/main/main_object.h"
-#include "app/services/wait.h"
 #include "families/setup_contexts/setup_context.h"
 #include "families/setup_contexts/setup_context_registry.h"
 #include "toolkit/core/gw_core.h"
-#include "toolkit/core/gw_timers.h"
 
 namespace {
 
@@ -20,11 +18,8 @@ DeviceSetupContext* ContextOfWindow(const GwCore* window) {
 
 }  // namespace
 
-WindowCallContext::WindowCallContext(GwCore* widget) {
-    GwCore* window = widget != nullptr ? widget->frame() : nullptr;
-    window_ = window;
-    hadWindow_ = window_.get() != nullptr;
-    if (DeviceSetupContext* context = ContextOfWindow(window_.get())) {
+WindowCallContext::WindowCallContext(GwCore* widget) : WindowSurroundings(widget) {
+    if (DeviceSetupContext* context = ContextOfWindow(Window())) {
         // A context no owner shares (a test's own) gives no hold: the window
         // is then treated as having none rather than holding it unguarded.
         setup_ = context->weak_from_this().lock();
@@ -51,10 +46,6 @@ ParaBase* WindowCallContext::Base() const {
 
 Main* WindowCallContext::GetMain() const { return App().GetMain(); }
 
-WindowHandler& WindowCallContext::Windows() const { return App().Windows(); }
-
-GwCore* WindowCallContext::GetMainWindow() const { return App().GetMainWindow(); }
-
 bool WindowCallContext::SetupUnchanged() const { return setup_ == nullptr || !setup_->IsRetired(); }
 
 bool WindowCallContext::BaseUnchanged() const {
@@ -76,14 +67,4 @@ bool WindowCallContext::Unchanged() const {
     // A window on a file's copy does not depend on the device.
     if (setup_ != nullptr && setup_->Base != nullptr && !setup_->Base->IsOnline()) return true;
     return ActiveDeviceUnchanged();
-}
-
-bool WindowCallContext::Wait(uint32_t ms) {
-    WaitMilliseconds(ms);
-    return Unchanged();
-}
-
-bool WindowCallContext::PumpEvents() {
-    GwProcessPendingEvents();
-    return Unchanged();
 }

@@ -9,7 +9,9 @@
 // started with; a callback that finds it changed stops without touching what
 // it held. The context holds the setup context and the base for the length
 // of the call, so what a callback holds is never freed under it, and it
-// hands out neither once they changed.
+// hands out neither once they changed. The window, the window list, the
+// main window and the waits come from WindowSurroundings, the part the
+// windows below the application object use alone.
 //
 //     int CB_Example(GwCore* widget, GwEvent*, GwUD) {
 //         WindowCallContext call(widget);
@@ -27,15 +29,14 @@
 #include <type_traits>
 #include <utility>
 
-#include "toolkit/core/gw_ref.h"
+#include "app/services/window_surroundings.h"
 
 class DeviceSetupContext;
 class GwCore;
 class Main;
 class ParaBase;
-class WindowHandler;
 
-class WindowCallContext {
+class WindowCallContext : public WindowSurroundings {
 public:
     // The world of a callback of `widget`: the widget's window (its frame),
     // the setup context that window carries (none for a window without one),
@@ -50,9 +51,6 @@ public:
     WindowCallContext(const WindowCallContext&) = delete;
     WindowCallContext& operator=(const WindowCallContext&) = delete;
 
-    // The callback's window; null once it is closed.
-    GwCore* Window() const { return window_.get(); }
-    const GwRef<>& WindowRef() const { return window_; }
     // The window's setup context; null when it has none or once its owner
     // retired it.
     DeviceSetupContext* Setup() const;
@@ -66,26 +64,18 @@ public:
     // The active device's parameter base as it was when the context was
     // made; null once another one is active or none is.
     ParaBase* ActiveBase() const { return ActiveDeviceUnchanged() ? activeBase_.get() : nullptr; }
-    // The program's long-lived objects (null where the program has not made
-    // them).
+    // The application object (null where the program has not made it).
     Main* GetMain() const;
-    WindowHandler& Windows() const;
-    GwCore* GetMainWindow() const;
 
     // Whether the window, the setup context, the base and the active device
     // are all still what they were when the context was made.
-    bool Unchanged() const;
-    bool WindowOpen() const { return !hadWindow_ || window_.get() != nullptr; }
+    bool Unchanged() const override;
     bool SetupUnchanged() const;
     bool BaseUnchanged() const;
     bool ActiveDeviceUnchanged() const;
 
-    // The waits. Each runs the events that come meanwhile and returns
-    // Unchanged() afterwards.
-    // Processes events and timers until `ms` milliseconds have passed.
-    bool Wait(uint32_t ms);
-    // Processes the pending events once.
-    bool PumpEvents();
+    // The waits (Wait() and PumpEvents() as well) run the events that come
+    // meanwhile and return Unchanged() afterwards.
     // Shows a box (a call of the message box functions); its answer, or none
     // when the world changed while it was open.
     template <typename Box>
@@ -104,8 +94,6 @@ public:
     }
 
 private:
-    GwRef<> window_;
-    bool hadWindow_ = false;
     std::shared_ptr<DeviceSetupContext> setup_;
     std::shared_ptr<ParaBase> activeBase_;
     Main* main_ = nullptr;
