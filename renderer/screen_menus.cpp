@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "renderer/screen_act.h"
 #include "renderer/screen_renderer.h"
@@ -55,6 +56,21 @@ void Screen::CreatePopup(GwCore* popup) {
     models_[menu] = popup;
     shown_[popup] = shown;
     ConnectMenuEntry(popup, shown_[popup]);
+    // The user closed the popup without choosing (Escape, a click beside
+    // it): the model's popup closes too. Qt hides the menu before it
+    // triggers a chosen item, so this waits until that item has had its
+    // turn (choosing closes the popup itself).
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [menu, popup = GwRef(popup)] {
+        QTimer::singleShot(0, menu, [menu, popup] {
+            if (popup == nullptr || menu->isVisible() || !popup->is_shown()) return;
+            Act(popup, [&] { popup->hide(); });
+        });
+    });
+}
+
+void Screen::SyncPopup(GwCore* popup, const Shown& shown) {
+    // The program closed the popup (hid or chose for the user).
+    if (!popup->is_shown() && shown.menu->isVisible()) shown.menu->hide();
 }
 
 void Screen::ConnectMenuEntry(GwCore* widget, const Shown& shown) {

@@ -158,6 +158,7 @@ private:
     static bool IsMenuEntry(const GwCore* widget);
     void CreateMenuEntry(GwCore* widget);
     void CreatePopup(GwCore* popup);
+    void SyncPopup(GwCore* popup, const Shown& shown);
     void ConnectMenuEntry(GwCore* widget, const Shown& shown);
     void SyncMenuEntry(GwCore* widget, const Shown& shown);
     void ShowPopup(GwCore* popup);

@@ -117,6 +117,8 @@ void Screen::SyncShared(GwCore* widget, std::optional<GwProperty> property) {
     const Shown& shown = it->second;
     if (shown.action) {
         SyncMenuEntry(widget, shown);
+    } else if (shown.menu && widget->is_class(GwPOPUP_CLASS)) {
+        SyncPopup(widget, shown);
     } else if (GwCore* list = widget->parent(); list != nullptr && list->is_class(GwTOGGLELIST_CLASS)) {
         // A row is an item of its list: a record of that row alone.
         const Shown* rows = Find(list);

@@ -388,6 +388,37 @@ else fail "Tools > Compare parameter sets opens ParaCompare" "$(status_of compar
 "$bin/torvan_wm_close" "$(window_named "$compare_title")"
 wait_for 10 compare_closed || fail "the compare window closes from the menu's run"
 
+# --- a popup item of the parameter tree is chosen ------------------------------------
+# The partial parameter base of a motor data set; a right click on the file's
+# node opens its popup, and "Save as ..." asks for the new file.
+motor_set=$tree/DRIVEDAT/Servo/SM_48Nm_3000rpm.00D
+part_title="Partial parameter base [$motor_set]"
+click_at locate MainWindow.MenuBar.M_Tools
+wait_for 10 located locate MainWindow.MenuBar.M_Tools.MF_Part &&
+  click_at locate MainWindow.MenuBar.M_Tools.MF_Part
+if wait_for 10 file_dialog; then
+  sleep 0.5
+  xdotool type --delay 20 "$motor_set"
+  xdotool key Return
+fi
+part_shown() { [ -n "$(window_named "$part_title")" ]; }
+if wait_for 10 part_shown; then
+  read -r tx ty tw th <<<"$(ask locatein ChooseUsedPara UsedPara)"
+  xdotool mousemove --sync $((tx + 50)) $((ty + 10)) click 3
+  wait_for 10 located locate MainWindow.TP_File.SaveAs
+  capture tree_popup.png
+  click_at locate MainWindow.TP_File.SaveAs
+  save_dialog() { ask walk >/dev/null && grep -q "^filedialog"$'\t'"save" "$out/walk.txt"; }
+  if wait_for 10 save_dialog; then pass "the parameter tree's popup item \"Save as ...\" asks for the file"
+  else fail "the parameter tree's popup item \"Save as ...\" asks for the file"; fi
+  line=$(grep "^filedialog" "$out/walk.txt" | head -n 1)
+  "$bin/torvan_wm_close" "$(window_named "$(cut -f4 <<<"$line")")"
+  wait_for 10 closed || fail "the save dialog closes"
+  "$bin/torvan_wm_close" "$(window_named "$part_title")"
+else
+  fail "the partial parameter base opens on a motor data set"
+fi
+
 # --- a resized window's client control follows ------------------------------------
 editor=$(window_starting "Parameter editor")
 if [ -n "$editor" ]; then

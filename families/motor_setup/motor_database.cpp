@@ -109,20 +109,12 @@ void FillProperties(const MotorFamily& family, GwCore* window, OnOffBase& base) 
     for (int number : {158, 157, 156}) SetFieldText(window, number, base.FormatStoredValue(number, 0, false));
 }
 
-// A popup loads hidden, and the items of a hidden popup cannot be chosen:
-// the tree only opens it, so it is shown here, once, as it is loaded.
-GwCore* LoadPopup(GwCore* frame, const char* name) {
-    GwCore* popup = GwRcMgr::load(frame, name);
-    if (popup != nullptr) popup->show();
-    return popup;
-}
-
 int ShowMotorTree(const MotorFamily& family, GwCore* widget) {
     if (widget == nullptr) return 1;
     MotorDatabaseState& state = *TheMotorDatabaseState(family.Family);
     GwCore* frame = widget->frame();
-    state.FolderPopup = LoadPopup(frame, family.FolderPopup);
-    state.MotorPopup = LoadPopup(frame, family.MotorPopup);
+    state.FolderPopup = GwRcMgr::load(frame, family.FolderPopup);
+    state.MotorPopup = GwRcMgr::load(frame, family.MotorPopup);
     if (GwTree* tree = MotorTreeOf(widget)) BuildMotorTree(state, tree, state.Directory);
     return 1;
 }

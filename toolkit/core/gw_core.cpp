@@ -167,9 +167,13 @@ void GwCore::show_help_text() {
 
 bool GwCore::is_visible() const {
     if (!alive_) return false;
+    // A popup stands on the screen on its own, as a window does: while it is
+    // open (opened by the user, or shown by the program) its items are
+    // visible whatever its owner window shows. Choosing one of them, or the
+    // user closing it, hides it again.
     for (const GwCore* w = this; w != nullptr; w = w->parent_) {
         if (!w->shown_) return false;
-        if (w->is_frame()) return true;
+        if (w->is_frame() || w->is_class(GwPOPUP_CLASS)) return true;
     }
     return true;
 }
@@ -681,6 +685,15 @@ bool GwCore::open_menu() {
     if (!is_class(GwPOPUP_CLASS) && !is_visible()) return false;
     GwDispatchGuard guard;
     record("menu open", "");
+    if (is_class(GwPOPUP_CLASS) && !shown_) {
+        // A popup opens as it is shown: its first opening runs the create
+        // and show bindings of its items too, and they can be chosen until
+        // one is chosen or the user closes it.
+        shown_ = true;
+        notify(GwProperty::kShown);
+        fire_create_and_show();
+        return alive_;
+    }
     if (!created_) {
         created_ = true;
         OnCreate();

@@ -17,6 +17,16 @@ const bool g_registered = [] {
     return true;
 }();
 
+// Choosing an item of a popup closes the popup (hides it), as the screen
+// does before the item's callback runs.
+void ClosePopupOf(GwCore* item) {
+    for (GwCore* w = item->parent(); w != nullptr; w = w->parent()) {
+        if (!w->is_class(GwPOPUP_CLASS)) continue;
+        w->hide();
+        return;
+    }
+}
+
 }  // namespace
 
 GwMenuItem::GwMenuItem(const std::string& name, GwCore* menu, const std::string& text)
@@ -30,6 +40,10 @@ bool GwMenuItem::can_be_chosen() const { return is_alive() && !is_separator() &&
 bool GwMenuItem::choose() {
     if (!can_be_chosen()) return false;
     GwDispatchGuard guard;  // the callback may destroy the menu
+    // The popup is gone from the screen before the item's callback runs, and
+    // the callback may open it again.
+    ClosePopupOf(this);
+    if (!is_alive()) return true;
     GwEvent ev;
     fire(GwCB_ACTIVATE, ev);
     return true;
@@ -51,6 +65,8 @@ void GwToggleItem::set_value(int value) {
 bool GwToggleItem::choose() {
     if (!can_be_chosen()) return false;
     GwDispatchGuard guard;
+    ClosePopupOf(this);
+    if (!is_alive()) return true;
     set_value(!value_);
     GwEvent ev;
     ev.value = value_;

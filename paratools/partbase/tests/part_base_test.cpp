@@ -218,6 +218,32 @@ TEST_F(PartBaseTest, TreeButtonSelectsAndMovesOnDoubleClick) {
     EXPECT_EQ(FindEntry(Tree(kUsed), "101-TORQ"), nullptr);
 }
 
+// The trees' popups as the user meets them: a right click opens the node's
+// popup, and its items act on that node.
+TEST_F(PartBaseTest, TheNodesPopupsActOnTheirNode) {
+    Open(EditorParams());
+    ExpandAll(Tree(kUsed));
+    ExpandAll(Tree(kUnused));
+    ASSERT_TRUE(gwtest::OpenEntryPopup(kUnused, "300-IN1"));
+    ASSERT_TRUE(gwtest::ChooseMenuItem("TP_Para/Move"));
+    EXPECT_EQ(FindEntry(Tree(kUnused), "300-IN1"), nullptr);
+    EXPECT_NE(FindEntry(Tree(kUsed), "300-IN1"), nullptr);
+    EXPECT_TRUE(IsPartBaseModified());
+
+    ASSERT_TRUE(gwtest::OpenEntryPopup(kUsed, "200-ABC"));
+    ASSERT_TRUE(gwtest::ChooseMenuItem("TP_Field/EditValue"));
+    GwCore* dialog = gwtest::Find("EntryEdit");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->is_visible());
+
+    ASSERT_TRUE(gwtest::OpenEntryPopup(kUsed, "File"));
+    ASSERT_TRUE(gwtest::ChooseMenuItem("TP_File/Save"));
+    EXPECT_EQ(UsedInFile(), std::vector<int>({100, 200, 300}));
+    EXPECT_FALSE(IsPartBaseModified());
+    // Chosen once, the popup is closed: its items wait for the next opening.
+    EXPECT_FALSE(gwtest::IsVisible("TP_File/Save"));
+}
+
 TEST_F(PartBaseTest, SavingMarksExactlyTheUsedTree) {
     Open(EditorParams());
     EXPECT_EQ(UsedInFile(), std::vector<int>({100, 200}));

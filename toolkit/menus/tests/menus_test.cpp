@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/docking/gw_tab_book.h"
@@ -125,6 +128,76 @@ TEST_F(Menus, PopupItemsOnlyWhileThePopupIsShown) {
     popup->show();
     EXPECT_TRUE(item->choose());
     EXPECT_EQ(Notes(), (std::vector<std::string>{"CB_Note DeleteFromUserGroup activate "}));
+}
+
+// A popup as the user meets it: opening it shows its items (their show
+// bindings run), choosing one closes it before the item's callback runs, and
+// it stands on its own, whether its owner window is shown or not.
+TEST_F(Menus, APopupsItemsCanBeChosenWhileItIsOpen) {
+    GwCore* popup = GwRcMgr::load(main_, "ParaPopup", 1);
+    ASSERT_NE(popup, nullptr);
+    auto* item = dynamic_cast<GwMenuItem*>(popup->child("DeleteFromUserGroup"));
+    ASSERT_NE(item, nullptr);
+    auto* mark = new GwToggleItem("Mark", popup, "Mark");
+    mark->show();
+    item->bind(GwCB_SHOW, [](GwCore*, GwEvent*) {
+        Notes().push_back("item shown");
+        return 1;
+    });
+    mark->bind(GwCB_CHANGE, [popup](GwCore*, GwEvent*) {
+        Notes().push_back(std::string("mark changed, popup ") + (popup->is_shown() ? "open" : "closed"));
+        return 1;
+    });
+    struct Step {
+        const char* what;
+        std::function<bool()> act;
+        bool done;
+        bool open_after;
+        std::vector<std::string> notes;
+    };
+    const Step steps[] = {
+        {"loaded hidden", [&] { return item->choose(); }, false, false, {}},
+        {"opened", [&] { return gwtest::OpenMenu(popup); }, true, true, {"item shown"}},
+        {"opened once more", [&] { return gwtest::OpenMenu(popup); }, true, true, {}},
+        {"an item chosen",
+         [&] { return gwtest::ChooseMenuItem(item); },
+         true,
+         false,
+         {"CB_Note DeleteFromUserGroup activate "}},
+        {"closed by that choice", [&] { return item->choose(); }, false, false, {}},
+        {"its window hidden, opened",
+         [&] {
+             main_->hide();
+             return gwtest::OpenMenu(popup);
+         },
+         true,
+         true,
+         {"item shown"}},
+        {"a toggle item chosen",
+         [&] { return gwtest::ChooseMenuItem(mark); },
+         true,
+         false,
+         {"mark changed, popup closed"}},
+        {"closed by the user",
+         [&] {
+             gwtest::OpenMenu(popup);
+             popup->hide();
+             Notes().clear();
+             return mark->choose() || item->choose();
+         },
+         false,
+         false,
+         {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Notes().clear();
+        EXPECT_EQ(step.act(), step.done);
+        EXPECT_EQ(popup->is_shown(), step.open_after);
+        EXPECT_EQ(item->is_visible(), step.open_after);
+        EXPECT_EQ(Notes(), step.notes);
+    }
+    EXPECT_EQ(mark->value(), 1);
 }
 
 TEST_F(Menus, TabBookIncludesPagesAndActivatesTheFirst) {
