@@ -270,6 +270,9 @@ bool UploadPosPrograms(const char* path) {
     }
     std::string filePath = path;
     if (filePath.find('.') == std::string::npos) filePath += ".prg";
+    // The file is put in place only when every listed program was read: a
+    // failed upload leaves no file that looks like the device's programs,
+    // and an older file of that name as it was.
     platform::StagedFile file;
     if (!file.Open(filePath)) {
         TransferMessenger::Show(kMsgFileNotOpened);
@@ -278,42 +281,39 @@ bool UploadPosPrograms(const char* path) {
     TransferWait wait(kActivityUpload);
     if (!WriteText(base, "%DIR")) {
         TransferMessenger::Show(kMsgReadFailed);
-        file.Commit();
         return false;
     }
     std::vector<std::string> listed;
     std::string reply;
+    bool answered = false;
     while (ReadText(base, &reply) && reply != kEndMarker) {
+        answered = true;
         if (!reply.empty() && reply[0] == 'P' && listed.size() < kMaxListedPrograms)
             listed.push_back(reply.substr(1, 2));
-        if (!wait.GoOn()) {
-            file.Commit();
-            return false;
-        }
+        if (!wait.GoOn()) return false;
+    }
+    // A failed read ends a listing; one that fails before any reply is no
+    // listing at all (the drive stopped answering), not a drive without
+    // programs, which ends its listing at once.
+    if (!answered && reply != kEndMarker) {
+        TransferMessenger::Show(kMsgReadFailed);
+        return false;
     }
     for (size_t i = 0; i < listed.size(); ++i) {
         wait.Show(i, listed.size());
-        if (!wait.GoOn()) {
-            file.Commit();
-            return false;
-        }
+        if (!wait.GoOn()) return false;
         wait.StartPhase();
         if (!WriteText(base, "%RDP" + listed[i])) {
             TransferMessenger::Show(kMsgReadFailed);
-            file.Commit();
             return false;
         }
         std::string program;
         int failures = 0;
         for (;;) {
-            if (!wait.GoOn()) {
-                file.Commit();
-                return false;
-            }
+            if (!wait.GoOn()) return false;
             if (!ReadText(base, &reply)) {
                 if (++failures >= kMaxLineReadFailures) {
                     TransferMessenger::Show(kMsgReadFailed);
-                    file.Commit();
                     return false;
                 }
                 continue;
@@ -326,7 +326,13 @@ bool UploadPosPrograms(const char* path) {
         file.Write(program);
     }
     wait.Show(listed.size(), listed.size());
-    return file.Commit();
+    // Read but not stored (a full disk): as much a failure as a file that
+    // could not be made.
+    if (!file.Commit()) {
+        TransferMessenger::Show(kMsgFileNotOpened);
+        return false;
+    }
+    return true;
 }
 
 bool DownloadPosProgram(const char* path) {

@@ -315,7 +315,9 @@ int CB_DoCopyDevice2File(GwCore* widget, GwEvent*, GwUD) {
             if (!ShowErrorMessageFor(kErrorDeviceAccess, &base, parent)) return 1;
         }
     }
-    if (choice.Programs) UploadPosPrograms(PartPath(kProgramExtension).c_str());
+    // A failed upload has said why; the parts written before it stay, but
+    // the copy is not reported as done.
+    if (choice.Programs && !UploadPosPrograms(PartPath(kProgramExtension).c_str())) return 1;
     // The file set's parts share one name: the first part written names it.
     const char* written = choice.DataSet ? kDataSetExtension : choice.Listed ? kListedExtension : nullptr;
     if (written != nullptr) {

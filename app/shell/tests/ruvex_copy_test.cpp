@@ -643,3 +643,55 @@ TEST_F(RuvexCopyTest, AFailedReadOfTheDataSetIsRepeatedOnOk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The programs part of a copy into a file set fails as the drive's program
+// channel fails: the upload's own error is the one box, the copy is not
+// reported as done, and no program file is left that looks complete; the
+// parts written before it stay.
+TEST_F(RuvexCopyTest, AFailedProgramUploadIsReportedAndLeavesNoProgramFile) {
+    struct Case {
+        const char* what;
+        std::function<void(sim::VirtualDrive&)> fail;
+    };
+    // The data set's read asks the channel once; the request for the
+    // listing is the next telegram to it.
+    const Case cases[] = {
+        {"the listing request refused",
+         [](sim::VirtualDrive& drive) { drive.Table().pos_programs.refused = {"%DIR"}; }},
+        {"the drive stops answering",
+         [](sim::VirtualDrive& drive) {
+             drive.AddFault(sim::DriveFault::Silence().For("20751").After(1).Times(sim::kForever));
+         }},
+        {"the drive answers an error",
+         [](sim::VirtualDrive& drive) {
+             drive.AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20751").After(1).Times(sim::kForever));
+         }},
+        {"no listing after the request",
+         [](sim::VirtualDrive& drive) {
+             drive.AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20751").After(2).Times(sim::kForever));
+         }},
+    };
+    ActivateDrive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(testsupport::RuntimePath(kSetDir));
+        std::filesystem::create_directories(testsupport::RuntimePath(kSetDir));
+        Drive().ClearFaults();
+        Drive().Table().pos_programs.refused.clear();
+        gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
+        CB_CopyDevice2File(Caller(), nullptr, GwUD());
+        Check(kToFile, true, true, true);
+        c.fail(Drive());
+        NewBoxes();
+        ASSERT_TRUE(gwtest::Click(kToFile + "/OK"));
+        EXPECT_EQ(NewBoxes(),
+                  std::vector<std::string>{"error: The positioning programs could not be read from the device!"});
+        EXPECT_TRUE(std::filesystem::exists(SetFile("x.00D")));
+        EXPECT_TRUE(std::filesystem::exists(SetFile("x.01D")));
+        EXPECT_FALSE(std::filesystem::exists(SetFile("x.prg")));
+    }
+}
+
+}  // namespace

@@ -70,7 +70,8 @@ TEST_F(PosProgramTransferTest, UploadFailuresShowTheirMessage) {
         bool result;
         std::vector<std::string> written;
         std::vector<std::string> boxes;
-        std::string file;  // what the file holds afterwards ("-": no file)
+        std::string file;              // what the file holds afterwards ("-": no file)
+        const char* before = nullptr;  // what the file held before (null: no file)
     };
     const std::vector<Case> cases = {
         {"empty path",
@@ -93,14 +94,24 @@ TEST_F(PosProgramTransferTest, UploadFailuresShowTheirMessage) {
          false,
          {},
          {"The positioning programs could not be read from the device!"},
-         ""},
+         "-"},
+        // A failed upload stores nothing: a file holding the programs read
+        // so far would look like all of the device's programs.
         {"second program refused",
          Path("s.prg"),
          [](sim::PosProgramChannel& c) { c.refused = {"%RDP07"}; },
          false,
          {"%DIR", "%RDP01"},
          {"The positioning programs could not be read from the device!"},
-         "POS100\r\nGOA5\r\n\r\n"},
+         "-"},
+        {"an older file kept",
+         Path("k.prg"),
+         [](sim::PosProgramChannel& c) { c.refused = {"%RDP07"}; },
+         false,
+         {"%DIR", "%RDP01"},
+         {"The positioning programs could not be read from the device!"},
+         "GO 9\r\n\r\n",
+         "GO 9\r\n\r\n"},
         {"listing ended by a failed read",
          Path("f.prg"),
          [](sim::PosProgramChannel& c) { c.listing_ends = false; },
@@ -114,7 +125,7 @@ TEST_F(PosProgramTransferTest, UploadFailuresShowTheirMessage) {
          false,
          {"%DIR", "%RDP01"},
          {"The positioning programs could not be read from the device!"},
-         ""},
+         "-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,6 +135,7 @@ TEST_F(PosProgramTransferTest, UploadFailuresShowTheirMessage) {
         channel.listing_ends = true;
         channel.programs_end = true;
         c.script(channel);
+        if (c.before != nullptr) testsupport::WriteFile(c.path, c.before);
         MarkBoxes();
         EXPECT_EQ(UploadPosPrograms(c.path.c_str()), c.result);
         EXPECT_EQ(ChannelLog(), c.written);
