@@ -430,7 +430,9 @@ int CTRL_ErrorReset(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_CallDeviceControl(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+    // The take-over works on the active device: its setup context made
+    // again meanwhile stops it as well.
+    WindowCallContext call(widget, WindowCallContext::ActiveDevicesSetup{});
     WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(kDeviceControlWindow)) {
         windows.Activate(listed);
@@ -442,21 +444,23 @@ int CB_CallDeviceControl(GwCore* widget, GwEvent*, GwUD) {
     std::unique_ptr<DeviceControl> panel;
     switch (main != nullptr ? main->GetActiveDeviceFamily() : 0) {
         case 3:
-            panel = std::make_unique<Marlo_Control>();
+            panel = std::make_unique<Marlo_Control>(call);
             break;
         case 4:
-            panel = std::make_unique<Ruvex_Control>();
+            panel = std::make_unique<Ruvex_Control>(call);
             break;
         case 5:
         case 6:
         case 7:
-            panel = std::make_unique<Pesco_Control>();
+            panel = std::make_unique<Pesco_Control>(call);
             break;
         default:
             ShowErrorMessage(kNoPanelForFamilyMessage, mainWindow);
             return 1;
     }
-    // A panel that did not take the drive over is deleted at once.
+    // A panel that did not take the drive over is deleted at once; so is
+    // one whose world changed meanwhile, and its shut-down then writes
+    // nothing.
     if (!panel->Opened) return 1;
     GwCore* window = GwRcMgr::load(mainWindow, kDeviceControlWindow, 1);
     if (window == nullptr) return 1;
