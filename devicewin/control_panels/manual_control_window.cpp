@@ -170,7 +170,7 @@ void ShowActualValue(ManualControlState& state, double actual) {
 
 // A start the drive has not taken in time is said with the state it stays
 // in, once; a drive that took it ends the wait.
-void CheckStartTaken(ManualControlState& state, DeviceControl& panel) {
+void CheckStartTaken(const WindowCallContext& call, ManualControlState& state, DeviceControl& panel) {
     if (!state.StartPending) return;
     if (panel.IsStopEnabled()) {
         state.StartPending = false;
@@ -178,7 +178,7 @@ void CheckStartTaken(ManualControlState& state, DeviceControl& panel) {
     }
     if (NowMs() - state.StartGivenMs < kManualControlStartWaitMs) return;
     state.StartPending = false;
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     const std::string stateText = main != nullptr ? main->GetDeviceStateText(main->GetActiveAddress()) : std::string();
     ShowInfoMessageWith(kNotStartedMessage, {stateText}, state.Window);
 }
@@ -193,8 +193,7 @@ void StopAndHide(ManualControlState& state, GwCore* caller) {
 
 // Steps shared by both timers: false when the tick must end here. A tick
 // that goes on has its timer restarted by the baud rate.
-bool BeginTick(GwCore* widget, ManualControlState& state) {
-    const WindowCallContext call(widget);
+bool BeginTick(const WindowCallContext& call, GwCore* widget, ManualControlState& state) {
     if (widget == nullptr) return false;
     if (state.Window.get() == nullptr || state.Panel == nullptr) {
         widget->stop_timer();
@@ -324,9 +323,10 @@ int CTRL_DestroyControl(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CTRL_TimerUpdateKeys(GwCore* widget, GwEvent*, GwUD) {
+    const WindowCallContext call(widget);
     ManualControlState& state = State();
     state.SliderThrottle = true;
-    if (!BeginTick(widget, state)) return 1;
+    if (!BeginTick(call, widget, state)) return 1;
     DeviceControl& panel = *state.Panel;
     panel.UpdateDeviceState();
     // A box of the state read lets events through; the window may be gone.
@@ -348,13 +348,14 @@ int CTRL_TimerUpdateKeys(GwCore* widget, GwEvent*, GwUD) {
         if (!resetUsable && reset->is_enabled()) reset->set_sensitive(false);
     }
     MatchKey(state.CtrlType, panel.IsCtrlTypeEnabled());
-    CheckStartTaken(state, panel);
+    CheckStartTaken(call, state, panel);
     return 1;
 }
 
 int CTRL_TimerUpdateActVal(GwCore* widget, GwEvent*, GwUD) {
+    const WindowCallContext call(widget);
     ManualControlState& state = State();
-    if (!BeginTick(widget, state)) return 1;
+    if (!BeginTick(call, widget, state)) return 1;
     ShowActualValue(state, state.Panel->GetActVal());
     return 1;
 }

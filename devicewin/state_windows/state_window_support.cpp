@@ -175,7 +175,7 @@ bool ShowErrorLamp(const ErrorLampRule& rule, uint16_t status, ParaBase& base, G
     if (NoteRefused(rule.Model) || !ShowDeviceErrorFlag) return true;
     // The note is modal: the device may be gone when it closes.
     if (ShowDeviceErrorNote(kDeviceErrorNoteMessage, errorCode, call.GetMainWindow(), false, nullptr)) {
-        ResetActiveDeviceError();
+        ResetActiveDeviceError(call);
     } else {
         NoteRefused(rule.Model) = true;
     }
@@ -205,9 +205,6 @@ std::string FirstNonEmptyCommaPart(const std::string& text) {
     return {};
 }
 
-void ResetActiveDeviceError() {
-    Main* main = GetMain();
-    if (ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr) {
-        base->WriteValueU8(kErrorResetParameter, 1, 0);
-    }
+void ResetActiveDeviceError(const WindowCallContext& call) {
+    if (ParaBase* base = call.ActiveBase()) base->WriteValueU8(kErrorResetParameter, 1, 0);
 }
