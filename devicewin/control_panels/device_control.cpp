@@ -231,6 +231,8 @@ bool DeviceControl::RestoreParameters(WindowCallContext& call) {
     return RestoreEntries(call, Table.Count) && call.Unchanged() && Base->WriteValueU8(kCommitParameter, 1) == kParaOk;
 }
 
+void DeviceControl::Close(WindowCallContext& call) { ShutDown(call, StopsFirst()); }
+
 void DeviceControl::ShutDown(bool stopFirst) {
     if (!Opened) return;
     WindowCallContext call(Window.get(), WindowCallContext::ActiveDevicesSetup{});
@@ -298,7 +300,13 @@ bool DeviceControl::KeyOn(bool ControlKeys::*key) const {
     return DeviceState < Table.KeyRows && Table.Keys[DeviceState].*key;
 }
 
-bool DeviceControl::ReverseReference() { return SetRefVal(-GetRefVal()); }
+bool DeviceControl::ReverseReference() {
+    const double reference = GetRefVal();
+    // A box of the read lets events run; a panel shut down meanwhile sends
+    // nothing more.
+    if (!Opened) return false;
+    return SetRefVal(-reference);
+}
 
 bool DeviceControl::WriteCtrlType(uint8_t type) {
     TheParaWriteLock().AllowNextWrite(OwnerToken);

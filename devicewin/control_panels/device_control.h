@@ -83,6 +83,11 @@ public:
 
     // Both stop, false, once the call's world changed during one of their
     // waits.
+    // The shut-down, now, for a panel whose window goes: a key's call that
+    // still runs on the panel (in a box) ends on it without touching the
+    // drive again, and the panel is deleted after that.
+    void Close(WindowCallContext& call);
+
     bool ProtectParameters(WindowCallContext& call);
     bool RestoreParameters(WindowCallContext& call);
     // Shows error 5 for a non-zero code (a negative answer sets the close
@@ -131,6 +136,8 @@ protected:
     ControlTable Table{};
 
 private:
+    // Whether the shut-down stops the drive before it waits for it.
+    virtual bool StopsFirst() const { return true; }
     // The model's own parameters beyond the table, set after the take-over
     // and written back before the table's values.
     virtual void ForceModelParameters() {}
@@ -202,6 +209,7 @@ public:
 
 private:
     void OpenOn(WindowCallContext& call);
+    bool StopsFirst() const override { return false; }
     void ForceModelParameters() override;
     void RestoreModelParameters() override;
     bool ScalesBy60();
