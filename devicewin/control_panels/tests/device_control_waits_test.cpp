@@ -1,7 +1,8 @@
 // The device control panel's own waits while the user changes the world under
 // them: the take-over's event pump and its error box, the restore's pump and
 // its wait for the drive's handshake, the shut-down's wait for the drive to
-// stop and its error box. For each change (the window the call came from
+// stop and its error box, and its read of the handshake on a line slow
+// enough to let events run while it waits for the reply. For each change (the window the call came from
 // closed, the active device's setup context made again, the devices
 // uncoupled, another device made active) the panel stops at the end of the
 // wait and writes nothing more, neither to its drive nor to the other one;
@@ -35,7 +36,15 @@ constexpr char kPanelWindow[] = "DeviceControl";
 
 // Where the change comes: the take-over (from the main window's command)
 // and the shut-down (from the manual control window's closing).
-enum class Point { kTakeOverPump, kTakeOverBox, kRestorePump, kRestoreWait, kStoppingWait, kShutDownBox };
+enum class Point {
+    kTakeOverPump,
+    kTakeOverBox,
+    kRestorePump,
+    kRestoreWait,
+    kStoppingWait,
+    kShutDownBox,
+    kHandshakeSlowRead
+};
 
 bool IsShutDown(Point point) { return point != Point::kTakeOverPump && point != Point::kTakeOverBox; }
 
@@ -53,7 +62,8 @@ std::vector<PanelCase> EveryPanelCase() {
                         Point::kRestorePump,
                         Point::kRestoreWait,
                         Point::kStoppingWait,
-                        Point::kShutDownBox}) {
+                        Point::kShutDownBox,
+                        Point::kHandshakeSlowRead}) {
         for (Change change : {Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice}) {
             if (IsShutDown(point) && change == Change::kCloseWindow) continue;
             cases.push_back({point, change});
@@ -63,7 +73,13 @@ std::vector<PanelCase> EveryPanelCase() {
 }
 
 std::string PanelCaseName(const ::testing::TestParamInfo<PanelCase>& info) {
-    const char* points[] = {"TakeOverPump", "TakeOverBox", "RestorePump", "RestoreWait", "StoppingWait", "ShutDownBox"};
+    const char* points[] = {"TakeOverPump",
+                            "TakeOverBox",
+                            "RestorePump",
+                            "RestoreWait",
+                            "StoppingWait",
+                            "ShutDownBox",
+                            "HandshakeSlowRead"};
     const char* changes[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
     return std::string(points[static_cast<int>(info.param.point)]) + "_" + changes[static_cast<int>(info.param.change)];
 }
@@ -72,7 +88,12 @@ std::string PanelCaseName(const ::testing::TestParamInfo<PanelCase>& info) {
 // second drive on the line; the command comes from a button of a window.
 class PanelWaitTest : public DeviceControlTest, public ::testing::WithParamInterface<PanelCase> {
 public:
-    PanelWaitTest() { typeNumber_ = 3103; }
+    PanelWaitTest() {
+        typeNumber_ = 3103;
+        // At 1200 baud the line waits 2.6 s for a reply's first byte and lets
+        // events run after each second.
+        if (GetParam().point == Point::kHandshakeSlowRead) baud_ = 1200;
+    }
     sim::DriveTable MakeTable() override {
         sim::DriveTable table = MarloTable(typeNumber_);
         table.PutFullRange(222, "C", "USIGN8", 0);
@@ -118,6 +139,8 @@ public:
     }
 
     void MakeChange() {
+        const std::vector<sim::HeardTelegram> heard = Drive().Capture().Telegrams();
+        lastHeardAtChange_ = heard.empty() ? std::string() : heard.back().text;
         if (makeChange_) {
             switch (GetParam().change) {
                 case Change::kCloseWindow:
@@ -130,6 +153,9 @@ public:
                     main_->UncoupleAllDevices();
                     break;
                 case Change::kOtherDevice:
+                    // Inside a serial exchange the line refuses another one,
+                    // so the activation fails; the user cancels its retries.
+                    if (GetParam().point == Point::kHandshakeSlowRead) gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
                     main_->SetActiveDevice(kSecondDriveAddress);
                     break;
             }
@@ -169,6 +195,14 @@ public:
                 Table().control_word.rules = {{0, 2}};
                 WhenHeard("W 20551=0", change);
                 break;
+            case Point::kHandshakeSlowRead:
+                // The replies slow down in the first wait for the handshake,
+                // so the change comes while its read waits for the reply.
+                WhenHeard("W 20080=FFFFFFFE", [this, change] {
+                    Drive().SetReplyDelayUs(1'500'000);
+                    gwtest::At(1200, change);
+                });
+                break;
             case Point::kShutDownBox:
                 Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20551"));
                 // The closing window first says that the drive is still
@@ -188,11 +222,17 @@ public:
     bool changed_ = false;
     std::vector<std::string> writesAtChange_;
     std::vector<std::string> otherWritesAtChange_;
+    std::string lastHeardAtChange_;
 };
 
 TEST_P(PanelWaitTest, ThePanelStopsAfterAChangeDuringItsWait) {
     RunWithChange();
     ASSERT_TRUE(changed_) << "the change came during the wait";
+    // The slow read's change comes while the drive has the look at the
+    // handshake and not yet answered it.
+    if (GetParam().point == Point::kHandshakeSlowRead) {
+        EXPECT_EQ(lastHeardAtChange_, "R 20080");
+    }
     EXPECT_EQ(WritesTo(maintest::kAddress), writesAtChange_) << "nothing written to the drive after the change";
     EXPECT_EQ(WritesTo(kSecondDriveAddress), otherWritesAtChange_) << "nothing written to the other drive";
     // A take-over that was stopped opens no window; either way the panel
@@ -220,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(EveryWait, PanelWaitBaselineTest,
                                            PanelCase{Point::kRestorePump, Change::kUncouple},
                                            PanelCase{Point::kRestoreWait, Change::kUncouple},
                                            PanelCase{Point::kStoppingWait, Change::kUncouple},
-                                           PanelCase{Point::kShutDownBox, Change::kUncouple}),
+                                           PanelCase{Point::kShutDownBox, Change::kUncouple},
+                                           PanelCase{Point::kHandshakeSlowRead, Change::kUncouple}),
                          [](const ::testing::TestParamInfo<PanelCase>& info) {
                              return PanelCaseName(info).substr(0, PanelCaseName(info).find('_'));
                          });
