@@ -175,13 +175,17 @@ int CB_ShowScope(GwCore* widget, GwEvent*, GwUD) {
     ScopeRecorder& engine = *state.Engine;
 
     const bool running = engine.IsRunning();
+    // A failed read showed a box, and the user may have closed the window
+    // or changed the devices meanwhile: the show ends there, as at an
+    // engine error, and the old drive hears nothing more.
+    if (!call.Unchanged()) return 0;
     SetScopeText(kStateField, running ? ScopeStateText("ScopeActive") : std::string());
     SetScopeVisible(kSlider, false);
     SetScopeEnabled(kUserTriggerButton, false);
     SetScopeEnabled(kAutoScopeButton, true);
     SetScopeEnabled(kAutoScopeStopButton, false);
     if (engine.HasError()) {
-        ShowDeviceError(kScopeDeviceErrorMessage, state.Base.get(), window);
+        ShowDeviceError(kScopeDeviceErrorMessage, state.Base.get(), call.Window());
         return 0;
     }
 
