@@ -80,7 +80,8 @@ bool DeviceControl::ReportError(int code) {
 }
 
 bool DeviceControl::FindDrive(WindowCallContext& call, int typeClass) {
-    Main* main = call.GetMain();
+    Program = call.GetMain();
+    Main* main = Program;
     if (main == nullptr || (typeClass != 0 && main->GetActiveDeviceTypeClass() != typeClass)) return false;
     if (main->IsActiveDeviceRunning()) {
         ShowInfoMessage(kRunningMessage, Window);
@@ -91,7 +92,7 @@ bool DeviceControl::FindDrive(WindowCallContext& call, int typeClass) {
 }
 
 bool DeviceControl::RefuseWhileRunning() {
-    Main* main = GetMain();
+    Main* main = Program;
     if (main == nullptr || !main->IsActiveDeviceRunning()) return false;
     ShowInfoMessage(kTypeWhileRunningMessage, Window);
     return true;
@@ -278,7 +279,7 @@ void DeviceControl::ShutDown(WindowCallContext& call, bool stopFirst) {
 
 uint8_t DeviceControl::ReadMappedState(bool* readAsIs) {
     *readAsIs = false;
-    Main* main = GetMain();
+    Main* main = Program;
     if (main == nullptr || !main->HasOnlineDevice() || main->GetActiveBus() == nullptr) {
         DeviceState = Table.NoOnlineState;
         return DeviceState;

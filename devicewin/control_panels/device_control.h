@@ -21,6 +21,7 @@
 
 class ParaBase;
 class GwCore;
+class Main;
 class WindowCallContext;
 
 struct ParameterCondition {
@@ -133,6 +134,10 @@ protected:
     // Shared with the program: uncoupling or another active device leaves the
     // panel a base that still lives until the panel closes.
     std::shared_ptr<ParaBase> Base;
+    // The application object of the call that made the panel; it outlives
+    // every window, so the panel's operations ask it about the active device
+    // (running, online, its bus) without a call of their own.
+    Main* Program = nullptr;
     ControlTable Table{};
 
 private:

@@ -140,10 +140,7 @@ bool Marlo_Control::ResetErrorBit() {
 
 bool Marlo_Control::ErrorReset() { return ResetErrorBit(); }
 
-bool Marlo_Control::IsCtrlTypeEnabled() {
-    Main* main = GetMain();
-    return main != nullptr && !main->IsActiveDeviceRunning();
-}
+bool Marlo_Control::IsCtrlTypeEnabled() { return Program != nullptr && !Program->IsActiveDeviceRunning(); }
 
 uint8_t Marlo_Control::UpdateDeviceState() {
     bool readAsIs = false;
