@@ -17,6 +17,7 @@
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/draw/gw_drawing.h"
 #include "toolkit/draw/gw_printer.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 #include "toolkit/testdriver/gw_test_driver_kinds.h"
@@ -38,6 +39,7 @@ protected:
         Activate();
         page_ = GwRcMgr::load(mainWindow_, "PrintPara0");
         ASSERT_NE(page_, nullptr);
+        OfferPrintBase(main_->ActiveParaBaseRef());
         page_->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
         page_->show();
         ASSERT_NE(ThePrintWizard().settings, nullptr);
@@ -210,5 +212,134 @@ TEST_F(DevicePrintTest, TheHeaderBesideTheLogoEndsBeforeIt) {
     EXPECT_NE(header.find("Serial number:   " + std::string(kLongSerial)), std::string::npos) << header;
     EXPECT_NE(header.find("Firmware:   "), std::string::npos) << header;
 }
+
+// While the print waits (for the comment, in the open preview, between two
+// printed pages) the user uncouples the drive or makes another one active.
+// The print then touches the base it started on no more: the old device's
+// base is freed, or the page would name the new device over the old one's
+// values. Nothing is printed or drawn from it after the change.
+enum class PrintWait { kComment, kPreview, kBetweenPages };
+enum class DeviceChange { kUncouple, kOtherDevice };
+
+struct PrintChangeCase {
+    PrintWait wait;
+    DeviceChange change;
+};
+
+std::string PrintChangeName(const ::testing::TestParamInfo<PrintChangeCase>& info) {
+    const char* waits[] = {"Comment", "Preview", "BetweenPages"};
+    const char* changes[] = {"Uncoupled", "OtherDeviceActive"};
+    return std::string(waits[static_cast<int>(info.param.wait)]) + "_" + changes[static_cast<int>(info.param.change)];
+}
+
+constexpr int kOtherAddress = 5;
+// More rows than one page holds.
+constexpr int kFirstFiller = 300;
+constexpr int kFillerCount = 120;
+
+class DevicePrintChangeTest : public maintest::MainTest, public ::testing::WithParamInterface<PrintChangeCase> {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        ASSERT_NE(GwRcMgr::use_func_desc(PrintWizardCallbacks()), 0);
+        sim::DriveTable table = maintest::ActivationTable();
+        for (int n = kFirstFiller; n < kFirstFiller + kFillerCount; ++n) table.PutFullRange(n, "FILL", "USIGN16", n);
+        AddDrive(maintest::kAddress, table);
+        AddDrive(kOtherAddress);
+        Activate();
+        page_ = GwRcMgr::load(mainWindow_, "PrintPara0");
+        ASSERT_NE(page_, nullptr);
+        OfferPrintBase(main_->ActiveParaBaseRef());
+        page_->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
+        page_->show();
+        ASSERT_NE(ThePrintWizard().settings, nullptr);
+        // Numbers and names only: no device read before the print.
+        ParaPrintSettings& settings = *ThePrintWizard().settings;
+        settings.EditableOnly = 0;
+        settings.PProp = {};
+        settings.PProp[0] = settings.PProp[2] = 1;
+        settings.IncludeComment = GetParam().wait == PrintWait::kComment ? 1 : 0;
+        gwtest::Click("PrintPara0/Printer");
+    }
+
+    void MakeChange() {
+        if (GetParam().change == DeviceChange::kUncouple) {
+            main_->UncoupleAllDevices();
+        } else {
+            gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+            ASSERT_TRUE(main_->SetActiveDevice(kOtherAddress));
+        }
+    }
+
+    GwCore* page_ = nullptr;
+};
+
+bool DrawsFillerRows(const std::vector<std::string>& drawing) {
+    return Drawn(drawing, std::to_string(kFirstFiller)) || Drawn(drawing, "FILL");
+}
+
+TEST_P(DevicePrintChangeTest, TheBaseIsNotTouchedAfterTheDeviceWent) {
+    const size_t documents = gwtest::PrintedDocuments().size();
+    switch (GetParam().wait) {
+        case PrintWait::kComment:
+            gwtest::ScriptModal("ParaComment", [&](GwCore*) {
+                MakeChange();
+                gwtest::Click("ParaComment/OK");
+            });
+            gwtest::AnswerPrintDialog(true);
+            gwtest::Click("PrintPara0/Print");
+            EXPECT_EQ(gwtest::PrintedDocuments().size(), documents) << "nothing is printed";
+            EXPECT_EQ(gwtest::UnusedPrintAnswers(), 1) << "the print dialog is not even opened";
+            break;
+        case PrintWait::kPreview: {
+            std::vector<std::string> before;
+            std::vector<std::string> after;
+            gwtest::ScriptModal("ShowParaPrint", [&](GwCore*) {
+                before = gwtest::Drawing("ShowParaPrint/Page");
+                MakeChange();
+                auto* drawing = dynamic_cast<GwDrawing*>(gwtest::Get("ShowParaPrint/Page"));
+                ASSERT_NE(drawing, nullptr);
+                drawing->expose();
+                after = gwtest::Drawing("ShowParaPrint/Page");
+                gwtest::Click("ShowParaPrint/Close");
+            });
+            gwtest::Click("PrintPara0/Preview");
+            EXPECT_TRUE(DrawsFillerRows(before));
+            EXPECT_FALSE(DrawsFillerRows(after)) << ::testing::PrintToString(after);
+            break;
+        }
+        case PrintWait::kBetweenPages: {
+            // Unchanged, the list takes more than one page.
+            gwtest::AnswerPrintDialog(true);
+            gwtest::Click("PrintPara0/Print");
+            ASSERT_EQ(gwtest::PrintedDocuments().size(), documents + 1);
+            ASSERT_GT(gwtest::PrintedDocuments().back().pages.size(), 1u);
+            page_ = GwRcMgr::load(mainWindow_, "PrintPara0");
+            OfferPrintBase(main_->ActiveParaBaseRef());
+            page_->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
+            page_->show();
+            ThePrintWizard().settings->EditableOnly = 0;
+            ThePrintWizard().settings->PProp = {};
+            ThePrintWizard().settings->PProp[0] = ThePrintWizard().settings->PProp[2] = 1;
+            // The pause after the first page is where the user acts.
+            gwtest::At(1, [&] { MakeChange(); });
+            gwtest::AnswerPrintDialog(true);
+            gwtest::Click("PrintPara0/Print");
+            // A list cut short would read as whole: the document is dropped.
+            ASSERT_EQ(gwtest::PrintedDocuments().size(), documents + 2);
+            EXPECT_TRUE(gwtest::PrintedDocuments().back().aborted);
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWaitAndChange, DevicePrintChangeTest,
+                         ::testing::Values(PrintChangeCase{PrintWait::kComment, DeviceChange::kUncouple},
+                                           PrintChangeCase{PrintWait::kComment, DeviceChange::kOtherDevice},
+                                           PrintChangeCase{PrintWait::kPreview, DeviceChange::kUncouple},
+                                           PrintChangeCase{PrintWait::kPreview, DeviceChange::kOtherDevice},
+                                           PrintChangeCase{PrintWait::kBetweenPages, DeviceChange::kUncouple},
+                                           PrintChangeCase{PrintWait::kBetweenPages, DeviceChange::kOtherDevice}),
+                         PrintChangeName);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "parameters/parabase/para_description_file.h"
 #include "parameters/parabase/para_types.h"
@@ -43,9 +44,11 @@ protected:
         settings.Group.fill(1);
         settings.UserLevel = 4;
     }
-    ParaPrintJob Job() { return ParaPrintJob(&settings, &base, Properties(), Frame()); }
+    ParaPrintJob Job() { return ParaPrintJob(&settings, baseOwner, Properties(), Frame()); }
 
-    ParaBase base;
+    // Shared: the print and the wizard hold the base weakly.
+    std::shared_ptr<ParaBase> baseOwner = std::make_shared<ParaBase>();
+    ParaBase& base = *baseOwner;
     ParaPrintSettings settings{"PPrn_4.ini"};
 };
 

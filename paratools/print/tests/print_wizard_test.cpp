@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "app/services/activity_message.h"
@@ -49,6 +50,7 @@ protected:
     GwCore* OpenPage0() {
         GwCore* page = GwRcMgr::load(mainWindow, "PrintPara0");
         EXPECT_NE(page, nullptr);
+        OfferPrintBase(baseOwner);
         page->set_user_data(GwUD(static_cast<void*>(&base)));
         page->show();
         return page;
@@ -70,7 +72,9 @@ protected:
         for (int c : columns) s.PProp[c] = 1;
     }
 
-    ParaBase base;
+    // Shared: the print and the wizard hold the base weakly.
+    std::shared_ptr<ParaBase> baseOwner = std::make_shared<ParaBase>();
+    ParaBase& base = *baseOwner;
 };
 
 TEST_F(PrintWizardTest, Page0ListsFormatsAndEnablesItsChoices) {
@@ -115,9 +119,10 @@ TEST_F(PrintWizardTest, Page0WithTheShippedEnglishTextsSelectsTheUserDefinedForm
 
 TEST_F(PrintWizardTest, Page0RefusesBasesWithoutDataAndUnreadableFormatFiles) {
     gwtest::SetDefaultBoxAnswer(8);
-    ParaBase empty;
+    const auto empty = std::make_shared<ParaBase>();
     GwCore* page = GwRcMgr::load(mainWindow, "PrintPara0");
-    page->set_user_data(GwUD(static_cast<void*>(&empty)));
+    OfferPrintBase(empty);
+    page->set_user_data(GwUD(static_cast<void*>(empty.get())));
     page->show();
     std::filesystem::create_directories(TreePath("bin/PPrn_4.ini"));
     OpenPage0();
@@ -486,7 +491,7 @@ TEST_F(PrintWizardTest, PreviewScrollsOverTheWholePageAndClosesFromItsButton) {
 TEST_F(PrintWizardTest, PaperFormatOneTradesWidthAndHeight) {
     OpenPage0();
     ParaPrintSettings& s = *ThePrintWizard().settings;
-    ParaPrintJob job(&s, &base, Properties(), Frame());
+    ParaPrintJob job(&s, baseOwner, Properties(), Frame());
     GwPrinterContext printer;
     printer.use_default_printer();
     const auto upright = job.MeasurePreviewPage(printer);
