@@ -3,6 +3,7 @@
 // tick, the view switch, and what each model does differently.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@
 #include "bus/serial/tarn_bus.h"
 #include "devicewin/fixtures/io_state_fixture.h"
 #include "devicewin/state_windows/io_state_windows.h"
+#include "devicewin/state_windows/state_window_support.h"
 #include "parameters/parabase/para_base.h"
 #include "sim/virtual_drive.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_frame.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
@@ -502,14 +505,21 @@ TEST_F(IoStateTest, AnErrorOnEveryTickIsReportedOncePerWindow) {
 
 // The once-per-window rule knows the device by its base's owner, not by the
 // base's address: the drive uncoupled and made active again has a new base,
-// and its error is a new episode, also where the new base takes the freed
-// one's memory (as the allocator of a release build tends to do).
+// and its error in a window that stayed open is a new episode, also where the
+// new base takes the freed one's memory (as the allocator of a release build
+// tends to do).
 TEST_F(IoStateTest, AnErrorIsReportedAgainOnceTheDeviceIsCoupledAnew) {
+    // The same failure with the same text on both bases.
+    const auto failWithText = [this] {
+        std::snprintf(main_->ActiveParaBase()->MessageBuffer, kMessageBufferSize, "%s", "Bus error");
+    };
     Connect(kRuvexType);
-    QuietWindow("Ruvex_IO_State");
+    GwCore* window = new GwDialogFrame("SideWindow", frame_);
+    window->show();
     NewBoxes();
-    RefuseReadsOf(495, 2);
-    for (int tick = 0; tick < 2; ++tick) Tick(Ruvex_Timer_IOState, window_);
+    failWithText();
+    EXPECT_TRUE(ReportWindowError(kParaBusError, window));
+    EXPECT_TRUE(ReportWindowError(kParaBusError, window));
     ASSERT_EQ(NewBoxes().size(), 1u);
     const void* oldBase = main_->ActiveParaBase();
 
@@ -520,11 +530,12 @@ TEST_F(IoStateTest, AnErrorIsReportedAgainOnceTheDeviceIsCoupledAnew) {
     RebuildDeviceList();
     ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
     SCOPED_TRACE(main_->ActiveParaBase() == oldBase ? "the new base took the old one's memory" : "a base elsewhere");
-    QuietWindow("Ruvex_IO_State");
     NewBoxes();
-    RefuseReadsOf(495, 2);
-    for (int tick = 0; tick < 2; ++tick) Tick(Ruvex_Timer_IOState, window_);
+    failWithText();
+    EXPECT_TRUE(ReportWindowError(kParaBusError, window));
     EXPECT_EQ(NewBoxes().size(), 1u);
+    EXPECT_TRUE(ReportWindowError(kParaBusError, window));
+    EXPECT_EQ(NewBoxes().size(), 0u);
 }
 
 TEST_F(IoStateTest, AMissingWidgetEndsTheWindowWithMessage7) {
