@@ -82,9 +82,9 @@ std::string FittingStart(GwDeviceContext& dc, const std::string& text, const std
 
 }  // namespace
 
-ParaPrintJob::ParaPrintJob(ParaPrintSettings* settings, PrintBaseRef base, std::vector<PrintProperty> properties,
-                           PrintFrameTexts frame)
-    : settings_(settings != nullptr && settings->IsValid() ? settings : nullptr),
+ParaPrintJob::ParaPrintJob(std::shared_ptr<ParaPrintSettings> settings, PrintBaseRef base,
+                           std::vector<PrintProperty> properties, PrintFrameTexts frame)
+    : settings_(settings != nullptr && settings->IsValid() ? std::move(settings) : nullptr),
       properties_(std::move(properties)),
       frame_(std::move(frame)) {
     properties_.resize(kPrintColumnCount);

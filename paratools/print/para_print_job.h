@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,9 +44,10 @@ inline constexpr char kCaptionFontFormat[] = "TitleFont%d";
 class ParaPrintJob {
 public:
     // Takes the settings only when valid and the base only when it holds
-    // data. A base that goes while the job lives (its device uncoupled or no
+    // data. The job shares the settings: a wizard opened again meanwhile
+    // makes its own and leaves these to the job. A base that goes while the job lives (its device uncoupled or no
     // longer the active one) ends the job: no page or file is begun on it.
-    ParaPrintJob(ParaPrintSettings* settings, PrintBaseRef base, std::vector<PrintProperty> properties,
+    ParaPrintJob(std::shared_ptr<ParaPrintSettings> settings, PrintBaseRef base, std::vector<PrintProperty> properties,
                  PrintFrameTexts frame);
 
     bool IsValid() const { return valid_; }
@@ -141,7 +143,7 @@ private:
     double lineSpacing_ = 0.0;
     std::string bodyFont_;
     std::string captionFont_;
-    ParaPrintSettings* settings_ = nullptr;
+    std::shared_ptr<ParaPrintSettings> settings_;
     PrintBaseRef base_;
     std::vector<PrintProperty> properties_;
     PrintFrameTexts frame_;

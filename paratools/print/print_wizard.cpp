@@ -124,9 +124,9 @@ bool LoadFrameAndProperties() {
     return ok;
 }
 
-std::unique_ptr<ParaPrintJob> NewJob() {
+std::unique_ptr<ParaPrintJob> NewJob(std::shared_ptr<ParaPrintSettings> settings) {
     PrintWizardState& s = State();
-    return std::make_unique<ParaPrintJob>(s.settings.get(), s.base, s.properties, s.frame);
+    return std::make_unique<ParaPrintJob>(std::move(settings), s.base, s.properties, s.frame);
 }
 
 // The body font of the chosen size must exist: a page measured without it
@@ -171,7 +171,7 @@ void Preview(GwCore* page) {
         ShowErrorMessage(kWindowMissingMessage, page);
         return;
     }
-    s.previewJob = NewJob();
+    s.previewJob = NewJob(s.settings);
     window->go();
     if (GwRcMgr::is_valid_child(window)) window->destroy();
 }
@@ -268,8 +268,11 @@ void OfferPrintBase(const std::shared_ptr<ParaBase>& base) { State().offered = P
 
 void RunParaPrint(GwCore* page) {
     PrintWizardState& s = State();
-    if (s.settings == nullptr) return;
-    ParaPrintSettings& st = *s.settings;
+    // Held for the run: a wizard opened again during its waits makes
+    // settings of its own.
+    const std::shared_ptr<ParaPrintSettings> settings = s.settings;
+    if (settings == nullptr) return;
+    ParaPrintSettings& st = *settings;
     if (s.destination == 0 && !BodyFontExists()) {
         ShowErrorMessage(kWindowMissingMessage, page);
         return;
@@ -294,7 +297,7 @@ void RunParaPrint(GwCore* page) {
             ShowErrorMessage(kWindowMissingMessage, page);
         }
     }
-    s.printJob = NewJob();
+    s.printJob = NewJob(settings);
     ClosePage(page);
     // Made on a base that went during the waits: the run ends here.
     if (!s.printJob->IsValid()) return;
@@ -322,7 +325,7 @@ int CB0_CreatePrintPara0(GwCore* widget, GwEvent*, GwUD) {
     s.base = s.offered;
     uint16_t code = 0;
     base->GetValueU16(kDeviceCodeParameter, &code);
-    s.settings = std::make_unique<ParaPrintSettings>(DeviceClassPrintProfile(code));
+    s.settings = std::make_shared<ParaPrintSettings>(DeviceClassPrintProfile(code));
     for (const char* name : {"Format", "Comment", "Printer", "Ascii", "Excel", "Assi"})
         if (page->child(name) == nullptr) return Refuse(page);
     if (!s.settings->IsValid()) {
@@ -609,7 +612,7 @@ int CB4_Expose(GwCore* widget, GwEvent*, GwUD) {
     GwDeviceContext* dc = drawing->device_context();
     // Every repaint draws the page anew.
     dc->clear();
-    ParaPrintJob measuring(s.settings.get(), s.base, s.properties, s.frame);
+    ParaPrintJob measuring(s.settings, s.base, s.properties, s.frame);
     GwPrinterContext printer;
     printer.use_default_printer();
     const auto measure = measuring.MeasurePreviewPage(printer);

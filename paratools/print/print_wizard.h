@@ -18,7 +18,8 @@ inline constexpr char kUserPrintDefinesSection[] = "user_print_defines";
 inline constexpr char kSpreadsheetStartFailedText[] = "Sorry, cannot start Microsoft Excel!";
 
 struct PrintWizardState {
-    std::unique_ptr<ParaPrintSettings> settings;
+    // Shared with the print jobs made on it.
+    std::shared_ptr<ParaPrintSettings> settings;
     // The base being printed, and the one its opener offered for the next
     // page 0 (see OfferPrintBase).
     PrintBaseRef base;

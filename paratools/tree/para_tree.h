@@ -62,7 +62,6 @@ private:
     void GiveRoot();
 
     GwRef<GwTree> tree_;
-    void* cleared_ = nullptr;
     ParaTreeEntry* root_ = nullptr;
     std::array<ParaTreeEntry*, kParaTreeDeviceSlots> devices_{};
     ParaTreeEntry* folder_ = nullptr;

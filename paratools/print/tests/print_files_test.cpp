@@ -44,12 +44,13 @@ protected:
         settings.Group.fill(1);
         settings.UserLevel = 4;
     }
-    ParaPrintJob Job() { return ParaPrintJob(&settings, baseOwner, Properties(), Frame()); }
+    ParaPrintJob Job() { return ParaPrintJob(settingsOwner, baseOwner, Properties(), Frame()); }
 
     // Shared: the print and the wizard hold the base weakly.
     std::shared_ptr<ParaBase> baseOwner = std::make_shared<ParaBase>();
     ParaBase& base = *baseOwner;
-    ParaPrintSettings settings{"PPrn_4.ini"};
+    std::shared_ptr<ParaPrintSettings> settingsOwner = std::make_shared<ParaPrintSettings>("PPrn_4.ini");
+    ParaPrintSettings& settings = *settingsOwner;
 };
 
 TEST_F(PrintFilesTest, TextFileWithoutChecksumOrSerialNamesLeavesThoseParts) {

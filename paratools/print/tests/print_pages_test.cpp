@@ -41,7 +41,7 @@ protected:
     }
     // Prints every page of the job; the pages' drawings.
     std::vector<std::vector<std::string>> Print(int widthOfColumns = 8) {
-        ParaPrintJob job(&settings, baseOwner, Properties(widthOfColumns), Frame());
+        ParaPrintJob job(settingsOwner, baseOwner, Properties(widthOfColumns), Frame());
         GwPrinterContext dc;
         EXPECT_TRUE(dc.use_default_printer());
         job.SetupPrintDevice(dc);
@@ -64,7 +64,8 @@ protected:
     // Shared: the print and the wizard hold the base weakly.
     std::shared_ptr<ParaBase> baseOwner = std::make_shared<ParaBase>();
     ParaBase& base = *baseOwner;
-    ParaPrintSettings settings{"PPrn_4.ini"};
+    std::shared_ptr<ParaPrintSettings> settingsOwner = std::make_shared<ParaPrintSettings>("PPrn_4.ini");
+    ParaPrintSettings& settings = *settingsOwner;
 };
 
 // The lines of a page that draw texts, without font and colour.
@@ -206,7 +207,7 @@ TEST_F(PrintPagesTest, APageWithoutRoomForARowPrintsOneRowPerPageAndEnds) {
 
 TEST_F(PrintPagesTest, AFailedTextMeasureEndsThePageWithoutLayout) {
     Define(base, {.number = 20, .name = "A"});
-    ParaPrintJob job(&settings, baseOwner, Properties(), Frame());
+    ParaPrintJob job(settingsOwner, baseOwner, Properties(), Frame());
     GwPrinterContext dc;
     dc.use_default_printer();
     dc.set_extent_failure(true);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -283,6 +284,30 @@ TEST_F(PrintWizardTest, PrintRunToThePrinterWritesAPdfIntoTheUserDataFolder) {
     }
 }
 
+// Between two printed pages events run, and the user may open the wizard
+// again: its page 0 makes new settings for itself. The running print keeps
+// its own settings and prints the same pages it would have.
+TEST_F(PrintWizardTest, OpeningTheWizardAgainWhilePrintingLeavesThePrintWhole) {
+    for (int n = 100; n < 200; ++n) Define(base, {.number = n, .name = "P", .value = n});
+    const auto print = [&](const std::function<void()>& duringThePause) {
+        OpenPage0();
+        ChooseColumns({0, 2});
+        if (duringThePause) gwtest::At(1, duringThePause);
+        gwtest::AnswerPrintDialog(true);
+        gwtest::Click("PrintPara0/Print");
+        return gwtest::PrintedDocuments().back();
+    };
+    const GwPrintDocument whole = print(nullptr);
+    ASSERT_GT(whole.pages.size(), 1u);
+    const ParaPrintSettings* running = ThePrintWizard().settings.get();
+    const GwPrintDocument again = print([&] { OpenPage0(); });
+    EXPECT_NE(ThePrintWizard().settings.get(), running) << "the second page 0 has settings of its own";
+    ASSERT_EQ(again.pages.size(), whole.pages.size());
+    for (size_t p = 0; p < whole.pages.size(); ++p)
+        EXPECT_EQ(gwtest::PageDrawing(again, static_cast<int>(p)).size(),
+                  gwtest::PageDrawing(whole, static_cast<int>(p)).size());
+}
+
 TEST_F(PrintWizardTest, CancelledDialogsAndFailingPagesPrintNothingMore) {
     OpenPage0();
     gwtest::AnswerPrintDialog(false);
@@ -491,7 +516,7 @@ TEST_F(PrintWizardTest, PreviewScrollsOverTheWholePageAndClosesFromItsButton) {
 TEST_F(PrintWizardTest, PaperFormatOneTradesWidthAndHeight) {
     OpenPage0();
     ParaPrintSettings& s = *ThePrintWizard().settings;
-    ParaPrintJob job(&s, baseOwner, Properties(), Frame());
+    ParaPrintJob job(ThePrintWizard().settings, baseOwner, Properties(), Frame());
     GwPrinterContext printer;
     printer.use_default_printer();
     const auto upright = job.MeasurePreviewPage(printer);
