@@ -299,9 +299,13 @@ TEST_F(PrintWizardTest, OpeningTheWizardAgainWhilePrintingLeavesThePrintWhole) {
     };
     const GwPrintDocument whole = print(nullptr);
     ASSERT_GT(whole.pages.size(), 1u);
-    const ParaPrintSettings* running = ThePrintWizard().settings.get();
-    const GwPrintDocument again = print([&] { OpenPage0(); });
-    EXPECT_NE(ThePrintWizard().settings.get(), running) << "the second page 0 has settings of its own";
+    bool replaced = false;
+    const GwPrintDocument again = print([&] {
+        const std::weak_ptr<ParaPrintSettings> running = ThePrintWizard().settings;
+        OpenPage0();
+        replaced = ThePrintWizard().settings != running.lock();
+    });
+    EXPECT_TRUE(replaced) << "the second page 0 has settings of its own";
     ASSERT_EQ(again.pages.size(), whole.pages.size());
     for (size_t p = 0; p < whole.pages.size(); ++p)
         EXPECT_EQ(gwtest::PageDrawing(again, static_cast<int>(p)).size(),
