@@ -258,12 +258,14 @@ public:
                 break;
         }
         trafficAtChange_ = MaskTraffic();
+        heardAtChange_ = Drive().Capture().TelegramTexts();
         changed_ = true;
     }
 
     bool changed_ = false;
     std::string lastHeardAtChange_;
     Texts trafficAtChange_;
+    Texts heardAtChange_;
 };
 
 TEST_P(PlcEventStoreWaitTest, NothingIsWrittenAfterAChangeDuringAWrite) {
@@ -278,6 +280,28 @@ TEST_P(PlcEventStoreWaitTest, NothingIsWrittenAfterAChangeDuringAWrite) {
     ASSERT_TRUE(changed_) << "the change came during a write";
     EXPECT_EQ(lastHeardAtChange_, "W 704960000001=0020");
     EXPECT_EQ(MaskTraffic(), trafficAtChange_) << "nothing sent after the change";
+}
+
+// The activity tick reads both event programs' counters before it shows
+// them: after a change during the first read it reads no more and shows
+// nothing.
+TEST_P(PlcEventStoreWaitTest, TheActivityTickStopsAfterAChangeDuringARead) {
+    OpenPesco("5_NewPLC_Main");
+    // A running program: a tick that went through would show a phase.
+    Drive().Table().plc.running[0] = true;
+    gwtest::Advance(1000);
+    GwCore* indicator = W("EP0");
+    const std::string shown = Indicator("EP0");
+    ClearCaptures();
+    Drive().SetReplyDelayUs(1'500'000);
+    gwtest::At(500, [this] { MakeChange(); });
+    CB_1_PlcActiveStateTimer(indicator, nullptr, GwUD());
+    Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+    ASSERT_TRUE(changed_) << "the change came during a read";
+    ASSERT_EQ(heardAtChange_.size(), 1u);
+    EXPECT_EQ(heardAtChange_[0].rfind("R 70554", 0), 0u) << heardAtChange_[0];
+    EXPECT_EQ(Drive().Capture().TelegramTexts(), heardAtChange_) << "nothing sent after the change";
+    if (window_ != nullptr) EXPECT_EQ(Indicator("EP0"), shown) << "nothing shown for a read of a world that is gone";
 }
 
 // The event windows are opened by a device window, with no setup window of
