@@ -301,7 +301,9 @@ TEST_P(PlcEventStoreWaitTest, TheActivityTickStopsAfterAChangeDuringARead) {
     ASSERT_EQ(heardAtChange_.size(), 1u);
     EXPECT_EQ(heardAtChange_[0].rfind("R 70554", 0), 0u) << heardAtChange_[0];
     EXPECT_EQ(Drive().Capture().TelegramTexts(), heardAtChange_) << "nothing sent after the change";
-    if (window_ != nullptr) EXPECT_EQ(Indicator("EP0"), shown) << "nothing shown for a read of a world that is gone";
+    if (window_ != nullptr) {
+        EXPECT_EQ(Indicator("EP0"), shown) << "nothing shown for a read of a world that is gone";
+    }
 }
 
 // The event windows are opened by a device window, with no setup window of
