@@ -1,5 +1,7 @@
 #include "service/debugwatch/debug_watch.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 #include <vector>

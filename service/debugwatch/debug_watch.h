@@ -3,8 +3,6 @@
 // per tick through the drive's memory-read parameters.
 #pragma once
 
-#include <cstdint>
-#include <memory>
 #include <string>
 
 #include "service/debugwatch/map_symbol_file.h"

@@ -1,5 +1,6 @@
 // The watch list's refresh: one visible row per tick, its memory read through
 // the active device's parameters 30, 31 and 32.
+#include <cstdint>
 #include <optional>
 #include <string>
 
