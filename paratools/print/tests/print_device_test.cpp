@@ -10,8 +10,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/main/main_object.h"
 #include "app/main/tests/main_fixture.h"
 #include "app/services/app_files.h"
+#include "bus/serial/tarn_bus.h"
 #include "paratools/print/para_print_list.h"
 #include "paratools/print/print_wizard.h"
 #include "testsupport/test_env.h"
@@ -72,6 +74,34 @@ TEST_F(DevicePrintTest, ThePreviewShowsTheValueTheDeviceHoldsNow) {
     EXPECT_TRUE(Drawn(drawing, "123")) << ::testing::PrintToString(drawing);
     EXPECT_FALSE(Drawn(drawing, "77"));
     EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+}
+
+// A step begun after the device went while the page stood open shows error
+// message 6 and closes the page; nothing is read, drawn or printed.
+TEST_F(DevicePrintTest, AStepBegunAfterTheDeviceWentShowsMessage6AndClosesThePage) {
+    gwtest::SetDefaultPrintDialogAnswer(true);
+    for (const char* button : {"PrintPara0/Print", "PrintPara0/Preview"}) {
+        SCOPED_TRACE(button);
+        if (gwtest::Find("PrintPara0") == nullptr) {
+            const sim::DriveTable& t = drives_[maintest::kAddress]->Table();
+            main_->GetSerialBus()->AddDevice(
+                maintest::kAddress, static_cast<uint16_t>(t.type_number), static_cast<float>(t.version) / 20.0f);
+            RebuildDeviceList();
+            ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
+            page_ = GwRcMgr::load(mainWindow_, "PrintPara0");
+            OfferPrintBase(main_->ActiveParaBaseRef());
+            page_->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
+            page_->show();
+        }
+        main_->UncoupleAllDevices();
+        const size_t boxes = BoxTexts().size();
+        gwtest::Click(button);
+        ASSERT_EQ(BoxTexts().size(), boxes + 1);
+        EXPECT_EQ(BoxTexts().back(), "error: No device is online!");
+        EXPECT_EQ(gwtest::Find("PrintPara0"), nullptr);
+        EXPECT_EQ(gwtest::Find("ShowParaPrint"), nullptr);
+        EXPECT_TRUE(gwtest::PrintedDocuments().empty());
+    }
 }
 
 // Runs a command; its standard output, or nullopt when it failed.
