@@ -18,6 +18,7 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_file_selector.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_toggle.h"
 #include "toolkit/core/gw_toggle_list.h"
 #include "toolkit/draw/gw_drawing.h"
@@ -149,9 +150,11 @@ std::string TitleText(const char* key) {
 bool ReadDeviceValues(ParaBase& base, GwCore* page) {
     PrintWizardState& s = State();
     if (base.GetBus() == nullptr || !s.settings->PProp[kStoredValueColumn]) return true;
+    const GwRef<> pageRef(page);
     ActivMessage activity(kDeviceReadActivity, page);
     const int result = base.ReadBusData(false);
-    if (s.base.Lock().get() != &base) return false;
+    // The page closed while the drive answered ends the step unasked.
+    if (s.base.Lock().get() != &base || pageRef.get() == nullptr) return false;
     if (result == kParaOk) return true;
     ShowWarningMessageFor(kParaBaseErrorMessage, &base, page);
     return false;
@@ -166,14 +169,14 @@ void Preview(GwCore* page) {
     // The preview shows what a print would: the device's values of now.
     const std::shared_ptr<ParaBase> base = BaseForStep(page);
     if (base == nullptr || !ReadDeviceValues(*base, page)) return;
-    GwCore* window = GwRcMgr::load(page, kPreviewWindow);
+    const GwRef<> window(GwRcMgr::load(page, kPreviewWindow));
     if (window == nullptr) {
         ShowErrorMessage(kWindowMissingMessage, page);
         return;
     }
     s.previewJob = NewJob(s.settings);
     window->go();
-    if (GwRcMgr::is_valid_child(window)) window->destroy();
+    if (window != nullptr) window->destroy();
 }
 
 // Values of the page of groups and levels.
@@ -279,6 +282,9 @@ void RunParaPrint(GwCore* page) {
     }
     // Each step below may wait for the user or the device, and the base may
     // go meanwhile; the job then finds it gone and makes no page and no file.
+    // The user may close the page during a wait as well, which ends the run
+    // as its Cancel would.
+    const GwRef<> pageRef(page);
     if (const std::shared_ptr<ParaBase> base = BaseForStep(page); base == nullptr || !ReadDeviceValues(*base, page))
         return;
     if (GwProfile* profile = MainProfile();
@@ -288,14 +294,16 @@ void RunParaPrint(GwCore* page) {
         profile->write_int("Destination", s.destination);
     }
     if ((s.destination == 1 || s.destination == 2) && !ChooseOutputFile(page)) return;
+    if (pageRef == nullptr) return;
     if (st.IncludeComment) {
         st.Comment.clear();
-        if (GwCore* comment = GwRcMgr::load(page, kCommentWindow)) {
+        if (const GwRef<> comment(GwRcMgr::load(page, kCommentWindow)); comment != nullptr) {
             comment->go();
-            if (GwRcMgr::is_valid_child(comment)) comment->destroy();
+            if (comment != nullptr) comment->destroy();
         } else {
             ShowErrorMessage(kWindowMissingMessage, page);
         }
+        if (pageRef == nullptr) return;
     }
     s.printJob = NewJob(settings);
     ClosePage(page);

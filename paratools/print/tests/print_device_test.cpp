@@ -117,6 +117,19 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Closing the wizard while its comment window is open is its Cancel: the
+// run ends without a print dialog and without touching the closed page.
+TEST_F(DevicePrintTest, TheWizardClosedDuringTheCommentPrintsNothing) {
+    ThePrintWizard().settings->IncludeComment = 1;
+    gwtest::Click("PrintPara0/Printer");
+    const size_t documents = gwtest::PrintedDocuments().size();
+    gwtest::ScriptModal("ParaComment", [&](GwCore*) { EXPECT_TRUE(gwtest::Close("PrintPara0")); });
+    gwtest::AnswerPrintDialog(true);
+    gwtest::Click("PrintPara0/Print");
+    EXPECT_EQ(gwtest::PrintedDocuments().size(), documents);
+    EXPECT_EQ(gwtest::UnusedPrintAnswers(), 1) << "the print dialog is not opened";
+}
+
 TEST_F(DevicePrintTest, ThePrintedPageHoldsEveryCaptionAndRowInEmbeddedFontsBesideTheLogo) {
     for (const char* tool : {"pdftotext", "pdffonts", "pdfimages"})
         if (std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) != 0)
