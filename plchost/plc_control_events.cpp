@@ -8,6 +8,7 @@
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
+#include "app/services/window_surroundings.h"
 #include "families/setup_contexts/plc_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
@@ -58,8 +59,9 @@ std::string FolderOf(const std::string& path) {
 // The archive chooser, starting in `folder`, or in the folder of an offline
 // file base with its name preset. The chosen path, empty on cancel; the
 // folder ended in goes to `endedIn`.
-std::string ChooseArchiveFile(const std::string& folder, std::string* endedIn = nullptr) {
-    GwFileSelector chooser(GetMainWindow(), kArchiveChooserId);
+std::string ChooseArchiveFile(const WindowSurroundings& call, const std::string& folder,
+                              std::string* endedIn = nullptr) {
+    GwFileSelector chooser(call.GetMainWindow(), kArchiveChooserId);
     chooser.set_title(kArchiveTitle);
     chooser.set_filter(kArchiveFilter);
     chooser.set_directory(folder);
@@ -75,8 +77,8 @@ std::string ChooseArchiveFile(const std::string& folder, std::string* endedIn = 
 
 // The active device's base when it has a PLC project; else the message and
 // null. No active device counts as no project.
-ParaBase* ActivePlcBase(int message) {
-    ParaBase* active = Main::ActiveBase();
+ParaBase* ActivePlcBase(const WindowCallContext& call, int message) {
+    ParaBase* active = call.ActiveBase();
     if (HasPlcProject(active)) return active;
     ShowErrorMessage(message);
     return nullptr;
@@ -90,10 +92,11 @@ bool DeviceFailed(int code, ParaBase* base) {
 
 }  // namespace
 
-int cb_ocx_PlcFileToArchiv(GwCore*, GwEvent* event, GwUD) {
+int cb_ocx_PlcFileToArchiv(GwCore* widget, GwEvent* event, GwUD) {
     const std::string file = TextArgument(event, 0);
     if (file.empty()) return 1;
-    const std::string chosen = ChooseArchiveFile(GetUserDataDir());
+    const WindowSurroundings call(widget);
+    const std::string chosen = ChooseArchiveFile(call, GetUserDataDir());
     if (chosen.empty()) return 1;
     GwProcessPendingEvents();
     ParaBase archive;
@@ -104,11 +107,12 @@ int cb_ocx_PlcFileToArchiv(GwCore*, GwEvent* event, GwUD) {
     return 1;
 }
 
-int cb_ocx_PlcFileFromArchiv(GwCore*, GwEvent* event, GwUD) {
+int cb_ocx_PlcFileFromArchiv(GwCore* widget, GwEvent* event, GwUD) {
     PlcEventsState& state = State();
     if (state.ArchiveFolder.empty()) state.ArchiveFolder = GetUserDataDir();
+    const WindowSurroundings call(widget);
     std::string endedIn;
-    const std::string chosen = ChooseArchiveFile(state.ArchiveFolder, &endedIn);
+    const std::string chosen = ChooseArchiveFile(call, state.ArchiveFolder, &endedIn);
     if (chosen.empty()) return 1;
     state.ArchiveFolder = endedIn;
     GwProcessPendingEvents();
@@ -131,7 +135,7 @@ int cb_ocx_PlcOnCancel(GwCore* widget, GwEvent*, GwUD) {
 // quietly, with nothing more written and no program started.
 int cb_ocx_PlcFileFromDevice(GwCore* widget, GwEvent* event, GwUD) {
     WindowCallContext call(widget);
-    ParaBase* active = ActivePlcBase(kNoPlcProjectToReadMessage);
+    ParaBase* active = ActivePlcBase(call, kNoPlcProjectToReadMessage);
     if (active == nullptr) return 1;
     const bool exported = ExportPlcProgram(active, kPlcInFile, true, [&call] { return call.Unchanged(); });
     GwStringToVARIANT(exported ? kPlcInFile : "", GwOleEventArgument(event, 0));
@@ -142,7 +146,7 @@ int cb_ocx_PlcFileToDevice(GwCore* widget, GwEvent* event, GwUD) {
     const std::string file = TextArgument(event, 0);
     if (file.empty()) return 1;
     WindowCallContext call(widget);
-    ParaBase* active = ActivePlcBase(kNoPlcProjectMessage);
+    ParaBase* active = ActivePlcBase(call, kNoPlcProjectMessage);
     if (active == nullptr) return 1;
     Main* main = call.GetMain();
     if (main != nullptr && main->IsActiveDeviceRunning()) {
@@ -170,7 +174,7 @@ int cb_ocx_PlcFileToDevice(GwCore* widget, GwEvent* event, GwUD) {
 
 const std::string& PlcOfflineProjectName() { return State().ProjectName; }
 
-int cb_ocx_PlcUpDateProjName(GwCore*, GwEvent* event, GwUD) {
+int cb_ocx_PlcUpDateProjName(GwCore* widget, GwEvent* event, GwUD) {
     const std::string name = TextArgument(event, 0);
     const bool online = GwBoolFromVARIANT(GwOleEventArgument(event, 1));
     FirmwareTextsReloadRequest = true;
@@ -178,7 +182,8 @@ int cb_ocx_PlcUpDateProjName(GwCore*, GwEvent* event, GwUD) {
         State().ProjectName = name;
         return 1;
     }
-    if (ParaBase* active = Main::ActiveBase())
+    const WindowCallContext call(widget);
+    if (ParaBase* active = call.ActiveBase())
         DeviceFailed(active->WriteValueString(kPlcProjectParameter, dstring(name.c_str())), active);
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "app/services/new_program_file.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
+#include "app/services/window_surroundings.h"
 #include "families/setup_contexts/plc_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
@@ -51,14 +52,14 @@ platform::ResetHook ResetState([] { State() = PlcHostState(); });
 // Loads "PlcEditorX" under the main window when it is not loaded, and binds
 // its control at once, so the control is named before the first opening
 // calls it.
-GwCore* LoadEditorWindow() {
+GwCore* LoadEditorWindow(GwCore* mainWindow) {
     PlcHostState& state = State();
     if (state.EditorWindow) return state.EditorWindow.get();
     // The definition names the wrapper, which must exist when the control's
     // object is made.
     ThePlcEditorX();
     RegisterPlcEditorEvents();
-    GwCore* window = GwRcMgr::load(GetMainWindow(), kPlcEditorWindow, 1);
+    GwCore* window = GwRcMgr::load(mainWindow, kPlcEditorWindow, 1);
     if (window == nullptr) return nullptr;
     state.EditorWindow = GwRef<>(window);
     cb_create_PLCEditor(window, nullptr, GwUD());
@@ -144,7 +145,7 @@ int CB_CallPlcProgrammEditor(GwCore* widget, GwEvent*, GwUD userData) {
     double version = 0.0;
     double length = 0.0;
     ReadPlcVersion(windowBase.get(), &version, &length);
-    if (LoadEditorWindow() == nullptr) return 1;
+    if (LoadEditorWindow(call.GetMainWindow()) == nullptr) return 1;
     ThePlcEditorX().PlcCreate();
     ThePlcEditorX().PlcSetVersion(version, static_cast<int32_t>(length));
     OpenPlcEditor(state.ProgrammeFile, true);
@@ -152,12 +153,15 @@ int CB_CallPlcProgrammEditor(GwCore* widget, GwEvent*, GwUD userData) {
 }
 
 void OpenPlcEditor(const std::string& file, bool binary) {
-    GwCore* window = LoadEditorWindow();
+    // Opened from a callback or from the command line alike: the editor
+    // window belongs to the main window.
+    GwCore* window = LoadEditorWindow(GetMainWindow());
     if (window == nullptr) return;
     window->show();
     PlcEditorX& editor = ThePlcEditorX();
     editor.PlcCreate();
-    TheWindowHandler().Add(window, 0, ClosePlcEditorControl, FocusPlcEditorControl);
+    const WindowSurroundings shown(window);
+    shown.Windows().Add(window, 0, ClosePlcEditorControl, FocusPlcEditorControl);
     if (!file.empty()) {
         if (binary) {
             editor.PlcBinaryFileOpen(file);
@@ -171,16 +175,18 @@ void OpenPlcEditor(const std::string& file, bool binary) {
 void UpdatePlcEditorOnline() {
     GwCore* window = PlcEditorWindow();
     if (window == nullptr) return;
+    const WindowCallContext call(window);
     PlcEditorX& editor = ThePlcEditorX();
     editor.PlcSetOffline();
     // The title says whether "Save in device" and "Read from device" reach
     // a drive, and why not when they are off.
-    const bool online = Main::OnlineDevicePresent();
-    const std::string device = online && GetMain() != nullptr ? GetMain()->GetActiveDeviceLabel() : std::string();
+    Main* main = call.GetMain();
+    const bool online = main != nullptr && main->HasOnlineDevice();
+    const std::string device = online ? main->GetActiveDeviceLabel() : std::string();
     // Appended piece by piece: GCC 12 takes the chained concatenation of a
     // temporary for an overrun (-Warray-bounds).
     std::string title(kPlcEditorTitle);
-    if (online && HasPlcProject(Main::ActiveBase())) {
+    if (online && HasPlcProject(call.ActiveBase())) {
         editor.PlcSetOnline();
         title.append(" - online with ").append(device);
     } else if (online) {
@@ -198,7 +204,8 @@ void ClosePlcEditorControl() {
     GwCore* window = PlcEditorWindow();
     if (window == nullptr) return;
     window->hide();
-    TheWindowHandler().DeleteWindow(window);
+    const WindowSurroundings closed(window);
+    closed.Windows().DeleteWindow(window);
 }
 
 const GwFuncDesc* PlcEditorCallbacks() {

@@ -1,8 +1,10 @@
 #include "plchost/plc_state_windows.h"
 
+#include <optional>
 #include <string>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "devicewin/services/poll_timer.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/window_frame/device_context.h"
@@ -39,9 +41,9 @@ constexpr const char* kPhases[2] = {"P1", "P2"};
 
 // The base of the widget's device window when a timer tick may work now;
 // null without a device object or while the guard refuses.
-ParaBase* TickBase(GwCore* widget) {
+ParaBase* TickBase(const WindowCallContext& call, GwCore* widget) {
     DeviceSetupContext* context = DeviceContextOf(widget);
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     if (context == nullptr || !context->Base || main == nullptr) return nullptr;
     if (!main->CheckTimerIntegrity(widget, true)) return nullptr;
     return context->Base.get();
@@ -52,23 +54,30 @@ void SetText(GwCore* frame, const char* name, const std::string& text) {
 }
 
 // A poll timer's tick: nothing without a device object or while the guard
-// refuses; else the timer stops, `work` runs on the window's base and frame,
-// and the timer restarts with the record's interval on every way out.
-int PolledTick(GwCore* widget, const uint32_t (&record)[3], void (*work)(ParaBase* base, GwCore* frame)) {
-    ParaBase* base = TickBase(widget);
+// refuses; else the timer stops, `work` runs on the window's base, and the
+// timer restarts with the record's interval on every way out.
+int PolledTick(GwCore* widget, const uint32_t (&record)[3], void (*work)(WindowCallContext& call, ParaBase* base)) {
+    WindowCallContext call(widget);
+    ParaBase* base = TickBase(call, widget);
     if (base == nullptr) return 1;
     PollTimer timer{record[0], record[1], record[2], GwRef<>(widget)};
     widget->stop_timer();
     PollTimerRestartAtEnd restart(timer);
-    work(base, widget->frame() != nullptr ? widget->frame() : widget);
+    work(call, base);
     return 1;
 }
 
 // The indicators: idle while a counter stands, else the two phases in turn.
-void ShowActivity(ParaBase* base, GwCore* frame) {
+// The reads let events run: a window closed or a world changed meanwhile
+// shows nothing.
+void ShowActivity(WindowCallContext& call, ParaBase* base) {
     PlcActivityState& state = State();
     uint32_t counters[2] = {};
-    for (int p = 0; p < 2; ++p) base->ReadValueU32(kPlcActivityParameter, &counters[p], p);
+    for (int p = 0; p < 2; ++p) {
+        if (!call.Transfer([&] { return base->ReadValueU32(kPlcActivityParameter, &counters[p], p); })) return;
+    }
+    GwCore* frame = call.Window();
+    if (frame == nullptr) return;
     for (int p = 0; p < 2; ++p) {
         const char* shown = kIdle;
         if (counters[p] != state.LastCounters[p]) shown = kPhases[state.Alternations[p]++ % 2];
@@ -78,21 +87,26 @@ void ShowActivity(ParaBase* base, GwCore* frame) {
 }
 
 // The error word's identifier, program and number.
-void ShowError(ParaBase* base, GwCore* frame) {
+void ShowError(WindowCallContext& call, ParaBase* base) {
     double value = 0.0;
-    ReadShownValue(base, kPlcErrorWordParameter, &value);
+    if (!call.Transfer([&] { return ReadShownValue(base, kPlcErrorWordParameter, &value); })) return;
+    GwCore* frame = call.Window();
+    if (frame == nullptr) return;
     const uint32_t word = BitsOfValue(value);
     SetText(frame, "PLCERR_ID", std::to_string(word >> 24 & 0xFF));
     SetText(frame, "PLCERR_P", std::to_string(word >> 16 & 0xFF));
     SetText(frame, "PLCERR_N", std::to_string(word & 0xFFFF));
 }
 
-// Masks A and B of event program p; false at the first failed read.
-bool ReadMasks(ParaBase* base, int p, uint32_t* maskA, uint32_t* maskB) {
+// Masks A and B of event program p; false at the first failed read and once
+// the call's world changed during one.
+bool ReadMasks(WindowCallContext& call, ParaBase* base, int p, uint32_t* maskA, uint32_t* maskB) {
     double values[4] = {};
     const int numbers[4] = {kEventMaskALow, kEventMaskAHigh, kEventMaskBLow, kEventMaskBHigh};
-    for (int i = 0; i < 4; ++i)
-        if (ReadShownValue(base, numbers[i], &values[i], p) != kParaOk) return false;
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<int> code = call.Transfer([&] { return ReadShownValue(base, numbers[i], &values[i], p); });
+        if (!code || *code != kParaOk) return false;
+    }
     *maskA = BitsOfValue(values[1]) << 16 | (BitsOfValue(values[0]) & 0xFFFF);
     *maskB = BitsOfValue(values[3]) << 16 | (BitsOfValue(values[2]) & 0xFFFF);
     return true;
@@ -103,21 +117,22 @@ GwCombo* EventCombo(GwCore* frame, int event) {
     return events != nullptr ? events->child<GwCombo>(std::to_string(event)) : nullptr;
 }
 
-void ShowEvents(GwCore* widget, int p) {
+void ShowEvents(WindowCallContext& call, GwCore* widget, int p) {
     DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr || !context->Base || widget->frame() == nullptr) return;
+    if (context == nullptr || !context->Base || call.Window() == nullptr) return;
     uint32_t maskA = 0;
     uint32_t maskB = 0;
-    if (!ReadMasks(context->Base.get(), p, &maskA, &maskB)) return;
+    if (!ReadMasks(call, context->Base.get(), p, &maskA, &maskB)) return;
     for (int i = 0; i < kEventCount; ++i)
-        if (GwCombo* combo = EventCombo(widget->frame(), i))
+        if (GwCombo* combo = EventCombo(call.Window(), i))
             combo->select_item(static_cast<int>((maskA >> i & 1) + 2 * (maskB >> i & 1)));
 }
 
 // Stores the selection of event program p: the four mask halves in order,
 // to the device when the base is online, else into the base. False after
-// device error 5 at the first failed access.
-bool StoreEvents(GwCore* widget, int p) {
+// device error 5 at the first failed access, and once the call's world
+// changed during a write: nothing more is written then.
+bool StoreEvents(WindowCallContext& call, GwCore* widget, int p) {
     DeviceSetupContext* context = DeviceContextOf(widget);
     if (context == nullptr || !context->Base || widget->frame() == nullptr) return true;
     uint32_t maskA = 0;
@@ -134,23 +149,30 @@ bool StoreEvents(GwCore* widget, int p) {
                                                 {kEventMaskAHigh, maskA >> 16},
                                                 {kEventMaskBLow, maskB & 0xFFFF},
                                                 {kEventMaskBHigh, maskB >> 16}};
-    for (const auto& [number, value] : writes) {
-        const double v = static_cast<double>(value);
-        const int code = base->IsOnline() ? base->WriteValueDouble(number, v, p) : base->SetValueDouble(number, v, p);
-        if (ReportDeviceAccessError(code, widget->frame(), base)) return false;
+    for (const auto& write : writes) {
+        const int number = write.first;
+        const double v = static_cast<double>(write.second);
+        const std::optional<int> code = call.Transfer([&] {
+            return base->IsOnline() ? base->WriteValueDouble(number, v, p) : base->SetValueDouble(number, v, p);
+        });
+        if (!code || ReportDeviceAccessError(*code, call.Window(), base)) return false;
     }
     return true;
 }
 
 int TakeEvents(GwCore* widget, GwEvent* event, GwUD userData, int p) {
-    if (!StoreEvents(widget, p)) return 1;
-    ShowEvents(widget, p);
+    WindowCallContext call(widget);
+    if (!StoreEvents(call, widget, p)) return 1;
+    ShowEvents(call, widget, p);
+    // The reads let events run: the take-over is for the window as it was.
+    if (!call.Unchanged()) return 1;
     return CB_DvFctTakeIt(widget, event, userData);
 }
 
 int EventsOK(GwCore* widget, GwEvent* event, GwUD userData, int p) {
+    WindowCallContext call(widget);
     // A selection that was not stored keeps its window open.
-    if (!StoreEvents(widget, p)) return 1;
+    if (!StoreEvents(call, widget, p)) return 1;
     return CB_DvFctOK(widget, event, userData);
 }
 
@@ -178,13 +200,23 @@ int CB_CallPlcWindow(GwCore* widget, GwEvent* event, GwUD) {
     return CB_CallDeviceWindow(widget, event, GwUD(newPlc ? kNewPlcMainWindow : kPlcMainWindow));
 }
 
-int CB_NewPLC_ShowEP0_Events(GwCore* widget, GwEvent* event, GwUD userData) {
-    ShowEvents(widget, 0);
+namespace {
+
+// The reads let events run: the standard show is for the window as it was.
+int ShowEventsThenStandard(GwCore* widget, GwEvent* event, GwUD userData, int p) {
+    WindowCallContext call(widget);
+    ShowEvents(call, widget, p);
+    if (!call.Unchanged()) return 1;
     return CB_DvFctShowStandard(widget, event, userData);
 }
+
+}  // namespace
+
+int CB_NewPLC_ShowEP0_Events(GwCore* widget, GwEvent* event, GwUD userData) {
+    return ShowEventsThenStandard(widget, event, userData, 0);
+}
 int CB_NewPLC_ShowEP1_Events(GwCore* widget, GwEvent* event, GwUD userData) {
-    ShowEvents(widget, 1);
-    return CB_DvFctShowStandard(widget, event, userData);
+    return ShowEventsThenStandard(widget, event, userData, 1);
 }
 int CB_NewPlcEP0_TakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
     return TakeEvents(widget, event, userData, 0);

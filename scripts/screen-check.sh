@@ -699,6 +699,34 @@ plot_title=$(status_of plot)
 if [ -n "$plot_title" ]; then
   grows_with "the plot's drawing" "$(window_named "$plot_title")" 200 150 plot_resize locatein PlotTool PlotDrawing
 fi
+# The plot's zoom and grid dialogs open over it and close with what the user
+# chose; the plot window takes input again afterwards.
+if [ -n "$plot_title" ]; then
+  xdotool windowraise "$(window_named "$plot_title")" 2>/dev/null
+  sleep 0.3
+  click_at locatein PlotTool PWZoom
+  zoom_shown() { [ -n "$(window_named "Zoom")" ] && located locatein Zoom PWZxMin; }
+  if wait_for 10 zoom_shown; then pass "the plot's zoom dialog opens"; else fail "the plot's zoom dialog opens"; fi
+  sleep 0.5
+  capture plot_zoom.png
+  click_at locatein Zoom "&Ok"
+  zoom_gone() { [ -z "$(window_named "Zoom")" ]; }
+  if wait_for 10 zoom_gone; then pass "the zoom dialog closes on OK"; else fail "the zoom dialog closes on OK"; fi
+  click_at locatein PlotTool PWGrid
+  grid_shown() { located locatein PWGridSize PWGridSizeX; }
+  if wait_for 10 grid_shown; then pass "the plot's grid dialog opens"; else fail "the plot's grid dialog opens"; fi
+  sleep 0.5
+  capture plot_grid.png
+  click_at locatein PWGridSize PWGridSizeX
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 50 "5"
+  click_at locatein PWGridSize PWGridOK
+  grid_gone() { ! located locatein PWGridSize PWGridSizeX; }
+  if wait_for 10 grid_gone; then pass "the grid dialog closes on OK"; else fail "the grid dialog closes on OK"; fi
+  sleep 0.5
+  capture plot_grid_applied.png
+  check "the plot shows no box after its dialogs" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+fi
 if [ -s "$tree/TMP/Scope.DAT" ] &&
   tr -d '\r' <"$tree/TMP/Scope.DAT" | awk -F'\t' 'NF >= 3 { v = $3 + 0; if (min == "" || v < min) min = v; if (max == "" || v > max) max = v }
     END { exit !(min > 950 && max < 1050) }'; then
@@ -842,5 +870,5 @@ else
   fail "the PLC program opens in the editor" "$(plc_edit)"
 fi
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png"
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png"
 finish

@@ -115,6 +115,7 @@ std::vector<HeardTelegram> DriveCapture::Telegrams() const {
     constexpr char kStx = 0x02;
     constexpr char kEtx = 0x03;
     constexpr char kEnq = 0x05;
+    constexpr int kFirstAddressCharacter = 0x40;
     std::vector<HeardTelegram> telegrams;
     enum class State { kOutside, kAddress, kCode, kValue, kCheck } state = State::kOutside;
     HeardTelegram current;
@@ -136,6 +137,7 @@ std::vector<HeardTelegram> DriveCapture::Telegrams() const {
         switch (state) {
             case State::kAddress:
                 current.text = "R ";
+                current.address = static_cast<uint8_t>(c) - kFirstAddressCharacter;
                 state = State::kCode;
                 break;
             case State::kCode:

@@ -14,6 +14,8 @@ namespace sim {
 struct HeardTelegram {
     std::string text;
     uint64_t time_us = 0;
+    // The address the request went to (-1: none heard).
+    int address = -1;
 };
 
 struct CapturedByte {

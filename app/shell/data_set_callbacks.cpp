@@ -1,6 +1,7 @@
 #include "app/shell/data_set_callbacks.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/text_helpers.h"
 #include "paratools/partbase/part_base_editor.h"
+#include "paratools/print/print_wizard.h"
 #include "platform/base/reset_hooks.h"
 #include "platform/files/paths.h"
 #include "platform/files/text_file.h"
@@ -56,7 +58,8 @@ struct DataSetState {
     std::string FileToDeviceDir;
     std::string DeviceToFileDir;
     std::string PartialBaseDir;
-    std::unique_ptr<ParaBase> PrintBase;
+    // Shared: a print wizard holds it weakly.
+    std::shared_ptr<ParaBase> PrintBase;
 };
 
 DataSetState& State() {
@@ -152,7 +155,7 @@ ResetStep ResetStepOf(int family) {
 }
 
 ParaBase& PrintParaBase() {
-    if (!State().PrintBase) State().PrintBase = std::make_unique<ParaBase>();
+    if (!State().PrintBase) State().PrintBase = std::make_shared<ParaBase>();
     return *State().PrintBase;
 }
 
@@ -259,13 +262,15 @@ int CB_PrintParaFile(GwCore* widget, GwEvent*, GwUD) {
         ShowErrorMessage(kErrorWindowMissing, parent);
         return 1;
     }
+    OfferPrintBase(State().PrintBase);
     wizard->set_user_data(GwUD(static_cast<void*>(&base)));
     wizard->show();
     return 1;
 }
 
 int CB_PrintADevPara(GwCore* widget, GwEvent*, GwUD) {
-    ParaBase* active = Main::ActiveBase();
+    Main* main = ActiveMain();
+    const std::shared_ptr<ParaBase> active = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
     if (active == nullptr) return 1;
     GwCore* wizard = GwRcMgr::load(GetMainWindow(), kPrintWizardWindow, 1);
     if (wizard == nullptr) {
@@ -273,7 +278,8 @@ int CB_PrintADevPara(GwCore* widget, GwEvent*, GwUD) {
         return 1;
     }
     TheWindowHandler().Add(wizard, 1);
-    wizard->set_user_data(GwUD(static_cast<void*>(active)));
+    OfferPrintBase(active);
+    wizard->set_user_data(GwUD(static_cast<void*>(active.get())));
     wizard->show();
     return 1;
 }

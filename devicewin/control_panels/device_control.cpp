@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
@@ -14,7 +15,6 @@
 #include "platform/base/format.h"
 #include "platform/system/token_source.h"
 #include "toolkit/core/gw_cursor.h"
-#include "toolkit/core/gw_timers.h"
 
 namespace {
 
@@ -79,8 +79,9 @@ bool DeviceControl::ReportError(int code) {
     return true;
 }
 
-bool DeviceControl::FindDrive(int typeClass) {
-    Main* main = GetMain();
+bool DeviceControl::FindDrive(WindowCallContext& call, int typeClass) {
+    Program = call.GetMain();
+    Main* main = Program;
     if (main == nullptr || (typeClass != 0 && main->GetActiveDeviceTypeClass() != typeClass)) return false;
     if (main->IsActiveDeviceRunning()) {
         ShowInfoMessage(kRunningMessage, Window);
@@ -91,25 +92,35 @@ bool DeviceControl::FindDrive(int typeClass) {
 }
 
 bool DeviceControl::RefuseWhileRunning() {
-    Main* main = GetMain();
+    Main* main = Program;
     if (main == nullptr || !main->IsActiveDeviceRunning()) return false;
     ShowInfoMessage(kTypeWhileRunningMessage, Window);
     return true;
 }
 
-void DeviceControl::TakeOver() {
-    if (Base->WriteValueDouble(kReadyParameter, 10.0) != kParaOk) return;
-    Opened = ProtectParameters();
+void DeviceControl::TakeOver(WindowCallContext& call) {
+    // A world that changed leaves the panel closed; it writes nothing more.
+    const auto changed = [&] {
+        if (call.Unchanged()) return false;
+        Opened = false;
+        return true;
+    };
+    if (changed() || Base->WriteValueDouble(kReadyParameter, 10.0) != kParaOk) return;
+    Opened = ProtectParameters(call);
+    if (changed()) return;
     if (!Opened) {
         // A drive the panel does not hold is left as the shut-down leaves it.
         Base->WriteValueDouble(kReadyParameter, 0.0);
         return;
     }
     ForceModelParameters();
-    if (SetCtrlType(GetCtrlType())) Base->WriteValueU8(kCommitParameter, 1);
+    if (changed()) return;
+    const uint8_t type = GetCtrlType();
+    if (changed()) return;
+    if (SetCtrlType(type) && !changed()) Base->WriteValueU8(kCommitParameter, 1);
 }
 
-bool DeviceControl::DecideActive(int entry, bool* active) {
+bool DeviceControl::DecideActive(WindowCallContext& call, int entry, bool* active) {
     const ProtectedParameter& p = Table.Entries[entry];
     *active = p.Conditions == nullptr;
     for (int c = 0; c < p.ConditionCount && !*active; ++c) {
@@ -118,7 +129,7 @@ bool DeviceControl::DecideActive(int entry, bool* active) {
         const int code = Base->ReadValueDouble(condition.Number, &value);
         if (code == kParaNoParameter) continue;
         if (code != kParaOk) {
-            if (Main* main = GetMain()) main->ShowActiveDeviceError(kConditionReadError, Window);
+            if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kConditionReadError, Window);
             return false;
         }
         *active = value >= condition.Lowest && value <= condition.Highest;
@@ -126,7 +137,7 @@ bool DeviceControl::DecideActive(int entry, bool* active) {
     return true;
 }
 
-bool DeviceControl::ProtectParameters() {
+bool DeviceControl::ProtectParameters(WindowCallContext& call) {
     GwWaitObject wait;
     DeviceBusyGuard busy;
     ParaWriteLock& lock = TheParaWriteLock();
@@ -138,9 +149,9 @@ bool DeviceControl::ProtectParameters() {
     // earlier entry forces, so every condition is read before anything is
     // forced.
     for (int i = 0; i < Table.Count; ++i) {
-        GwProcessPendingEvents();
+        if (!call.PumpEvents()) return false;
         bool active = false;
-        if (!DecideActive(i, &active)) return false;
+        if (!DecideActive(call, i, &active) || !call.Unchanged()) return false;
         Active[i] = active ? 1 : 0;
     }
     for (int i = 0; i < Table.Count; ++i) lock.Protect(OwnerToken, Table.Entries[i].Number);
@@ -148,6 +159,7 @@ bool DeviceControl::ProtectParameters() {
         if (Active[i] == 0) continue;
         const ProtectedParameter& p = Table.Entries[i];
         int code = Base->ReadRawValue(p.Number, &Saved[i]);
+        if (!call.Unchanged()) return false;
         if (code == kParaNoParameter) continue;
         if (code == kParaOk) {
             lock.AllowNextWrite(OwnerToken);
@@ -158,19 +170,19 @@ bool DeviceControl::ProtectParameters() {
             ReportError(code);
             // What was forced goes back, so a refused take-over leaves the
             // drive as it was.
-            if (i > 0) RestoreEntries(i);
+            if (i > 0 && call.Unchanged()) RestoreEntries(call, i);
             return false;
         }
     }
     return true;
 }
 
-bool DeviceControl::RestoreEntries(int count) {
+bool DeviceControl::RestoreEntries(WindowCallContext& call, int count) {
     DeviceBusyGuard busy;
     ParaWriteLock& lock = TheParaWriteLock();
     if (Base->WriteValueS16(kHandshakeParameter, -1) != kParaOk) return false;
     for (int i = count - 1; i >= 0; --i) {
-        GwProcessPendingEvents();
+        if (!call.PumpEvents()) return false;
         if (Active[i] == 0) continue;
         lock.AllowNextWrite(OwnerToken);
         const int code = Base->WriteRawValue(Table.Entries[i].Number, Saved[i]);
@@ -179,17 +191,21 @@ bool DeviceControl::RestoreEntries(int count) {
             return false;
         }
     }
-    if (Base->WriteValueS16(kHandshakeParameter, -2) != kParaOk) return false;
+    if (!call.Unchanged() || Base->WriteValueS16(kHandshakeParameter, -2) != kParaOk) return false;
     const bool raisedModal = !ModalFlag;
     ModalFlag = true;
     int code = kParaOk;
     int8_t value = -1;
-    for (int tries = 0; tries < kRestoreTries; ++tries) {
-        WaitSeconds(1);
+    bool unchanged = true;
+    for (int tries = 0; tries < kRestoreTries && unchanged; ++tries) {
+        unchanged = call.Wait(1000);
+        if (!unchanged) break;
         code = Base->ReadValueS8(kHandshakeParameter, &value);
         if (code == kParaOk && value >= 0) break;
     }
     if (raisedModal) ModalFlag = false;
+    // A changed world has nothing to be told about this drive.
+    if (!unchanged || !call.Unchanged()) return false;
     if (code != kParaOk) {
         ReportError(code);
         return false;
@@ -212,39 +228,58 @@ bool DeviceControl::RestoreEntries(int count) {
     return true;
 }
 
-bool DeviceControl::RestoreParameters() {
-    return RestoreEntries(Table.Count) && Base->WriteValueU8(kCommitParameter, 1) == kParaOk;
+bool DeviceControl::RestoreParameters(WindowCallContext& call) {
+    return RestoreEntries(call, Table.Count) && call.Unchanged() && Base->WriteValueU8(kCommitParameter, 1) == kParaOk;
 }
+
+void DeviceControl::Close(WindowCallContext& call) { ShutDown(call, StopsFirst()); }
 
 void DeviceControl::ShutDown(bool stopFirst) {
     if (!Opened) return;
+    WindowCallContext call(Window.get(), WindowCallContext::ActiveDevicesSetup{});
+    ShutDown(call, stopFirst);
+}
+
+void DeviceControl::ShutDown(WindowCallContext& call, bool stopFirst) {
+    if (!Opened) return;
     Opened = false;
-    if (UpdateDeviceState() == Table.NoOnlineState && !ShowErrorMessage(kNoConnectionMessage, Window)) return;
-    if (stopFirst && !Stop() && !ShowErrorMessage(kNoConnectionMessage, Window)) return;
+    // True when the shut-down ends here: the world changed (during a box, a
+    // wait or a slow exchange before), or the user gave up on the question.
+    const auto endsAt = [&](int message) {
+        if (!call.Unchanged()) return true;
+        return !call.Ask([&] { return ShowErrorMessage(message, Window); }).value_or(false);
+    };
+    if (UpdateDeviceState() == Table.NoOnlineState && endsAt(kNoConnectionMessage)) return;
+    if (!call.Unchanged()) return;
+    if (stopFirst && !Stop() && endsAt(kNoConnectionMessage)) return;
+    if (!call.Unchanged()) return;
     ActivMessage activity("");
     int passes = 0;
     while (IsStopEnabled()) {
         activity.ShowMessage(kStoppingActivity);
-        WaitMilliseconds(1000);
+        if (!call.Wait(1000)) return;
         if (++passes == kPassesPerQuestion) {
             uint16_t type = 0;
             const int message =
                 Base->ReadValueU16(kTypeParameter, &type) == kParaOk ? kNotStoppedMessage : kNoConnectionMessage;
-            if (!ShowErrorMessage(message, Window)) return;
+            if (endsAt(message)) return;
             passes = 0;
         }
-        if (!Stop() && !ShowErrorMessage(kNoConnectionMessage, Window)) return;
+        if (!Stop() && endsAt(kNoConnectionMessage)) return;
+        if (!call.Unchanged()) return;
         UpdateDeviceState();
+        if (!call.Unchanged()) return;
     }
     activity.ShowMessage(kSwitchingOffActivity);
-    if (Base->WriteValueDouble(kReadyParameter, 0.0) != kParaOk) return;
+    if (!call.Unchanged() || Base->WriteValueDouble(kReadyParameter, 0.0) != kParaOk) return;
+    if (!call.Unchanged()) return;
     RestoreModelParameters();
-    if (RestoreParameters()) Base->WriteValueU8(kCommitParameter, 1);
+    if (call.Unchanged() && RestoreParameters(call) && call.Unchanged()) Base->WriteValueU8(kCommitParameter, 1);
 }
 
 uint8_t DeviceControl::ReadMappedState(bool* readAsIs) {
     *readAsIs = false;
-    Main* main = GetMain();
+    Main* main = Program;
     if (main == nullptr || !main->HasOnlineDevice() || main->GetActiveBus() == nullptr) {
         DeviceState = Table.NoOnlineState;
         return DeviceState;
@@ -266,7 +301,13 @@ bool DeviceControl::KeyOn(bool ControlKeys::*key) const {
     return DeviceState < Table.KeyRows && Table.Keys[DeviceState].*key;
 }
 
-bool DeviceControl::ReverseReference() { return SetRefVal(-GetRefVal()); }
+bool DeviceControl::ReverseReference() {
+    const double reference = GetRefVal();
+    // A box of the read lets events run; a panel shut down meanwhile sends
+    // nothing more.
+    if (!Opened) return false;
+    return SetRefVal(-reference);
+}
 
 bool DeviceControl::WriteCtrlType(uint8_t type) {
     TheParaWriteLock().AllowNextWrite(OwnerToken);

@@ -3,6 +3,13 @@
 // protects them through the parameter write lock), drives it by hand and,
 // when it ends, waits for the drive to stop and writes the saved values back.
 // One model per drive family: Marlo (3), Ruvex (4), Pesco (5 to 7).
+//
+// The take-over and the shut-down let events run (a pump per entry, the
+// waits for the drive, the boxes): meanwhile the user may close the window
+// the call came from, make the active device's setup context again, uncouple
+// the devices or make another device active. The panel then stops at the end
+// of that wait and writes nothing more to the drive; what it had forced stays
+// as a failed step leaves it, and the write lock is given back as always.
 #pragma once
 
 #include <array>
@@ -14,6 +21,8 @@
 
 class ParaBase;
 class GwCore;
+class Main;
+class WindowCallContext;
 
 struct ParameterCondition {
     int Number;
@@ -73,8 +82,15 @@ public:
     virtual std::string GetActValUnit();
     virtual uint8_t UpdateDeviceState();
 
-    bool ProtectParameters();
-    bool RestoreParameters();
+    // Both stop, false, once the call's world changed during one of their
+    // waits.
+    // The shut-down, now, for a panel whose window goes: a key's call that
+    // still runs on the panel (in a box) ends on it without touching the
+    // drive again, and the panel is deleted after that.
+    void Close(WindowCallContext& call);
+
+    bool ProtectParameters(WindowCallContext& call);
+    bool RestoreParameters(WindowCallContext& call);
     // Shows error 5 for a non-zero code (a negative answer sets the close
     // request); true when there was an error.
     bool ReportError(int code);
@@ -95,13 +111,15 @@ protected:
     DeviceControl();
     // Steps 2 to 4 of the construction: the drive must be of `typeClass`
     // (0: any) and stopped; then the panel works on the active base.
-    bool FindDrive(int typeClass);
-    // Steps 6 to 9 of the construction, after the model's own checks.
-    void TakeOver();
+    bool FindDrive(WindowCallContext& call, int typeClass);
+    // Steps 6 to 9 of the construction, after the model's own checks; a
+    // world that changed during it leaves the panel closed.
+    void TakeOver(WindowCallContext& call);
     // Info 31 and true while the drive runs: its control type stays.
     bool RefuseWhileRunning();
     // The shut-down of an opened panel; the model's destructor runs it, so
-    // that the model's operations still answer.
+    // that the model's operations still answer. Its world is the one at its
+    // start: the panel's window and the active device as they are then.
     void ShutDown(bool stopFirst);
     // Reads the device state into DeviceState by the model's table.
     uint8_t ReadMappedState(bool* readAsIs);
@@ -116,15 +134,22 @@ protected:
     // Shared with the program: uncoupling or another active device leaves the
     // panel a base that still lives until the panel closes.
     std::shared_ptr<ParaBase> Base;
+    // The application object of the call that made the panel; it outlives
+    // every window, so the panel's operations ask it about the active device
+    // (running, online, its bus) without a call of their own.
+    Main* Program = nullptr;
     ControlTable Table{};
 
 private:
+    // Whether the shut-down stops the drive before it waits for it.
+    virtual bool StopsFirst() const { return true; }
     // The model's own parameters beyond the table, set after the take-over
     // and written back before the table's values.
     virtual void ForceModelParameters() {}
     virtual void RestoreModelParameters() {}
-    bool DecideActive(int entry, bool* active);
-    bool RestoreEntries(int count);
+    bool DecideActive(WindowCallContext& call, int entry, bool* active);
+    bool RestoreEntries(WindowCallContext& call, int count);
+    void ShutDown(WindowCallContext& call, bool stopFirst);
 
     std::array<uint8_t, kSlots> Active{};
     std::array<int32_t, kSlots> Saved{};
@@ -132,7 +157,9 @@ private:
 
 class Marlo_Control : public DeviceControl {
 public:
+    // Without a caller's call the panel takes the active device as it is.
     Marlo_Control();
+    explicit Marlo_Control(WindowCallContext& call);
     ~Marlo_Control() override;
     bool SetCtrlType(uint8_t type) override;
     uint8_t GetCtrlType() override;
@@ -160,11 +187,15 @@ protected:
     explicit Marlo_Control(bool);
     // 551 (16-bit) AND 0xFF7F, then OR 0x80, then a stop.
     bool ResetErrorBit();
+
+private:
+    void OpenOn(WindowCallContext& call);
 };
 
 class Ruvex_Control : public Marlo_Control {
 public:
     Ruvex_Control();
+    explicit Ruvex_Control(WindowCallContext& call);
     ~Ruvex_Control() override;
     bool SetCtrlType(uint8_t type) override;
     uint8_t GetCtrlType() override;
@@ -182,6 +213,8 @@ public:
     uint8_t UpdateDeviceState() override;
 
 private:
+    void OpenOn(WindowCallContext& call);
+    bool StopsFirst() const override { return false; }
     void ForceModelParameters() override;
     void RestoreModelParameters() override;
     bool ScalesBy60();
@@ -194,6 +227,7 @@ private:
 class Pesco_Control : public Marlo_Control {
 public:
     Pesco_Control();
+    explicit Pesco_Control(WindowCallContext& call);
     ~Pesco_Control() override;
     bool SetCtrlType(uint8_t type) override;
     double GetActVal() override;
@@ -204,5 +238,6 @@ public:
     std::string GetActValUnit() override { return Unit; }
 
 private:
+    void OpenOn(WindowCallContext& call);
     std::string Unit;
 };

@@ -132,10 +132,11 @@ void ShowReferenceWithUnit(ManualControlState& state, DeviceControl& panel) {
 // Sends the slider's value and shows what the drive took.
 void SendSliderValue(GwCore* widget, ManualControlState& state) {
     auto* slider = dynamic_cast<GwSlider*>(widget);
-    if (slider == nullptr || state.Panel == nullptr) return;
-    state.Panel->SetRefVal(Shown(slider->value()));
-    if (state.Panel == nullptr) return;
-    SetText(state.RefVal, Text(Shown(state.Panel->GetRefVal())));
+    const std::shared_ptr<DeviceControl> panel = state.Panel;
+    if (slider == nullptr || panel == nullptr) return;
+    panel->SetRefVal(Shown(slider->value()));
+    if (state.Panel != panel) return;
+    SetText(state.RefVal, Text(Shown(panel->GetRefVal())));
     if (GwCore* edit = state.RefVal) edit->set_focus();
 }
 
@@ -143,7 +144,7 @@ void SendSliderValue(GwCore* widget, ManualControlState& state) {
 // ("," read as "."), held within the panel's limits. Any other text is
 // replaced by the reference the drive holds.
 void TakeTypedReference(GwCore* edit, ManualControlState& state) {
-    DeviceControl* panel = state.Panel;
+    const std::shared_ptr<DeviceControl> panel = state.Panel;
     if (edit == nullptr || panel == nullptr) return;
     const std::string text = edit->text();
     if (text.empty()) return;
@@ -154,6 +155,7 @@ void TakeTypedReference(GwCore* edit, ManualControlState& state) {
     }
     value = std::clamp(value, std::min(panel->RefMin, panel->RefMax), std::max(panel->RefMin, panel->RefMax));
     panel->SetRefVal(value);
+    if (state.Panel != panel) return;
     const double shown = Shown(panel->GetRefVal());
     if (GwRcMgr::is_valid_child(edit)) edit->set_text(Text(shown));
     GwSlider* slider = Slider(state.RefValSlider);
@@ -170,7 +172,7 @@ void ShowActualValue(ManualControlState& state, double actual) {
 
 // A start the drive has not taken in time is said with the state it stays
 // in, once; a drive that took it ends the wait.
-void CheckStartTaken(ManualControlState& state, DeviceControl& panel) {
+void CheckStartTaken(const WindowCallContext& call, ManualControlState& state, DeviceControl& panel) {
     if (!state.StartPending) return;
     if (panel.IsStopEnabled()) {
         state.StartPending = false;
@@ -178,7 +180,7 @@ void CheckStartTaken(ManualControlState& state, DeviceControl& panel) {
     }
     if (NowMs() - state.StartGivenMs < kManualControlStartWaitMs) return;
     state.StartPending = false;
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     const std::string stateText = main != nullptr ? main->GetDeviceStateText(main->GetActiveAddress()) : std::string();
     ShowInfoMessageWith(kNotStartedMessage, {stateText}, state.Window);
 }
@@ -193,8 +195,7 @@ void StopAndHide(ManualControlState& state, GwCore* caller) {
 
 // Steps shared by both timers: false when the tick must end here. A tick
 // that goes on has its timer restarted by the baud rate.
-bool BeginTick(GwCore* widget, ManualControlState& state) {
-    const WindowCallContext call(widget);
+bool BeginTick(const WindowCallContext& call, GwCore* widget, ManualControlState& state) {
     if (widget == nullptr) return false;
     if (state.Window.get() == nullptr || state.Panel == nullptr) {
         widget->stop_timer();
@@ -221,7 +222,7 @@ void MatchKey(const GwRef<>& key, bool enabled) {
 // Says that the drive is still enabled while the window is still up, once:
 // a box after the window has gone is about nothing the user can see.
 void TellStillEnabled(ManualControlState& state, GwCore* window) {
-    DeviceControl* panel = state.Panel;
+    DeviceControl* panel = state.Panel.get();
     if (panel == nullptr || state.StillEnabledTold) return;
     if (panel->IsStartEnabled() || panel->IsStopEnabled() || panel->IsHaltEnabled()) {
         state.StillEnabledTold = true;
@@ -235,9 +236,10 @@ int CloseRequested(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
+// The operation holds the panel: a box in it may outlast the window.
 template <typename Operation>
 int RunOnPanel(Operation&& operation) {
-    if (DeviceControl* panel = State().Panel) operation(*panel);
+    if (const std::shared_ptr<DeviceControl> panel = State().Panel) operation(*panel);
     return 1;
 }
 
@@ -278,17 +280,21 @@ int CTRL_CreateControl(GwCore* widget, GwEvent*, GwUD) {
 int CTRL_ShowControl(GwCore* widget, GwEvent*, GwUD) {
     ManualControlState& state = State();
     if (widget == nullptr) return 1;
-    auto* panel = widget->user_data().pointer_as<DeviceControl>();
-    if (panel == nullptr) return 1;
-    state.Panel = panel;
+    auto* shown = widget->user_data().pointer_as<DeviceControl>();
+    if (shown == nullptr) return 1;
+    if (state.Panel.get() != shown) state.Panel.reset(shown);
+    const std::shared_ptr<DeviceControl> panel = state.Panel;
     state.StillEnabledTold = false;
     state.StartPending = false;
     if (GwCore* list = state.CtrlType) {
         FillList(list, *panel);
         SelectListItem(list, panel->GetCtrlType());
     }
+    // The read of the control type may have shown a box.
+    if (state.Panel != panel) return 1;
     SetUpSliders(state, *panel);
     panel->SetRefVal(panel->StartRef);
+    if (state.Panel != panel) return 1;
     ShowReferenceWithUnit(state, *panel);
     widget->start_timer(kFirstPeriodMs);
     if (GwCore* gauge = state.ActVal) gauge->start_timer(kFirstPeriodMs);
@@ -306,31 +312,33 @@ int CTRL_CloseControl(GwCore*, GwEvent*, GwUD) {
 }
 
 int CTRL_DestroyControl(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+    WindowCallContext call(widget, WindowCallContext::ActiveDevicesSetup{});
     ManualControlState& state = State();
     GwCore* window = state.Window.get() != nullptr ? state.Window.get() : widget;
     // A window that went before it was shown still holds its panel.
-    if (state.Panel == nullptr && window != nullptr) state.Panel = window->user_data().pointer_as<DeviceControl>();
+    if (state.Panel == nullptr && window != nullptr) state.Panel.reset(window->user_data().pointer_as<DeviceControl>());
     TellStillEnabled(state, window);
     StopTimerOf(state.Window);
     StopTimerOf(state.ActVal);
     // Forgotten before its shut-down runs: the shut-down lets events through.
-    std::unique_ptr<DeviceControl> panel(state.Panel);
+    const std::shared_ptr<DeviceControl> panel = std::move(state.Panel);
     state.Panel = nullptr;
     if (window != nullptr) window->set_user_data(GwUD());
-    panel.reset();
+    if (panel != nullptr) panel->Close(call);
     call.Windows().DeleteWindow(window);
     return 1;
 }
 
 int CTRL_TimerUpdateKeys(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
     ManualControlState& state = State();
     state.SliderThrottle = true;
-    if (!BeginTick(widget, state)) return 1;
-    DeviceControl& panel = *state.Panel;
+    if (!BeginTick(call, widget, state)) return 1;
+    const std::shared_ptr<DeviceControl> held = state.Panel;
+    DeviceControl& panel = *held;
     panel.UpdateDeviceState();
     // A box of the state read lets events through; the window may be gone.
-    if (state.Panel != &panel) return 1;
+    if (state.Panel != held) return 1;
     MatchKey(state.Start, panel.IsStartEnabled());
     MatchKey(state.Stop, panel.IsStopEnabled());
     MatchKey(state.Reverse, panel.IsReverseEnabled());
@@ -340,35 +348,49 @@ int CTRL_TimerUpdateKeys(GwCore* widget, GwEvent*, GwUD) {
         if (resetUsable && !reset->is_enabled()) {
             // The drive has fallen into its error state: it is stopped and
             // the window closes.
-            ShowInfoMessage(kErrorStateMessage, state.Window);
-            if (state.Panel != nullptr) state.Panel->Stop();
+            const bool unchanged = call.Ask([&] {
+                                           ShowInfoMessage(kErrorStateMessage, state.Window);
+                                           return true;
+                                       })
+                                       .has_value();
+            // A window closed meanwhile has had its shut-down, which stops
+            // the drive.
+            if (!call.WindowOpen()) return 1;
+            if (unchanged && state.Panel == held) held->Stop();
             StopAndHide(state, widget);
             return 1;
         }
         if (!resetUsable && reset->is_enabled()) reset->set_sensitive(false);
     }
     MatchKey(state.CtrlType, panel.IsCtrlTypeEnabled());
-    CheckStartTaken(state, panel);
+    CheckStartTaken(call, state, panel);
     return 1;
 }
 
 int CTRL_TimerUpdateActVal(GwCore* widget, GwEvent*, GwUD) {
+    const WindowCallContext call(widget);
     ManualControlState& state = State();
-    if (!BeginTick(widget, state)) return 1;
-    ShowActualValue(state, state.Panel->GetActVal());
+    if (!BeginTick(call, widget, state)) return 1;
+    const std::shared_ptr<DeviceControl> panel = state.Panel;
+    ShowActualValue(state, panel->GetActVal());
     return 1;
 }
 
 int CTRL_SetCtrlType(GwCore* widget, GwEvent*, GwUD) {
     ManualControlState& state = State();
-    DeviceControl* panel = state.Panel;
+    const std::shared_ptr<DeviceControl> panel = state.Panel;
     if (panel == nullptr || widget == nullptr) return 1;
     const int index = FirstSelected(widget);
     if (index >= 0) panel->SetCtrlType(static_cast<uint8_t>(index));
+    // Its boxes let events run: the window and its panel may be gone.
+    if (state.Panel != panel) return 1;
     // The list shows what the drive took, also after a refusal.
-    SelectListItem(widget, panel->GetCtrlType());
+    const uint8_t type = panel->GetCtrlType();
+    if (state.Panel != panel) return 1;
+    SelectListItem(widget, type);
     SetUpSliders(state, *panel);
     panel->SetRefVal(panel->StartRef);
+    if (state.Panel != panel) return 1;
     SetText(state.RefVal, Text(panel->GetRefVal()));
     ShowReferenceWithUnit(state, *panel);
     return 1;
@@ -430,7 +452,9 @@ int CTRL_ErrorReset(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_CallDeviceControl(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+    // The take-over works on the active device: its setup context made
+    // again meanwhile stops it as well.
+    WindowCallContext call(widget, WindowCallContext::ActiveDevicesSetup{});
     WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(kDeviceControlWindow)) {
         windows.Activate(listed);
@@ -442,21 +466,23 @@ int CB_CallDeviceControl(GwCore* widget, GwEvent*, GwUD) {
     std::unique_ptr<DeviceControl> panel;
     switch (main != nullptr ? main->GetActiveDeviceFamily() : 0) {
         case 3:
-            panel = std::make_unique<Marlo_Control>();
+            panel = std::make_unique<Marlo_Control>(call);
             break;
         case 4:
-            panel = std::make_unique<Ruvex_Control>();
+            panel = std::make_unique<Ruvex_Control>(call);
             break;
         case 5:
         case 6:
         case 7:
-            panel = std::make_unique<Pesco_Control>();
+            panel = std::make_unique<Pesco_Control>(call);
             break;
         default:
             ShowErrorMessage(kNoPanelForFamilyMessage, mainWindow);
             return 1;
     }
-    // A panel that did not take the drive over is deleted at once.
+    // A panel that did not take the drive over is deleted at once; so is
+    // one whose world changed meanwhile, and its shut-down then writes
+    // nothing.
     if (!panel->Opened) return 1;
     GwCore* window = GwRcMgr::load(mainWindow, kDeviceControlWindow, 1);
     if (window == nullptr) return 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "toolkit/core/gw_ref.h"
 
@@ -22,8 +23,9 @@ struct ManualControlState {
     // The actual value as a number beside the gauge, which shows nothing at
     // standstill; a window without it does without.
     GwRef<> ActValText;
-    // Owned from the window's show to its destroy.
-    DeviceControl* Panel = nullptr;
+    // Owned from the window's show to its destroy, and by a key's call for
+    // its length: a box of the call may outlast the window.
+    std::shared_ptr<DeviceControl> Panel;
     // Set by every key tick; lets at most three slider events per tick reach
     // the drive.
     bool SliderThrottle = false;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "devicewin/control_panels/device_control.h"
 #include "parameters/parabase/para_base.h"
@@ -57,9 +58,16 @@ constexpr int kActual = 400;
 Marlo_Control::Marlo_Control(bool) {}
 
 Marlo_Control::Marlo_Control() {
+    WindowCallContext call(nullptr, WindowCallContext::ActiveDevicesSetup{});
+    OpenOn(call);
+}
+
+Marlo_Control::Marlo_Control(WindowCallContext& call) { OpenOn(call); }
+
+void Marlo_Control::OpenOn(WindowCallContext& call) {
     Table = {kMarloTable, static_cast<int>(std::size(kMarloTable)), kMarloKeys, 14, 13, 14};
-    if (!FindDrive(kMarloClass)) return;
-    TakeOver();
+    if (!FindDrive(call, kMarloClass)) return;
+    TakeOver(call);
 }
 
 Marlo_Control::~Marlo_Control() { ShutDown(true); }
@@ -132,10 +140,7 @@ bool Marlo_Control::ResetErrorBit() {
 
 bool Marlo_Control::ErrorReset() { return ResetErrorBit(); }
 
-bool Marlo_Control::IsCtrlTypeEnabled() {
-    Main* main = GetMain();
-    return main != nullptr && !main->IsActiveDeviceRunning();
-}
+bool Marlo_Control::IsCtrlTypeEnabled() { return Program != nullptr && !Program->IsActiveDeviceRunning(); }
 
 uint8_t Marlo_Control::UpdateDeviceState() {
     bool readAsIs = false;

@@ -1,4 +1,5 @@
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "devicewin/control_panels/device_control.h"
 #include "parameters/parabase/para_base.h"
@@ -52,9 +53,16 @@ constexpr ControlKeys kPescoKeys[9] = {
 }  // namespace
 
 Pesco_Control::Pesco_Control() : Marlo_Control(true) {
+    WindowCallContext call(nullptr, WindowCallContext::ActiveDevicesSetup{});
+    OpenOn(call);
+}
+
+Pesco_Control::Pesco_Control(WindowCallContext& call) : Marlo_Control(true) { OpenOn(call); }
+
+void Pesco_Control::OpenOn(WindowCallContext& call) {
     Table = {kPescoTable, static_cast<int>(std::size(kPescoTable)), kPescoKeys, 9, 10, 11};
-    if (!FindDrive(0)) return;
-    TakeOver();
+    if (!FindDrive(call, 0)) return;
+    TakeOver(call);
 }
 
 Pesco_Control::~Pesco_Control() { ShutDown(true); }

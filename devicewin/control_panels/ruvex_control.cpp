@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "app/services/user_level.h"
 #include "devicewin/control_panels/device_control.h"
@@ -70,8 +71,15 @@ platform::ResetHook ruvexStateReset([] { State() = {}; });
 int RuvexControlVariantForTesting() { return State().Variant; }
 
 Ruvex_Control::Ruvex_Control() : Marlo_Control(true) {
+    WindowCallContext call(nullptr, WindowCallContext::ActiveDevicesSetup{});
+    OpenOn(call);
+}
+
+Ruvex_Control::Ruvex_Control(WindowCallContext& call) : Marlo_Control(true) { OpenOn(call); }
+
+void Ruvex_Control::OpenOn(WindowCallContext& call) {
     Table = {kRuvexTable, static_cast<int>(std::size(kRuvexTable)), kRuvexKeys, 14, 12, 13};
-    if (!FindDrive(kRuvexClass)) return;
+    if (!FindDrive(call, kRuvexClass)) return;
     UserLevel = GetUserLevel();
     RuvexControlState& state = State();
     // A drive of another firmware line never inherits the scaling of the
@@ -88,7 +96,7 @@ Ruvex_Control::Ruvex_Control() : Marlo_Control(true) {
         double flag = 0.0;
         if (!ReportError(Base->ReadValueDouble(981, &flag))) state.Flag981 = static_cast<int>(flag);
     }
-    TakeOver();
+    TakeOver(call);
 }
 
 Ruvex_Control::~Ruvex_Control() { ShutDown(false); }

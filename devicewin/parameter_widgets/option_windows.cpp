@@ -59,9 +59,9 @@ std::string IndexEntryFor(GwCore* button, const OptionChoice& choice) {
 
 // Whether a device window of that name is there or can be made, without
 // making it.
-bool DeviceWindowExists(const std::string& name, ParaBase* base) {
+bool DeviceWindowExists(const WindowSurroundings& call, const std::string& name, ParaBase* base) {
     for (const std::string& candidate : DeviceWindowCandidates(name, base)) {
-        if (TheWindowHandler().FindByName(candidate.c_str()) != nullptr) return true;
+        if (call.Windows().FindByName(candidate.c_str()) != nullptr) return true;
         if (GwRcMgr::exists(candidate.c_str())) return true;
     }
     return false;
@@ -89,8 +89,9 @@ void SetButtonActive(GwCore* button, bool active) {
 int SetOptionState(GwCore* button, GwEvent*, GwUD userData) {
     OptionChoice choice;
     if (button == nullptr || !ChoiceOf(button, userData, &choice)) return 1;
+    const WindowCallContext call(button);
     const bool active = !IndexEntryFor(button, choice).empty() ||
-                        DeviceWindowExists(choice.Stem + choice.ValueText, choice.Context->Base.get());
+                        DeviceWindowExists(call, choice.Stem + choice.ValueText, choice.Context->Base.get());
     SetButtonActive(button, active);
     return 1;
 }

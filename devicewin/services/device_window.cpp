@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/services/window_handler.h"
+#include "app/services/window_surroundings.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_core.h"
@@ -43,8 +44,9 @@ std::vector<std::string> DeviceWindowCandidates(const std::string& name, ParaBas
 }
 
 GwCore* LoadDeviceWindowForVersion(GwCore* parent, std::string name, ParaBase* base) {
+    const WindowSurroundings surroundings(parent);
     for (const std::string& candidate : DeviceWindowCandidates(name, base)) {
-        if (GwCore* listed = TheWindowHandler().FindByName(candidate.c_str())) return listed;
+        if (GwCore* listed = surroundings.Windows().FindByName(candidate.c_str())) return listed;
         if (GwCore* loaded = GwRcMgr::load(parent, candidate.c_str(), 1)) return loaded;
     }
     return nullptr;
@@ -52,6 +54,7 @@ GwCore* LoadDeviceWindowForVersion(GwCore* parent, std::string name, ParaBase* b
 
 int CB_CloseDeviceWindow(GwCore* window, GwEvent*, GwUD) {
     if (window == nullptr || !GwRcMgr::is_valid_child(window)) return 1;
+    const WindowSurroundings call(window);
     GwCore* frame = window->frame();
     if (frame != nullptr) {
         // Copied first: destroying a dialog changes the child list.
@@ -70,7 +73,7 @@ int CB_CloseDeviceWindow(GwCore* window, GwEvent*, GwUD) {
     GwCore* target = window->is_frame() || frame == nullptr ? window : frame;
     // A hidden window has left the window list already; as the hide of a
     // window that closes by destroying, this ends it as the list's close would.
-    if (TheWindowHandler().Close(target) == 0 && target->is_frame() && !target->is_shown() &&
+    if (call.Windows().Close(target) == 0 && target->is_frame() && !target->is_shown() &&
         target->close_mode() == GwCLOSE_DESTROY) {
         GwRcMgr::disconnect_frame(target);
         target->destroy();

@@ -135,7 +135,7 @@ int DMSG_Show(GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr || main == nullptr || !main->HasOnlineDevice()) return 1;
     state.Messages = LoadMessages(*main);
     DeviceTextFile& file = TheDeviceTextFile();
-    file.SetToActiveDevice();
+    file.SetToActiveDevice(main);
     std::string log;
     file.Load(log);
     widget->set_text(log);

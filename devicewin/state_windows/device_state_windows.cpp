@@ -128,7 +128,8 @@ int Wenzo_Show_State(GwCore* widget, GwEvent*, GwUD) { return Show(widget, kWenz
 int Wenzo_Timer_State(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, kWenzo); }
 int Wenzo_Hide_State(GwCore* widget, GwEvent*, GwUD) { return Hide(widget, kWenzo); }
 
-int Ruvex_Eres(GwCore*, GwEvent*, GwUD) {
-    ResetActiveDeviceError();
+int Ruvex_Eres(GwCore* widget, GwEvent*, GwUD) {
+    const WindowCallContext call(widget);
+    ResetActiveDeviceError(call);
     return 1;
 }

@@ -30,8 +30,7 @@ bool DeviceTextFile::Load(std::string& text) const {
     return true;
 }
 
-std::string DeviceTextFile::MakeDeviceName() {
-    Main* main = GetMain();
+std::string DeviceTextFile::MakeDeviceName(Main* main) {
     ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr;
     if (base == nullptr || !main->HasOnlineDevice()) return kDefaultDeviceTextName;
     std::string name = RunModeFileComponent(main->GetActiveDeviceTypeText());
@@ -43,8 +42,8 @@ std::string DeviceTextFile::MakeDeviceName() {
     return name;
 }
 
-std::string DeviceTextFile::SetToActiveDevice() {
-    baseName_ = MakeDeviceName();
+std::string DeviceTextFile::SetToActiveDevice(Main* main) {
+    baseName_ = MakeDeviceName(main);
     return baseName_;
 }
 

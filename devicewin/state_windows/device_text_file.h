@@ -10,6 +10,8 @@
 inline constexpr char kDefaultDeviceTextName[] = "DefaultName";
 inline constexpr char kDeviceTextDirectory[] = "..\\TMP";
 
+class Main;
+
 class DeviceTextFile {
 public:
     explicit DeviceTextFile(std::string baseName = kDefaultDeviceTextName) : baseName_(std::move(baseName)) {}
@@ -24,9 +26,10 @@ public:
     // "<type text>[_<alias>]_<parameter 127>_V<version tag>" of the online
     // active device, each device text made safe for a file name; else
     // "DefaultName".
-    static std::string MakeDeviceName();
+    // Of the active device of `main` (the default name without one online).
+    static std::string MakeDeviceName(Main* main);
     // Takes MakeDeviceName as the base name and returns it.
-    std::string SetToActiveDevice();
+    std::string SetToActiveDevice(Main* main);
     const std::string& BaseName() const { return baseName_; }
 
 private:

@@ -311,8 +311,7 @@ bool IsRunModeNamed(ParaBase& base) { return std::strcmp(base.GetParameterName(k
 
 // The mode at show time: the stored 151 as a signed byte when the device is
 // online and 151 is the run mode, else -1.
-int ShowMode(ParaBase* base) {
-    Main* main = GetMain();
+int ShowMode(Main* main, ParaBase* base) {
     if (base == nullptr || main == nullptr || !main->HasOnlineDevice() || !IsRunModeNamed(*base)) return -1;
     int8_t mode = -1;
     if (base->GetValueS8(kRunModeParameter, &mode) != 0) return -1;
@@ -337,7 +336,7 @@ int Show(GwCore* window, const ValueWindowKind& kind) {
     ValueWindowRecord& record = RecordOf(kind);
     if (kind.TakesMode) {
         record.Mode = -1;
-        record.Mode = static_cast<int8_t>(ShowMode(base));
+        record.Mode = static_cast<int8_t>(ShowMode(main, base));
     } else if (main == nullptr || !main->HasOnlineDevice()) {
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "devicewin/state_windows/state_window_support.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,21 @@ namespace {
 
 // The errors a polling window has reported: its frame, the device's base and
 // the message. A window reports each error of a device once, not on every
-// tick; closing it (or another device) starts a new episode.
+// tick; closing it (or another device) starts a new episode. The base is
+// known by its owner, not its address: a base made after the old one went
+// (the device coupled again) is another device even at the same address.
 struct ReportedPollError {
     GwRef<> Frame;
-    const ParaBase* Base = nullptr;
+    std::weak_ptr<ParaBase> Base;
     std::string Message;
 };
+
+bool SameOwner(const std::weak_ptr<ParaBase>& a, const std::weak_ptr<ParaBase>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+// Reported on a base that is gone: no live base can match it again.
+bool BaseGone(const ReportedPollError& r) { return r.Base.expired() && !SameOwner(r.Base, {}); }
 
 std::vector<ReportedPollError>& ReportedPollErrors() {
     static std::vector<ReportedPollError> reported;
@@ -94,14 +104,15 @@ bool ReportWindowError(int code, GwCore* window) {
     const WindowCallContext call(window);
     if (code == 0) return false;
     Main* main = call.GetMain();
-    ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr;
+    const std::shared_ptr<ParaBase> base = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
     GwCore* frame = FrameOf(window);
     const std::string message = base != nullptr ? base->MessageBuffer : std::string();
     auto& reported = ReportedPollErrors();
-    reported.erase(std::remove_if(reported.begin(), reported.end(), [](const auto& r) { return !r.Frame; }),
-                   reported.end());
+    reported.erase(
+        std::remove_if(reported.begin(), reported.end(), [](const auto& r) { return !r.Frame || BaseGone(r); }),
+        reported.end());
     const bool seen = std::any_of(reported.begin(), reported.end(), [&](const ReportedPollError& r) {
-        return r.Frame.get() == frame && r.Base == base && r.Message == message;
+        return r.Frame.get() == frame && SameOwner(r.Base, base) && r.Message == message;
     });
     if (seen) return true;
     reported.push_back({GwRef<>(frame), base, message});
@@ -175,7 +186,7 @@ bool ShowErrorLamp(const ErrorLampRule& rule, uint16_t status, ParaBase& base, G
     if (NoteRefused(rule.Model) || !ShowDeviceErrorFlag) return true;
     // The note is modal: the device may be gone when it closes.
     if (ShowDeviceErrorNote(kDeviceErrorNoteMessage, errorCode, call.GetMainWindow(), false, nullptr)) {
-        ResetActiveDeviceError();
+        ResetActiveDeviceError(call);
     } else {
         NoteRefused(rule.Model) = true;
     }
@@ -205,9 +216,6 @@ std::string FirstNonEmptyCommaPart(const std::string& text) {
     return {};
 }
 
-void ResetActiveDeviceError() {
-    Main* main = GetMain();
-    if (ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr) {
-        base->WriteValueU8(kErrorResetParameter, 1, 0);
-    }
+void ResetActiveDeviceError(const WindowCallContext& call) {
+    if (ParaBase* base = call.ActiveBase()) base->WriteValueU8(kErrorResetParameter, 1, 0);
 }

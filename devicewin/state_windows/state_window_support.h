@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "devicewin/services/poll_timer.h"
 
 class GwCore;
@@ -104,12 +105,14 @@ bool IsNoteRefused(StateModel model);
 std::string TextBeforeFirstComma(const std::string& text);
 std::string FirstNonEmptyCommaPart(const std::string& text);
 
-// Writes 74 := 1 (8-bit) to the active device; its result is not looked at.
-void ResetActiveDeviceError();
+// Writes 74 := 1 (8-bit) to the active device the call started with (none
+// once another one is active); its result is not looked at.
+void ResetActiveDeviceError(const WindowCallContext& call);
 
 template <typename Work>
 int PollTick(GwCore* widget, bool needsDevice, const PollRecord& poll, Work&& work) {
-    Main* main = GetMain();
+    const WindowCallContext call(widget);
+    Main* main = call.GetMain();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, needsDevice)) return 1;
     PollTimer timer{poll.Maximum, poll.IntervalAt9600, poll.Minimum, widget};
     StopTimer(widget);

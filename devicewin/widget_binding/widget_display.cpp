@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "devicewin/widget_binding/widget_changes.h"
@@ -94,7 +95,8 @@ int FillList(ParaBase* base, GwCombo* list, int n, int k) {
     if (companion != 0) {
         double offset = 0.0;
         if (base->GetValueDouble(companion, &offset) != kParaOk) {
-            if (Main* main = GetMain()) main->ShowActiveDeviceError(kParaBaseErrorMessage, list->frame());
+            const WindowCallContext call(list);
+            if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kParaBaseErrorMessage, list->frame());
             return 0;
         }
         const bool texts = HasDispatchedTexts(base, companion, option);

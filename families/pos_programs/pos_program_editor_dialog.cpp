@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
@@ -38,21 +39,22 @@ PosProgramDialogState& TheDialogState() {
 
 platform::ResetHook ResetDialogState([] { TheDialogState() = {}; });
 
-void EditOnline() {
-    if (!UploadPosPrograms(kPosProgramExchangeFile)) return;
+void EditOnline(const WindowCallContext& call) {
+    if (!UploadPosPrograms(call, kPosProgramExchangeFile)) return;
     const std::optional<int64_t> before = FileWriteTimeNs(kPosProgramExchangeFile);
-    RunPosProgEditorWaiting({kPosProgramExchangeFile});
-    GwCore* main = GetMainWindow();
-    if (!FileChangedSince(kPosProgramExchangeFile, before) || !ShowQuestionMessage(kQuestionProgramChanged, main))
-        return;
+    RunPosProgEditorWaiting(call, {kPosProgramExchangeFile});
+    GwCore* main = call.GetMainWindow();
+    // Nothing goes into a device other than the one the programs came from.
+    if (!FileChangedSince(kPosProgramExchangeFile, before) || !call.ActiveDeviceUnchanged()) return;
+    if (!ShowQuestionMessage(kQuestionProgramChanged, main) || !call.ActiveDeviceUnchanged()) return;
     { ActivMessage activity(kActivityDownload); }
-    if (!DownloadPosProgram(kPosProgramExchangeFile)) ShowErrorMessage(kErrorDownloadFailed, main);
+    if (!DownloadPosProgram(call, kPosProgramExchangeFile)) ShowErrorMessage(kErrorDownloadFailed, main);
     platform::TheClock().BusyWait(kAfterDownloadWaitMs);
 }
 
-void EditFile() {
+void EditFile(const WindowSurroundings& call) {
     if (TheDialogState().Directory.empty()) TheDialogState().Directory = GetUserDataDir();
-    GwFileSelector chooser(GetMainWindow(), "id");
+    GwFileSelector chooser(call.GetMainWindow(), "id");
     chooser.set_title(kChooserTitle);
     chooser.set_filter(kChooserFilter);
     chooser.set_directory(TheDialogState().Directory);
@@ -60,7 +62,7 @@ void EditFile() {
     if (!chooser.go()) return;
     const std::string path = chooser.selection();
     TheDialogState().Directory = DirectoryOfPath(path);
-    if (!MakeEmptyFileIfNew(path, GetMainWindow())) return;
+    if (!MakeEmptyFileIfNew(path, call.GetMainWindow())) return;
     platform::StartProgram(GetPosProgEditor(), {"\"" + path + "\""}, false);
 }
 
@@ -68,8 +70,8 @@ void EditFile() {
 
 std::string& RememberedPosProgramDirectory() { return TheDialogState().Directory; }
 
-void RunPosProgEditorWaiting(const std::vector<std::string>& arguments) {
-    GwCore* main = GetMainWindow();
+void RunPosProgEditorWaiting(const WindowSurroundings& call, const std::vector<std::string>& arguments) {
+    GwCore* main = call.GetMainWindow();
     if (main != nullptr) main->minimize();
     platform::StartProgram(GetPosProgEditor(), arguments, true);
     if (main != nullptr) main->maximize();
@@ -87,13 +89,14 @@ bool FileChangedSince(const std::string& path, const std::optional<int64_t>& bef
     return after.has_value() && (!before.has_value() || *after > *before);
 }
 
-int PosModEditorDialogCB(GwCore*, GwEvent*, GwUD userData) {
+int PosModEditorDialogCB(GwCore* widget, GwEvent*, GwUD userData) {
     const std::string mode = userData.string();
     if (mode.empty()) return 1;
+    const WindowCallContext call(widget);
     if (mode == kOnlineEditorMode) {
-        EditOnline();
+        EditOnline(call);
     } else {
-        EditFile();
+        EditFile(call);
     }
     return 1;
 }

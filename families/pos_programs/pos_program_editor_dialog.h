@@ -12,6 +12,7 @@
 class GwCore;
 struct GwEvent;
 class GwUD;
+class WindowSurroundings;
 
 // Relative to the working directory.
 inline constexpr char kPosProgramExchangeFile[] = "..\\tmp\\TmpPosProg.prg";
@@ -25,8 +26,9 @@ int PosModEditorDialogCB(GwCore* widget, GwEvent* event, GwUD userData);
 std::string& RememberedPosProgramDirectory();
 
 // Starts the positioning-program editor with `arguments` after its name and
-// waits for it, the main window minimised meanwhile and maximised after.
-void RunPosProgEditorWaiting(const std::vector<std::string>& arguments);
+// waits for it, the caller's main window minimised meanwhile and maximised
+// after.
+void RunPosProgEditorWaiting(const WindowSurroundings& call, const std::vector<std::string>& arguments);
 
 // A file's last-write time in nanoseconds since 1970, none when it is
 // missing.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
@@ -77,7 +78,11 @@ bool ReadText(ParaBase* base, std::string* text) {
     return true;
 }
 
-ParaBase* ActiveDeviceBase() { return Main::OnlineDevicePresent() ? Main::ActiveBase() : nullptr; }
+// The call's active device while it is online and still the active one.
+ParaBase* ActiveDeviceBase(const WindowCallContext& call) {
+    Main* main = call.GetMain();
+    return main != nullptr && main->HasOnlineDevice() ? call.ActiveBase() : nullptr;
+}
 
 // The wait of one transfer as the user meets it: the progress window with its
 // Cancel button, the program answering between two telegrams, and the bound
@@ -257,9 +262,9 @@ bool TransferMessenger::ShowWith(int number, int value) {
     return false;
 }
 
-bool UploadPosPrograms(const char* path) {
+bool UploadPosPrograms(const WindowCallContext& call, const char* path) {
     SelectPosProgramParameter();
-    ParaBase* base = ActiveDeviceBase();
+    ParaBase* base = ActiveDeviceBase(call);
     if (base == nullptr || PosProgramParameter() == 0) {
         TransferMessenger::Show(kMsgNoDevice);
         return false;
@@ -279,43 +284,46 @@ bool UploadPosPrograms(const char* path) {
         return false;
     }
     TransferWait wait(kActivityUpload);
-    if (!WriteText(base, "%DIR")) {
-        TransferMessenger::Show(kMsgReadFailed);
+    // Ends the upload as a failed step does: the file stays unwritten.
+    const auto fail = [](int message) {
+        if (message != 0) TransferMessenger::Show(message);
         return false;
-    }
+    };
+    const auto moved = [&call] { return !call.ActiveDeviceUnchanged(); };
+    const bool asked = WriteText(base, "%DIR");
+    if (moved()) return fail(0);
+    if (!asked) return fail(kMsgReadFailed);
     std::vector<std::string> listed;
     std::string reply;
     bool answered = false;
-    while (ReadText(base, &reply) && reply != kEndMarker) {
+    for (;;) {
+        const bool read = ReadText(base, &reply);
+        if (moved()) return fail(0);
+        if (!read || reply == kEndMarker) break;
         answered = true;
         if (!reply.empty() && reply[0] == 'P' && listed.size() < kMaxListedPrograms)
             listed.push_back(reply.substr(1, 2));
-        if (!wait.GoOn()) return false;
+        if (!wait.GoOn() || moved()) return fail(0);
     }
     // A failed read ends a listing; one that fails before any reply is no
     // listing at all (the drive stopped answering), not a drive without
     // programs, which ends its listing at once.
-    if (!answered && reply != kEndMarker) {
-        TransferMessenger::Show(kMsgReadFailed);
-        return false;
-    }
+    if (!answered && reply != kEndMarker) return fail(kMsgReadFailed);
     for (size_t i = 0; i < listed.size(); ++i) {
         wait.Show(i, listed.size());
-        if (!wait.GoOn()) return false;
+        if (!wait.GoOn() || moved()) return fail(0);
         wait.StartPhase();
-        if (!WriteText(base, "%RDP" + listed[i])) {
-            TransferMessenger::Show(kMsgReadFailed);
-            return false;
-        }
+        const bool requested = WriteText(base, "%RDP" + listed[i]);
+        if (moved()) return fail(0);
+        if (!requested) return fail(kMsgReadFailed);
         std::string program;
         int failures = 0;
         for (;;) {
-            if (!wait.GoOn()) return false;
-            if (!ReadText(base, &reply)) {
-                if (++failures >= kMaxLineReadFailures) {
-                    TransferMessenger::Show(kMsgReadFailed);
-                    return false;
-                }
+            if (!wait.GoOn() || moved()) return fail(0);
+            const bool read = ReadText(base, &reply);
+            if (moved()) return fail(0);
+            if (!read) {
+                if (++failures >= kMaxLineReadFailures) return fail(kMsgReadFailed);
                 continue;
             }
             failures = 0;
@@ -335,22 +343,29 @@ bool UploadPosPrograms(const char* path) {
     return true;
 }
 
-bool DownloadPosProgram(const char* path) {
+bool DownloadPosProgram(const WindowCallContext& call, const char* path) {
     bool shown = false;
     ParaBase* base = nullptr;
+    const auto moved = [&call] { return !call.ActiveDeviceUnchanged(); };
+    // An aborted download tells the device to drop what it had; a device
+    // that is no longer the active one is sent nothing more.
     auto abort = [&]() {
-        if (base != nullptr && PosProgramParameter() != 0) {
-            WriteText(base, "END");
-            WriteText(base, kEndMarker);
-        }
+        if (base == nullptr || PosProgramParameter() == 0 || moved()) return false;
+        WriteText(base, "END");
+        if (!moved()) WriteText(base, kEndMarker);
         return false;
+    };
+    // A box lets events run: after its answer the device must still be the
+    // active one.
+    const auto repeat = [&](int message) {
+        shown = true;
+        return TransferMessenger::Show(message) && !moved();
     };
     for (;;) {
         SelectPosProgramParameter();
-        base = ActiveDeviceBase();
+        base = ActiveDeviceBase(call);
         if (base != nullptr && PosProgramParameter() != 0 && path != nullptr && *path != '\0') break;
-        shown = true;
-        if (!TransferMessenger::Show(kMsgNoDevice)) return abort();
+        if (!repeat(kMsgNoDevice)) return abort();
     }
     std::string bytes;
     for (;;) {
@@ -358,17 +373,18 @@ bool DownloadPosProgram(const char* path) {
             bytes = std::move(*read);
             break;
         }
-        shown = true;
-        if (!TransferMessenger::Show(kMsgFileNotOpened)) return abort();
+        if (!repeat(kMsgFileNotOpened)) return abort();
     }
     const PosProgramLines program = ReadPosProgramLines(bytes);
     if (program.BeforeStart) {
         TransferMessenger::ShowWith(program.Message, program.Line);
         return abort();
     }
-    while (!WriteText(base, "%CLPxx")) {
-        shown = true;
-        if (!TransferMessenger::Show(kMsgStartRefused)) return abort();
+    for (;;) {
+        const bool started = WriteText(base, "%CLPxx");
+        if (moved()) return false;
+        if (started) break;
+        if (!repeat(kMsgStartRefused)) return abort();
     }
     if (program.Message == kMsgScrambledNotRead) {
         TransferMessenger::Show(program.Message);
@@ -377,10 +393,13 @@ bool DownloadPosProgram(const char* path) {
     TransferWait wait(kActivityDownload);
     for (size_t i = 0; i < program.Lines.size(); ++i) {
         wait.Show(i, program.Lines.size());
+        if (moved()) return false;
         // A cancelled download ends as an aborted one: the device drops the
         // lines it has had.
         if (wait.Cancelled()) return abort();
-        if (!WriteText(base, program.Lines[i])) {
+        const bool sent = WriteText(base, program.Lines[i]);
+        if (moved()) return false;
+        if (!sent) {
             TransferMessenger::ShowWith(kMsgLineNotSent, program.Numbers[i]);
             return abort();
         }
@@ -390,7 +409,10 @@ bool DownloadPosProgram(const char* path) {
         return abort();
     }
     WriteText(base, kEndMarker);
-    if (!WriteText(base, "%SAV")) {
+    if (moved()) return false;
+    const bool saved = WriteText(base, "%SAV");
+    if (moved()) return false;
+    if (!saved) {
         TransferMessenger::ShowWith(kMsgSaveRefused, program.LinesRead);
         return abort();
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class ParaBase;
+class WindowCallContext;
 
 // The program transfer parameter of the active device; 0 when it has none.
 int& PosProgramParameter();
@@ -42,12 +43,17 @@ struct PosProgramLines {
 // gives 2038.
 PosProgramLines ReadPosProgramLines(std::string_view bytes);
 
+// Both transfers work on the device that was active when `call` was made.
+// Each telegram, the progress window and each box let events run; once
+// another device is active or none is, the transfer ends there with false,
+// sends nothing more (not even the abort texts) and shows no message.
+
 // Reads every program of the active device into the file (".prg" appended
 // when the path holds no dot); true when every listed program was read.
-bool UploadPosPrograms(const char* path);
+bool UploadPosPrograms(const WindowCallContext& call, const char* path);
 // Sends the program file to the active device; true when no message had to
 // be shown on the way.
-bool DownloadPosProgram(const char* path);
+bool DownloadPosProgram(const WindowCallContext& call, const char* path);
 
 // The boxes of the transfers: main messages shown as error boxes over the
 // main window.

@@ -238,7 +238,7 @@ int CB_DoCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
         activity.ShowMessage(kActivityDownloadPrograms);
         WaitMilliseconds(kBeforeProgramDownloadMs);
         if (!call.ActiveDeviceUnchanged()) return 1;
-        DownloadPosProgram(PartPath(kProgramExtension).c_str());
+        DownloadPosProgram(call, PartPath(kProgramExtension).c_str());
     }
     return 1;
 }
@@ -317,7 +317,7 @@ int CB_DoCopyDevice2File(GwCore* widget, GwEvent*, GwUD) {
     }
     // A failed upload has said why; the parts written before it stay, but
     // the copy is not reported as done.
-    if (choice.Programs && !UploadPosPrograms(PartPath(kProgramExtension).c_str())) return 1;
+    if (choice.Programs && !UploadPosPrograms(call, PartPath(kProgramExtension).c_str())) return 1;
     // The file set's parts share one name: the first part written names it.
     const char* written = choice.DataSet ? kDataSetExtension : choice.Listed ? kListedExtension : nullptr;
     if (written != nullptr) {

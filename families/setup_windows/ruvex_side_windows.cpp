@@ -57,9 +57,9 @@ void EditProgramsOnline(WindowCallContext& call) {
     const GwRef<>& frame = call.WindowRef();
     bool repeat = false;
     for (;;) {
-        if (!repeat && !UploadPosPrograms(kPosProgramExchangeFile)) return;
+        if (!repeat && !UploadPosPrograms(call, kPosProgramExchangeFile)) return;
         const std::optional<int64_t> before = FileWriteTimeNs(kPosProgramExchangeFile);
-        RunPosProgEditorWaiting({"/p", kPosProgramExchangeFile});
+        RunPosProgEditorWaiting(call, {"/p", kPosProgramExchangeFile});
         // A repeat after a failed download takes the change for granted.
         const bool changed = repeat ? FileWriteTimeNs(kPosProgramExchangeFile).has_value()
                                     : FileChangedSince(kPosProgramExchangeFile, before);
@@ -70,7 +70,7 @@ void EditProgramsOnline(WindowCallContext& call) {
         if (!sameDevice()) return;
         if (!ShowQuestionMessage(kQuestionProgramChanged, frame) || !sameDevice()) return;
         ActivMessage activity(kActivityDownload);
-        repeat = !DownloadPosProgram(kPosProgramExchangeFile);
+        repeat = !DownloadPosProgram(call, kPosProgramExchangeFile);
         if (repeat) ShowErrorMessage(kErrorDownloadFailed, frame);
         platform::TheClock().BusyWait(kAfterDownloadWaitMs);
         if (!repeat) return;
@@ -96,7 +96,7 @@ int CB_4_CallProgramEditor(GwCore* widget, GwEvent*, GwUD) {
     if (context->Base->IsOnline()) {
         EditProgramsOnline(call);
     } else {
-        RunPosProgEditorWaiting({"\"" + FileSetPathOf(*context->Base, "prg") + "\""});
+        RunPosProgEditorWaiting(call, {"\"" + FileSetPathOf(*context->Base, "prg") + "\""});
     }
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/main/window_call_context.h"
@@ -53,10 +54,10 @@ GwCore* FrameOf(GwCore* widget) { return widget != nullptr ? widget->frame() : n
 
 // The remembered NA1 caller while the window list still holds it; a caller
 // that is gone is forgotten.
-GwCore* ListedNa1Caller() {
+GwCore* ListedNa1Caller(const WindowSurroundings& call) {
     RuvexNaState& state = State();
     GwCore* caller = state.Na1Caller.get();
-    if (caller == nullptr || TheWindowHandler().IndexOf(caller) < 0) {
+    if (caller == nullptr || call.Windows().IndexOf(caller) < 0) {
         state.Na1Caller.reset();
         return nullptr;
     }
@@ -274,11 +275,16 @@ void ShowDeviationWarning(double deviation, GwCore* parent) {
 
 }  // namespace
 
+// The take-over, the boxes and each store let events run: once the window
+// closed, its setup window was opened again, the devices were uncoupled or
+// another device became active, nothing more is stored.
 int CB_NA2_TakeAndCheck(GwCore* widget, GwEvent* event, GwUD userData) {
+    WindowCallContext call(widget);
     DeviceSetupContext* context = DeviceContextOf(widget);
     if (context == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
     CB_DvFctTakeIt(widget, event, userData);
+    if (!call.Unchanged()) return 1;
     ParaBase* base = context->Base.get();
     const NaInputs in = StoredNaInputs(base);
 
@@ -310,17 +316,24 @@ int CB_NA2_TakeAndCheck(GwCore* widget, GwEvent* event, GwUD userData) {
     if (z > kLargestRatioTerm || m > kLargestRatioTerm) {
         ShowErrorText("Internal error in procedure CB_NA2_TakeAndCheck!", frame);
     }
+    if (!call.Unchanged()) return 1;
 
-    auto storeFailed = [&](int result) {
-        if (result == kParaOk) return false;
+    // True when the call ends here: a failed store (reported) or a world
+    // that changed while it waited.
+    auto storeFailed = [&](auto store) {
+        const std::optional<int> result = call.Transfer(store);
+        if (!result) return true;
+        if (*result == kParaOk) return false;
         ShowDeviceError(kDeviceErrorMessage, base, frame);
         return true;
     };
     for (auto [target, source] : {std::pair{766, 819}, std::pair{767, 823}, std::pair{768, 824}}) {
         const dstring text(base->GetDispatchedValueText(source, 0));
-        if (storeFailed(context->StoreString(target, text))) return 1;
+        if (storeFailed([&, target = target] { return context->StoreString(target, text); })) return 1;
     }
-    if (storeFailed(context->StoreDouble(700, z)) || storeFailed(context->StoreDouble(701, m))) return 1;
+    if (storeFailed([&] { return context->StoreDouble(700, z); }) ||
+        storeFailed([&] { return context->StoreDouble(701, m); }))
+        return 1;
 
     const ScalingFactorResult factors = ScalingFactorsFor(
         static_cast<int>(in.UnitKind), static_cast<int>(in.PositionUnit), static_cast<int>(in.VelocityUnit), z, m);
@@ -328,15 +341,15 @@ int CB_NA2_TakeAndCheck(GwCore* widget, GwEvent* event, GwUD userData) {
         ShowErrorMessage(static_cast<int>(factors.Error), frame);
         return 1;
     }
-    if (storeFailed(context->StoreDouble(711, factors.Factors.Position)) ||
-        storeFailed(context->StoreDouble(712, factors.Factors.Velocity))) {
+    if (storeFailed([&] { return context->StoreDouble(711, factors.Factors.Position); }) ||
+        storeFailed([&] { return context->StoreDouble(712, factors.Factors.Velocity); })) {
         return 1;
     }
     if (in.WithLength != 0.0 &&
-        storeFailed(context->StoreDouble(764, in.Length / in.LengthDivisor * in.LengthFactor))) {
+        storeFailed([&] { return context->StoreDouble(764, in.Length / in.LengthDivisor * in.LengthFactor); })) {
         return 1;
     }
-    if (GwCore* caller = ListedNa1Caller()) {
+    if (GwCore* caller = ListedNa1Caller(call)) {
         caller->hide();
         caller->show();
     }

@@ -58,9 +58,9 @@ void BuildTrees() {
     if (s.UsedTree == nullptr || s.UnusedTree == nullptr || s.Base == nullptr) return;
     const int level = GetUserLevel();
     s.Used = std::make_unique<ParaTree>(
-        s.FileName.c_str(), kAccessSCGroup, kParaTreeOfFile, level, kFilterUsed, s.UsedTree, s.Base.get(), false);
+        s.FileName.c_str(), kAccessSCGroup, kParaTreeOfFile, level, kFilterUsed, s.UsedTree, s.Base, false);
     s.Unused = std::make_unique<ParaTree>(
-        s.FileName.c_str(), kAccessSCGroup, kParaTreeOfFile, level, kFilterUnused, s.UnusedTree, s.Base.get(), false);
+        s.FileName.c_str(), kAccessSCGroup, kParaTreeOfFile, level, kFilterUnused, s.UnusedTree, s.Base, false);
 }
 
 void Redraw(GwTree* tree) {

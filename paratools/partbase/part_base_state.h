@@ -17,7 +17,9 @@ class ParaTreeEntry;
 
 struct PartBaseEditorState {
     GwRef<> Window;
-    std::unique_ptr<ParaBase> Base;
+    // Shared with the nodes of both trees, which hold it weakly: nodes that
+    // outlive the editor find no base.
+    std::shared_ptr<ParaBase> Base;
     // File name without folder and extension: the root text of both trees.
     std::string FileName;
     std::unique_ptr<ParaTree> Used;

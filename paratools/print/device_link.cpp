@@ -2,6 +2,7 @@
 
 #include "app/main/main_object.h"
 #include "app/services/services_hooks.h"
+#include "parameters/parabase/para_base.h"
 
 ParaBase* ToolsActiveBase() {
     ServicesHooks* hooks = GetServicesHooks();
@@ -16,4 +17,15 @@ bool ToolsHaveOnlineDevice() {
 std::string ToolsDeviceLabel() {
     Main* main = GetMain();
     return main != nullptr ? main->GetActiveDeviceLabel() : "";
+}
+
+PrintBaseRef::PrintBaseRef(const std::shared_ptr<ParaBase>& base)
+    : base_(base), device_(base != nullptr && base->GetBus() != nullptr) {}
+
+std::shared_ptr<ParaBase> PrintBaseRef::Lock() const {
+    std::shared_ptr<ParaBase> base = base_.lock();
+    // Another device made active leaves the old one's base in the cache, but
+    // the print's header would name the new device.
+    if (base != nullptr && device_ && ToolsActiveBase() != base.get()) return nullptr;
+    return base;
 }

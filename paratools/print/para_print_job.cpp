@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "parameters/parabase/para_base.h"
@@ -81,14 +82,15 @@ std::string FittingStart(GwDeviceContext& dc, const std::string& text, const std
 
 }  // namespace
 
-ParaPrintJob::ParaPrintJob(ParaPrintSettings* settings, ParaBase* base, std::vector<PrintProperty> properties,
-                           PrintFrameTexts frame)
-    : settings_(settings != nullptr && settings->IsValid() ? settings : nullptr),
-      base_(base != nullptr && base->TableLoaded ? base : nullptr),
+ParaPrintJob::ParaPrintJob(std::shared_ptr<ParaPrintSettings> settings, PrintBaseRef base,
+                           std::vector<PrintProperty> properties, PrintFrameTexts frame)
+    : settings_(settings != nullptr && settings->IsValid() ? std::move(settings) : nullptr),
       properties_(std::move(properties)),
       frame_(std::move(frame)) {
     properties_.resize(kPrintColumnCount);
-    valid_ = settings_ != nullptr && base_ != nullptr;
+    const std::shared_ptr<ParaBase> held = base.Lock();
+    if (held != nullptr && held->TableLoaded) base_ = std::move(base);
+    valid_ = settings_ != nullptr && held != nullptr && held->TableLoaded;
     if (settings_ != nullptr) {
         bodyFont_ = platform::Format(kBodyFontFormat, settings_->FontSize);
         captionFont_ = platform::Format(kCaptionFontFormat, settings_->FontSize);
@@ -142,52 +144,52 @@ bool ParaPrintJob::MeasurePage(GwDeviceContext& dc) {
     return linesPerPage_ > 0 && columnsPerPage_ > 0 && dc.set_char_grid(columnsPerPage_, linesPerPage_);
 }
 
-std::string ParaPrintJob::ValueText(int number) { return base_->FormatStoredValue(number, 0, false); }
+std::string ParaPrintJob::ValueText(ParaBase& base, int number) { return base.FormatStoredValue(number, 0, false); }
 
-bool ParaPrintJob::HasName(int number, const char* name) {
-    return std::string(base_->GetParameterName(number)) == name;
+bool ParaPrintJob::HasName(ParaBase& base, int number, const char* name) {
+    return std::string(base.GetParameterName(number)) == name;
 }
 
 std::string ParaPrintJob::HeaderDateLine() const { return frame_.Text(0) + " " + date_; }
 
-std::string ParaPrintJob::SourceLine(const std::string& sep) {
-    if (base_->GetBus() != nullptr) return frame_.Text(2) + sep + ToolsDeviceLabel();
-    return frame_.Text(1) + sep + base_->GetPath(kDFilePath);
+std::string ParaPrintJob::SourceLine(ParaBase& base, const std::string& sep) {
+    if (base.GetBus() != nullptr) return frame_.Text(2) + sep + ToolsDeviceLabel();
+    return frame_.Text(1) + sep + base.GetPath(kDFilePath);
 }
 
-std::string ParaPrintJob::SerialPart(const std::string& sep) {
-    if (!HasName(kSerialNumberParameter, "S_NR ")) return {};
-    return frame_.Text(4) + sep + ValueText(kSerialNumberParameter);
+std::string ParaPrintJob::SerialPart(ParaBase& base, const std::string& sep) {
+    if (!HasName(base, kSerialNumberParameter, "S_NR ")) return {};
+    return frame_.Text(4) + sep + ValueText(base, kSerialNumberParameter);
 }
 
-std::string ParaPrintJob::VersionText() {
-    std::string version = ValueText(kFirmwareVersionParameter);
-    if (HasName(kRevisionParameter, "CRIDX")) version += "-" + ValueText(kRevisionParameter);
+std::string ParaPrintJob::VersionText(ParaBase& base) {
+    std::string version = ValueText(base, kFirmwareVersionParameter);
+    if (HasName(base, kRevisionParameter, "CRIDX")) version += "-" + ValueText(base, kRevisionParameter);
     return version;
 }
 
-std::string ParaPrintJob::IdentityLine(const std::string& sep) {
-    return frame_.Text(3) + sep + ValueText(kDeviceCodeParameter) + sep + sep + SerialPart(sep) + sep + sep +
-           frame_.Text(9) + sep + VersionText();
+std::string ParaPrintJob::IdentityLine(ParaBase& base, const std::string& sep) {
+    return frame_.Text(3) + sep + ValueText(base, kDeviceCodeParameter) + sep + sep + SerialPart(base, sep) + sep +
+           sep + frame_.Text(9) + sep + VersionText(base);
 }
 
-std::string ParaPrintJob::ChecksumLine(const std::string& sep) {
-    if (!HasName(kChecksumAddParameter, kChecksumAddName)) return {};
-    return frame_.Text(10) + sep + "CSADD=" + ValueText(kChecksumAddParameter) + sep +
-           "CSXOR=" + ValueText(kChecksumXorParameter);
+std::string ParaPrintJob::ChecksumLine(ParaBase& base, const std::string& sep) {
+    if (!HasName(base, kChecksumAddParameter, kChecksumAddName)) return {};
+    return frame_.Text(10) + sep + "CSADD=" + ValueText(base, kChecksumAddParameter) + sep +
+           "CSXOR=" + ValueText(base, kChecksumXorParameter);
 }
 
-std::string ParaPrintJob::TitleText() {
+std::string ParaPrintJob::TitleText(ParaBase& base) {
     std::string title = date_ + "   ";
-    title += base_->GetBus() != nullptr ? ToolsDeviceLabel() : std::string(base_->GetPath(kDFilePath));
-    title += " V" + ValueText(kFirmwareVersionParameter);
-    if (HasName(kRevisionParameter, "CRIDX")) title += "-" + ValueText(kRevisionParameter);
-    if (HasName(kSerialNumberParameter, "S_NR ")) title += " (" + ValueText(kSerialNumberParameter) + " )";
+    title += base.GetBus() != nullptr ? ToolsDeviceLabel() : std::string(base.GetPath(kDFilePath));
+    title += " V" + ValueText(base, kFirmwareVersionParameter);
+    if (HasName(base, kRevisionParameter, "CRIDX")) title += "-" + ValueText(base, kRevisionParameter);
+    if (HasName(base, kSerialNumberParameter, "S_NR ")) title += " (" + ValueText(base, kSerialNumberParameter) + " )";
     return title;
 }
 
-void ParaPrintJob::StartList() {
-    list_ = BuildPrintList(*base_, *settings_);
+void ParaPrintJob::StartList(ParaBase& base) {
+    list_ = BuildPrintList(base, *settings_);
     currentGroup_ = kNoCurrentGroup;
     listPosition_ = 0;
     elementCounter_ = 0;
@@ -250,7 +252,9 @@ void ParaPrintJob::DrawHeaderText(GwDeviceContext& dc, int column, std::string t
 }
 
 bool ParaPrintJob::DrawFirstPage(GwDeviceContext& dc, const PreviewMeasure* preview) {
-    if (!valid_) return false;
+    const std::shared_ptr<ParaBase> held = valid_ ? base_.Lock() : nullptr;
+    if (held == nullptr) return false;
+    ParaBase& base = *held;
     date_ = PrintDateText();
     dc.set_font(bodyFont_);
     if (preview != nullptr) {
@@ -268,16 +272,16 @@ bool ParaPrintJob::DrawFirstPage(GwDeviceContext& dc, const PreviewMeasure* prev
     const LogoPlace logo = DrawLogo(dc, preview);
 
     currentLine_ = topLine_;
-    title_ = TitleText();
+    title_ = TitleText(base);
     const std::string sep = "   ";
     auto line = [&](const std::string& text) {
         DrawHeaderText(dc, leftMargin_, text, logo);
         ++currentLine_;
     };
     line(HeaderDateLine());
-    line(SourceLine(sep));
-    line(IdentityLine(sep));
-    const std::string checksums = ChecksumLine(sep);
+    line(SourceLine(base, sep));
+    line(IdentityLine(base, sep));
+    const std::string checksums = ChecksumLine(base, sep);
     if (!checksums.empty()) line(checksums);
     if (settings_->IncludeComment) {
         ++currentLine_;
@@ -300,7 +304,7 @@ bool ParaPrintJob::DrawFirstPage(GwDeviceContext& dc, const PreviewMeasure* prev
     // The table starts below the logo: the logo has its own place.
     currentLine_ = std::max(currentLine_, logo.below);
     currentLine_ += 2;
-    StartList();
+    StartList(base);
     const bool more = DrawTable(dc, preview);
     if (preview != nullptr) {
         // The window beyond the page is surround; the page's own right and
@@ -320,7 +324,7 @@ bool ParaPrintJob::DrawFirstPage(GwDeviceContext& dc, const PreviewMeasure* prev
 }
 
 bool ParaPrintJob::DrawNextPage(GwDeviceContext& dc) {
-    if (!valid_) return false;
+    if (!valid_ || base_.Lock() == nullptr) return false;
     dc.set_font(bodyFont_);
     ++pageCounter_;
     DrawFooter(dc, nullptr, true);
@@ -391,7 +395,9 @@ std::vector<std::string> ParaPrintJob::FitCell(GwDeviceContext& dc, const std::s
 }
 
 bool ParaPrintJob::DrawTable(GwDeviceContext& dc, const PreviewMeasure* preview) {
-    if (!valid_) return false;
+    const std::shared_ptr<ParaBase> held = valid_ ? base_.Lock() : nullptr;
+    if (held == nullptr) return false;
+    ParaBase& base = *held;
     const ParaPrintSettings& s = *settings_;
     dc.set_font(captionFont_);
     blocks_ = FitColumns(dc, preview != nullptr ? preview->columns : columnsPerPage_);
@@ -434,18 +440,18 @@ bool ParaPrintJob::DrawTable(GwDeviceContext& dc, const PreviewMeasure* preview)
     const int rowLines = static_cast<int>(blocks.size());
     while (listPosition_ < kPrintListSize && list_[listPosition_] != 0) {
         const int number = list_[listPosition_];
-        const int rows = PrintRowCount(*base_, s, number);
+        const int rows = PrintRowCount(base, s, number);
         for (; elementCounter_ < rows; ++elementCounter_) {
             // A page that has no row yet takes one anyway, so a page too small
             // for any row still moves the print on.
             if (bottomMargin_ + y + rowLines - 1 >= linesPerPage_ && rowPlaced) return true;
-            const int group = base_->GetEntry(number)->KPGroup;
+            const int group = base.GetEntry(number)->KPGroup;
             if (s.ClusterByGroup && group != currentGroup_) {
                 currentGroup_ = group;
                 y += 1;
-                const char* own = base_->GetKPGroupName(group);
+                const char* own = base.GetKPGroupName(group);
                 const std::string heading =
-                    "(" + std::string(own != nullptr ? own : "") + ") " + TranslatedGroupName(*base_, group);
+                    "(" + std::string(own != nullptr ? own : "") + ") " + TranslatedGroupName(base, group);
                 dc.draw_text(leftMargin_, y, heading);
                 dc.draw_line(leftMargin_, y + 1, endX, y + 1);
                 y += 2;
@@ -453,14 +459,14 @@ bool ParaPrintJob::DrawTable(GwDeviceContext& dc, const PreviewMeasure* preview)
             const int element = elementCounter_;
             auto backgroundOf = [&](int c) -> std::string {
                 if (c == kStoredValueColumn && s.MarkChanged) {
-                    const std::string stored = base_->FormatStoredValue(number, element, true);
-                    if (stored != base_->FormatRawValue(number, base_->GetEntry(number)->defaultValue, true))
+                    const std::string stored = base.FormatStoredValue(number, element, true);
+                    if (stored != base.FormatRawValue(number, base.GetEntry(number)->defaultValue, true))
                         return kChangedCellColour;
                 }
                 return kCellColour;
             };
             y = drawBlocks(
-                y, [&](int c) { return PrintCellText(*base_, c, number, element); }, backgroundOf);
+                y, [&](int c) { return PrintCellText(base, c, number, element); }, backgroundOf);
 
             rowPlaced = true;
         }

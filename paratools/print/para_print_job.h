@@ -5,10 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "paratools/print/device_link.h"
 #include "paratools/print/para_print_list.h"
 #include "toolkit/core/gw_types.h"
 
@@ -42,11 +44,16 @@ inline constexpr char kCaptionFontFormat[] = "TitleFont%d";
 class ParaPrintJob {
 public:
     // Takes the settings only when valid and the base only when it holds
-    // data.
-    ParaPrintJob(ParaPrintSettings* settings, ParaBase* base, std::vector<PrintProperty> properties,
+    // data. The job shares the settings: a wizard opened again meanwhile
+    // makes its own and leaves these to the job. A base that goes while the job lives (its device uncoupled or no
+    // longer the active one) ends the job: no page or file is begun on it.
+    ParaPrintJob(std::shared_ptr<ParaPrintSettings> settings, PrintBaseRef base, std::vector<PrintProperty> properties,
                  PrintFrameTexts frame);
 
     bool IsValid() const { return valid_; }
+    // Whether the base went since the job was made: nothing more is then
+    // drawn or written.
+    bool BaseGone() const { return valid_ && base_.Lock() == nullptr; }
 
     void SetupPrintDevice(GwDeviceContext& dc);
     // The printer page in body-font characters (width and height swapped for
@@ -56,11 +63,13 @@ public:
     // `measure` with its surround band: the page's columns and lines in the
     // body font's character cells of `dc`.
     GwDimension PreviewPictureSize(GwDeviceContext& dc, const PreviewMeasure& measure);
-    // Each returns whether pages remain.
+    // Each returns whether pages remain; none once the base went.
     bool DrawFirstPage(GwDeviceContext& dc, const PreviewMeasure* preview);
     bool DrawNextPage(GwDeviceContext& dc);
     bool DrawTable(GwDeviceContext& dc, const PreviewMeasure* preview);
 
+    // False, with no file made, when the file cannot be made or the base
+    // went.
     bool WriteTextFile(const std::string& path);
     bool WriteSpreadsheetFile(const std::string& path);
 
@@ -88,17 +97,18 @@ public:
     const TableBlocks& LastTableBlocks() const { return blocks_; }
 
 private:
-    // Header texts shared by the page and the files.
+    // Header texts shared by the page and the files. These helpers work on
+    // the base that the public call holds for its duration.
     std::string HeaderDateLine() const;
-    std::string SourceLine(const std::string& sep);
-    std::string SerialPart(const std::string& sep);
-    std::string VersionText();
+    std::string SourceLine(ParaBase& base, const std::string& sep);
+    std::string SerialPart(ParaBase& base, const std::string& sep);
+    std::string VersionText(ParaBase& base);
     // Device type, serial part and firmware version on one line.
-    std::string IdentityLine(const std::string& sep);
-    std::string ChecksumLine(const std::string& sep);
-    std::string TitleText();
-    bool HasName(int number, const char* name);
-    std::string ValueText(int number);
+    std::string IdentityLine(ParaBase& base, const std::string& sep);
+    std::string ChecksumLine(ParaBase& base, const std::string& sep);
+    std::string TitleText(ParaBase& base);
+    static bool HasName(ParaBase& base, int number, const char* name);
+    static std::string ValueText(ParaBase& base, int number);
     bool MeasurePage(GwDeviceContext& dc);
     void DrawFooter(GwDeviceContext& dc, const PreviewMeasure* preview, bool withTitle);
     // The blocks of the table on `dc` (in the caption font) for a page of
@@ -120,10 +130,10 @@ private:
     // A text's wrapped pieces at `width` columns, each also cut where its
     // real width would run past the column.
     std::vector<std::string> FitCell(GwDeviceContext& dc, const std::string& text, int width) const;
-    void StartList();
+    void StartList(ParaBase& base);
     // The file layouts' caption line and their walk over the rows of the list.
     std::string CaptionLine() const;
-    void WalkRows(const std::function<void(int number)>& beforeParameter,
+    void WalkRows(ParaBase& base, const std::function<void(int number)>& beforeParameter,
                   const std::function<void(int number, int element)>& row);
 
     int leftMargin_ = 8;
@@ -133,8 +143,8 @@ private:
     double lineSpacing_ = 0.0;
     std::string bodyFont_;
     std::string captionFont_;
-    ParaPrintSettings* settings_ = nullptr;
-    ParaBase* base_ = nullptr;
+    std::shared_ptr<ParaPrintSettings> settings_;
+    PrintBaseRef base_;
     std::vector<PrintProperty> properties_;
     PrintFrameTexts frame_;
     bool valid_ = false;

@@ -18,6 +18,7 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_file_selector.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_toggle.h"
 #include "toolkit/core/gw_toggle_list.h"
 #include "toolkit/draw/gw_drawing.h"
@@ -72,14 +73,27 @@ int Refuse(GwCore* page) {
     return 1;
 }
 
+// The base being printed for one step, or null once it went: then error
+// message 6 (no data) is shown and the page closed.
+std::shared_ptr<ParaBase> BaseForStep(GwCore* page) {
+    std::shared_ptr<ParaBase> base = State().base.Lock();
+    if (base == nullptr) {
+        ShowErrorMessage(kNoDataMessage, page);
+        ClosePage(page);
+    }
+    return base;
+}
+
 // Loads the next page with the base as its user data instead of `page`.
 int GoToPage(GwCore* page, const char* next) {
+    const std::shared_ptr<ParaBase> base = BaseForStep(page);
+    if (base == nullptr) return 1;
     GwCore* window = GwRcMgr::load(page->parent(), next);
     if (window == nullptr) {
         ShowErrorMessage(kWindowMissingMessage, page);
         return 1;
     }
-    window->set_user_data(GwUD(static_cast<void*>(State().base)));
+    window->set_user_data(GwUD(static_cast<void*>(base.get())));
     ClosePage(page);
     window->show();
     return 1;
@@ -111,9 +125,9 @@ bool LoadFrameAndProperties() {
     return ok;
 }
 
-std::unique_ptr<ParaPrintJob> NewJob() {
+std::unique_ptr<ParaPrintJob> NewJob(std::shared_ptr<ParaPrintSettings> settings) {
     PrintWizardState& s = State();
-    return std::make_unique<ParaPrintJob>(s.settings.get(), s.base, s.properties, s.frame);
+    return std::make_unique<ParaPrintJob>(std::move(settings), s.base, s.properties, s.frame);
 }
 
 // The body font of the chosen size must exist: a page measured without it
@@ -131,13 +145,18 @@ std::string TitleText(const char* key) {
 
 // A device's stored values are read anew when they are printed, so the page
 // shows what the device holds; false, with the warning shown, when the read
-// fails.
-bool ReadDeviceValues(GwCore* page) {
+// fails. The read lets events run: false, quietly, when the base went
+// meanwhile.
+bool ReadDeviceValues(ParaBase& base, GwCore* page) {
     PrintWizardState& s = State();
-    if (s.base->GetBus() == nullptr || !s.settings->PProp[kStoredValueColumn]) return true;
+    if (base.GetBus() == nullptr || !s.settings->PProp[kStoredValueColumn]) return true;
+    const GwRef<> pageRef(page);
     ActivMessage activity(kDeviceReadActivity, page);
-    if (s.base->ReadBusData(false) == kParaOk) return true;
-    ShowWarningMessageFor(kParaBaseErrorMessage, s.base, page);
+    const int result = base.ReadBusData(false);
+    // The page closed while the drive answered ends the step unasked.
+    if (s.base.Lock().get() != &base || pageRef.get() == nullptr) return false;
+    if (result == kParaOk) return true;
+    ShowWarningMessageFor(kParaBaseErrorMessage, &base, page);
     return false;
 }
 
@@ -148,15 +167,16 @@ void Preview(GwCore* page) {
         return;
     }
     // The preview shows what a print would: the device's values of now.
-    if (s.base == nullptr || !ReadDeviceValues(page)) return;
-    GwCore* window = GwRcMgr::load(page, kPreviewWindow);
+    const std::shared_ptr<ParaBase> base = BaseForStep(page);
+    if (base == nullptr || !ReadDeviceValues(*base, page)) return;
+    const GwRef<> window(GwRcMgr::load(page, kPreviewWindow));
     if (window == nullptr) {
         ShowErrorMessage(kWindowMissingMessage, page);
         return;
     }
-    s.previewJob = NewJob();
+    s.previewJob = NewJob(s.settings);
     window->go();
-    if (GwRcMgr::is_valid_child(window)) window->destroy();
+    if (window != nullptr) window->destroy();
 }
 
 // Values of the page of groups and levels.
@@ -188,7 +208,7 @@ void StoreFontSize(GwCore* page) {
 }
 
 int GroupRows() {
-    ParaBase* base = State().base;
+    const std::shared_ptr<ParaBase> base = State().base.Lock();
     // Only groups 0 to 127 can be chosen: the format keeps 128 group flags.
     return base != nullptr ? std::min(base->GetKPGroupCount(), kPrintGroupCount) : 0;
 }
@@ -230,6 +250,12 @@ void PrintPages(ParaPrintJob& job) {
             if (!printer.start_page()) break;
             activity.SetMessageText((std::string(text) + " " + std::to_string(n)).c_str());
             WaitMilliseconds(kPageWaitMs);
+            // The device went during the pause: the list cannot be finished,
+            // and a list cut short would read as whole on paper.
+            if (job.BaseGone()) {
+                printer.abort_document();
+                return;
+            }
             more = job.DrawNextPage(printer);
             printer.end_page();
         }
@@ -241,15 +267,26 @@ void PrintPages(ParaPrintJob& job) {
 
 PrintWizardState& ThePrintWizard() { return State(); }
 
+void OfferPrintBase(const std::shared_ptr<ParaBase>& base) { State().offered = PrintBaseRef(base); }
+
 void RunParaPrint(GwCore* page) {
     PrintWizardState& s = State();
-    if (s.settings == nullptr || s.base == nullptr) return;
-    ParaPrintSettings& st = *s.settings;
+    // Held for the run: a wizard opened again during its waits makes
+    // settings of its own.
+    const std::shared_ptr<ParaPrintSettings> settings = s.settings;
+    if (settings == nullptr) return;
+    ParaPrintSettings& st = *settings;
     if (s.destination == 0 && !BodyFontExists()) {
         ShowErrorMessage(kWindowMissingMessage, page);
         return;
     }
-    if (!ReadDeviceValues(page)) return;
+    // Each step below may wait for the user or the device, and the base may
+    // go meanwhile; the job then finds it gone and makes no page and no file.
+    // The user may close the page during a wait as well, which ends the run
+    // as its Cancel would.
+    const GwRef<> pageRef(page);
+    if (const std::shared_ptr<ParaBase> base = BaseForStep(page); base == nullptr || !ReadDeviceValues(*base, page))
+        return;
     if (GwProfile* profile = MainProfile();
         profile != nullptr && profile->select_section(kUserPrintDefinesSection, true)) {
         profile->write_int("ParaPrintFormat", s.formatIndex);
@@ -257,17 +294,21 @@ void RunParaPrint(GwCore* page) {
         profile->write_int("Destination", s.destination);
     }
     if ((s.destination == 1 || s.destination == 2) && !ChooseOutputFile(page)) return;
+    if (pageRef == nullptr) return;
     if (st.IncludeComment) {
         st.Comment.clear();
-        if (GwCore* comment = GwRcMgr::load(page, kCommentWindow)) {
+        if (const GwRef<> comment(GwRcMgr::load(page, kCommentWindow)); comment != nullptr) {
             comment->go();
-            if (GwRcMgr::is_valid_child(comment)) comment->destroy();
+            if (comment != nullptr) comment->destroy();
         } else {
             ShowErrorMessage(kWindowMissingMessage, page);
         }
+        if (pageRef == nullptr) return;
     }
-    s.printJob = NewJob();
+    s.printJob = NewJob(settings);
     ClosePage(page);
+    // Made on a base that went during the waits: the run ends here.
+    if (!s.printJob->IsValid()) return;
     ParaPrintJob& job = *s.printJob;
     if (s.destination == 2) {
         if (job.WriteTextFile(s.outputPath)) OpenInTextViewer(s.outputPath);
@@ -282,16 +323,17 @@ void RunParaPrint(GwCore* page) {
 int CB0_CreatePrintPara0(GwCore* widget, GwEvent*, GwUD) {
     GwCore* page = widget->frame();
     PrintWizardState& s = State();
-    auto* base = page->user_data().pointer_as<ParaBase>();
-    if (base == nullptr || !base->TableLoaded) {
+    // The user data names the base; its owner came with the offer.
+    const std::shared_ptr<ParaBase> base = s.offered.Lock();
+    if (base == nullptr || base.get() != page->user_data().pointer_as<ParaBase>() || !base->TableLoaded) {
         ShowErrorMessage(kNoDataMessage, page);
         ClosePage(page);
         return 1;
     }
-    s.base = base;
+    s.base = s.offered;
     uint16_t code = 0;
     base->GetValueU16(kDeviceCodeParameter, &code);
-    s.settings = std::make_unique<ParaPrintSettings>(DeviceClassPrintProfile(code));
+    s.settings = std::make_shared<ParaPrintSettings>(DeviceClassPrintProfile(code));
     for (const char* name : {"Format", "Comment", "Printer", "Ascii", "Excel", "Assi"})
         if (page->child(name) == nullptr) return Refuse(page);
     if (!s.settings->IsValid()) {
@@ -475,8 +517,9 @@ int CB2_SetRowGroup(GwCore* widget, GwEvent* event, GwUD) {
     auto* row = dynamic_cast<GwToggle*>(widget);
     const int g = event != nullptr ? event->row : -1;
     PrintWizardState& s = State();
-    if (row == nullptr || s.settings == nullptr || s.base == nullptr || g < 0 || g >= GroupRows()) return 0;
-    row->set_text(TranslatedGroupName(*s.base, g));
+    const std::shared_ptr<ParaBase> base = s.base.Lock();
+    if (row == nullptr || s.settings == nullptr || base == nullptr || g < 0 || g >= GroupRows()) return 0;
+    row->set_text(TranslatedGroupName(*base, g));
     row->set_checked(s.settings->Group[g] != 0);
     row->set_callback(GwCB_CHANGE, CB2_SaveRowGroup);
     return 1;
@@ -498,9 +541,10 @@ int CB2_SelectNone(GwCore* widget, GwEvent*, GwUD) { return SelectAllGroups(widg
 int CB2_SaveRowGroup(GwCore* widget, GwEvent*, GwUD) {
     auto* toggle = dynamic_cast<GwToggle*>(widget);
     PrintWizardState& s = State();
-    if (toggle == nullptr || s.settings == nullptr || s.base == nullptr) return 0;
+    const std::shared_ptr<ParaBase> base = s.base.Lock();
+    if (toggle == nullptr || s.settings == nullptr || base == nullptr) return 0;
     for (int g = GroupRows() - 1; g >= 0; --g)
-        if (TranslatedGroupName(*s.base, g) == toggle->text()) {
+        if (TranslatedGroupName(*base, g) == toggle->text()) {
             s.settings->Group[g] = toggle->is_checked();
             return 1;
         }
@@ -576,7 +620,7 @@ int CB4_Expose(GwCore* widget, GwEvent*, GwUD) {
     GwDeviceContext* dc = drawing->device_context();
     // Every repaint draws the page anew.
     dc->clear();
-    ParaPrintJob measuring(s.settings.get(), s.base, s.properties, s.frame);
+    ParaPrintJob measuring(s.settings, s.base, s.properties, s.frame);
     GwPrinterContext printer;
     printer.use_default_printer();
     const auto measure = measuring.MeasurePreviewPage(printer);

@@ -18,8 +18,12 @@ inline constexpr char kUserPrintDefinesSection[] = "user_print_defines";
 inline constexpr char kSpreadsheetStartFailedText[] = "Sorry, cannot start Microsoft Excel!";
 
 struct PrintWizardState {
-    std::unique_ptr<ParaPrintSettings> settings;
-    ParaBase* base = nullptr;
+    // Shared with the print jobs made on it.
+    std::shared_ptr<ParaPrintSettings> settings;
+    // The base being printed, and the one its opener offered for the next
+    // page 0 (see OfferPrintBase).
+    PrintBaseRef base;
+    PrintBaseRef offered;
     int formatIndex = 0;
     int destination = 0;  // 0 printer, 1 spreadsheet file, 2 text file
     std::string outputPath;
@@ -32,6 +36,11 @@ struct PrintWizardState {
 
 // The wizard's state; emptied between tests.
 PrintWizardState& ThePrintWizard();
+
+// Hands the owner of the base that the opener then gives page 0 as its user
+// data: page 0 takes the base only when its user data is this base, and
+// holds it weakly from then on.
+void OfferPrintBase(const std::shared_ptr<ParaBase>& base);
 
 // The print run from a wizard page.
 void RunParaPrint(GwCore* page);

@@ -13,7 +13,7 @@
 #include "toolkit/tree/gw_tree.h"
 
 ParaTree::ParaTree(const char* rootText, int accessMode, int kind, int userLevel, int filter, GwTree* tree,
-                   ParaBase* fileBase, bool rootsOnly)
+                   const std::shared_ptr<ParaBase>& fileBase, bool rootsOnly)
     : tree_(tree) {
     if (tree_ != nullptr && tree_->entries() != nullptr) tree_->delete_entry(tree_->entries());
     Main* main = GetMain();
@@ -97,6 +97,9 @@ void ParaTree::AddGroups(int slot, int accessMode, int userLevel, int filter) {
     ParaBase* base = device->GetBase();
     if (base == nullptr) return;
     const int deviceIndex = device->GetDeviceIndex();
+    // A file's nodes share the file base's owner; device nodes find their
+    // base through the application object.
+    const std::shared_ptr<ParaBase> nodeBase = deviceIndex < 0 ? device->GetFileBase() : nullptr;
     ParaDescriptionFile* descriptions = base->GetDescriptionFile();
     const int groups = base->GetKPGroupCount();
     for (int g = 0; g < groups; ++g) {
@@ -109,13 +112,12 @@ void ParaTree::AddGroups(int slot, int accessMode, int userLevel, int filter) {
         const char* menu = descriptions != nullptr && name != nullptr ? descriptions->GetParaMenuText(name) : name;
         std::string text = menu != nullptr ? menu : "";
         if (text.size() > kFolderTextLength) text.resize(kFolderTextLength);
-        folder_ = new ParaTreeEntry(text.c_str(), deviceIndex, g, deviceIndex < 0 ? base : nullptr);
+        folder_ = new ParaTreeEntry(text.c_str(), deviceIndex, g, nodeBase);
         device->add_child(folder_);
         bool added = false;
         for (int p = 0; p < kParameterCount; ++p) {
             if (!base->IsPresent(p) || base->GetEntry(p)->KPGroup != g) continue;
             if (!Passes(base, p, accessMode, userLevel, filter)) continue;
-            ParaBase* nodeBase = deviceIndex < 0 ? base : nullptr;
             if ((base->GetEntry(p)->flags & kFlagArray) != 0) {
                 field_ = new ParaTreeEntry(deviceIndex, p, nodeBase);
                 folder_->add_child(field_);

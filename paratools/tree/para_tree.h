@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "paratools/tree/para_tree_entry.h"
 #include "toolkit/core/gw_ref.h"
@@ -44,7 +45,7 @@ public:
     // `rootsOnly` the root and device nodes are built but not given to the
     // tree; the builder then owns and deletes them.
     ParaTree(const char* rootText, int accessMode, int kind, int userLevel, int filter, GwTree* tree,
-             ParaBase* fileBase, bool rootsOnly);
+             const std::shared_ptr<ParaBase>& fileBase, bool rootsOnly);
     ~ParaTree();
     ParaTree(const ParaTree&) = delete;
     ParaTree& operator=(const ParaTree&) = delete;
@@ -61,7 +62,6 @@ private:
     void GiveRoot();
 
     GwRef<GwTree> tree_;
-    void* cleared_ = nullptr;
     ParaTreeEntry* root_ = nullptr;
     std::array<ParaTreeEntry*, kParaTreeDeviceSlots> devices_{};
     ParaTreeEntry* folder_ = nullptr;

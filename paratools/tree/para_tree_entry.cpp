@@ -108,7 +108,7 @@ ParaTreeEntry::ParaTreeEntry(const char* rootText, bool allDevices)
     SetPopupAndFont();
 }
 
-ParaTreeEntry::ParaTreeEntry(int deviceIndex, const char* text, ParaBase* fileBase)
+ParaTreeEntry::ParaTreeEntry(int deviceIndex, const char* text, const std::shared_ptr<ParaBase>& fileBase)
     : GwTreeEntry(GwUD(), text, 1), deviceIndex_(deviceIndex), fileBase_(fileBase) {
     Main* main = GetMain();
     const bool active = deviceIndex >= 0 && main != nullptr && deviceIndex == main->GetActiveAddress();
@@ -120,7 +120,7 @@ ParaTreeEntry::ParaTreeEntry(int deviceIndex, const char* text, ParaBase* fileBa
     SetPopupAndFont();
 }
 
-ParaTreeEntry::ParaTreeEntry(const char* text, int deviceIndex, int group, ParaBase* fileBase)
+ParaTreeEntry::ParaTreeEntry(const char* text, int deviceIndex, int group, const std::shared_ptr<ParaBase>& fileBase)
     : GwTreeEntry(GwUD(), text, 0),
       deviceIndex_(deviceIndex),
       element_(group),
@@ -130,7 +130,7 @@ ParaTreeEntry::ParaTreeEntry(const char* text, int deviceIndex, int group, ParaB
     SetPopupAndFont();
 }
 
-ParaTreeEntry::ParaTreeEntry(int deviceIndex, int number, ParaBase* fileBase)
+ParaTreeEntry::ParaTreeEntry(int deviceIndex, int number, const std::shared_ptr<ParaBase>& fileBase)
     : GwTreeEntry(GwUD(), "", 1),
       deviceIndex_(deviceIndex),
       number_(static_cast<uint16_t>(number)),
@@ -144,7 +144,7 @@ ParaTreeEntry::ParaTreeEntry(int deviceIndex, int number, ParaBase* fileBase)
     SetPopupAndFont();
 }
 
-ParaTreeEntry::ParaTreeEntry(int deviceIndex, int number, int element, ParaBase* fileBase)
+ParaTreeEntry::ParaTreeEntry(int deviceIndex, int number, int element, const std::shared_ptr<ParaBase>& fileBase)
     : GwTreeEntry(GwUD(), "", 1),
       deviceIndex_(deviceIndex),
       number_(static_cast<uint16_t>(number)),
@@ -194,7 +194,7 @@ ParaBase* ParaTreeEntry::GetBase() const {
         Main* main = GetMain();
         return main != nullptr ? main->GetCachedParaBase(deviceIndex_) : nullptr;
     }
-    return fileBase_;
+    return fileBase_.lock().get();
 }
 
 int ParaTreeEntry::GetEditKind() const {

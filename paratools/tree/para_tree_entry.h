@@ -1,10 +1,13 @@
 // A node of a parameter tree: the root of a file or bus tree, a device, a
 // keypad-group folder, an array parameter or one parameter (or array
 // element). It knows its parameter base (a device's cached base by bus
-// address, or a file base) and reads, writes and formats its value.
+// address, or a file base) and reads, writes and formats its value. A file
+// base is held weakly: a node whose file went (its window closed) has no base
+// and reads, writes and shows nothing.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "toolkit/tree/gw_tree_entry.h"
@@ -47,14 +50,14 @@ public:
     ParaTreeEntry(const char* rootText, bool allDevices);
     // A device ("Device_<index>"): the active device's node carries its run
     // mode in brackets after the text.
-    ParaTreeEntry(int deviceIndex, const char* text, ParaBase* fileBase);
+    ParaTreeEntry(int deviceIndex, const char* text, const std::shared_ptr<ParaBase>& fileBase);
     // A keypad-group folder ("Menu_<group>").
-    ParaTreeEntry(const char* text, int deviceIndex, int group, ParaBase* fileBase);
+    ParaTreeEntry(const char* text, int deviceIndex, int group, const std::shared_ptr<ParaBase>& fileBase);
     // An array parameter ("<number>-<name>").
-    ParaTreeEntry(int deviceIndex, int number, ParaBase* fileBase);
+    ParaTreeEntry(int deviceIndex, int number, const std::shared_ptr<ParaBase>& fileBase);
     // A parameter ("<number>-<name>") or an array element
     // ("<number>-<name>-<element>").
-    ParaTreeEntry(int deviceIndex, int number, int element, ParaBase* fileBase);
+    ParaTreeEntry(int deviceIndex, int number, int element, const std::shared_ptr<ParaBase>& fileBase);
     ~ParaTreeEntry() override;
     ParaTreeEntry& operator=(const ParaTreeEntry&) = delete;
 
@@ -68,8 +71,10 @@ public:
     int GetKind() const { return kind_; }
     bool IsAllDevices() const { return allDevices_ != 0; }
     bool IsEditable() const { return editable_ != 0; }
-    ParaBase* GetFileBase() const { return fileBase_; }
-    // Main's cached base of the device index, else the file base.
+    // The file base while it exists; null for device nodes.
+    std::shared_ptr<ParaBase> GetFileBase() const { return fileBase_.lock(); }
+    // Main's cached base of the device index, else the file base while it
+    // exists.
     ParaBase* GetBase() const;
 
     // 0 nothing to edit, 1 integer, 2 decimal, 3 text, 4 choice of value
@@ -111,7 +116,7 @@ private:
     int32_t allDevices_ = 0;
     int32_t reserved_ = 0;
     int32_t editable_ = 0;
-    ParaBase* fileBase_ = nullptr;
+    std::weak_ptr<ParaBase> fileBase_;
 };
 
 // Which edit kind a parameter of this type code and entry flags has.

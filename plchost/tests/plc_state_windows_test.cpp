@@ -8,11 +8,13 @@
 
 #include "app/main/main_object.h"
 #include "app/services/window_handler.h"
+#include "bus/serial/tarn_bus.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "plchost/plc_state_windows.h"
 #include "plchost/tests/plc_host_fixture.h"
 #include "sim/drive_faults.h"
+#include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_picture.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -212,6 +214,106 @@ TEST_F(PlcStateFastBusTest, TimersRestartFasterOnAFasterBus) {
     EXPECT_EQ(W("EP0")->timer_interval(), 1000u);
     EXPECT_EQ(W("PLCERR_ID")->timer_interval(), 1000u);
 }
+
+// The event selection's writes on a line slow enough that it lets events run
+// while it waits for a reply, and the user changes the window's world
+// meanwhile: the window closed, the devices uncoupled, another device made
+// active. Nothing more is written after the change, and the take-over does
+// not go on with a window that went (the sanitizer run frees it).
+class PlcEventStoreWaitTest : public PlcStateTest, public ::testing::WithParamInterface<worldchange::Case> {
+public:
+    static constexpr int kOtherAddress = 5;
+    PlcEventStoreWaitTest() { baud_ = 1200; }
+    void SetUp() override {
+        PlcStateTest::SetUp();
+        if (HasFatalFailure()) return;
+        sim::VirtualDrive& other = AddDrive(kOtherAddress, MakeTable());
+        main_->GetSerialBus()->AddDevice(kOtherAddress,
+                                         static_cast<uint16_t>(other.Table().type_number),
+                                         static_cast<float>(other.Table().version) / 20.0f);
+        RebuildDeviceList();
+    }
+    void TearDown() override {
+        TheWindowHandler().CloseAll();
+        PlcStateTest::TearDown();
+    }
+    void MakeChange() {
+        const Texts heard = MaskTraffic();
+        lastHeardAtChange_ = heard.empty() ? std::string() : heard.back();
+        switch (GetParam().change) {
+            case worldchange::Change::kCloseWindow:
+                DestroyAndFree(window_);
+                window_ = nullptr;
+                break;
+            case worldchange::Change::kUncouple:
+                main_->UncoupleAllDevices();
+                break;
+            case worldchange::Change::kOtherDevice:
+                // Inside a serial exchange the line refuses another one, so
+                // the activation fails; the user cancels its retry boxes.
+                gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
+                main_->SetActiveDevice(kOtherAddress);
+                break;
+            case worldchange::Change::kSetupAgain:
+                break;
+        }
+        trafficAtChange_ = MaskTraffic();
+        heardAtChange_ = Drive().Capture().TelegramTexts();
+        changed_ = true;
+    }
+
+    bool changed_ = false;
+    std::string lastHeardAtChange_;
+    Texts trafficAtChange_;
+    Texts heardAtChange_;
+};
+
+TEST_P(PlcEventStoreWaitTest, NothingIsWrittenAfterAChangeDuringAWrite) {
+    OpenPesco("5_PLC_Events0");
+    Combo(5)->select_item(3);
+    GwCore* take = W("Take");
+    ClearCaptures();
+    Drive().SetReplyDelayUs(1'500'000);
+    gwtest::At(500, [this] { MakeChange(); });
+    CB_NewPlcEP0_TakeIt(take, nullptr, GwUD());
+    Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+    ASSERT_TRUE(changed_) << "the change came during a write";
+    EXPECT_EQ(lastHeardAtChange_, "W 704960000001=0020");
+    EXPECT_EQ(MaskTraffic(), trafficAtChange_) << "nothing sent after the change";
+}
+
+// The activity tick reads both event programs' counters before it shows
+// them: after a change during the first read it reads no more and shows
+// nothing.
+TEST_P(PlcEventStoreWaitTest, TheActivityTickStopsAfterAChangeDuringARead) {
+    OpenPesco("5_NewPLC_Main");
+    // A running program: a tick that went through would show a phase.
+    Drive().Table().plc.running[0] = true;
+    gwtest::Advance(1000);
+    GwCore* indicator = W("EP0");
+    const std::string shown = Indicator("EP0");
+    ClearCaptures();
+    Drive().SetReplyDelayUs(1'500'000);
+    gwtest::At(500, [this] { MakeChange(); });
+    CB_1_PlcActiveStateTimer(indicator, nullptr, GwUD());
+    Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+    ASSERT_TRUE(changed_) << "the change came during a read";
+    ASSERT_EQ(heardAtChange_.size(), 1u);
+    EXPECT_EQ(heardAtChange_[0].rfind("R 70554", 0), 0u) << heardAtChange_[0];
+    EXPECT_EQ(Drive().Capture().TelegramTexts(), heardAtChange_) << "nothing sent after the change";
+    if (window_ != nullptr) {
+        EXPECT_EQ(Indicator("EP0"), shown) << "nothing shown for a read of a world that is gone";
+    }
+}
+
+// The event windows are opened by a device window, with no setup window of
+// their own to open again.
+INSTANTIATE_TEST_SUITE_P(
+    SlowWriteAndChange, PlcEventStoreWaitTest,
+    ::testing::Values(worldchange::Case{worldchange::WaitKind::kSlowRead, worldchange::Change::kCloseWindow},
+                      worldchange::Case{worldchange::WaitKind::kSlowRead, worldchange::Change::kUncouple},
+                      worldchange::Case{worldchange::WaitKind::kSlowRead, worldchange::Change::kOtherDevice}),
+    worldchange::CaseName);
 
 }  // namespace
 }  // namespace plchosttest

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/services/services_hooks.h"
+#include "app/services/window_surroundings.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/draw/gw_drawing.h"
 
@@ -21,19 +21,19 @@ PlotWindowState& PlotState() { return State(); }
 PlotData* GetPlotData() { return State().Plot.get(); }
 PlotView* GetPlotView() { return State().View.get(); }
 
-GwCore* FindPlotWindow() {
-    GwCore* main = GetMainWindow();
+GwCore* FindPlotWindow(const WindowSurroundings& call) {
+    GwCore* main = call.GetMainWindow();
     GwCore* window = main != nullptr ? main->child("PlotTool") : nullptr;
     return window != nullptr && window->is_alive() ? window : nullptr;
 }
 
-GwDrawing* FindPlotDrawing() {
-    GwCore* window = FindPlotWindow();
+GwDrawing* FindPlotDrawing(const WindowSurroundings& call) {
+    GwCore* window = FindPlotWindow(call);
     return window != nullptr ? window->child<GwDrawing>(kPlotDrawingName) : nullptr;
 }
 
-void ShowPlotFileInTitle() {
-    GwCore* window = FindPlotWindow();
+void ShowPlotFileInTitle(const WindowSurroundings& call) {
+    GwCore* window = FindPlotWindow(call);
     const PlotData* plot = GetPlotData();
     if (window == nullptr || plot == nullptr) return;
     const std::string path = plot->Path + ".dat";
@@ -42,10 +42,10 @@ void ShowPlotFileInTitle() {
                       (slash == std::string::npos ? path : path.substr(slash + 1)));
 }
 
-void RedrawPlotWindow() {
-    ShowPlotFileInTitle();
+void RedrawPlotWindow(const WindowSurroundings& call) {
+    ShowPlotFileInTitle(call);
     PlotView* view = GetPlotView();
-    GwDrawing* drawing = FindPlotDrawing();
+    GwDrawing* drawing = FindPlotDrawing(call);
     if (view == nullptr || drawing == nullptr) return;
     view->Redraw(drawing->device_context());
     drawing->invalidate();

@@ -11,6 +11,7 @@
 
 class GwCore;
 class GwDrawing;
+class WindowSurroundings;
 
 // The drawing widget of the window "PlotTool".
 inline constexpr char kPlotDrawingName[] = "PlotDrawing";
@@ -32,14 +33,14 @@ PlotWindowState& PlotState();
 PlotData* GetPlotData();
 PlotView* GetPlotView();
 
-// The window "PlotTool" under the main window and its drawing widget, or
-// null; looked up each time, as the user may close the window between
-// events.
-GwCore* FindPlotWindow();
-GwDrawing* FindPlotDrawing();
+// The window "PlotTool" under the caller's main window and its drawing
+// widget, or null; looked up each time, as the user may close the window
+// between events.
+GwCore* FindPlotWindow(const WindowSurroundings& call);
+GwDrawing* FindPlotDrawing(const WindowSurroundings& call);
 // Lays the view out on the drawing and asks the drawing for a fresh
 // picture; nothing without a view or drawing.
-void RedrawPlotWindow();
+void RedrawPlotWindow(const WindowSurroundings& call);
 // The window's title names the file of the plot it shows.
 inline constexpr char kPlotWindowTitle[] = "Plot";
-void ShowPlotFileInTitle();
+void ShowPlotFileInTitle(const WindowSurroundings& call);

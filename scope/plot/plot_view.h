@@ -11,6 +11,8 @@
 #include "scope/plot/plot_data.h"
 #include "toolkit/draw/gw_device_context.h"
 
+class WindowSurroundings;
+
 class GwCore;
 
 // Margins in millimetres: left, right, top, bottom.
@@ -41,8 +43,9 @@ public:
     // One picture of the layout (axes and grid), flushed.
     void Redraw(GwDeviceContext* dc);
     // Prints the plot after the orientation and print dialogs; the screen
-    // picture of `drawing` is redrawn afterwards.
-    void Print(GwCore* drawing);
+    // picture is redrawn afterwards. Nothing is printed when the caller's
+    // window closed, or the view was replaced, while a dialog was open.
+    void Print(GwCore* drawing, const WindowSurroundings& call);
 
     // Names and units of the channels on one axis ("Speed [1/min], ...").
     static std::string AxisCaption(const PlotData& plot, bool right);

@@ -10,8 +10,8 @@
 #include "app/services/empty_callback.h"
 #include "app/services/message_box.h"
 #include "app/services/plot_tool_setting.h"
-#include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
+#include "app/services/window_surroundings.h"
 #include "parameters/values/text_helpers.h"
 #include "platform/files/paths.h"
 #include "platform/system/program_start.h"
@@ -36,16 +36,18 @@ constexpr int kErrorNoMemory = 2803;
 constexpr int kDefaultDivisions = 10;
 
 // A plot file chosen in the selector, the directory remembered; empty when
-// the user cancelled.
-std::string ChoosePlotFile(GwCore* widget, const char* title, int mode) {
+// the user cancelled, or when the caller's window closed while the selector
+// was open (what the caller would go on with is gone).
+std::string ChoosePlotFile(const WindowSurroundings& call, const char* title, int mode) {
     PlotWindowState& state = PlotState();
     if (state.LastDirectory.empty()) state.LastDirectory = GetUserDataDir();
-    GwFileSelector chooser(widget != nullptr ? widget->frame() : GetMainWindow());
+    GwFileSelector chooser(call.Owner());
     if (title != nullptr) chooser.set_title(title);
     chooser.set_filter(kPlotFilter);
     chooser.set_directory(state.LastDirectory);
     chooser.set_mode(mode);
-    if (!chooser.go()) return "";
+    const bool chosen = chooser.go();
+    if (!chosen || !call.Unchanged()) return "";
     state.LastDirectory = chooser.directory();
     return chooser.selection();
 }
@@ -95,8 +97,8 @@ void ShowDivisions(GwCore* dialog) {
     if (GwCore* x = dialog->child("PWGridSizeX")) x->set_text(std::to_string(view->XDivisions));
 }
 
-void DestroyMainChild(const char* name) {
-    GwCore* main = GetMainWindow();
+void DestroyMainChild(const WindowSurroundings& call, const char* name) {
+    GwCore* main = call.GetMainWindow();
     if (GwCore* window = main != nullptr ? main->child(name) : nullptr) window->destroy();
 }
 
@@ -105,13 +107,15 @@ GwCore* CallerFrame(GwCore* widget) { return widget != nullptr ? widget->frame()
 }  // namespace
 
 int CBPlotActivate(GwCore* widget, GwEvent*, GwUD) {
-    const std::string path = ChoosePlotFile(widget, kOpenTitle, GwFILESELECTOR_OPEN);
+    WindowSurroundings call(widget);
+    const std::string path = ChoosePlotFile(call, kOpenTitle, GwFILESELECTOR_OPEN);
     if (path.empty()) return 1;
     const std::string tool = GetPlotToolToUse();
     if (tool != "intern") {
         if (platform::StartProgram(tool, {tool, path}, false) == 0) return 1;
         const std::string text = "Cannot start \"" + tool + " " + path + "\"!";
-        ShowErrorTextBox(text.c_str(), CallerFrame(widget));
+        ShowErrorTextBox(text.c_str(), call.Window());
+        if (!call.Unchanged()) return 1;
     }
     PlotWindowState& state = PlotState();
     state.UserFile = true;
@@ -130,24 +134,25 @@ int CBPlotActivate(GwCore* widget, GwEvent*, GwUD) {
         case LoadOutcome::kLoaded:
             break;
     }
-    GwCore* window = FindPlotWindow();
-    if (window != nullptr && TheWindowHandler().IndexOf(window) >= 0) {
+    GwCore* window = FindPlotWindow(call);
+    if (window != nullptr && call.Windows().IndexOf(window) >= 0) {
         if (GetPlotView() == nullptr) {
             ShowInfoMessage(kInfoNoView);
         } else {
-            RedrawPlotWindow();
+            RedrawPlotWindow(call);
         }
         return 1;
     }
-    if ((window = GwRcMgr::load(GetMainWindow(), "PlotTool", 1)) != nullptr) {
-        TheWindowHandler().Add(window, 1);
+    if ((window = GwRcMgr::load(call.GetMainWindow(), "PlotTool", 1)) != nullptr) {
+        call.Windows().Add(window, 1);
         window->show();
     }
     return 1;
 }
 
 int CBPlotOpen(GwCore* widget, GwEvent*, GwUD) {
-    const std::string path = ChoosePlotFile(widget, nullptr, GwFILESELECTOR_OPEN);
+    WindowSurroundings call(widget);
+    const std::string path = ChoosePlotFile(call, nullptr, GwFILESELECTOR_OPEN);
     if (path.empty()) return 1;
     PlotWindowState& state = PlotState();
     state.UserFile = true;
@@ -162,7 +167,7 @@ int CBPlotOpen(GwCore* widget, GwEvent*, GwUD) {
             ShowErrorMessage(kErrorFileMissing);
             return 1;
         case LoadOutcome::kFormat:
-            ShowErrorMessage(kErrorFormat, FindPlotWindow());
+            ShowErrorMessage(kErrorFormat, FindPlotWindow(call));
             return 1;
         case LoadOutcome::kLoaded:
             break;
@@ -171,26 +176,30 @@ int CBPlotOpen(GwCore* widget, GwEvent*, GwUD) {
     if (GetPlotView() == nullptr) {
         ShowInfoMessage(kInfoNoView);
     } else {
-        RedrawPlotWindow();
+        RedrawPlotWindow(call);
     }
     return 1;
 }
 
 int CBPlotSaveAs(GwCore* widget, GwEvent*, GwUD) {
-    const std::string chosen = ChoosePlotFile(widget, kSaveTitle, GwFILESELECTOR_SAVE);
+    WindowSurroundings call(widget);
+    const std::string chosen = ChoosePlotFile(call, kSaveTitle, GwFILESELECTOR_SAVE);
     if (chosen.empty()) return 1;
     const std::string target = ReplaceExtension(chosen, ".dat");
-    if (platform::FileExists(target) && !ShowQuestionMessage(kQuestionOverwrite)) return 1;
+    if (platform::FileExists(target)) {
+        // A window closed while the question was open has nothing to save.
+        const bool overwrite = ShowQuestionMessage(kQuestionOverwrite);
+        if (!overwrite || !call.Unchanged()) return 1;
+    }
     PlotWindowState& state = PlotState();
     const std::string source =
         state.UserFile ? ReplaceExtension(state.CurrentFile, ".dat") : GwMakepath("", "..\\TMP", "Scope", "dat").str();
     if (ComparePathNoCase(source.c_str(), target.c_str()) == 0) return 1;
-    GwCore* parent = CallerFrame(widget);
     // A plot whose copy failed keeps its old path: it was not saved.
-    if (!CopyPlotFile(source, target, parent)) return 1;
-    if (!CopyPlotFile(ReplaceExtension(source, ".sdc"), ReplaceExtension(target, ".sdc"), parent)) return 1;
+    if (!CopyPlotFile(source, target, call.Window())) return 1;
+    if (!CopyPlotFile(ReplaceExtension(source, ".sdc"), ReplaceExtension(target, ".sdc"), call.Window())) return 1;
     if (state.Plot != nullptr) state.Plot->Path = ReplaceExtension(target, "");
-    ShowPlotFileInTitle();
+    ShowPlotFileInTitle(call);
     return 1;
 }
 
@@ -207,8 +216,9 @@ int CBPlotCreate(GwCore*, GwEvent*, GwUD) {
 int CBPlotShow(GwCore* widget, GwEvent*, GwUD) {
     auto* drawing = dynamic_cast<GwDrawing*>(widget);
     if (PlotView* view = GetPlotView(); view != nullptr && drawing != nullptr) view->Redraw(drawing->device_context());
-    ShowPlotFileInTitle();
-    GwCore* window = CallerFrame(widget);
+    WindowSurroundings call(widget);
+    ShowPlotFileInTitle(call);
+    GwCore* window = call.Window();
     if (const WindowPlacement* placement = GetSavedWindowPlacement(window)) {
         window->move(placement->x, placement->y);
     }
@@ -230,21 +240,24 @@ int CBPlotWindowHelp(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CBPlotPrint(GwCore* widget, GwEvent*, GwUD) {
-    if (PlotView* view = GetPlotView(); view != nullptr && GetPlotData() != nullptr) view->Print(widget);
+    WindowSurroundings call(widget);
+    if (PlotView* view = GetPlotView(); view != nullptr && GetPlotData() != nullptr) view->Print(widget, call);
     return 0;
 }
 
-int CBScopeZoom(GwCore*, GwEvent*, GwUD) {
+int CBScopeZoom(GwCore* widget, GwEvent*, GwUD) {
+    WindowSurroundings call(widget);
     PlotData* plot = GetPlotData();
     PlotView* view = GetPlotView();
     if (plot == nullptr || view == nullptr) return 1;
-    (new Zoom(GetMainWindow(), plot, view))->go();
-    DestroyMainChild("Zoom");
+    (new Zoom(call.GetMainWindow(), plot, view))->go();
+    DestroyMainChild(call, "Zoom");
     return 1;
 }
 
-int CBScopeHide(GwCore*, GwEvent*, GwUD) {
-    GwCore* window = FindPlotWindow();
+int CBScopeHide(GwCore* widget, GwEvent*, GwUD) {
+    WindowSurroundings call(widget);
+    GwCore* window = FindPlotWindow(call);
     if (window == nullptr) {
         ShowInfoText("Hide mehrfach aufgerufen!!");
         return 1;
@@ -252,19 +265,20 @@ int CBScopeHide(GwCore*, GwEvent*, GwUD) {
     PlotWindowState& state = PlotState();
     state.View.reset();
     state.Plot.reset();
-    TheWindowHandler().DeleteWindow(window);
+    call.Windows().DeleteWindow(window);
     window->destroy();
     return 1;
 }
 
-int CBScopeGridSize(GwCore*, GwEvent*, GwUD) {
-    GwCore* dialog = GwRcMgr::load(GetMainWindow(), "PWGridSize", 1);
+int CBScopeGridSize(GwCore* widget, GwEvent*, GwUD) {
+    WindowSurroundings call(widget);
+    GwCore* dialog = GwRcMgr::load(call.GetMainWindow(), "PWGridSize", 1);
     if (dialog == nullptr) return 0;
-    if (GwCore* window = FindPlotWindow()) window->disable();
+    if (GwCore* window = FindPlotWindow(call)) window->disable();
     dialog->go();
     // Either window may have gone while the dialog ran.
-    if (GwCore* window = FindPlotWindow()) window->enable();
-    DestroyMainChild("PWGridSize");
+    if (GwCore* window = FindPlotWindow(call)) window->enable();
+    DestroyMainChild(call, "PWGridSize");
     return 0;
 }
 
@@ -274,7 +288,8 @@ int CBGridShow(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CBGridOK(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* dialog = CallerFrame(widget);
+    WindowSurroundings call(widget);
+    GwCore* dialog = call.Window();
     PlotView* view = GetPlotView();
     if (dialog == nullptr || view == nullptr) return 1;
     GwCore* x = dialog->child("PWGridSizeX");
@@ -286,7 +301,7 @@ int CBGridOK(GwCore* widget, GwEvent*, GwUD) {
     dialog->end_modal(GwRESULT_OK);
     dialog->hide();
     view->FreeCurves();
-    RedrawPlotWindow();
+    RedrawPlotWindow(call);
     return 1;
 }
 

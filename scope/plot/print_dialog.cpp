@@ -1,6 +1,7 @@
 #include "scope/plot/print_dialog.h"
 
 #include "scope/plot/main_message.h"
+#include "scope/plot/plot_state.h"
 #include "scope/plot/plot_view.h"
 #include "toolkit/core/gw_button.h"
 #include "toolkit/core/gw_label.h"
@@ -52,6 +53,7 @@ void PrintContainer::OnCreate() {
 }
 
 int PrintContainer::OnCreateHandler() {
+    if (!Refresh()) return 1;
     if (view_->Portrait == 1) {
         Toggle(this, "PDPortraitToggle")->set_checked(true);
     } else if (view_->Landscape == 1) {
@@ -61,6 +63,7 @@ int PrintContainer::OnCreateHandler() {
 }
 
 int PrintContainer::Take() {
+    if (!Refresh()) return Cancel();
     if (Toggle(this, "PDPortraitToggle")->value() == 1) {
         view_->Portrait = 1;
         view_->Landscape = 0;
@@ -71,6 +74,14 @@ int PrintContainer::Take() {
     frame()->end_modal(GwRESULT_OK);
     frame()->hide();
     return 1;
+}
+
+// The plot window may close while the dialog is open, and its view with
+// it; the choice goes to the view shown now, and without one the dialog
+// closes.
+bool PrintContainer::Refresh() {
+    view_ = GetPlotView();
+    return view_ != nullptr;
 }
 
 int PrintContainer::Cancel() {

@@ -21,7 +21,9 @@ protected:
     void OnCreate() override;
 
 private:
-    PlotView* view_;  // outlives the modal run that uses this container
+    bool Refresh();
+
+    PlotView* view_;  // taken afresh by each handler
 };
 
 class PrintDialog : public GwDialogFrame {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/services/window_surroundings.h"
 #include "scope/plot/main_message.h"
 #include "scope/plot/plot_state.h"
 #include "scope/plot/plot_view.h"
@@ -127,10 +128,11 @@ int MainContainer::Apply() {
         return 1;
     }
     plot_->Mode = AxisModeAfterZoom(plot_->Mode, IsZoomed());
+    WindowSurroundings call(this);
     frame()->end_modal(GwRESULT_OK);
     frame()->hide();
     view_->FreeCurves();
-    RedrawPlotWindow();
+    RedrawPlotWindow(call);
     return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/user_level.h"
+#include "app/services/window_surroundings.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "scope/recorder/scope_parameters.h"
@@ -46,9 +47,9 @@ bool IsChannel(int channel) { return channel >= 0 && channel < kScopeChannelCoun
 int ConfigParameter(int channel) { return kScopeFirstConfigParameter + 2 * channel; }
 int VariableParameter(int channel) { return kScopeFirstVariableParameter + 2 * channel; }
 
-void ShowActiveDeviceError(int number) {
+void ShowActiveDeviceError(int number, const WindowSurroundings& surroundings) {
     ServicesHooks* hooks = GetServicesHooks();
-    ShowDeviceError(number, hooks != nullptr ? hooks->ActiveParaBase() : nullptr, GetMainWindow());
+    ShowDeviceError(number, hooks != nullptr ? hooks->ActiveParaBase() : nullptr, surroundings.Owner());
 }
 
 }  // namespace
@@ -73,6 +74,12 @@ ScopeRecorder::ScopeRecorder(const char* setupFile) {
 }
 
 ScopeRecorder::ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile) {
+    Construct(std::move(paraBase), setupFile);
+}
+
+ScopeRecorder::ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile,
+                             const WindowSurroundings& caller)
+    : surroundings_(caller.Window()) {
     Construct(std::move(paraBase), setupFile);
 }
 
@@ -111,7 +118,7 @@ bool ScopeRecorder::Attach(std::shared_ptr<ParaBase> paraBase) {
 
 bool ScopeRecorder::CheckResult(int code) {
     if (code == 0) return true;
-    ShowDeviceError(kScopeDeviceErrorMessage, base_.get(), GetMainWindow());
+    ShowDeviceError(kScopeDeviceErrorMessage, base_.get(), surroundings_.GetMainWindow());
     error_ = true;
     return false;
 }
@@ -215,7 +222,7 @@ bool ScopeRecorder::SetTriggerLevel(double level) {
     double factor = 0.0;
     const ScopeVariable* variable = SelectChannelVariable(GetTriggerChannel(), &factor);
     if (variable == nullptr) {
-        ShowActiveDeviceError(kScopeVariableMissingMessage);
+        ShowActiveDeviceError(kScopeVariableMissingMessage, surroundings_);
         return false;
     }
     const auto x = static_cast<float>(level / factor);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/services/window_surroundings.h"
 #include "parameters/values/dstring.h"
 
 class ParaBase;
@@ -42,9 +43,12 @@ public:
     // `setupFile` the recorder's settings are saved in it now and written
     // back to the device when the engine ends. The recorder shares the base
     // for its life: a recording outlives the call that started it, and the
-    // base is not freed under it.
+    // base is not freed under it. A recorder made for a window (`caller`)
+    // shows its boxes over that window while it is open; one made without
+    // a window shows them over the main window.
     explicit ScopeRecorder(const char* setupFile);
     ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile);
+    ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile, const WindowSurroundings& caller);
     ~ScopeRecorder();
     ScopeRecorder(const ScopeRecorder&) = delete;
     ScopeRecorder& operator=(const ScopeRecorder&) = delete;
@@ -52,7 +56,8 @@ public:
     // Takes the base, sets its export files to the defaults and loads its
     // variable list; false (with main error 5) when the list cannot be had.
     bool Attach(std::shared_ptr<ParaBase> paraBase);
-    // True for 0; else main error 5 for the base, and the error flag set.
+    // True for 0; else main error 5 for the base over the main window, and
+    // the error flag set.
     bool CheckResult(int code);
 
     bool Start();
@@ -149,4 +154,7 @@ private:
     std::shared_ptr<ParaBase> base_;
     uint16_t listCursor_ = 0;
     dstring setupFile_;
+    // The window the recorder was made for, held by a reference that knows
+    // when it is gone; the owner of its boxes.
+    WindowSurroundings surroundings_{nullptr};
 };

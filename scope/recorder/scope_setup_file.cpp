@@ -9,7 +9,6 @@
 
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
-#include "app/services/services_hooks.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "platform/files/staged_file.h"
@@ -82,7 +81,7 @@ bool ParseScopeSetupLine(const std::string& line, ScopeSetupLine* out) {
 void ScopeRecorder::ShowFileMessage(int number, const char* name) {
     dstring text = GetMessageString(static_cast<unsigned>(number), kMainMessagesSection);
     text.Replace("%s", name);
-    ShowErrorText(text.Text(), GetMainWindow());
+    ShowErrorText(text.Text(), surroundings_.Owner());
 }
 
 bool ScopeRecorder::WriteSetupFile(const char* name) {

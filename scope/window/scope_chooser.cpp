@@ -1,6 +1,7 @@
 // The variable chooser "ChooseScopeEntry": one row per variable offered at
 // the user level, the channel's variable focused, and the choice assigned to
 // the channel.
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"
@@ -42,12 +43,12 @@ void FocusChosenRow(GwMultiList& list) {
 
 // The chooser of the window, made anew when the user level or the engine
 // changed since it was made.
-GwCore* Chooser(GwCore* window) {
+GwCore* Chooser(GwCore* window, const WindowCallContext& call) {
     ScopeWindowState& state = ScopeState();
     GwCore* chooser = state.Chooser.get();
     if (chooser != nullptr &&
         (state.ChooserUserLevel != GetUserLevel() || state.ChooserEngineSerial != state.EngineSerial)) {
-        TheWindowHandler().DeleteWindow(chooser);
+        call.Windows().DeleteWindow(chooser);
         chooser->destroy();
         chooser = nullptr;
     }
@@ -62,7 +63,8 @@ GwCore* Chooser(GwCore* window) {
 
 }  // namespace
 
-int CB_ChVal(GwCore*, GwEvent*, GwUD userData) {
+int CB_ChVal(GwCore* widget, GwEvent*, GwUD userData) {
+    WindowCallContext call(widget);
     ScopeRecorder* engine = ScopeEngine();
     GwCore* window = ScopeState().Window.get();
     if (engine == nullptr || window == nullptr) return 1;
@@ -71,15 +73,16 @@ int CB_ChVal(GwCore*, GwEvent*, GwUD userData) {
     const std::string current = engine->GetChannelVariableName(channel);
     state.ChosenName = current;
     state.ChosenText = ScopeVariableText(current);
-    GwCore* chooser = Chooser(window);
+    GwCore* chooser = Chooser(window, call);
     if (chooser == nullptr) {
         ShowErrorMessage(kScopeWindowMissingMessage, window);
         return 1;
     }
-    TheWindowHandler().Add(chooser, 0);
+    call.Windows().Add(chooser, 0);
     chooser->go();
-    // The run let events through: the window may be closed or its engine new.
-    if ((engine = ScopeEngine()) == nullptr || state.ChosenName == current) return 1;
+    // The run let events through: the window may be closed, its engine new,
+    // or the devices changed; the choice then goes to no drive.
+    if (!call.Unchanged() || (engine = ScopeEngine()) == nullptr || state.ChosenName == current) return 1;
     if (engine->SetChannelVariable(channel, state.ChosenName.c_str())) {
         SetScopeText(static_cast<ScopeWidget>(kChVal0 + channel), state.ChosenText);
         SetScopeText(static_cast<ScopeWidget>(kChAct0 + channel), engine->GetChannelUnit(channel));

@@ -4,6 +4,7 @@
 #include "scope/window/scope_window.h"
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/plot_tool_setting.h"
@@ -49,13 +50,14 @@ GwCore* OpenWindow() { return State().Closed ? nullptr : State().Window.get(); }
 
 GwCore* FrameOf(GwCore* widget) { return widget != nullptr ? widget->frame() : nullptr; }
 
-// Makes the engine anew on a copy of the active base.
-void MakeEngine(ParaBase& active) {
+// Makes the engine anew on a copy of the active base; it reports over the
+// caller's window.
+void MakeEngine(ParaBase& active, const WindowSurroundings& call) {
     ScopeWindowState& state = State();
     state.Engine.reset();
     state.Base.reset();
     state.Base = std::make_shared<ScopeBase>(active, &TheScopeWindowLink());
-    state.Engine = std::make_unique<ScopeRecorder>(state.Base, "");
+    state.Engine = std::make_unique<ScopeRecorder>(state.Base, "", call);
     ++state.EngineSerial;
 }
 
@@ -142,9 +144,10 @@ int CB_CreateScope(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_ShowScope(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* window = FrameOf(widget);
+    WindowCallContext call(widget);
+    GwCore* window = call.Window();
     GwCore::set_global_cursor(GwCURSOR_ARROW);
-    ParaBase* active = Main::ActiveBase();
+    ParaBase* active = call.ActiveBase();
     ScopeWindowState& state = State();
     if (active == nullptr) {
         // An engine of an earlier show may reach a bus that is gone.
@@ -165,17 +168,24 @@ int CB_ShowScope(GwCore* widget, GwEvent*, GwUD) {
         ShowInfoMessage(kScopeNoRecorderMessage, window);
         return 1;
     }
-    MakeEngine(*active);
+    MakeEngine(*active, call);
+    // Loading the variable list may have shown a box: the window may have
+    // closed meanwhile, or the devices changed under the engine.
+    if (!call.Unchanged() || state.Engine == nullptr) return 1;
     ScopeRecorder& engine = *state.Engine;
 
     const bool running = engine.IsRunning();
+    // A failed read showed a box, and the user may have closed the window
+    // or changed the devices meanwhile: the show ends there, as at an
+    // engine error, and the old drive hears nothing more.
+    if (!call.Unchanged()) return 0;
     SetScopeText(kStateField, running ? ScopeStateText("ScopeActive") : std::string());
     SetScopeVisible(kSlider, false);
     SetScopeEnabled(kUserTriggerButton, false);
     SetScopeEnabled(kAutoScopeButton, true);
     SetScopeEnabled(kAutoScopeStopButton, false);
     if (engine.HasError()) {
-        ShowDeviceError(kScopeDeviceErrorMessage, state.Base.get(), window);
+        ShowDeviceError(kScopeDeviceErrorMessage, state.Base.get(), call.Window());
         return 0;
     }
 
@@ -193,6 +203,7 @@ int CB_ShowScope(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_ScopeDestroy(GwCore* widget, GwEvent*, GwUD) {
+    WindowSurroundings call(widget);
     ScopeWindowState& state = State();
     state.Repeat = false;
     state.StopRequested = true;
@@ -204,12 +215,12 @@ int CB_ScopeDestroy(GwCore* widget, GwEvent*, GwUD) {
     if (window == nullptr) window = FrameOf(widget);
     state.Closed = true;
     if (GwCore* chooser = state.Chooser.get()) {
-        TheWindowHandler().DeleteWindow(chooser);
+        call.Windows().DeleteWindow(chooser);
         chooser->destroy();
     }
     state.Chooser.reset();
     if (window != nullptr) {
-        TheWindowHandler().DeleteWindow(window);
+        call.Windows().DeleteWindow(window);
         window->destroy();
     }
     return 1;

@@ -1,5 +1,7 @@
 #include "service/debugwatch/debug_watch.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -11,8 +13,10 @@
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
+#include "app/services/window_surroundings.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
+#include "service/debugwatch/debug_watch_testing.h"
 #include "service/debugwatch/watch_types.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
@@ -60,13 +64,13 @@ GwCore* FrameOf(GwCore* widget) { return widget != nullptr ? widget->frame() : n
 
 GwCore* ChildOf(GwCore* window, const char* name) { return window != nullptr ? window->child(name) : nullptr; }
 
-void ClearStatusField() {
-    GwCore* main = GetMainWindow();
+void ClearStatusField(const WindowSurroundings& call) {
+    GwCore* main = call.GetMainWindow();
     if (GwCore* field = main != nullptr ? main->child(kStatusField) : nullptr) field->set_text("");
 }
 
-GwProfile* StoredListSection(bool create) {
-    Main* main = GetMain();
+GwProfile* StoredListSection(const WindowCallContext& call, bool create) {
+    Main* main = call.GetMain();
     GwProfile* profile = MainProfile();
     if (main == nullptr || profile == nullptr) return nullptr;
     const std::string section = platform::Format(kStoredListSection, main->GetActiveDeviceTypeClass());
@@ -77,9 +81,10 @@ std::string Row(const std::string& address, const std::string& name, const std::
     return address + "|" + name + "|" + type + "|";
 }
 
-// Runs the type dialog over the window; the chosen button sets CurrentType.
-void RunTypeDialog(GwCore* window) {
-    GwCore* dialog = GwRcMgr::load(window != nullptr ? window : GetMainWindow(), kDebugOptionsDialog, 1);
+// Runs the type dialog over the call's window; the chosen button sets
+// CurrentType.
+void RunTypeDialog(const WindowSurroundings& call) {
+    GwCore* dialog = GwRcMgr::load(call.Owner(), kDebugOptionsDialog, 1);
     if (dialog == nullptr) {
         ShowErrorMessage(kWindowMissingMessage);
         return;
@@ -88,16 +93,16 @@ void RunTypeDialog(GwCore* window) {
     if (dialog->is_alive()) dialog->destroy();
 }
 
-void AppendRow(const std::string& row) {
-    if (GwMultiList* list = WatchListOf(FindWatchWindow())) list->add_row(row);
+void AppendRow(const WindowSurroundings& call, const std::string& row) {
+    if (GwMultiList* list = WatchListOf(FindWatchWindow(call))) list->add_row(row);
 }
 
 // Every stored row comes back, so that the next exit stores it again: with
 // its symbol's name where the symbols know its address, with an empty name
 // (as a row entered by address is) where they do not or none are loaded, and
 // with the current type where the profile names none.
-void RestoreStoredRows(GwMultiList& list, const MapSymbolFile* symbols) {
-    GwProfile* profile = StoredListSection(false);
+void RestoreStoredRows(const WindowCallContext& call, GwMultiList& list, const MapSymbolFile* symbols) {
+    GwProfile* profile = StoredListSection(call, false);
     if (profile == nullptr) return;
     for (int i = 0;; ++i) {
         const std::string addressKey = platform::Format(kAddressKey, i);
@@ -116,9 +121,9 @@ void RestoreStoredRows(GwMultiList& list, const MapSymbolFile* symbols) {
     }
 }
 
-void StoreWatchList(GwCore* window) {
-    GwMultiList* list = WatchListOf(window);
-    GwProfile* profile = StoredListSection(true);
+void StoreWatchList(const WindowCallContext& call) {
+    GwMultiList* list = WatchListOf(call.Window());
+    GwProfile* profile = StoredListSection(call, true);
     if (list == nullptr || profile == nullptr) return;
     profile->clear_section();
     for (int i = 0; i < list->row_count(); ++i) {
@@ -131,9 +136,9 @@ void StoreWatchList(GwCore* window) {
 // The symbol names in cache order without later duplicates, with the
 // progress window moving over the reading, the sorting out and the filling.
 // The progress runs events, so the window is looked up after each step.
-void FillSymbolNames(MapSymbolFile& symbols) {
+void FillSymbolNames(const WindowSurroundings& call, MapSymbolFile& symbols) {
     const int n = symbols.CountLines();
-    ProgressMessage progress(kLoadingSymbols, 3.0 * n, FindWatchWindow());
+    ProgressMessage progress(kLoadingSymbols, 3.0 * n, FindWatchWindow(call));
     std::vector<std::string> read;
     for (std::optional<std::string> name = symbols.First(); name; name = symbols.Next()) {
         if (static_cast<int>(read.size()) % kProgressEvery == 0) progress.SetValue(static_cast<double>(read.size()));
@@ -144,27 +149,27 @@ void FillSymbolNames(MapSymbolFile& symbols) {
         if (static_cast<int>(i) % kProgressEvery == 0) progress.SetValue(static_cast<double>(n + static_cast<int>(i)));
         if (!seen.insert(read[i]).second) read[i].clear();
     }
-    if (GwCombo* names = SymbolNamesOf(FindWatchWindow())) names->delete_all();
+    if (GwCombo* names = SymbolNamesOf(FindWatchWindow(call))) names->delete_all();
     for (size_t i = 0; i < read.size(); ++i) {
         if (static_cast<int>(i) % kProgressEvery == 0) {
             progress.SetValue(static_cast<double>(2 * n + static_cast<int>(i)));
         }
-        GwCombo* names = SymbolNamesOf(FindWatchWindow());
+        GwCombo* names = SymbolNamesOf(FindWatchWindow(call));
         if (names == nullptr) return;
         if (!read[i].empty()) names->append(read[i]);
     }
-    if (GwCombo* names = SymbolNamesOf(FindWatchWindow()); names != nullptr && names->count() > 0) {
+    if (GwCombo* names = SymbolNamesOf(FindWatchWindow(call)); names != nullptr && names->count() > 0) {
         names->select_item(0);
     }
-    ClearStatusField();
+    ClearStatusField(call);
 }
 
 // Rows whose symbol is still known get its new address; the others go.
-void UpdateRowAddresses(const MapSymbolFile& symbols) {
-    GwMultiList* list = WatchListOf(FindWatchWindow());
+void UpdateRowAddresses(const WindowSurroundings& call, const MapSymbolFile& symbols) {
+    GwMultiList* list = WatchListOf(FindWatchWindow(call));
     if (list == nullptr || list->row_count() == 0) return;
-    ActivMessage activity(kUpdatingAddresses, FindWatchWindow());
-    list = WatchListOf(FindWatchWindow());
+    ActivMessage activity(kUpdatingAddresses, FindWatchWindow(call));
+    list = WatchListOf(FindWatchWindow(call));
     for (int i = 0; list != nullptr && i < list->row_count();) {
         const std::optional<std::string> address = symbols.FindAddressByName(list->cell(i, kNameColumn));
         if (!address) {
@@ -179,9 +184,9 @@ void UpdateRowAddresses(const MapSymbolFile& symbols) {
 
 }  // namespace
 
-DebugWatchState& TheDebugWatch() { return State(); }
+const DebugWatchState& DebugWatchStateForTesting() { return State(); }
 
-GwCore* FindWatchWindow() { return TheWindowHandler().FindByName(kDebugWatchFrame); }
+GwCore* FindWatchWindow(const WindowSurroundings& call) { return call.Windows().FindByName(kDebugWatchFrame); }
 
 GwMultiList* WatchListOf(GwCore* window) {
     return window != nullptr ? window->child<GwMultiList>(kWatchList) : nullptr;
@@ -191,10 +196,8 @@ GwCombo* SymbolNamesOf(GwCore* window) {
     return window != nullptr ? window->child<GwCombo>(kSymbolNameField) : nullptr;
 }
 
-std::string SymbolCachePath() {
-    Main* main = GetMain();
-    if (main == nullptr) return "";
-    return platform::Format("..\\TMP\\MAPFILE_%d_V%s.TMP", main->GetActiveDeviceFamily(), main->GetVersionTag().Text());
+std::string SymbolCachePath(Main& main) {
+    return platform::Format("..\\TMP\\MAPFILE_%d_V%s.TMP", main.GetActiveDeviceFamily(), main.GetVersionTag().Text());
 }
 
 std::string DebugSymbolDir() {
@@ -205,16 +208,17 @@ std::string DebugSymbolDir() {
     return kDefaultSymbolDir;
 }
 
-void LoadDebugWatch(GwCore* window) {
-    Main* main = GetMain();
-    if (main == nullptr || main->ActiveParaBase() == nullptr) {
+void LoadDebugWatch(WindowCallContext& call) {
+    Main* main = call.GetMain();
+    GwCore* window = call.Window();
+    if (main == nullptr || call.ActiveBase() == nullptr) {
         ShowInfoMessage(kNoDeviceMessage, window);
         return;
     }
     GwCore::set_global_cursor(GwCURSOR_WAIT);
     const GwRef<> alive(window);
     DebugWatchState& state = State();
-    state.Symbols = std::make_shared<MapSymbolFile>(SymbolCachePath());
+    state.Symbols = std::make_shared<MapSymbolFile>(SymbolCachePath(*main));
     state.SymbolDir = DebugSymbolDir();
     if (state.Symbols->IsValid()) {
         // Only an empty cache shows a box (which runs events); then there is
@@ -229,10 +233,10 @@ void LoadDebugWatch(GwCore* window) {
             }
             if (names->count() > 0) names->select_item(0);
         }
-        ClearStatusField();
+        ClearStatusField(call);
     }
     // The box of an empty cache runs events: the window may be gone since.
-    if (GwMultiList* list = alive ? WatchListOf(window) : nullptr) RestoreStoredRows(*list, state.Symbols.get());
+    if (GwMultiList* list = alive ? WatchListOf(window) : nullptr) RestoreStoredRows(call, *list, state.Symbols.get());
     GwCore::set_global_cursor(GwCURSOR_ARROW);
 }
 
@@ -252,7 +256,7 @@ int CB_ShowDebug(GwCore* widget, GwEvent*, GwUD) {
     GwCore* window = call.Window();
     if (GwMultiList* list = WatchListOf(window)) list->clear();
     // Information 6 without a device comes from the load, once.
-    LoadDebugWatch(window);
+    LoadDebugWatch(call);
     // The load's box lets events run: the refresh starts only for the device
     // the window was shown for.
     if (call.ActiveBase() == nullptr) return 1;
@@ -262,9 +266,12 @@ int CB_ShowDebug(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_NewMapFile(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    Main* main = call.GetMain();
+    if (main == nullptr) return 1;
     DebugWatchState& state = State();
     if (state.SymbolDir.empty()) state.SymbolDir = DebugSymbolDir();
-    GwFileSelector chooser(FrameOf(widget));
+    GwFileSelector chooser(call.Window());
     chooser.set_title(kChooseMapTitle);
     chooser.set_filter(kMapFilter);
     chooser.set_directory(state.SymbolDir);
@@ -277,35 +284,35 @@ int CB_NewMapFile(GwCore* widget, GwEvent*, GwUD) {
     state.Symbols.reset();
     // Held here: a show while the progress runs events may replace it.
     const std::shared_ptr<MapSymbolFile> symbols =
-        std::make_shared<MapSymbolFile>(chooser.selection(), SymbolCachePath());
+        std::make_shared<MapSymbolFile>(chooser.selection(), SymbolCachePath(*main));
     state.Symbols = symbols;
     if (!symbols->IsValid()) {
-        ShowInfoText(kInvalidSymbolFile, FindWatchWindow());
+        ShowInfoText(kInvalidSymbolFile, FindWatchWindow(call));
         return 1;
     }
-    FillSymbolNames(*symbols);
-    UpdateRowAddresses(*symbols);
+    FillSymbolNames(call, *symbols);
+    UpdateRowAddresses(call, *symbols);
     return 1;
 }
 
 int CB_ExitDebug(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
     GwCore* window = call.Window();
-    StoreWatchList(window);
+    StoreWatchList(call);
     if (GwMultiList* list = WatchListOf(window)) list->stop_timer();
     call.Windows().DeleteWindow(window);
     return 1;
 }
 
 int CB_SetSymbol(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* window = FrameOf(widget);
+    const WindowSurroundings call(widget);
     // The dialog is modal: the name cannot change while it runs.
-    GwCombo* names = SymbolNamesOf(window);
+    GwCombo* names = SymbolNamesOf(call.Window());
     const std::string name = names != nullptr ? names->text() : std::string();
-    RunTypeDialog(window);
+    RunTypeDialog(call);
     const MapSymbolFile* symbols = State().Symbols.get();
     const std::optional<std::string> address = symbols != nullptr ? symbols->FindAddressByName(name) : std::nullopt;
-    if (address) AppendRow(Row(*address, name, State().CurrentType));
+    if (address) AppendRow(call, Row(*address, name, State().CurrentType));
     return 1;
 }
 
@@ -315,7 +322,8 @@ int CB_SetShowType(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_SetAddress(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* window = FrameOf(widget);
+    const WindowSurroundings call(widget);
+    GwCore* window = call.Window();
     GwCore* field = ChildOf(window, kSymbolAddressField);
     const std::string text = field != nullptr ? field->text() : std::string();
     if (text.empty()) return 1;
@@ -323,12 +331,12 @@ int CB_SetAddress(GwCore* widget, GwEvent*, GwUD) {
     const uint32_t address = ParseHexAddress(text).value_or(0);
     const MapSymbolFile* symbols = State().Symbols.get();
     const std::optional<std::string> name = symbols != nullptr ? symbols->FindNameByAddress(address) : std::nullopt;
-    ClearStatusField();
+    ClearStatusField(call);
     if (GwCombo* names = SymbolNamesOf(window)) names->set_text(name.value_or(""));
     GwCore::set_global_cursor(GwCURSOR_ARROW);
     if (name) return 1;
-    RunTypeDialog(window);
-    AppendRow(Row(platform::Format("%lX", address), "", State().CurrentType));
+    RunTypeDialog(call);
+    AppendRow(call, Row(platform::Format("%lX", address), "", State().CurrentType));
     return 1;
 }
 

@@ -3,8 +3,6 @@
 // per tick through the drive's memory-read parameters.
 #pragma once
 
-#include <cstdint>
-#include <memory>
 #include <string>
 
 #include "service/debugwatch/map_symbol_file.h"
@@ -15,6 +13,9 @@
 class GwCombo;
 class GwCore;
 class GwMultiList;
+class Main;
+class WindowCallContext;
+class WindowSurroundings;
 
 inline constexpr char kDebugWatchFrame[] = "DebugDevice";
 inline constexpr char kDebugOptionsDialog[] = "DebugOptions";
@@ -28,32 +29,23 @@ inline constexpr int kNameColumn = 1;
 inline constexpr int kTypeColumn = 2;
 inline constexpr int kValueColumn = 3;
 
-// Program-wide state of the watch, for as long as the program runs.
-struct DebugWatchState {
-    std::shared_ptr<MapSymbolFile> Symbols;
-    std::string CurrentType = kDefaultWatchType;  // the type new rows get
-    int RowIndex = 0;                             // the row the next refresh tick reads
-    bool WatchStatusFlag = false;                 // a memory read failed since the last report
-    std::string SymbolDir;                        // where the MAP-file chooser starts
-};
-DebugWatchState& TheDebugWatch();
-
 // The listed watch window, found again by name after a modal run (which may
 // have closed it); null when there is none.
-GwCore* FindWatchWindow();
+GwCore* FindWatchWindow(const WindowSurroundings& call);
 // The window's children, null when missing or of another kind.
 GwMultiList* WatchListOf(GwCore* window);
 GwCombo* SymbolNamesOf(GwCore* window);
 
 // "..\TMP\MAPFILE_<family>_V<version tag>.TMP" of the active device.
-std::string SymbolCachePath();
+std::string SymbolCachePath(Main& main);
 // [Directories] "DebugSymbolDir" of the main profile, else "..\FIRMDATA".
 std::string DebugSymbolDir();
 
-// At show time: the active device's existing symbol cache into "DbName" and
-// the stored watch list of its type class into "DbList" (rows whose address
-// has a symbol). Without an active device, information 6 and nothing else.
-void LoadDebugWatch(GwCore* window);
+// At show time: the active device's existing symbol cache into the window's
+// "DbName" and the stored watch list of its type class into "DbList" (rows
+// whose address has a symbol). Without an active device, information 6 and
+// nothing else.
+void LoadDebugWatch(WindowCallContext& call);
 
 int CB_CreateDebug(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ShowDebug(GwCore* widget, GwEvent* event, GwUD userData);

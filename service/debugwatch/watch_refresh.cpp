@@ -1,13 +1,17 @@
 // The watch list's refresh: one visible row per tick, its memory read through
 // the active device's parameters 30, 31 and 32.
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "devicewin/services/poll_timer.h"
 #include "parameters/parabase/para_base.h"
+#include "platform/base/reset_hooks.h"
 #include "service/debugwatch/debug_watch.h"
+#include "service/debugwatch/debug_watch_testing.h"
 #include "service/debugwatch/map_conversion.h"
 #include "service/debugwatch/watch_types.h"
 #include "toolkit/core/gw_core.h"
@@ -26,13 +30,39 @@ constexpr uint32_t kRefreshMaximumMs = 100000;
 constexpr uint32_t kRefreshAt9600Ms = 1000;
 constexpr uint32_t kRefreshMinimumMs = 200;
 
-// One 16-bit word of the drive's memory; nullopt when a call failed.
-std::optional<uint16_t> ReadMemoryWord(ParaBase& base, uint32_t address) {
-    if (base.WriteValueU32(kAddressHighParameter, address >> 16) != 0) return std::nullopt;
-    if (base.WriteValueU32(kAddressLowParameter, address & 0xFFFF) != 0) return std::nullopt;
+// The refresh's round and its error flag, for as long as the program runs.
+struct WatchRefreshState {
+    int RowIndex = 0;              // the row the next tick reads
+    bool WatchStatusFlag = false;  // a memory read failed since the last report
+};
+
+WatchRefreshState& RefreshState() {
+    static WatchRefreshState state;
+    return state;
+}
+
+const platform::ResetHook kResetWatchRefresh([] { RefreshState() = WatchRefreshState(); });
+
+// A memory read as the refresh meets it: each access may let events run, and
+// after one that changed the callback's world nothing more goes to the drive.
+struct MemoryWord {
+    bool WorldChanged = false;
+    std::optional<uint16_t> Word;  // none when an access failed
+};
+
+MemoryWord ReadMemoryWord(WindowCallContext& call, ParaBase& base, uint32_t address) {
+    MemoryWord result;
+    const auto failed = [&](auto access) {
+        const std::optional<int> code = call.Transfer(access);
+        result.WorldChanged = !code;
+        return !code || *code != 0;
+    };
+    if (failed([&] { return base.WriteValueU32(kAddressHighParameter, address >> 16); })) return result;
+    if (failed([&] { return base.WriteValueU32(kAddressLowParameter, address & 0xFFFF); })) return result;
     int32_t raw = 0;
-    if (base.ReadRawValue(kMemoryWordParameter, &raw) != 0) return std::nullopt;
-    return static_cast<uint16_t>(raw & 0xFFFF);
+    if (failed([&] { return base.ReadRawValue(kMemoryWordParameter, &raw); })) return result;
+    result.Word = static_cast<uint16_t>(raw & 0xFFFF);
+    return result;
 }
 
 struct RowRange {
@@ -51,66 +81,80 @@ RowRange VisibleRows(const GwMultiList& list) {
 // leaves the row's value as it was. A row whose address is not a hexadecimal
 // number (a cache written before addresses were checked) is never read: the
 // drive's memory at some other address would pass for the symbol's value.
-// The bus may run events while it waits, so the list is looked up again after
-// the reads.
-void RefreshRow(int row, ParaBase& base) {
-    GwMultiList* list = WatchListOf(FindWatchWindow());
-    if (list == nullptr || row >= list->row_count()) return;
+// False when the callback's world changed during a read (the window closed,
+// the devices uncoupled, another device made active): the row and the flag
+// are left alone, for the read belongs to a world that is gone.
+bool RefreshRow(WindowCallContext& call, int row, ParaBase& base) {
+    GwMultiList* list = WatchListOf(call.Window());
+    if (list == nullptr || row >= list->row_count()) return true;
     const std::string type = list->cell(row, kTypeColumn, kCellTextSize);
     const std::optional<uint32_t> wholeAddress = ParseWholeHexAddress(list->cell(row, kAddressColumn, kCellTextSize));
-    if (!wholeAddress) return;
+    if (!wholeAddress) return true;
     const uint32_t address = *wholeAddress;
-    const std::optional<uint16_t> w0 = ReadMemoryWord(base, address);
-    std::optional<uint16_t> w1 = uint16_t{0};
-    if (w0 && IsDoubleWordType(type)) w1 = ReadMemoryWord(base, address + 2);
-    if (!w0 || !w1) {
-        TheDebugWatch().WatchStatusFlag = true;
-        return;
+    const MemoryWord w0 = ReadMemoryWord(call, base, address);
+    if (w0.WorldChanged) return false;
+    MemoryWord w1{false, uint16_t{0}};
+    if (w0.Word && IsDoubleWordType(type)) w1 = ReadMemoryWord(call, base, address + 2);
+    if (w1.WorldChanged) return false;
+    if (!w0.Word || !w1.Word) {
+        RefreshState().WatchStatusFlag = true;
+        return true;
     }
-    list = WatchListOf(FindWatchWindow());
-    if (list == nullptr || row >= list->row_count()) return;
-    const std::optional<std::string> value = FormatWatchValue(type, address, *w0, *w1);
+    list = WatchListOf(call.Window());
+    if (list == nullptr || row >= list->row_count()) return true;
+    const std::optional<std::string> value = FormatWatchValue(type, address, *w0.Word, *w1.Word);
     if (!value) {
         list->delete_row(row);
-        return;
+        return true;
     }
     if (*value != list->cell(row, kValueColumn, kCellTextSize)) list->set_cell(row, kValueColumn, *value);
+    return true;
 }
 
-void CloseWatchWindow() {
-    if (GwCore* window = FindWatchWindow()) window->close();
+void CloseWatchWindow(const WindowCallContext& call) {
+    if (GwCore* window = call.Window()) window->close();
+}
+
+void RestartRefresh(const WindowCallContext& call) {
+    PollTimer timer{kRefreshMaximumMs, kRefreshAt9600Ms, kRefreshMinimumMs, WatchListOf(call.Window())};
+    timer.Restart();
 }
 
 }  // namespace
 
+bool WatchReadFailedForTesting() { return RefreshState().WatchStatusFlag; }
+
 int CB_UpdateDbList(GwCore* widget, GwEvent*, GwUD) {
-    Main* main = GetMain();
+    WindowCallContext call(widget);
+    Main* main = call.GetMain();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     auto* list = dynamic_cast<GwMultiList*>(widget);
     if (list == nullptr || list->row_count() == 0) return 1;
-    ParaBase* base = main->ActiveParaBase();
+    ParaBase* base = call.ActiveBase();
     if (!main->HasOnlineDevice() || base == nullptr) {
-        ShowErrorMessage(kNoDeviceMessage, widget->frame());
-        if (GwMultiList* shown = WatchListOf(FindWatchWindow())) shown->stop_timer();
-        CloseWatchWindow();
+        ShowErrorMessage(kNoDeviceMessage, call.Window());
+        if (GwMultiList* shown = WatchListOf(call.Window())) shown->stop_timer();
+        CloseWatchWindow(call);
         return 1;
     }
     list->stop_timer();
-    DebugWatchState& state = TheDebugWatch();
+    WatchRefreshState& state = RefreshState();
     const RowRange range = VisibleRows(*list);
     if (state.RowIndex >= range.End) state.RowIndex = range.First;
-    RefreshRow(state.RowIndex, *base);
+    const bool unchanged = RefreshRow(call, state.RowIndex, *base);
     if (++state.RowIndex >= range.End) state.RowIndex = range.First;
 
-    if (state.WatchStatusFlag) {
-        // The box runs events: the window may be gone when it is answered.
-        if (!main->ShowActiveDeviceError(kDeviceErrorMessage, FindWatchWindow())) {
-            CloseWatchWindow();
+    if (unchanged && state.WatchStatusFlag) {
+        // The box runs events, and its answer may uncouple the device: the
+        // window may be gone when it is answered.
+        if (!main->ShowActiveDeviceError(kDeviceErrorMessage, call.Window())) {
+            CloseWatchWindow(call);
             return 1;
         }
         state.WatchStatusFlag = false;
     }
-    PollTimer timer{kRefreshMaximumMs, kRefreshAt9600Ms, kRefreshMinimumMs, WatchListOf(FindWatchWindow())};
-    timer.Restart();
+    // A window still open after a change goes on with the next tick, which
+    // reads the device active then.
+    RestartRefresh(call);
     return 1;
 }

@@ -4,6 +4,7 @@
 
 #include "app/services/app_files.h"
 #include "app/services/services_hooks.h"
+#include "app/services/window_surroundings.h"
 #include "platform/base/reset_hooks.h"
 #include "service/download/loader_option_sets.h"
 #include "toolkit/core/gw_core.h"
@@ -42,11 +43,11 @@ GwCore* FrameOf(GwCore* widget) { return widget != nullptr ? widget->frame() : n
 
 }  // namespace
 
-bool RunDeviceClassChooser(DeviceClassChoice& choice) {
+bool RunDeviceClassChooser(const WindowSurroundings& call, DeviceClassChoice& choice) {
     // A chooser closed without OK counts as cancelled.
     State() = DeviceClassChoice{};
     State().cancelled = true;
-    GwCore* chooser = GwRcMgr::load(GetMainWindow(), kChooseLoaderDeviceWindow, 1);
+    GwCore* chooser = GwRcMgr::load(call.GetMainWindow(), kChooseLoaderDeviceWindow, 1);
     if (chooser == nullptr) return false;
     chooser->go();
     if (chooser->is_alive()) chooser->destroy();

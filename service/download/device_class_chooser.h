@@ -5,6 +5,8 @@
 
 #include "toolkit/core/gw_event.h"
 
+class WindowSurroundings;
+
 inline constexpr char kChooseLoaderDeviceWindow[] = "ChooseLoaderDevice";
 
 struct DeviceClassChoice {
@@ -13,9 +15,9 @@ struct DeviceClassChoice {
     bool cancelled = false;
 };
 
-// Runs the chooser modally over the main window and gives its choice; false
-// when it was cancelled or closed without OK.
-bool RunDeviceClassChooser(DeviceClassChoice& choice);
+// Runs the chooser modally over the caller's main window and gives its
+// choice; false when it was cancelled or closed without OK.
+bool RunDeviceClassChooser(const WindowSurroundings& call, DeviceClassChoice& choice);
 // The last choice.
 const DeviceClassChoice& ChosenDeviceClass();
 

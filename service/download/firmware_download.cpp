@@ -231,7 +231,7 @@ bool FirmwareDownload::FindClass() {
     }
     if (!Ask([] { return ShowQuestionMessage(kColdStartQuestion); })) return false;
     DeviceClassChoice choice;
-    if (!Ask([&] { return RunDeviceClassChooser(choice); })) return false;
+    if (!Ask([&] { return RunDeviceClassChooser(call_, choice); })) return false;
     deviceClass_ = choice.deviceClass;
     variant_ = choice.variant;
     return true;

@@ -61,4 +61,21 @@ TEST(DriveCapture, TelegramsAreTheReadsAndWritesHeardWithTheirValues) {
     EXPECT_EQ(telegrams[1].time_us, writeStart);
 }
 
+// Every drive on the line hears every request: the address tells whose it is.
+TEST(DriveCapture, EachTelegramKeepsTheAddressItWentTo) {
+    sim::DriveCapture capture;
+    uint64_t time = 0;
+    Hear(capture,
+         "\x04"
+         "A20091\x05\x04"
+         "E\x02"
+         "20084=0\x03"
+         "7",
+         time);
+    const std::vector<sim::HeardTelegram> telegrams = capture.Telegrams();
+    ASSERT_EQ(telegrams.size(), 2u);
+    EXPECT_EQ(telegrams[0].address, 1);
+    EXPECT_EQ(telegrams[1].address, 5);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/services/window_handler.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "parameters/parabase/para_base.h"
+#include "paratools/print/print_wizard.h"
 #include "platform/system/clock.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
@@ -162,6 +163,8 @@ TEST_F(DataSetTest, PrintingAFileStartsInTheUserDataDirectoryAndOpensTheWizardOn
     GwCore* wizard = gwtest::Find("PrintPara0");
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(wizard->user_data().pointer(), &PrintParaBase());
+    // The wizard is handed the base's owner too, and holds it weakly.
+    EXPECT_EQ(ThePrintWizard().offered.Lock().get(), &PrintParaBase());
     EXPECT_TRUE(PrintParaBase().TableLoaded);
     for (const GwFileRequest& request : GwRecorder::FileRequests()) EXPECT_EQ(request.directory, GetUserDataDir());
 }
@@ -174,6 +177,7 @@ TEST_F(DataSetTest, DevicePrintOpensTheWizardOnTheActiveBase) {
     ASSERT_NE(wizard, nullptr);
     EXPECT_TRUE(TheWindowHandler().IsOnlineWindow(wizard));
     EXPECT_EQ(wizard->user_data().pointer(), main_->ActiveParaBase());
+    EXPECT_EQ(ThePrintWizard().offered.Lock().get(), main_->ActiveParaBase());
 }
 
 TEST_F(DataSetTest, PartialBaseEditorOwnsItsBaseAndIsTitledWithTheFile) {

@@ -57,7 +57,7 @@ TEST_F(StateBetweenTestsTest, ParameterEditorPrintWizardAndCompareWindowOpenToge
 
     EXPECT_EQ(CB_PrintADevPara(nullptr, nullptr, GwUD()), 1);
     ASSERT_NE(Listed("PrintPara0"), nullptr);
-    EXPECT_NE(ThePrintWizard().base, nullptr);
+    EXPECT_NE(ThePrintWizard().base.Lock(), nullptr);
 
     GwCore* compare = GwRcMgr::load(frame_, kCompareWindow);
     ASSERT_NE(compare, nullptr);
@@ -77,7 +77,8 @@ TEST_F(StateBetweenTestsTest, TheNextTestFindsEveryOneOfTheirStatesAtItsStart) {
     EXPECT_EQ(NextListRow, 0);
 
     const PrintWizardState& wizard = ThePrintWizard();
-    EXPECT_EQ(wizard.base, nullptr);
+    EXPECT_EQ(wizard.base.Lock(), nullptr);
+    EXPECT_EQ(wizard.offered.Lock(), nullptr);
     EXPECT_EQ(wizard.settings, nullptr);
     EXPECT_EQ(wizard.printJob, nullptr);
     EXPECT_TRUE(wizard.properties.empty());

@@ -86,7 +86,7 @@ TEST_F(ManualControlTest, OpensOnThePanelsLimitsSendsTheStartReferenceAndStartsB
     ASSERT_NE(window, nullptr);
     const ManualControlState& state = ManualControlStateForTesting();
     ASSERT_NE(state.Panel, nullptr);
-    EXPECT_EQ(window->user_data().pointer(), state.Panel);
+    EXPECT_EQ(window->user_data().pointer(), state.Panel.get());
     EXPECT_EQ(state.Panel->Window.get(), window);
     EXPECT_TRUE(TheWindowHandler().IsOnlineWindow(window));
 
@@ -455,15 +455,73 @@ TEST_F(ManualControlTest, TheErrorStateStopsTheDriveBeforeTheWindowGoes) {
     EXPECT_EQ(writes[2], "20084=0");
 }
 
+// A key's error box lets events run: the user may uncouple the devices or
+// make another one active meanwhile, which closes the window and shuts its
+// panel down. The key's operation then ends on a panel that is still there
+// (the sanitizer run frees what went) and sends the drive nothing more.
+struct KeyBoxCase {
+    const char* key;
+    int (*callback)(GwCore*, GwEvent*, GwUD);
+    const char* refused;  // the read that fails first
+    bool uncouple;        // else another device is made active
+};
+
+class ManualControlKeyBoxTest : public ManualControlTest, public ::testing::WithParamInterface<KeyBoxCase> {};
+
+TEST_P(ManualControlKeyBoxTest, AKeyWhoseBoxOutlivesTheWindowTouchesNoFreedPanel) {
+    constexpr int kSecondAddress = 5;
+    const KeyBoxCase c = GetParam();
+    AddKnownDrive(kSecondAddress);
+    GwRef<> window(Open());
+    ASSERT_TRUE(window);
+    gwtest::Advance(500);
+    Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For(c.refused));
+    size_t heardAtChange = 0;
+    bool changed = false;
+    gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) {
+        if (c.uncouple) {
+            main_->UncoupleAllDevices();
+        } else {
+            main_->SetActiveDevice(kSecondAddress);
+        }
+        heardAtChange = Heard().size();
+        changed = true;
+    });
+    Drive().ClearCapture();
+    c.callback(nullptr, nullptr, GwUD());
+    ASSERT_TRUE(changed);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(ManualControlStateForTesting().Panel, nullptr);
+    EXPECT_FALSE(TheParaWriteLock().IsHeld());
+    // What the drive heard after the change is the shut-down's, which runs
+    // when the window closes; the key adds nothing to it.
+    const std::vector<std::string> heard = Heard();
+    EXPECT_TRUE(
+        std::none_of(heard.begin() + static_cast<std::ptrdiff_t>(heardAtChange), heard.end(), [](const std::string& t) {
+            return t.rfind("W 20551", 0) == 0 || t.rfind("W 20284", 0) == 0;
+        }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKey, ManualControlKeyBoxTest,
+                         ::testing::Values(KeyBoxCase{"Start", CTRL_Start, "20551", true},
+                                           KeyBoxCase{"Stop", CTRL_Stop, "20551", true},
+                                           KeyBoxCase{"Halt", CTRL_Halt, "20551", false},
+                                           KeyBoxCase{"ErrorReset", CTRL_ErrorReset, "20551", false},
+                                           KeyBoxCase{"Reverse", CTRL_Reverse, "20284", true},
+                                           KeyBoxCase{"Reverse", CTRL_Reverse, "20284", false}),
+                         [](const ::testing::TestParamInfo<KeyBoxCase>& info) {
+                             return std::string(info.param.key) + (info.param.uncouple ? "_Uncoupled" : "_OtherDevice");
+                         });
+
 // The main window's command.
 TEST_F(ManualControlTest, CallDeviceControlRaisesAListedWindowAndRefusesWhatItMust) {
     GwCore* window = Open();
     ASSERT_NE(window, nullptr);
-    DeviceControl* panel = ManualControlStateForTesting().Panel;
+    DeviceControl* panel = ManualControlStateForTesting().Panel.get();
     Drive().ClearCapture();
     MarkBoxes();
     EXPECT_EQ(Open(), window);
-    EXPECT_EQ(ManualControlStateForTesting().Panel, panel);
+    EXPECT_EQ(ManualControlStateForTesting().Panel.get(), panel);
     EXPECT_TRUE(Writes().empty());
     EXPECT_TRUE(NewBoxes().empty());
     TheWindowHandler().CloseAll();

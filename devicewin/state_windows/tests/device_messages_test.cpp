@@ -92,7 +92,7 @@ TEST_F(DeviceMessagesTest, DeviceTextFileNames) {
         SCOPED_TRACE(c.path);
         Label("X4", c.alias, c.serial);
         SetActiveOnline(c.online);
-        EXPECT_EQ(TheDeviceTextFile().SetToActiveDevice() + ".txt", std::string(c.path).substr(7));
+        EXPECT_EQ(TheDeviceTextFile().SetToActiveDevice(main_) + ".txt", std::string(c.path).substr(7));
         EXPECT_EQ(TheDeviceTextFile().GetPath(), c.path);
         ASSERT_TRUE(TheDeviceTextFile().Save("log"));
         EXPECT_EQ(FileText(c.path), "log");

@@ -194,6 +194,24 @@ TEST_F(DeviceStateTest, ARefusedNoteComesBackOnlyAfterTheErrorClearedOrTheWindow
     EXPECT_EQ(tick(GwRESULT_NO), 1u);  // hiding cleared the refusal
 }
 
+// The note waits for the user; a device made active meanwhile is not the one
+// that reported the error, and its error is not reset.
+TEST_F(DeviceStateTest, AConfirmedNoteResetsNoOtherDeviceMadeActiveWhileItWasUp) {
+    AddModel(kRuvexAddress);
+    AddModel(kMarloAddress);
+    ActivateModel(kRuvexAddress);
+    GwCore* window = Pane("Ruvex_State");
+    Parameter(kRuvexAddress, 403).value = 0x0001;
+    MarkBoxes();
+    gwtest::AnswerBox(GwRESULT_YES, [&](const GwBoxRecord&) { ActivateModel(kMarloAddress); });
+    gwtest::Fire(window, "timer");
+    ASSERT_EQ(NewBoxes().size(), 1u);  // the note
+    for (int address : {kRuvexAddress, kMarloAddress}) {
+        for (const std::string& t : Heard(address)) EXPECT_NE(t.rfind("W 20074", 0), 0u) << address << " " << t;
+    }
+    EXPECT_EQ(Parameter(kMarloAddress, 74).value, 0u);
+}
+
 TEST_F(DeviceStateTest, WithoutShowDeviceErrorNoNoteWhileLampAndTextFollow) {
     AddModel(kRuvexAddress);
     ActivateModel(kRuvexAddress);

@@ -3,15 +3,20 @@
 // tick, the view switch, and what each model does differently.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/main/main_object.h"
 #include "bus/base/parameter_entry.h"
+#include "bus/serial/tarn_bus.h"
 #include "devicewin/fixtures/io_state_fixture.h"
 #include "devicewin/state_windows/io_state_windows.h"
+#include "devicewin/state_windows/state_window_support.h"
 #include "parameters/parabase/para_base.h"
+#include "sim/virtual_drive.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_frame.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
@@ -496,6 +501,41 @@ TEST_F(IoStateTest, AnErrorOnEveryTickIsReportedOncePerWindow) {
     // Read again, the parameter shows its value.
     Tick(Ruvex_Timer_IOState, window_);
     EXPECT_EQ(Colour("enpo"), "green");
+}
+
+// The once-per-window rule knows the device by its base's owner, not by the
+// base's address: the drive uncoupled and made active again has a new base,
+// and its error in a window that stayed open is a new episode, also where the
+// new base takes the freed one's memory (as the allocator of a release build
+// tends to do).
+TEST_F(IoStateTest, AnErrorIsReportedAgainOnceTheDeviceIsCoupledAnew) {
+    // The same failure with the same text on both bases.
+    const auto failWithText = [this] {
+        std::snprintf(main_->ActiveParaBase()->MessageBuffer, kMessageBufferSize, "%s", "Bus error");
+    };
+    Connect(kRuvexType);
+    GwCore* window = new GwDialogFrame("SideWindow", frame_);
+    window->show();
+    NewBoxes();
+    failWithText();
+    EXPECT_TRUE(ReportWindowError(kParaBusError, window));
+    EXPECT_TRUE(ReportWindowError(kParaBusError, window));
+    ASSERT_EQ(NewBoxes().size(), 1u);
+    const void* oldBase = main_->ActiveParaBase();
+
+    main_->UncoupleAllDevices();
+    const sim::DriveTable& t = drives_[maintest::kAddress]->Table();
+    main_->GetSerialBus()->AddDevice(
+        maintest::kAddress, static_cast<uint16_t>(t.type_number), static_cast<float>(t.version) / 20.0f);
+    RebuildDeviceList();
+    ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
+    SCOPED_TRACE(main_->ActiveParaBase() == oldBase ? "the new base took the old one's memory" : "a base elsewhere");
+    NewBoxes();
+    failWithText();
+    EXPECT_TRUE(ReportWindowError(kParaBusError, window));
+    EXPECT_EQ(NewBoxes().size(), 1u);
+    EXPECT_TRUE(ReportWindowError(kParaBusError, window));
+    EXPECT_EQ(NewBoxes().size(), 0u);
 }
 
 TEST_F(IoStateTest, AMissingWidgetEndsTheWindowWithMessage7) {

@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/window_handler.h"
+#include "bus/serial/tarn_bus.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "families/pos_programs/tests/pos_program_drive.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "sim/pos_program_channel.h"
 #include "testsupport/test_env.h"
+#include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_types.h"
 #include "toolkit/testdriver/gw_test_driver.h"
@@ -48,7 +51,7 @@ public:
 
 TEST_F(PosProgramTransferTest, UploadReadsEveryListedProgramIntoOneFile) {
     MarkBoxes();
-    EXPECT_TRUE(UploadPosPrograms(Path("all.prg").c_str()));
+    EXPECT_TRUE(UploadPosPrograms(WindowCallContext(nullptr), Path("all.prg").c_str()));
     EXPECT_EQ(ChannelLog(), (std::vector<std::string>{"%DIR", "%RDP01", "%RDP07"}));
     EXPECT_EQ(testsupport::ReadFile(Path("all.prg")), "POS100\r\nGOA5\r\n\r\nGO 0\r\n\r\n");
     EXPECT_TRUE(NewBoxes().empty());
@@ -57,7 +60,7 @@ TEST_F(PosProgramTransferTest, UploadReadsEveryListedProgramIntoOneFile) {
 
 TEST_F(PosProgramTransferTest, UploadAppendsTheExtensionOnlyToAPathWithoutDot) {
     for (const auto& [given, written] : {std::pair{"prog", "prog.prg"}, std::pair{"a.b", "a.b"}}) {
-        EXPECT_TRUE(UploadPosPrograms(Path(given).c_str())) << given;
+        EXPECT_TRUE(UploadPosPrograms(WindowCallContext(nullptr), Path(given).c_str())) << given;
         EXPECT_EQ(testsupport::ReadFile(Path(written)), "POS100\r\nGOA5\r\n\r\nGO 0\r\n\r\n") << given;
     }
 }
@@ -137,7 +140,7 @@ TEST_F(PosProgramTransferTest, UploadFailuresShowTheirMessage) {
         c.script(channel);
         if (c.before != nullptr) testsupport::WriteFile(c.path, c.before);
         MarkBoxes();
-        EXPECT_EQ(UploadPosPrograms(c.path.c_str()), c.result);
+        EXPECT_EQ(UploadPosPrograms(WindowCallContext(nullptr), c.path.c_str()), c.result);
         EXPECT_EQ(ChannelLog(), c.written);
         EXPECT_EQ(Texts(), c.boxes);
         if (c.file == "-") {
@@ -151,7 +154,7 @@ TEST_F(PosProgramTransferTest, UploadFailuresShowTheirMessage) {
 TEST_F(PosProgramTransferTest, UploadGivesUpAfterTenFailedLineReads) {
     Channel().programs_end = false;
     ClearCaptures();
-    EXPECT_FALSE(UploadPosPrograms(Path("n.prg").c_str()));
+    EXPECT_FALSE(UploadPosPrograms(WindowCallContext(nullptr), Path("n.prg").c_str()));
     int refusedReads = 0;
     for (const sim::HeardTelegram& t : Drive().Capture().Telegrams())
         if (t.text == "R 20751") ++refusedReads;
@@ -235,7 +238,7 @@ TEST_F(PosProgramWaitTest, AnUploadTheDriveDoesNotEndStopsWithinItsBound) {
         MarkBoxes();
         Probe().ticks = 0;
         const uint64_t start = NowMs();
-        EXPECT_FALSE(UploadPosPrograms(Path("bound.prg").c_str()));
+        EXPECT_FALSE(UploadPosPrograms(WindowCallContext(nullptr), Path("bound.prg").c_str()));
         EXPECT_LE(NowMs() - start, c.atMostMs);
         EXPECT_EQ(Texts(), c.boxes);
         // The program answered while it waited, and showed what it waits for.
@@ -252,7 +255,7 @@ TEST_F(PosProgramWaitTest, CancelEndsTheUploadAndTheDownload) {
     Probe().cancelAtTick = 3;
     MarkBoxes();
     const uint64_t start = NowMs();
-    EXPECT_FALSE(UploadPosPrograms(Path("cancel.prg").c_str()));
+    EXPECT_FALSE(UploadPosPrograms(WindowCallContext(nullptr), Path("cancel.prg").c_str()));
     EXPECT_LE(NowMs() - start, 3 * kProbeMs + 1000);
     EXPECT_TRUE(NewBoxes().empty());
     EXPECT_EQ(ChannelLog(), (std::vector<std::string>{"%DIR"}));
@@ -266,7 +269,7 @@ TEST_F(PosProgramWaitTest, CancelEndsTheUploadAndTheDownload) {
     ChannelLog().clear();
     Probe() = WaitProbe{};
     Probe().cancelAtTick = 2;
-    EXPECT_FALSE(DownloadPosProgram(path.c_str()));
+    EXPECT_FALSE(DownloadPosProgram(WindowCallContext(nullptr), path.c_str()));
     const std::vector<std::string>& log = ChannelLog();
     ASSERT_GE(log.size(), 3u);
     EXPECT_LT(log.size(), 200u);
@@ -374,7 +377,7 @@ TEST_F(PosProgramTransferTest, DownloadSendsTheCleanedLines) {
         testsupport::WriteFile(Path("d.prg"), c.file);
         ChannelLog().clear();
         MarkBoxes();
-        EXPECT_EQ(DownloadPosProgram(Path("d.prg").c_str()), c.result);
+        EXPECT_EQ(DownloadPosProgram(WindowCallContext(nullptr), Path("d.prg").c_str()), c.result);
         EXPECT_EQ(ChannelLog(), c.written);
         EXPECT_EQ(Texts(), c.boxes);
     }
@@ -425,7 +428,7 @@ TEST_F(PosProgramTransferTest, DownloadFailuresEndWithTheAbortTexts) {
         if (!c.refused.empty()) Channel().refused.insert(c.refused);
         MarkBoxes();
         for (int answer : c.answers) gwtest::AnswerBox(answer);
-        EXPECT_FALSE(DownloadPosProgram(c.path.c_str()));
+        EXPECT_FALSE(DownloadPosProgram(WindowCallContext(nullptr), c.path.c_str()));
         EXPECT_EQ(ChannelLog(), c.written);
         EXPECT_EQ(Texts(), c.boxes);
     }
@@ -436,7 +439,7 @@ TEST_F(PosProgramTransferTest, DownloadIsFalseAfterARepeatedStepSucceeded) {
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20751"));
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
-    EXPECT_FALSE(DownloadPosProgram(Path("d.prg").c_str()));
+    EXPECT_FALSE(DownloadPosProgram(WindowCallContext(nullptr), Path("d.prg").c_str()));
     EXPECT_EQ(ChannelLog(), (std::vector<std::string>{"%CLPxx", "GO", kEnd, "%SAV"}));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"The device did not accept the positioning program!"}));
 }
@@ -456,12 +459,121 @@ TEST_F(PosProgramOtherFamilyTest, BothTransfersShowNoDeviceAndSendNothing) {
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_CANCEL);  // the upload's box
     gwtest::AnswerBox(GwRESULT_CANCEL);  // the download's: "Quit"
-    EXPECT_FALSE(UploadPosPrograms(Path("u.prg").c_str()));
-    EXPECT_FALSE(DownloadPosProgram(Path("d.prg").c_str()));
+    EXPECT_FALSE(UploadPosPrograms(WindowCallContext(nullptr), Path("u.prg").c_str()));
+    EXPECT_FALSE(DownloadPosProgram(WindowCallContext(nullptr), Path("d.prg").c_str()));
     EXPECT_TRUE(ChannelLog().empty());
     const std::string box = "No active device or no file for the positioning program!";
     EXPECT_EQ(Texts(), (std::vector<std::string>{box, box}));
 }
+
+// A transfer works on the device that was active when it began. While it
+// waits (the progress window running events, a box, a telegram slow enough
+// that the line lets events run) the user uncouples the devices or makes
+// another one active: the transfer ends there, sends nothing more (not even
+// the abort texts) and tells of no failure of a device it no longer has.
+class PosProgramWorldChangeTest : public PosProgramTransferTest,
+                                  public ::testing::WithParamInterface<worldchange::Case> {
+public:
+    static constexpr int kOtherAddress = 5;
+    PosProgramWorldChangeTest() {
+        // At 1200 baud the line lets events run after each second of a wait.
+        if (GetParam().wait == worldchange::WaitKind::kSlowRead) baud_ = 1200;
+    }
+    void SetUp() override {
+        PosProgramTransferTest::SetUp();
+        if (HasFatalFailure()) return;
+        sim::VirtualDrive& other = AddDrive(kOtherAddress, MakeTable());
+        main_->GetSerialBus()->AddDevice(kOtherAddress,
+                                         static_cast<uint16_t>(other.Table().type_number),
+                                         static_cast<float>(other.Table().version) / 20.0f);
+        RebuildDeviceList();
+        ClearCaptures();
+        MarkBoxes();
+    }
+    void MakeChange() {
+        const std::vector<std::string> heard = Heard();
+        lastHeardAtChange_ = heard.empty() ? std::string() : heard.back();
+        switch (GetParam().change) {
+            case worldchange::Change::kUncouple:
+                main_->UncoupleAllDevices();
+                break;
+            case worldchange::Change::kOtherDevice:
+                // Inside a serial exchange the line refuses another one, so
+                // the activation fails; the user cancels its retry boxes.
+                gwtest::SetDefaultBoxAnswer(GetParam().wait == worldchange::WaitKind::kSlowRead ? GwRESULT_CANCEL
+                                                                                                : GwRESULT_OK);
+                main_->SetActiveDevice(kOtherAddress);
+                break;
+            default:
+                break;
+        }
+        heardAtChange_ = Heard();
+        // A box open meanwhile is recorded once it is answered.
+        boxesAtChange_ = NewBoxes().size() + (GetParam().wait == worldchange::WaitKind::kBox ? 1 : 0);
+        changed_ = true;
+    }
+    // Runs the wait kind's transfer with the change made during its wait.
+    bool RunWithChange() {
+        const auto change = [this] { MakeChange(); };
+        const std::string path = Path("moved.prg");
+        switch (GetParam().wait) {
+            case worldchange::WaitKind::kPump:
+                // A listing that never ends holds the upload in its progress
+                // window, which lets the events run between two telegrams.
+                Channel().listing_ends = false;
+                Channel().idle_reply = "X";
+                gwtest::At(1000, change);
+                return UploadPosPrograms(WindowCallContext(nullptr), path.c_str());
+            case worldchange::WaitKind::kBox:
+                // The start is refused once; the change comes while its box
+                // is open, and the user answers "repeat".
+                testsupport::WriteFile(path, "POS1\r\nGO\r\n");
+                Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20751"));
+                gwtest::AnswerBox(GwRESULT_OK, [change](const GwBoxRecord&) { change(); });
+                return DownloadPosProgram(WindowCallContext(nullptr), path.c_str());
+            default: {
+                // The replies slow down once the download is on its way, so
+                // the change comes while a program line waits for its reply.
+                testsupport::WriteFile(path, "POS1\r\nGO\r\nGOA5\r\n");
+                Drive().SetReplyDelayUs(1'500'000);
+                gwtest::At(500, change);
+                const bool result = DownloadPosProgram(WindowCallContext(nullptr), path.c_str());
+                Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+                return result;
+            }
+        }
+    }
+
+    bool changed_ = false;
+    std::string lastHeardAtChange_;
+    std::vector<std::string> heardAtChange_;
+    size_t boxesAtChange_ = 0;
+};
+
+TEST_P(PosProgramWorldChangeTest, TheTransferEndsWithNothingMoreSent) {
+    EXPECT_FALSE(RunWithChange());
+    ASSERT_TRUE(changed_) << "the change came during the transfer";
+    if (GetParam().wait == worldchange::WaitKind::kSlowRead) {
+        EXPECT_EQ(lastHeardAtChange_.rfind("W 20751=", 0), 0u) << lastHeardAtChange_;
+    }
+    EXPECT_EQ(Heard(), heardAtChange_) << "nothing sent after the change";
+    EXPECT_EQ(NewBoxes().size(), boxesAtChange_) << "no failure told of a device the transfer no longer has";
+}
+
+std::vector<worldchange::Case> TransferCases() {
+    using worldchange::Change;
+    using worldchange::WaitKind;
+    // A transfer waits without a timer of its own, and belongs to the
+    // active device rather than to a window or a setup context: the window
+    // that started it may close while it goes on.
+    std::vector<worldchange::Case> cases;
+    for (WaitKind wait : {WaitKind::kPump, WaitKind::kBox, WaitKind::kSlowRead})
+        for (Change change : {Change::kUncouple, Change::kOtherDevice}) cases.push_back({wait, change});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(WaitAndChange, PosProgramWorldChangeTest, ::testing::ValuesIn(TransferCases()),
+                         worldchange::CaseName);
 
 }  // namespace
 }  // namespace devicewintest

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/services/window_handler.h"
+#include "bus/serial/tarn_bus.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/widget_binding/widget_changes.h"
@@ -21,6 +22,7 @@
 #include "parameters/parabase/para_base.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
+#include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -646,6 +648,91 @@ TEST_F(ShippedNaWindowTest, TheUnitWindowsCheckWritesTheScalingParameters) {
     EXPECT_EQ(TheWindowHandler().FindByName("4_NA_MM"), nullptr);
     EXPECT_TRUE(caller_->is_visible());
 }
+
+// The NA2 check's warning box of an approximated ratio lets events run; the
+// user closes the window, uncouples the devices or makes another device
+// active meanwhile. Answered, the box is the end of the check: nothing of
+// the scaling goes to the drive.
+class Na2WorldChangeTest : public RuvexScalingTest, public ::testing::WithParamInterface<worldchange::Case> {
+public:
+    static constexpr int kOtherAddress = 5;
+    void SetUp() override {
+        RuvexScalingTest::SetUp();
+        if (HasFatalFailure()) return;
+        sim::VirtualDrive& other = AddDrive(kOtherAddress, MakeTable());
+        main_->GetSerialBus()->AddDevice(kOtherAddress,
+                                         static_cast<uint16_t>(other.Table().type_number),
+                                         static_cast<float>(other.Table().version) / 20.0f);
+        RebuildDeviceList();
+    }
+    void TearDown() override {
+        TheWindowHandler().CloseAll();
+        RuvexScalingTest::TearDown();
+    }
+    std::vector<std::string> Writes() {
+        std::vector<std::string> writes;
+        for (const std::string& t : Heard())
+            if (t.rfind("W ", 0) == 0) writes.push_back(t);
+        return writes;
+    }
+    void MakeChange() {
+        switch (GetParam().change) {
+            case worldchange::Change::kCloseWindow:
+                TheWindowHandler().DeleteWindow(window_);
+                DestroyAndFree(window_);
+                window_ = nullptr;
+                break;
+            case worldchange::Change::kUncouple:
+                main_->UncoupleAllDevices();
+                break;
+            case worldchange::Change::kOtherDevice:
+                gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+                main_->SetActiveDevice(kOtherAddress);
+                break;
+            default:
+                break;
+        }
+        writesAtChange_ = Writes();
+        changed_ = true;
+    }
+
+    bool changed_ = false;
+    std::vector<std::string> writesAtChange_;
+};
+
+TEST_P(Na2WorldChangeTest, NothingIsStoredAfterAChangeDuringTheWarning) {
+    GwCore* check = OpenNa2();
+    for (auto [number, value] :
+         std::vector<std::pair<int, double>>{{827, 1}, {828, 3}, {826, 1}, {819, 1}, {823, 2}, {824, 2}})
+        Store(number, value);
+    ClearCaptures();
+    gwtest::AnswerBox(GwRESULT_OK, [this](const GwBoxRecord&) { MakeChange(); });
+    EXPECT_EQ(CB_NA2_TakeAndCheck(check, nullptr, GwUD()), 1);
+    ASSERT_TRUE(changed_) << "the change came while the warning was open";
+    EXPECT_EQ(Writes(), writesAtChange_) << "nothing stored after the change";
+}
+
+// Without a change the same check stores the scaling: the cases are no
+// empty runs.
+TEST_F(RuvexScalingTest, Na2CheckAfterItsWarningStoresTheScaling) {
+    GwCore* check = OpenNa2();
+    for (auto [number, value] :
+         std::vector<std::pair<int, double>>{{827, 1}, {828, 3}, {826, 1}, {819, 1}, {823, 2}, {824, 2}})
+        Store(number, value);
+    ClearCaptures();
+    gwtest::AnswerBox(GwRESULT_OK);
+    CB_NA2_TakeAndCheck(check, nullptr, GwUD());
+    EXPECT_EQ(P(700).value, 65535u);
+}
+
+// The check's window is an NA window of a device window, with no setup
+// window of its own to open again.
+INSTANTIATE_TEST_SUITE_P(
+    BoxAndChange, Na2WorldChangeTest,
+    ::testing::Values(worldchange::Case{worldchange::WaitKind::kBox, worldchange::Change::kCloseWindow},
+                      worldchange::Case{worldchange::WaitKind::kBox, worldchange::Change::kUncouple},
+                      worldchange::Case{worldchange::WaitKind::kBox, worldchange::Change::kOtherDevice}),
+    worldchange::CaseName);
 
 }  // namespace
 }  // namespace devicewintest

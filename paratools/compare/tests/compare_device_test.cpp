@@ -61,6 +61,7 @@ TEST_F(DeviceCompareTest, TheDeviceSideReadsTheDeviceAndComparesWithItsDefaults)
 
 TEST_F(DeviceCompareTest, ATextPrintOfTheDeviceNamesItByItsLabel) {
     GwCore* page = GwRcMgr::load(mainWindow_, "PrintPara0");
+    OfferPrintBase(main_->ActiveParaBaseRef());
     page->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
     page->show();
     gwtest::Click("PrintPara0/Ascii");

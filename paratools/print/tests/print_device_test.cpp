@@ -10,13 +10,16 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/main/main_object.h"
 #include "app/main/tests/main_fixture.h"
 #include "app/services/app_files.h"
+#include "bus/serial/tarn_bus.h"
 #include "paratools/print/para_print_list.h"
 #include "paratools/print/print_wizard.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/draw/gw_drawing.h"
 #include "toolkit/draw/gw_printer.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 #include "toolkit/testdriver/gw_test_driver_kinds.h"
@@ -38,6 +41,7 @@ protected:
         Activate();
         page_ = GwRcMgr::load(mainWindow_, "PrintPara0");
         ASSERT_NE(page_, nullptr);
+        OfferPrintBase(main_->ActiveParaBaseRef());
         page_->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
         page_->show();
         ASSERT_NE(ThePrintWizard().settings, nullptr);
@@ -72,6 +76,34 @@ TEST_F(DevicePrintTest, ThePreviewShowsTheValueTheDeviceHoldsNow) {
     EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
 }
 
+// A step begun after the device went while the page stood open shows error
+// message 6 and closes the page; nothing is read, drawn or printed.
+TEST_F(DevicePrintTest, AStepBegunAfterTheDeviceWentShowsMessage6AndClosesThePage) {
+    gwtest::SetDefaultPrintDialogAnswer(true);
+    for (const char* button : {"PrintPara0/Print", "PrintPara0/Preview"}) {
+        SCOPED_TRACE(button);
+        if (gwtest::Find("PrintPara0") == nullptr) {
+            const sim::DriveTable& t = drives_[maintest::kAddress]->Table();
+            main_->GetSerialBus()->AddDevice(
+                maintest::kAddress, static_cast<uint16_t>(t.type_number), static_cast<float>(t.version) / 20.0f);
+            RebuildDeviceList();
+            ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
+            page_ = GwRcMgr::load(mainWindow_, "PrintPara0");
+            OfferPrintBase(main_->ActiveParaBaseRef());
+            page_->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
+            page_->show();
+        }
+        main_->UncoupleAllDevices();
+        const size_t boxes = BoxTexts().size();
+        gwtest::Click(button);
+        ASSERT_EQ(BoxTexts().size(), boxes + 1);
+        EXPECT_EQ(BoxTexts().back(), "error: No device is online!");
+        EXPECT_EQ(gwtest::Find("PrintPara0"), nullptr);
+        EXPECT_EQ(gwtest::Find("ShowParaPrint"), nullptr);
+        EXPECT_TRUE(gwtest::PrintedDocuments().empty());
+    }
+}
+
 // Runs a command; its standard output, or nullopt when it failed.
 std::optional<std::string> RunCommand(const std::string& command) {
     const std::string out = testsupport::RuntimePath("TMP/command.out").string();
@@ -83,6 +115,19 @@ std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Closing the wizard while its comment window is open is its Cancel: the
+// run ends without a print dialog and without touching the closed page.
+TEST_F(DevicePrintTest, TheWizardClosedDuringTheCommentPrintsNothing) {
+    ThePrintWizard().settings->IncludeComment = 1;
+    gwtest::Click("PrintPara0/Printer");
+    const size_t documents = gwtest::PrintedDocuments().size();
+    gwtest::ScriptModal("ParaComment", [&](GwCore*) { EXPECT_TRUE(gwtest::Close("PrintPara0")); });
+    gwtest::AnswerPrintDialog(true);
+    gwtest::Click("PrintPara0/Print");
+    EXPECT_EQ(gwtest::PrintedDocuments().size(), documents);
+    EXPECT_EQ(gwtest::UnusedPrintAnswers(), 1) << "the print dialog is not opened";
 }
 
 TEST_F(DevicePrintTest, ThePrintedPageHoldsEveryCaptionAndRowInEmbeddedFontsBesideTheLogo) {
@@ -210,5 +255,134 @@ TEST_F(DevicePrintTest, TheHeaderBesideTheLogoEndsBeforeIt) {
     EXPECT_NE(header.find("Serial number:   " + std::string(kLongSerial)), std::string::npos) << header;
     EXPECT_NE(header.find("Firmware:   "), std::string::npos) << header;
 }
+
+// While the print waits (for the comment, in the open preview, between two
+// printed pages) the user uncouples the drive or makes another one active.
+// The print then touches the base it started on no more: the old device's
+// base is freed, or the page would name the new device over the old one's
+// values. Nothing is printed or drawn from it after the change.
+enum class PrintWait { kComment, kPreview, kBetweenPages };
+enum class DeviceChange { kUncouple, kOtherDevice };
+
+struct PrintChangeCase {
+    PrintWait wait;
+    DeviceChange change;
+};
+
+std::string PrintChangeName(const ::testing::TestParamInfo<PrintChangeCase>& info) {
+    const char* waits[] = {"Comment", "Preview", "BetweenPages"};
+    const char* changes[] = {"Uncoupled", "OtherDeviceActive"};
+    return std::string(waits[static_cast<int>(info.param.wait)]) + "_" + changes[static_cast<int>(info.param.change)];
+}
+
+constexpr int kOtherAddress = 5;
+// More rows than one page holds.
+constexpr int kFirstFiller = 300;
+constexpr int kFillerCount = 120;
+
+class DevicePrintChangeTest : public maintest::MainTest, public ::testing::WithParamInterface<PrintChangeCase> {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        ASSERT_NE(GwRcMgr::use_func_desc(PrintWizardCallbacks()), 0);
+        sim::DriveTable table = maintest::ActivationTable();
+        for (int n = kFirstFiller; n < kFirstFiller + kFillerCount; ++n) table.PutFullRange(n, "FILL", "USIGN16", n);
+        AddDrive(maintest::kAddress, table);
+        AddDrive(kOtherAddress);
+        Activate();
+        page_ = GwRcMgr::load(mainWindow_, "PrintPara0");
+        ASSERT_NE(page_, nullptr);
+        OfferPrintBase(main_->ActiveParaBaseRef());
+        page_->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
+        page_->show();
+        ASSERT_NE(ThePrintWizard().settings, nullptr);
+        // Numbers and names only: no device read before the print.
+        ParaPrintSettings& settings = *ThePrintWizard().settings;
+        settings.EditableOnly = 0;
+        settings.PProp = {};
+        settings.PProp[0] = settings.PProp[2] = 1;
+        settings.IncludeComment = GetParam().wait == PrintWait::kComment ? 1 : 0;
+        gwtest::Click("PrintPara0/Printer");
+    }
+
+    void MakeChange() {
+        if (GetParam().change == DeviceChange::kUncouple) {
+            main_->UncoupleAllDevices();
+        } else {
+            gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+            ASSERT_TRUE(main_->SetActiveDevice(kOtherAddress));
+        }
+    }
+
+    GwCore* page_ = nullptr;
+};
+
+bool DrawsFillerRows(const std::vector<std::string>& drawing) {
+    return Drawn(drawing, std::to_string(kFirstFiller)) || Drawn(drawing, "FILL");
+}
+
+TEST_P(DevicePrintChangeTest, TheBaseIsNotTouchedAfterTheDeviceWent) {
+    const size_t documents = gwtest::PrintedDocuments().size();
+    switch (GetParam().wait) {
+        case PrintWait::kComment:
+            gwtest::ScriptModal("ParaComment", [&](GwCore*) {
+                MakeChange();
+                gwtest::Click("ParaComment/OK");
+            });
+            gwtest::AnswerPrintDialog(true);
+            gwtest::Click("PrintPara0/Print");
+            EXPECT_EQ(gwtest::PrintedDocuments().size(), documents) << "nothing is printed";
+            EXPECT_EQ(gwtest::UnusedPrintAnswers(), 1) << "the print dialog is not even opened";
+            break;
+        case PrintWait::kPreview: {
+            std::vector<std::string> before;
+            std::vector<std::string> after;
+            gwtest::ScriptModal("ShowParaPrint", [&](GwCore*) {
+                before = gwtest::Drawing("ShowParaPrint/Page");
+                MakeChange();
+                auto* drawing = dynamic_cast<GwDrawing*>(gwtest::Get("ShowParaPrint/Page"));
+                ASSERT_NE(drawing, nullptr);
+                drawing->expose();
+                after = gwtest::Drawing("ShowParaPrint/Page");
+                gwtest::Click("ShowParaPrint/Close");
+            });
+            gwtest::Click("PrintPara0/Preview");
+            EXPECT_TRUE(DrawsFillerRows(before));
+            EXPECT_FALSE(DrawsFillerRows(after)) << ::testing::PrintToString(after);
+            break;
+        }
+        case PrintWait::kBetweenPages: {
+            // Unchanged, the list takes more than one page.
+            gwtest::AnswerPrintDialog(true);
+            gwtest::Click("PrintPara0/Print");
+            ASSERT_EQ(gwtest::PrintedDocuments().size(), documents + 1);
+            ASSERT_GT(gwtest::PrintedDocuments().back().pages.size(), 1u);
+            page_ = GwRcMgr::load(mainWindow_, "PrintPara0");
+            OfferPrintBase(main_->ActiveParaBaseRef());
+            page_->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
+            page_->show();
+            ThePrintWizard().settings->EditableOnly = 0;
+            ThePrintWizard().settings->PProp = {};
+            ThePrintWizard().settings->PProp[0] = ThePrintWizard().settings->PProp[2] = 1;
+            // The pause after the first page is where the user acts.
+            gwtest::At(1, [&] { MakeChange(); });
+            gwtest::AnswerPrintDialog(true);
+            gwtest::Click("PrintPara0/Print");
+            // A list cut short would read as whole: the document is dropped.
+            ASSERT_EQ(gwtest::PrintedDocuments().size(), documents + 2);
+            EXPECT_TRUE(gwtest::PrintedDocuments().back().aborted);
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWaitAndChange, DevicePrintChangeTest,
+                         ::testing::Values(PrintChangeCase{PrintWait::kComment, DeviceChange::kUncouple},
+                                           PrintChangeCase{PrintWait::kComment, DeviceChange::kOtherDevice},
+                                           PrintChangeCase{PrintWait::kPreview, DeviceChange::kUncouple},
+                                           PrintChangeCase{PrintWait::kPreview, DeviceChange::kOtherDevice},
+                                           PrintChangeCase{PrintWait::kBetweenPages, DeviceChange::kUncouple},
+                                           PrintChangeCase{PrintWait::kBetweenPages, DeviceChange::kOtherDevice}),
+                         PrintChangeName);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "parameters/parabase/para_description_file.h"
 #include "parameters/parabase/para_types.h"
@@ -43,10 +44,13 @@ protected:
         settings.Group.fill(1);
         settings.UserLevel = 4;
     }
-    ParaPrintJob Job() { return ParaPrintJob(&settings, &base, Properties(), Frame()); }
+    ParaPrintJob Job() { return ParaPrintJob(settingsOwner, baseOwner, Properties(), Frame()); }
 
-    ParaBase base;
-    ParaPrintSettings settings{"PPrn_4.ini"};
+    // Shared: the print and the wizard hold the base weakly.
+    std::shared_ptr<ParaBase> baseOwner = std::make_shared<ParaBase>();
+    ParaBase& base = *baseOwner;
+    std::shared_ptr<ParaPrintSettings> settingsOwner = std::make_shared<ParaPrintSettings>("PPrn_4.ini");
+    ParaPrintSettings& settings = *settingsOwner;
 };
 
 TEST_F(PrintFilesTest, TextFileWithoutChecksumOrSerialNamesLeavesThoseParts) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "parameters/parabase/para_types.h"
 #include "paratools/print/para_print_settings.h"
@@ -40,7 +41,7 @@ protected:
     }
     // Prints every page of the job; the pages' drawings.
     std::vector<std::vector<std::string>> Print(int widthOfColumns = 8) {
-        ParaPrintJob job(&settings, &base, Properties(widthOfColumns), Frame());
+        ParaPrintJob job(settingsOwner, baseOwner, Properties(widthOfColumns), Frame());
         GwPrinterContext dc;
         EXPECT_TRUE(dc.use_default_printer());
         job.SetupPrintDevice(dc);
@@ -60,8 +61,11 @@ protected:
         return pages;
     }
 
-    ParaBase base;
-    ParaPrintSettings settings{"PPrn_4.ini"};
+    // Shared: the print and the wizard hold the base weakly.
+    std::shared_ptr<ParaBase> baseOwner = std::make_shared<ParaBase>();
+    ParaBase& base = *baseOwner;
+    std::shared_ptr<ParaPrintSettings> settingsOwner = std::make_shared<ParaPrintSettings>("PPrn_4.ini");
+    ParaPrintSettings& settings = *settingsOwner;
 };
 
 // The lines of a page that draw texts, without font and colour.
@@ -203,7 +207,7 @@ TEST_F(PrintPagesTest, APageWithoutRoomForARowPrintsOneRowPerPageAndEnds) {
 
 TEST_F(PrintPagesTest, AFailedTextMeasureEndsThePageWithoutLayout) {
     Define(base, {.number = 20, .name = "A"});
-    ParaPrintJob job(&settings, &base, Properties(), Frame());
+    ParaPrintJob job(settingsOwner, baseOwner, Properties(), Frame());
     GwPrinterContext dc;
     dc.use_default_printer();
     dc.set_extent_failure(true);

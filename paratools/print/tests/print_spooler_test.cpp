@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,6 +118,7 @@ protected:
     void PrintList(const GwPrintDialogAnswer& answer) {
         GwCore* page = GwRcMgr::load(mainWindow, "PrintPara0");
         ASSERT_NE(page, nullptr);
+        OfferPrintBase(baseOwner);
         page->set_user_data(GwUD(static_cast<void*>(&base)));
         page->show();
         ParaPrintSettings& settings = *ThePrintWizard().settings;
@@ -126,7 +128,9 @@ protected:
         gwtest::Click("PrintPara0/Print");
     }
 
-    ParaBase base;
+    // Shared: the print and the wizard hold the base weakly.
+    std::shared_ptr<ParaBase> baseOwner = std::make_shared<ParaBase>();
+    ParaBase& base = *baseOwner;
 };
 
 TEST_F(ParameterListOnTheSpooler, EveryCaptionAndRowIsOnPaper) {

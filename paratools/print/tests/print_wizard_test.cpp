@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/services/activity_message.h"
@@ -49,6 +51,7 @@ protected:
     GwCore* OpenPage0() {
         GwCore* page = GwRcMgr::load(mainWindow, "PrintPara0");
         EXPECT_NE(page, nullptr);
+        OfferPrintBase(baseOwner);
         page->set_user_data(GwUD(static_cast<void*>(&base)));
         page->show();
         return page;
@@ -70,7 +73,9 @@ protected:
         for (int c : columns) s.PProp[c] = 1;
     }
 
-    ParaBase base;
+    // Shared: the print and the wizard hold the base weakly.
+    std::shared_ptr<ParaBase> baseOwner = std::make_shared<ParaBase>();
+    ParaBase& base = *baseOwner;
 };
 
 TEST_F(PrintWizardTest, Page0ListsFormatsAndEnablesItsChoices) {
@@ -115,9 +120,10 @@ TEST_F(PrintWizardTest, Page0WithTheShippedEnglishTextsSelectsTheUserDefinedForm
 
 TEST_F(PrintWizardTest, Page0RefusesBasesWithoutDataAndUnreadableFormatFiles) {
     gwtest::SetDefaultBoxAnswer(8);
-    ParaBase empty;
+    const auto empty = std::make_shared<ParaBase>();
     GwCore* page = GwRcMgr::load(mainWindow, "PrintPara0");
-    page->set_user_data(GwUD(static_cast<void*>(&empty)));
+    OfferPrintBase(empty);
+    page->set_user_data(GwUD(static_cast<void*>(empty.get())));
     page->show();
     std::filesystem::create_directories(TreePath("bin/PPrn_4.ini"));
     OpenPage0();
@@ -276,6 +282,34 @@ TEST_F(PrintWizardTest, PrintRunToThePrinterWritesAPdfIntoTheUserDataFolder) {
         ASSERT_NE(found, std::string::npos) << expected << "\n" << *text;
         at = found + expected.size();
     }
+}
+
+// Between two printed pages events run, and the user may open the wizard
+// again: its page 0 makes new settings for itself. The running print keeps
+// its own settings and prints the same pages it would have.
+TEST_F(PrintWizardTest, OpeningTheWizardAgainWhilePrintingLeavesThePrintWhole) {
+    for (int n = 100; n < 200; ++n) Define(base, {.number = n, .name = "P", .value = n});
+    const auto print = [&](const std::function<void()>& duringThePause) {
+        OpenPage0();
+        ChooseColumns({0, 2});
+        if (duringThePause) gwtest::At(1, duringThePause);
+        gwtest::AnswerPrintDialog(true);
+        gwtest::Click("PrintPara0/Print");
+        return gwtest::PrintedDocuments().back();
+    };
+    const GwPrintDocument whole = print(nullptr);
+    ASSERT_GT(whole.pages.size(), 1u);
+    bool replaced = false;
+    const GwPrintDocument again = print([&] {
+        const std::weak_ptr<ParaPrintSettings> running = ThePrintWizard().settings;
+        OpenPage0();
+        replaced = ThePrintWizard().settings != running.lock();
+    });
+    EXPECT_TRUE(replaced) << "the second page 0 has settings of its own";
+    ASSERT_EQ(again.pages.size(), whole.pages.size());
+    for (size_t p = 0; p < whole.pages.size(); ++p)
+        EXPECT_EQ(gwtest::PageDrawing(again, static_cast<int>(p)).size(),
+                  gwtest::PageDrawing(whole, static_cast<int>(p)).size());
 }
 
 TEST_F(PrintWizardTest, CancelledDialogsAndFailingPagesPrintNothingMore) {
@@ -486,7 +520,7 @@ TEST_F(PrintWizardTest, PreviewScrollsOverTheWholePageAndClosesFromItsButton) {
 TEST_F(PrintWizardTest, PaperFormatOneTradesWidthAndHeight) {
     OpenPage0();
     ParaPrintSettings& s = *ThePrintWizard().settings;
-    ParaPrintJob job(&s, &base, Properties(), Frame());
+    ParaPrintJob job(ThePrintWizard().settings, baseOwner, Properties(), Frame());
     GwPrinterContext printer;
     printer.use_default_printer();
     const auto upright = job.MeasurePreviewPage(printer);

@@ -72,9 +72,9 @@ TEST_F(ParaTreeTest, FileTreesFollowTheirFilters) {
     ASSERT_NE(tree, nullptr);
     for (const TreeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<ParaBase> base = FixtureBase(c.params);
+        std::shared_ptr<ParaBase> base = FixtureBase(c.params);
         base->TableLoaded = c.loaded ? 1 : 0;
-        ParaTree builder("motor", c.access, kParaTreeOfFile, 4, c.filter, tree, base.get(), false);
+        ParaTree builder("motor", c.access, kParaTreeOfFile, 4, c.filter, tree, base, false);
         EXPECT_EQ(Outline(tree), c.outline);
         EXPECT_EQ(builder.Root(), tree->entries());
         tree->set_entries(nullptr);
@@ -82,11 +82,11 @@ TEST_F(ParaTreeTest, FileTreesFollowTheirFilters) {
 }
 
 TEST_F(ParaTreeTest, NodesCarryIdsTextsAndValues) {
-    std::unique_ptr<ParaBase> base =
+    std::shared_ptr<ParaBase> base =
         FixtureBase({{.number = 200, .name = "ABC", .elements = 4},
                      {.number = 100, .name = "SPEED", .value = 1500, .kpGroup = kControlGroup}});
     GwTree* tree = MakeTree();
-    ParaTree builder("motor", kAccessSCGroup, kParaTreeOfFile, 4, kFilterValid, tree, base.get(), false);
+    ParaTree builder("motor", kAccessSCGroup, kParaTreeOfFile, 4, kFilterValid, tree, base, false);
 
     EXPECT_EQ(tree->entries()->text(), "motor");
     EXPECT_EQ(FindEntry(tree, "Device_-1")->text(), GetDeviceTypeName(4120));
@@ -126,6 +126,41 @@ TEST_F(ParaTreeTest, NodesCarryIdsTextsAndValues) {
     EXPECT_EQ(base->GetEntry(100)->transfer, 1);
 }
 
+// The nodes hold the file base weakly: once its owner has let it go (the
+// editor closed while the tree still stands), a node reads, writes, marks
+// and shows nothing, and no box speaks of a base that is gone.
+TEST_F(ParaTreeTest, NodesOfAFileThatWentTouchNothing) {
+    std::shared_ptr<ParaBase> base =
+        FixtureBase({{.number = 200, .name = "ABC", .elements = 2}, {.number = 100, .name = "SPEED", .value = 1500}});
+    GwTree* tree = MakeTree();
+    ParaTree builder("motor", kAccessSCGroup, kParaTreeOfFile, 4, kFilterValid, tree, base, false);
+    std::vector<ParaTreeEntry*> nodes;
+    for (const char* id : {"Device_-1", "Menu_0", "200-ABC", "200-ABC-1", "100-SPEED"}) {
+        nodes.push_back(dynamic_cast<ParaTreeEntry*>(FindEntry(tree, id)));
+        ASSERT_NE(nodes.back(), nullptr) << id;
+        ASSERT_EQ(nodes.back()->GetBase(), base.get()) << id;
+    }
+    ASSERT_EQ(nodes.back()->GetValueText(), "1500");
+
+    base.reset();
+    for (ParaTreeEntry* node : nodes) {
+        SCOPED_TRACE(node->id());
+        EXPECT_EQ(node->GetBase(), nullptr);
+        EXPECT_EQ(node->GetFileBase(), nullptr);
+        EXPECT_EQ(node->GetEditKind(), kEditNone);
+        EXPECT_EQ(node->GetValueText(), "");
+        EXPECT_EQ(node->GetDescriptionText(), "");
+        EXPECT_EQ(node->GetValue(), 0.0);
+        EXPECT_EQ(node->GetMaximum(), 0.0);
+        EXPECT_EQ(node->SetValue(7), 1);
+        EXPECT_EQ(node->SetValueText("7"), 0);
+        node->SetUsed(true);
+        node->UpdateEditable();
+        EXPECT_FALSE(node->IsEditable());
+    }
+    EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+}
+
 TEST_F(ParaTreeTest, DeviceTreesShowOnlyAddressesWithADrive) {
     AddDrive(maintest::kAddress, DriveTable());
     AddDrive(7, DriveTable());
@@ -163,10 +198,10 @@ TEST_F(ParaTreeTest, DeviceTreesShowOnlyAddressesWithADrive) {
 }
 
 TEST_F(ParaTreeTest, IconsFollowKindWritabilityAndOpenState) {
-    std::unique_ptr<ParaBase> base = FixtureBase(
+    std::shared_ptr<ParaBase> base = FixtureBase(
         {{.number = 100, .name = "SPEED", .access = 0x11}, {.number = 101, .name = "TORQ", .access = 0x61}});
     GwTree* tree = MakeTree();
-    ParaTree builder("motor", kAccessSCGroup, kParaTreeOfFile, 4, kFilterValid, tree, base.get(), false);
+    ParaTree builder("motor", kAccessSCGroup, kParaTreeOfFile, 4, kFilterValid, tree, base, false);
     tree->expand_entry(tree->entries(), true);
     tree->expand_entry(FindEntry(tree, "Device_-1"), true);
     EXPECT_EQ(
@@ -184,9 +219,9 @@ TEST_F(ParaTreeTest, IconsFollowKindWritabilityAndOpenState) {
 TEST_F(ParaTreeTest, EachNodeKindOpensItsPopup) {
     AddDrive(maintest::kAddress, DriveTable());
     Activate();
-    std::unique_ptr<ParaBase> base = FixtureBase({{.number = 200, .name = "ABC", .elements = 2}});
+    std::shared_ptr<ParaBase> base = FixtureBase({{.number = 200, .name = "ABC", .elements = 2}});
     GwTree* files = MakeTree();
-    ParaTree fileTree("motor", kAccessSCGroup, kParaTreeOfFile, 4, kFilterValid, files, base.get(), false);
+    ParaTree fileTree("motor", kAccessSCGroup, kParaTreeOfFile, 4, kFilterValid, files, base, false);
     GwTree* devices = MakeTree();
     ParaTree busTree("bus", kAccessReadOrWrite, kParaTreeOfAllDevices, 4, kFilterValid, devices, nullptr, false);
     ExpandAll(files);
@@ -249,9 +284,9 @@ TEST(ParaTreeEditKind, ByTypeCodeAndFlags) {
 }
 
 TEST_F(ParaTreeTest, StructureNodesHaveNothingToEdit) {
-    std::unique_ptr<ParaBase> base = FixtureBase({{.number = 100, .name = "SPEED", .type = kTypeString}});
+    std::shared_ptr<ParaBase> base = FixtureBase({{.number = 100, .name = "SPEED", .type = kTypeString}});
     GwTree* tree = MakeTree();
-    ParaTree builder("motor", kAccessSCGroup, kParaTreeOfFile, 4, kFilterValid, tree, base.get(), false);
+    ParaTree builder("motor", kAccessSCGroup, kParaTreeOfFile, 4, kFilterValid, tree, base, false);
     auto* folder = dynamic_cast<ParaTreeEntry*>(FindEntry(tree, "Menu_0"));
     EXPECT_EQ(folder->GetEditKind(), kEditNone);
     auto* text = dynamic_cast<ParaTreeEntry*>(FindEntry(tree, "100-SPEED"));

@@ -5,6 +5,7 @@
 #include "app/services/app_files.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
+#include "app/services/window_surroundings.h"
 #include "scope/plot/plot_state.h"
 #include "scope/plot/plot_window.h"
 #include "testsupport/test_env.h"
@@ -80,8 +81,8 @@ GwCore* PlotTest::OpenScratchWindow() {
     return PlotWindow();
 }
 
-GwCore* PlotTest::PlotWindow() { return FindPlotWindow(); }
-GwDrawing* PlotTest::Drawing() { return FindPlotDrawing(); }
+GwCore* PlotTest::PlotWindow() { return FindPlotWindow(WindowSurroundings(nullptr)); }
+GwDrawing* PlotTest::Drawing() { return FindPlotDrawing(WindowSurroundings(nullptr)); }
 
 std::vector<std::string> PlotTest::DrawingOps() {
     GwDrawing* drawing = Drawing();

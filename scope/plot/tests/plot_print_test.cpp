@@ -241,5 +241,24 @@ TEST_F(PlotPrintTest, LostPrinterEndsNeitherPageNorDocumentAndTheScreenIsRedrawn
     GwSetPrinterScript(GwPrinterScript{});
 }
 
+// The document cannot be written out: the failure is shown, and the user
+// closes the plot window while the box is open. Nothing of the closed
+// window's view is touched afterwards.
+TEST_F(PlotPrintTest, WindowClosedWhileAPrintFailureIsShown) {
+    OpenScratchWindow();
+    const std::string directory = GwGetPrintOutputDirectory();
+    // A folder inside a file cannot be made.
+    GwSetPrintOutputDirectory(testsupport::RuntimePath("bin/Torvan.ini/prints").string());
+    ScriptOrientation();
+    gwtest::AnswerPrintDialog(true);
+    gwtest::AnswerBox(GwRESULT_OK, [](const GwBoxRecord&) { CBScopeHide(nullptr, nullptr, GwUD()); });
+    EXPECT_EQ(CBPlotPrint(gwtest::Get("PlotTool/PWPrint"), nullptr, GwUD()), 0);
+    GwSetPrintOutputDirectory(directory);
+    ASSERT_EQ(gwtest::Boxes().size(), 1u);
+    EXPECT_EQ(gwtest::Boxes()[0].kind, "error");
+    EXPECT_EQ(PlotWindow(), nullptr);
+    EXPECT_EQ(GetPlotView(), nullptr);
+}
+
 }  // namespace
 }  // namespace plottest

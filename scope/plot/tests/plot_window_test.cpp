@@ -14,8 +14,10 @@
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_recorder.h"
 #include "toolkit/draw/gw_drawing.h"
+#include "toolkit/draw/gw_printer.h"
 #include "toolkit/profile/gw_profile.h"
 #include "toolkit/testdriver/gw_test_driver.h"
+#include "toolkit/testdriver/gw_test_driver_kinds.h"
 
 namespace plottest {
 namespace {
@@ -160,6 +162,15 @@ TEST_F(SaveAsTest, SameFileInAnotherLetterCaseCopiesNothing) {
     EXPECT_FALSE(std::filesystem::exists(UserPath("SHOWN.DAT")));
 }
 
+TEST_F(SaveAsTest, WindowClosedWhileTheOverwriteQuestionIsOpenSavesNothing) {
+    testsupport::WriteFile(UserPath("run.dat"), "old");
+    gwtest::AnswerBox(6, [](const GwBoxRecord&) { CBScopeHide(nullptr, nullptr, GwUD()); });
+    EXPECT_EQ(SaveAs("run.dat"), 1);
+    EXPECT_EQ(PlotWindow(), nullptr);
+    EXPECT_EQ(testsupport::ReadFile(UserPath("run.dat")), "old");
+    EXPECT_FALSE(std::filesystem::exists(UserPath("run.sdc")));
+}
+
 TEST_F(SaveAsTest, FailedCopyOfTheChannelFileIsShownAndThePlotKeepsItsPath) {
     std::filesystem::create_directories(UserPath("run.sdc"));
     const std::string before = GetPlotData()->Path;
@@ -289,6 +300,72 @@ TEST_F(GridTest, DefaultGridStepsTheAxisModeAndFixedRangesGetSixDecimals) {
     GetPlotData()->Mode = 3;
     CBScopeGridSize(gwtest::Get("PlotTool/PWGrid"), nullptr, GwUD());
     EXPECT_EQ(GetPlotData()->Mode, 2);
+}
+
+// The window closes (or is closed and opened again on a new recording)
+// while one of its dialogs is open: the callback ends without touching the
+// window or the view that went with it, prints nothing and leaves no dialog
+// behind.
+TEST_F(PlotWindowTest, WindowClosedWhileOneOfItsDialogsIsOpen) {
+    const auto closeWindow = [] { CBScopeHide(nullptr, nullptr, GwUD()); };
+    const auto closeAndReopen = [] {
+        CBScopeHide(nullptr, nullptr, GwUD());
+        ShowInternalPlot(nullptr, nullptr, GwUD());
+    };
+    struct Case {
+        const char* name;
+        const char* dialog;  // the dialog left under the main window, if any
+        std::function<void(const std::function<void()>& change)> script;
+        int (*callback)(GwCore*, GwEvent*, GwUD);
+        const char* button;
+    };
+    const auto inModal = [](const char* window, const char* button) {
+        return [window, button](const std::function<void()>& change) {
+            gwtest::ScriptModal({window,
+                                 [change, button](GwCore* w) {
+                                     change();
+                                     if (GwCore* b = w->child(button)) gwtest::Click(b);
+                                 },
+                                 GwRESULT_CANCEL});
+        };
+    };
+    const Case cases[] = {
+        {"grid size", "PWGridSize", inModal("PWGridSize", "PWGridOK"), CBScopeGridSize, "PlotTool/PWGrid"},
+        {"zoom", "Zoom", inModal("Zoom", "&Ok"), CBScopeZoom, "PlotTool/PWZoom"},
+        {"print orientation", "Print", inModal("Print", "PDTake"), CBPlotPrint, "PlotTool/PWPrint"},
+        {"system print dialog",
+         "Print",
+         [&](const std::function<void()>& change) {
+             gwtest::ScriptModal({"Print", [](GwCore* w) { gwtest::Click(w->child("PDTake")); }, std::nullopt});
+             gwtest::SetPrintDialogScript([change](const GwPrintDialogRequest&) {
+                 change();
+                 GwPrintDialogAnswer answer;
+                 answer.ok = true;
+                 return answer;
+             });
+         },
+         CBPlotPrint,
+         "PlotTool/PWPrint"},
+    };
+    for (const Case& c : cases) {
+        for (const bool reopen : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (reopen ? ", opened again" : ", closed"));
+            OpenScratchWindow();
+            const size_t printed = gwtest::PrintedDocuments().size();
+            c.script(reopen ? std::function<void()>(closeAndReopen) : std::function<void()>(closeWindow));
+            c.callback(gwtest::Get(c.button), nullptr, GwUD());
+            EXPECT_EQ(gwtest::PrintedDocuments().size(), printed);
+            EXPECT_EQ(main_->child(c.dialog), nullptr);
+            if (reopen) {
+                ASSERT_NE(GetPlotView(), nullptr);
+                EXPECT_FALSE(GetPlotView()->Printing);
+                EXPECT_TRUE(gwtest::IsEnabled(PlotWindow()));
+            } else {
+                EXPECT_EQ(PlotWindow(), nullptr);
+            }
+            if (PlotWindow() != nullptr) CBScopeHide(nullptr, nullptr, GwUD());
+        }
+    }
 }
 
 }  // namespace

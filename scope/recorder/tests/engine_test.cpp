@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/services/user_level.h"
+#include "app/services/window_surroundings.h"
 #include "scope/recorder/scope_recorder.h"
 #include "scope/recorder/tests/recorder_fixture.h"
 #include "testsupport/test_env.h"
+#include "toolkit/core/gw_frame.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace {
@@ -257,6 +260,52 @@ TEST_F(EngineTest, FailedAccessShowsTheDeviceErrorAndFallsBackToTheStoredValue) 
     EXPECT_EQ(BoxTexts(), boxes);
     engine_->ClearError();
     EXPECT_FALSE(engine_->HasError());
+}
+
+// An engine made for a window shows its boxes over that window, the failed
+// device access over the main window; once the window is gone, everything
+// goes over the main window.
+TEST_F(EngineTest, BoxesGoOverTheWindowTheEngineWasMadeFor) {
+    GwRef<> window = new GwDialogFrame("Recording", GetMainWindow());
+    WindowSurroundings caller(window.get());
+    ScopeRecorder engine(base_, "", caller);
+    ASSERT_TRUE(engine.IsValid());
+    const std::string recording = window->identifier();
+    const std::string main = GetMainWindow()->identifier();
+    OnDrive(66).value = 1;
+    OnDrive(22).value = 0x20;
+    drive_->AddFault(sim::DriveFault::Silence().For("20068").Times(sim::kForever));
+    gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool windowOpen;
+        std::string owner;
+    };
+    const Case cases[] = {
+        {"failed device access", [&] { engine.IsRunning(); }, true, main},
+        {"variable not in the list",
+         [&] {
+             OnDrive(23).value = 9;
+             engine.SetTriggerLevel(1.0);
+         },
+         true,
+         recording},
+        {"setup file not readable", [&] { engine.ReadSetupFile("..\\userdata\\missing.scs"); }, true, recording},
+        {"variable not in the list, window closed", [&] { engine.SetTriggerLevel(1.0); }, false, main},
+        {"setup file not readable, window closed",
+         [&] { engine.ReadSetupFile("..\\userdata\\missing.scs"); },
+         false,
+         main},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.windowOpen && window.get() != nullptr) window->destroy();
+        const size_t before = gwtest::Boxes().size();
+        c.act();
+        ASSERT_EQ(gwtest::Boxes().size(), before + 1);
+        EXPECT_EQ(gwtest::Boxes().back().parent, c.owner);
+    }
 }
 
 TEST_F(EngineTest, VisibleVariablesFollowTheUserLevel) {

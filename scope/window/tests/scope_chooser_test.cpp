@@ -2,10 +2,13 @@
 // and first visible rows, and what a choice writes and shows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/main/main_object.h"
 #include "app/services/user_level.h"
+#include "bus/serial/tarn_bus.h"
 #include "platform/base/format.h"
 #include "scope/window/scope_window.h"
 #include "scope/window/tests/scope_window_fixture.h"
@@ -110,6 +113,57 @@ TEST_F(ScopeChooserTest, AnotherVariableIsAssignedAndShown) {
     EXPECT_EQ(Child("ChVal0")->text(), "Motor current");
     EXPECT_EQ(Child("ChAct0")->text(), "Nm");
     EXPECT_EQ(dynamic_cast<GwEdit*>(Child("TrigLevel"))->suffix(), "Nm");
+}
+
+// The window closes, another device is made active or the devices are
+// uncoupled while the chooser is open: the choice made then goes to no
+// drive and is not shown as taken.
+TEST_F(ScopeChooserTest, AChoiceMadeWhileTheWorldChangedIsNotTaken) {
+    constexpr int kOtherAddress = 5;
+    sim::VirtualDrive& other = AddDrive(kOtherAddress);
+    main_->GetSerialBus()->AddDevice(
+        kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
+    RebuildDeviceList();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    // Uncoupling last: a drive uncoupled is not made active again here.
+    const Case cases[] = {
+        {"window closed", [this] { gwtest::Close(window_); }},
+        {"another device made active", [this] { main_->SetActiveDevice(kOtherAddress); }},
+        {"uncoupled", [this] { main_->UncoupleAllDevices(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+        ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
+        ASSERT_NE(OpenScope(), nullptr);
+        const GwRef<> window = window_;
+        ClearCaptures();
+        // What the change itself sends (the old device told it is left) is
+        // the program's, not the chooser's.
+        size_t heardAtChange = 0;
+        gwtest::ScriptModal(
+            kScopeChooserWindowName,
+            [&](GwCore* chooser) {
+                const GwRef<> open = chooser;
+                // "Position" on channel 1.
+                gwtest::Select(chooser->child(kScopeVariableListName), 2);
+                c.change();
+                heardAtChange = Heard().size();
+                if (open.get() != nullptr) gwtest::Click(chooser->child("OK"));
+            },
+            GwRESULT_CANCEL);
+        EXPECT_TRUE(gwtest::Click(Child("ChVal1")));
+        const Strings heard = Heard();
+        for (size_t i = heardAtChange; i < heard.size(); ++i) EXPECT_NE(heard[i].rfind("W ", 0), 0u) << heard[i];
+        if (window.get() != nullptr) {
+            EXPECT_EQ(Child("ChVal1")->text(), "Motor current");
+            window->destroy();
+        }
+        window_ = nullptr;
+    }
 }
 
 TEST_F(ScopeChooserTest, AChangeOfUserLevelMakesTheChooserAnew) {

@@ -11,6 +11,7 @@
 #include "app/main/main_object.h"
 #include "app/services/plot_tool_setting.h"
 #include "app/services/window_handler.h"
+#include "bus/serial/tarn_bus.h"
 #include "parameters/parabase/para_base.h"
 #include "scope/window/scope_window.h"
 #include "scope/window/scope_window_parts.h"
@@ -189,6 +190,51 @@ TEST_F(ScopeWindowTest, AnEngineErrorAtShowGivesErrorFiveAndResultZero) {
     EXPECT_EQ(NewBoxes(), (Strings{error5, error5}));
     // The rest of the show did not happen.
     EXPECT_TRUE(Heard().back() == "R 20068") << Heard().back();
+}
+
+// The window closes, another device is made active or the devices are
+// uncoupled while the box of a failed read at show is open: the show ends
+// with result 0, no second box follows and the old drive hears no write.
+TEST_F(ScopeWindowTest, AWorldChangeDuringTheBoxOfAFailedReadEndsTheShow) {
+    constexpr int kOtherAddress = 5;
+    sim::VirtualDrive& other = AddDrive(kOtherAddress);
+    main_->GetSerialBus()->AddDevice(
+        kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
+    RebuildDeviceList();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    // Uncoupling last: a drive uncoupled is not made active again here.
+    const Case cases[] = {
+        {"window closed", [this] { gwtest::Close(window_); }},
+        {"another device made active", [this] { main_->SetActiveDevice(kOtherAddress); }},
+        {"uncoupled", [this] { main_->UncoupleAllDevices(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
+        ASSERT_NE(OpenScope(), nullptr);
+        const GwRef<> window = window_;
+        // A trigger mode outside the table: a show that went on would
+        // write it back.
+        OnDrive(65).value = 9;
+        Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20068"));
+        ClearCaptures();
+        MarkBoxes();
+        size_t heardAtChange = 0;
+        gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) {
+            c.change();
+            heardAtChange = Heard().size();
+        });
+        EXPECT_EQ(CB_ShowScope(window_, nullptr, GwUD()), 0);
+        EXPECT_EQ(NewBoxes().size(), 1u);
+        const Strings heard = Heard();
+        for (size_t i = heardAtChange; i < heard.size(); ++i) EXPECT_NE(heard[i].rfind("W ", 0), 0u) << heard[i];
+        if (window.get() != nullptr) window->destroy();
+        window_ = nullptr;
+        OnDrive(65).value = 2;
+    }
 }
 
 TEST_F(ScopeWindowTest, EachShowMakesANewCopyOfTheActiveBaseAndANewEngine) {

@@ -8,6 +8,7 @@
 #include "app/services/app_files.h"
 #include "app/services/window_handler.h"
 #include "service/debugwatch/debug_watch.h"
+#include "service/debugwatch/debug_watch_testing.h"
 #include "service/debugwatch/tests/debug_watch_fixture.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_combo.h"
@@ -112,7 +113,7 @@ TEST_F(DebugWatchWindowTest, ConversionErrorsShowTheirTextThenTheInvalidFileNote
         const Strings all = BoxTexts();
         EXPECT_EQ(Strings(all.begin() + static_cast<long>(before), all.end()),
                   (Strings{std::string("error: ") + c.error, "info: Die Symboldatei ist ungültig"}));
-        EXPECT_FALSE(TheDebugWatch().Symbols->IsValid());
+        EXPECT_FALSE(DebugWatchStateForTesting().Symbols->IsValid());
         std::filesystem::remove_all(testsupport::RuntimePath(kCacheFile));
     }
 }
@@ -143,7 +144,7 @@ TEST_F(DebugWatchWindowTest, ExitStoresTheListAndTheNextShowRestoresEveryRow) {
         {"DataType2", "usign8"},
     };
     for (const auto& [key, value] : stored) EXPECT_EQ(ProfileValue("DEBUG_Addresses_5000", key), value) << key;
-    EXPECT_EQ(FindWatchWindow(), nullptr);
+    EXPECT_EQ(TheWindowHandler().FindByName(kDebugWatchFrame), nullptr);
     EXPECT_EQ(TheWindowHandler().Count(), 0);
 
     window = OpenWatch();
@@ -203,7 +204,7 @@ TEST_F(DebugWatchWindowTest, SymbolsAndAddressesBecomeRows) {
     ChooseType("int16");
     ASSERT_TRUE(gwtest::Click(window->child("SetSymbol")));
     EXPECT_EQ(Rows(window).back(), "00F01238|pos_target|int16|");
-    EXPECT_EQ(TheDebugWatch().CurrentType, "int16");
+    EXPECT_EQ(DebugWatchStateForTesting().CurrentType, "int16");
 
     // An address without a symbol asks for the type and watches it unnamed.
     ASSERT_TRUE(gwtest::Replace(window->child(kSymbolAddressField), "F01236"));

@@ -22,8 +22,8 @@ using MapSymbolFileTest = DebugWatchTest;
 // cache must match the golden file byte for byte.
 TEST_F(MapSymbolFileTest, ConvertsTheFixtureMapIntoTheCacheOfTheActiveDevice) {
     InstallMapFile();
-    EXPECT_EQ(SymbolCachePath(), kCacheProgramPath);
-    MapSymbolFile symbols(kMapProgramPath, SymbolCachePath());
+    EXPECT_EQ(SymbolCachePath(*main_), kCacheProgramPath);
+    MapSymbolFile symbols(kMapProgramPath, SymbolCachePath(*main_));
     ASSERT_TRUE(symbols.IsValid()) << symbols.MessageBuffer();
     EXPECT_EQ(TreeFile(kCacheFile), TestFile("golden/MAPFILE_5_V2_15.TMP"));
     EXPECT_TRUE(gwtest::Boxes().empty());

@@ -8,13 +8,16 @@
 #include "app/services/window_handler.h"
 #include "bus/serial/tarn_bus.h"
 #include "service/debugwatch/debug_watch.h"
+#include "service/debugwatch/debug_watch_testing.h"
 #include "service/debugwatch/tests/debug_watch_fixture.h"
 #include "sim/drive_faults.h"
 #include "sim/drive_table.h"
+#include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_observer.h"
 #include "toolkit/core/gw_types.h"
+#include "toolkit/core/gw_widget_store.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace watchtest {
@@ -133,7 +136,7 @@ TEST_F(WatchRefreshTest, ARowWithoutAValidAddressIsNeverReadFromTheDrive) {
         ASSERT_NE(window, nullptr);
         Tick(window);
         EXPECT_TRUE(Heard().empty());
-        EXPECT_FALSE(TheDebugWatch().WatchStatusFlag);
+        EXPECT_FALSE(WatchReadFailedForTesting());
         Tick(window);
         EXPECT_EQ(Heard(), (Strings{"W 20031=0", "W 20030=100", "R 20032"}));
         EXPECT_EQ(Values(window), (Strings{"", "7"}));
@@ -187,7 +190,7 @@ TEST_F(WatchRefreshTest, ARefusedTickAndATickWithoutDeviceDoNothing) {
     gwtest::Advance(5000);
     EXPECT_TRUE(Heard().empty());
     EXPECT_EQ(gwtest::Boxes().size(), boxes);
-    EXPECT_EQ(FindWatchWindow(), window);
+    EXPECT_EQ(TheWindowHandler().FindByName(kDebugWatchFrame), window);
 }
 
 // A failed read of 32: error 5 for the active device; the window closes only
@@ -219,8 +222,8 @@ TEST_F(WatchRefreshTest, AFailedReadReportsTheDeviceErrorAndClosesOnlyOnUncoupli
         Strings kinds;
         for (size_t i = before; i < gwtest::Boxes().size(); ++i) kinds.push_back(gwtest::Boxes()[i].kind);
         EXPECT_EQ(kinds, c.boxes);
-        EXPECT_FALSE(TheDebugWatch().WatchStatusFlag && c.stays);
-        EXPECT_EQ(FindWatchWindow() != nullptr, c.stays);
+        EXPECT_FALSE(WatchReadFailedForTesting() && c.stays);
+        EXPECT_EQ(TheWindowHandler().FindByName(kDebugWatchFrame) != nullptr, c.stays);
         if (c.stays) {
             EXPECT_EQ(Values(window), (Strings{"12"}));  // a failed read shows nothing new
             EXPECT_TRUE(List(window)->is_timer_running());
@@ -228,6 +231,91 @@ TEST_F(WatchRefreshTest, AFailedReadReportsTheDeviceErrorAndClosesOnlyOnUncoupli
         }
     }
 }
+
+// A memory read slow enough that the line lets events run, while the user
+// changes the refresh's world: the window closed, the devices uncoupled or
+// another device made active. The tick stops at the end of the access it
+// was in: nothing more goes to the drive, no device error is reported for a
+// read whose world is gone, and nothing that went is touched (the sanitizer
+// run frees the closed window).
+class WatchRefreshWaitTest : public WatchRefreshTest, public ::testing::WithParamInterface<worldchange::Case> {
+protected:
+    static constexpr int kOtherAddress = 5;
+    static constexpr int32_t kSlowBaud = 1200;
+
+    void SetUp() override {
+        WatchRefreshTest::SetUp();
+        if (HasFatalFailure()) return;
+        sim::VirtualDrive& other =
+            AddDrive(kOtherAddress, maintest::ActivationTable(kWatchTypeNumber, kWatchVersionSteps));
+        // At 1200 baud the line lets events run after each second of a wait.
+        Drive().SetBaud(kSlowBaud);
+        other.SetBaud(kSlowBaud);
+        ASSERT_TRUE(main_->OpenTarnBus(kSlowBaud, 1, true));
+        for (int address : {maintest::kAddress, kOtherAddress})
+            main_->GetSerialBus()->AddDevice(address, kWatchTypeNumber, kWatchVersionSteps / 20.0f);
+        RebuildDeviceList();
+        ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
+    }
+
+    void MakeChange(GwCore* window) {
+        const Strings heard = Heard();
+        lastHeardAtChange_ = heard.empty() ? std::string() : heard.back();
+        switch (GetParam().change) {
+            case worldchange::Change::kCloseWindow:
+                gwtest::Close(window);
+                for (size_t i = 0; i <= kGwGraveyardLimit; ++i)
+                    (new GwCore(GwDIALOGFRAME_CLASS, "Later", nullptr))->destroy();
+                break;
+            case worldchange::Change::kUncouple:
+                main_->UncoupleAllDevices();
+                break;
+            case worldchange::Change::kOtherDevice:
+                // Inside a serial exchange the line refuses another one, so
+                // the activation fails; the user cancels its retry boxes.
+                gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
+                main_->SetActiveDevice(kOtherAddress);
+                break;
+            case worldchange::Change::kSetupAgain:
+                break;
+        }
+        heardAtChange_ = Heard();
+        boxesAtChange_ = gwtest::Boxes().size();
+        changed_ = true;
+    }
+
+    bool changed_ = false;
+    std::string lastHeardAtChange_;
+    Strings heardAtChange_;
+    size_t boxesAtChange_ = 0;
+};
+
+TEST_P(WatchRefreshWaitTest, TheTickStopsAfterAChangeDuringTheRead) {
+    SetWords(0x100, 7);
+    GwCore* window = OpenWithRows({"100|a|dword|"});
+    ASSERT_NE(window, nullptr);
+    Drive().SetReplyDelayUs(1'500'000);
+    gwtest::At(500, [this, window] { MakeChange(window); });
+    Tick(window);
+    Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+    ASSERT_TRUE(changed_) << "the change came during the read";
+    EXPECT_EQ(lastHeardAtChange_, "W 20031=0");
+    EXPECT_EQ(Heard(), heardAtChange_) << "nothing sent after the change";
+    EXPECT_EQ(gwtest::Boxes().size(), boxesAtChange_) << "no device error for the read of a world that is gone";
+    EXPECT_FALSE(WatchReadFailedForTesting());
+}
+
+std::vector<worldchange::Case> RefreshCases() {
+    using worldchange::Change;
+    using worldchange::WaitKind;
+    // The watch belongs to no setup window: there is none to open again.
+    return {{WaitKind::kSlowRead, Change::kCloseWindow},
+            {WaitKind::kSlowRead, Change::kUncouple},
+            {WaitKind::kSlowRead, Change::kOtherDevice}};
+}
+
+INSTANTIATE_TEST_SUITE_P(SlowReadAndChange, WatchRefreshWaitTest, ::testing::ValuesIn(RefreshCases()),
+                         worldchange::CaseName);
 
 }  // namespace
 }  // namespace watchtest
