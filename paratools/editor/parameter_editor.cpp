@@ -404,13 +404,17 @@ int DlgPChoose_Timer_UpdateList(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_ParaPopup(GwCore*, GwEvent*, GwUD) {
+int CB_ParaPopup(GwCore*, GwEvent* event, GwUD) {
+    // The first button's clicks select rows and open a parameter's dialog;
+    // the popup is for the other button (and for the program's own call).
+    if (event != nullptr && event->type == GwCB_MOUSE && (event->button & 1) != 0) return 1;
     ParameterEditorState* s = GetParameterEditor();
     // One popup at a time: the last one goes before the next is made.
     static GwRef<> popup;
     if (popup != nullptr) popup->destroy();
     popup = GwRcMgr::load(s != nullptr ? s->Window : nullptr, "ParaPopup", 1);
-    if (popup != nullptr) popup->show();
+    // Opened as a popup is, where the pointer is.
+    if (popup != nullptr) popup->open_menu();
     return 1;
 }
 

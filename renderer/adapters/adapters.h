@@ -42,6 +42,10 @@ bool HoldsScreenFocus(const GwCore* widget);
 // decide how the click that follows selects.
 void WatchClickKeys(QAbstractItemView* view);
 GwItemList::SelectWay ClickWay(const QAbstractItemView* view);
+// A right click on a list view's rows (or below them) reaches the list as
+// its mouse event, with the row and the place in the list; a popup that
+// the list's binding opens comes up where the pointer is.
+void ConnectContextClick(QAbstractItemView* view, GwItemList* list);
 // A list view's selection style for a list of single or multiple selection.
 void SetSelectionStyle(QAbstractItemView* view, bool multiple);
 const Adapter& TabBookAdapter();

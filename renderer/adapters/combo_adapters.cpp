@@ -123,6 +123,7 @@ public:
             const int row = view->row(item);
             Act(list, [&] { list->user_activate(row); });
         });
+        ConnectContextClick(view, list);
     }
 
     // Selection and selection style; the items stay as they are.
@@ -193,6 +194,15 @@ public:
 }  // namespace
 
 void WatchClickKeys(QAbstractItemView* view) { view->viewport()->installEventFilter(new ClickKeys(view)); }
+
+void ConnectContextClick(QAbstractItemView* view, GwItemList* list) {
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, [view, list = GwRef(list)](const QPoint& at) {
+        const QModelIndex index = view->indexAt(at);
+        const QPoint inList = view->viewport()->mapTo(view, at);
+        Act(list, [&] { list->user_context_click(index.isValid() ? index.row() : -1, inList.x(), inList.y()); });
+    });
+}
 
 GwItemList::SelectWay ClickWay(const QAbstractItemView* view) {
     const auto keys = Qt::KeyboardModifiers(view->property(kClickKeys).toInt());

@@ -82,6 +82,7 @@ public:
         QObject::connect(view, &QTreeView::doubleClicked, [list = GwRef(list)](const QModelIndex& index) {
             Act(list, [&] { list->user_activate(index.row()); });
         });
+        ConnectContextClick(view, list);
         QObject::connect(view->verticalScrollBar(), &QScrollBar::actionTriggered, [view, list = GwRef(list)](int) {
             // The bar has moved once the action is done.
             QTimer::singleShot(0, view, [view, list = GwRef(list)] {

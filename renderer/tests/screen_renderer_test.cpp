@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPersistentModelIndex>
 #include <QPlainTextEdit>
@@ -301,6 +303,109 @@ TEST_F(Renderer, DoubleClickReachesTheModelWithItsRow) {
     EXPECT_FALSE(view->selectionModel()->isRowSelected(1, QModelIndex()));
 }
 
+// A right click on a list reaches the list's mouse binding with the second
+// button, the row and the place, and the popup that binding opens comes up
+// where the pointer is, its items acting; a right click keeps a selection
+// that holds its row, and the double click stays the first button's.
+TEST_F(Renderer, ARightClickOnAListOpensItsPopupUnderThePointer) {
+    GwCore* dialog = Load("Editing");
+    // Room on the screen for the popup beside the list.
+    dialog->set_position({50, 50});
+    auto* list = static_cast<GwMultiList*>(dialog->child("Rows"));
+    for (const char* row : {"1|one", "2|two", "3|three"}) list->add_row(row);
+    struct Heard {
+        int button, clicks, row, x, y;
+    };
+    std::vector<Heard> heard;
+    std::vector<std::string> chosen;
+    GwRef<> popup;
+    list->bind(GwCB_MOUSE, [&](GwCore* w, GwEvent* event) {
+        heard.push_back({event->button, event->click_count, event->row, event->x, event->y});
+        if ((event->button & 1) != 0) return 1;
+        if (popup != nullptr) popup->destroy();
+        popup = GwRcMgr::load(w->frame(), "RowPopup", 1);
+        for (const char* item : {"Mark", "Drop"})
+            popup->child(item)->bind(GwCB_ACTIVATE, [&chosen, item](GwCore* c, GwEvent*) {
+                chosen.push_back(
+                    item + std::string(" ") +
+                    std::to_string(static_cast<GwMultiList*>(c->frame()->child("Rows"))->selected_rows().size()));
+                return 1;
+            });
+        popup->open_menu();
+        return 1;
+    });
+    int activated = -1;
+    list->bind(GwCB_ACTIVATE, [&activated](GwCore*, GwEvent* event) {
+        activated = event->row;
+        return 1;
+    });
+    auto* view = Shown<QTreeView>(list);
+    ASSERT_NE(view, nullptr);
+    QWindow* window = view->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    auto menu = [&]() -> QMenu* {
+        const screen::Shown* shown = popup != nullptr ? screen_->Find(popup.get()) : nullptr;
+        return shown != nullptr ? shown->menu.data() : nullptr;
+    };
+    auto rightClick = [&](QPoint inViewport) {
+        const QPoint global = view->viewport()->mapToGlobal(inViewport);
+        QCursor::setPos(global);
+        QTest::mouseClick(window, Qt::RightButton, {}, window->mapFromGlobal(global));
+    };
+
+    struct Step {
+        const char* what;
+        std::vector<int> selectedBefore;
+        int row;  // -1: below the rows
+        std::vector<int> selectedAfter;
+    };
+    const Step steps[] = {
+        {"on a row not selected", {0}, 1, {1}},
+        {"on a row of the selection", {0, 2}, 2, {0, 2}},
+        {"below the rows", {1}, -1, {1}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        list->deselect_all();
+        for (int row : step.selectedBefore) list->select(row);
+        heard.clear();
+        chosen.clear();
+        const QPoint at = step.row >= 0 ? view->visualRect(view->model()->index(step.row, 1)).center()
+                                        : QPoint(40, view->viewport()->height() - 5);
+        rightClick(at);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].button, 2);
+        EXPECT_EQ(heard[0].clicks, 1);
+        EXPECT_EQ(heard[0].row, step.row);
+        // The place is in the list's own coordinates, below its header.
+        const QPoint place = view->viewport()->mapFrom(view, QPoint(heard[0].x, heard[0].y));
+        EXPECT_GT(heard[0].y, view->viewport()->y());
+        EXPECT_EQ(view->indexAt(place).row(), step.row);
+        EXPECT_EQ(view->viewport()->mapToGlobal(place), QCursor::pos());
+        EXPECT_EQ(list->selected_rows(), step.selectedAfter);
+        ASSERT_TRUE(Until([&] { return menu() != nullptr && menu()->isVisible(); })) << "no popup on the screen";
+        EXPECT_EQ(menu()->geometry().topLeft(), QCursor::pos()) << "not under the pointer";
+        QAction* drop = nullptr;
+        for (QAction* action : menu()->actions())
+            if (action->text() == "Drop rows") drop = action;
+        ASSERT_NE(drop, nullptr);
+        drop->trigger();
+        EXPECT_EQ(chosen, std::vector<std::string>{"Drop " + std::to_string(step.selectedAfter.size())});
+        EXPECT_FALSE(popup->is_shown());
+        EXPECT_TRUE(Until([&] { return !menu()->isVisible(); }));
+    }
+
+    // The double click opens its row and opens no popup.
+    heard.clear();
+    const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(activated, 1);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back().button, 1);
+    EXPECT_EQ(heard.back().clicks, 2);
+}
+
 // The line edit edits as a desktop's does and hands its text to the model;
 // what the model refuses beeps and does not stay.
 TEST_F(Renderer, LineEditsEditNatively) {
@@ -583,6 +688,58 @@ TEST_F(Renderer, BoxesAnswerTheUsersButtonWhereverTheyAreOpened) {
         EXPECT_TRUE(behindBlocked);
         EXPECT_EQ(stopClicks, 0) << "the activity window took a click meant for the box";
         if (busy != nullptr) busy->destroy();
+        main->destroy();
+        GwAnnounceCreatedWidgets();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Return answers a box with the button it names default, else its first
+// one (OK, Yes), and Escape with its cancel button where it has one; a box
+// without one closes, which answers cancel.
+TEST_F(Renderer, ReturnAndEscapeAnswerABox) {
+    struct Case {
+        const char* box;
+        Qt::Key key;
+        int result;
+        const char* clicked;  // the button whose binding ran, "" for none
+    };
+    const Case cases[] = {
+        {"ErrorBox", Qt::Key_Return, GwRESULT_OK, "OK"},
+        {"ErrorBox", Qt::Key_Escape, GwRESULT_CANCEL, "Quit"},
+        {"QuestionBox", Qt::Key_Return, GwRESULT_YES, "Yes"},
+        {"QuestionBox", Qt::Key_Escape, GwRESULT_CANCEL, ""},
+        {"AskBox", Qt::Key_Return, GwRESULT_NO, "No"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + (c.key == Qt::Key_Return ? " Return" : " Escape"));
+        GwCore* main = Load("TestMain");
+        GwCore* box = GwRcMgr::load(main, c.box, 1);
+        ASSERT_NE(box, nullptr);
+        GwRef<> boxRef(box);
+        std::string clicked;
+        for (GwCore* child : box->children()) {
+            if (!child->is_class(GwPUSHBUTTON_CLASS)) continue;
+            child->bind(GwCB_ACTIVATE, [&clicked](GwCore* w, GwEvent*) {
+                clicked = w->name();
+                return 1;
+            });
+        }
+        WhenReady(
+            [&] {
+                QWidget* q = boxRef != nullptr ? Shown(boxRef.get()) : nullptr;
+                return q != nullptr && q->isVisible() && QApplication::activeWindow() == q;
+            },
+            [&] {
+                QTest::keyClick(Shown(boxRef.get())->windowHandle(), c.key);
+                // A box that the key left open fails the case instead of
+                // hanging the test.
+                WhenReady([left = GwRef<>(boxRef)] { return left == nullptr || !left->is_shown(); }, [] {});
+            });
+        const int result = box->go();
+        if (boxRef != nullptr) box->destroy();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(clicked, c.clicked);
         main->destroy();
         GwAnnounceCreatedWidgets();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -518,8 +518,20 @@ bool GwCore::KindKey(int key) {
 
 bool GwCore::FrameKey(int key) {
     if (!is_frame()) return false;
-    // Escape closes dialogs only; a key binding may have hidden it already.
-    if (key == GwKEY_ESCAPE) return is_class(GwDIALOGFRAME_CLASS) && is_visible() && close();
+    if (key == GwKEY_ESCAPE) {
+        // A box's cancel button answers Escape as a click would (its own
+        // binding runs); other dialogs close. A key binding may have hidden
+        // the dialog already.
+        if (!is_class(GwDIALOGFRAME_CLASS) || !is_visible()) return false;
+        if (!attribute_text("box").empty()) {
+            for (GwCore* child : children_) {
+                auto* button = dynamic_cast<GwPushButton*>(child);
+                if (button != nullptr && button->result_code() == GwRESULT_CANCEL && button->is_shown())
+                    return button->click();
+            }
+        }
+        return close();
+    }
     // Return clicks the default button, with its result code in a modal run.
     auto* button = dynamic_cast<GwPushButton*>(default_button());
     return button != nullptr && button->click();
@@ -536,6 +548,13 @@ GwCore* GwCore::default_button() const {
     if (!alive_) return nullptr;
     if (default_button_ != nullptr) return default_button_;
     if (!default_button_name_.empty()) return child(default_button_name_);
+    // A box that names none takes its first button, as a desktop's boxes
+    // do: OK or Yes is what Return answers.
+    if (!attribute_text("box").empty()) {
+        for (GwCore* child : children_) {
+            if (dynamic_cast<GwPushButton*>(child) != nullptr && child->is_shown()) return child;
+        }
+    }
     return nullptr;
 }
 

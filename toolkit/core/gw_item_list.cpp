@@ -153,6 +153,26 @@ bool GwItemList::user_activate(int index) {
     return true;
 }
 
+bool GwItemList::user_context_click(int index, int x, int y) {
+    if (!is_alive() || !is_sensitive() || !is_visible()) return false;
+    if (index != -1 && !Valid(index)) return false;
+    GwDispatchGuard guard;
+    if (index >= 0 && !rows_[index].selected) {
+        user_select(index, SelectWay::kOnly);
+        if (!is_alive()) return true;
+    } else if (index >= 0) {
+        focused_ = index;
+    }
+    GwEvent mouse;
+    mouse.row = index;
+    mouse.button = 2;
+    mouse.click_count = 1;
+    mouse.x = x;
+    mouse.y = y;
+    fire(GwCB_MOUSE, mouse);
+    return true;
+}
+
 bool GwItemList::KindKey(int key) {
     if (key != GwKEY_RETURN) return GwCore::KindKey(key);
     int row = first_selected();

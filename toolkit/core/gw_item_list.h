@@ -48,6 +48,12 @@ public:
     // A double click on a row: selects it, fires the activate callback
     // (button bit 0, click count 2) and the mouse callback.
     bool user_activate(int index);
+    // A click of the second mouse button at (x, y) in the list, on a row
+    // or (index -1) below the rows: a row not yet selected becomes the
+    // selection, as a plain click makes it; a selected one keeps the rows
+    // selected with it, for a popup that acts on them. Then the mouse
+    // callback hears button bit 1, click count 1 and the position.
+    bool user_context_click(int index, int x, int y);
 
     void apply_definition(const GwDefinition& def, int language) override;
 

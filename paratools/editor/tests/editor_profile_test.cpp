@@ -22,6 +22,30 @@ void ChoosePopupItem(const char* item) {
     ASSERT_TRUE(gwtest::ChooseMenuItem(std::string("ParaPopup/") + item));
 }
 
+// The list's popup belongs to the second mouse button: the first button's
+// double click opens the parameter's dialog and no popup over it, while a
+// right click on a row selects it, opens the popup and its items act on it.
+TEST_F(EditorTest, TheListsPopupOpensOnTheSecondButtonOnly) {
+    OpenEditor(kEditorModeOnline);
+    ASSERT_TRUE(gwtest::SelectTreeEntry("ParameterEditor/GroupTree", "Root"));
+    const int row = RowOf(kGroupedParameter);
+    GwEvent doubleClick;
+    doubleClick.row = row;
+    doubleClick.button = 1;
+    doubleClick.click_count = 2;
+    doubleClick.state = GwMOUSE_BUTTON1 | GwMOUSE_DOUBLE;
+    gwtest::Fire("ParameterEditor/ParaList", "mouse", doubleClick);
+    EXPECT_EQ(gwtest::Find("ParaPopup"), nullptr);
+
+    SelectOnly(List(), 0);
+    ASSERT_TRUE(List()->user_context_click(row, 40, 60));
+    EXPECT_EQ(List()->selected_rows(), std::vector<int>{row});
+    EXPECT_TRUE(gwtest::IsVisible("ParaPopup"));
+    ASSERT_TRUE(gwtest::ChooseMenuItem("ParaPopup/SetGroup1"));
+    EXPECT_EQ(ProfileSection("Group1_4000"), "[Group1_4000]\r\n123=123\r\n");
+    EXPECT_FALSE(gwtest::IsVisible("ParaPopup"));
+}
+
 TEST_F(EditorTest, UserGroupsLiveInTheMainProfile) {
     OpenEditor(kEditorModeOnline);
     ASSERT_TRUE(gwtest::SelectTreeEntry("ParameterEditor/GroupTree", "Root"));
