@@ -288,6 +288,38 @@ capture paraedit.png
 click_at locatein ParaEdit Cancel
 wait_for 10 status_is paraedit ""
 
+# --- a right click opens the list's popup under the pointer --------------------------
+popup_item=MainWindow.ParameterEditor.ParaPopup.SetGroup1
+popup_closed() { ! located locate "$popup_item"; }
+read -r rx ry rw rh <<<"$(ask locate "MainWindow.ParameterEditor.ParaList#3")"
+if [ -n "${rh:-}" ]; then
+  px=$((rx + rw / 2))
+  py=$((ry + rh / 2))
+  xdotool mousemove --sync "$px" "$py" click 3
+  if wait_for 10 located locate "MainWindow.ParameterEditor.ParaPopup.DeleteFromUserGroup"; then
+    pass "a right click on a parameter row opens the list's popup"
+    read -r mx my _ _ <<<"$(ask locate "MainWindow.ParameterEditor.ParaPopup.DeleteFromUserGroup")"
+    if [ "$mx" -ge "$px" ] && [ "$mx" -le $((px + 12)) ] && [ "$my" -ge "$py" ] && [ "$my" -le $((py + 12)) ]; then
+      pass "the popup opens under the pointer"
+    else
+      fail "the popup opens under the pointer" "first item at $mx,$my, pointer at $px,$py"
+    fi
+    check "the right click opens no parameter dialog" "$(status_of paraedit)" ""
+    sleep 0.3
+    capture para_popup.png
+    click_at locate "$popup_item"
+    if wait_for 10 popup_closed; then
+      pass "choosing a popup item closes the popup"
+    else
+      fail "choosing a popup item closes the popup"
+    fi
+  else
+    fail "a right click on a parameter row opens the list's popup"
+  fi
+else
+  fail "a right click on a parameter row opens the list's popup" "row 3 not on the screen"
+fi
+
 # --- input reaches the model -----------------------------------------------------
 ask fixture >/dev/null
 wait_for 10 located locate ScreenFixture.Press || fail "the fixture window shows"
