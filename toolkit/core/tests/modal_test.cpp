@@ -115,6 +115,22 @@ TEST_F(Modal, BoxButtonsEndTheRunWithTheirFixedCodes) {
     }
 }
 
+// Return in a box that names no default button answers with its first one.
+TEST_F(Modal, ReturnInABoxAnswersItsFirstButton) {
+    const std::pair<const char*, int> cases[] = {{"x_QuestionBox", GwRESULT_YES}, {"x_ErrorBox", GwRESULT_OK}};
+    for (const auto& [definition, code] : cases) {
+        SCOPED_TRACE(definition);
+        GwCore* box = GwRcMgr::load(nullptr, definition, 1);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->default_button(), box->child(code == GwRESULT_YES ? "Yes" : "OK"));
+        bool taken = false;
+        gwtest::AnswerBox(-1, [&](const GwBoxRecord&) { taken = gwtest::PressKey(box, GwKEY_RETURN); });
+        EXPECT_EQ(box->go(), code);
+        EXPECT_TRUE(taken);
+        box->destroy();
+    }
+}
+
 TEST_F(Modal, UnscriptedBoxFailsTheTestUnlessADefaultIsSet) {
     CaptureFailures();
     EXPECT_EQ(ShowBox("x_WarningBox", nullptr, "Warning", "Careful!"), GwRESULT_CANCEL);
