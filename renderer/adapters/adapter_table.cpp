@@ -10,8 +10,9 @@ const Adapter& AdapterFor(const GwCore* widget) {
         case GwLABEL_CLASS:
             return LabelAdapter();
         case GwPICTURE_CLASS:
-        case GwMEDIA_CLASS:
             return PictureAdapter();
+        case GwMEDIA_CLASS:
+            return MediaAdapter();
         case GwEDIT_CLASS:
         case GwFORMATEDIT_CLASS:
             return LineEditAdapter();

@@ -17,6 +17,8 @@ const Adapter& ContainerAdapter();
 const Adapter& ControlAdapter();
 const Adapter& LabelAdapter();
 const Adapter& PictureAdapter();
+// A media widget shows a wait animation while its clip plays.
+const Adapter& MediaAdapter();
 const Adapter& LineEditAdapter();
 const Adapter& TextAdapter();
 const Adapter& PushButtonAdapter();

@@ -44,6 +44,7 @@
 #include "toolkit/core/gw_file_selector.h"
 #include "toolkit/core/gw_frame.h"
 #include "toolkit/core/gw_label.h"
+#include "toolkit/core/gw_media.h"
 #include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_recorder.h"
@@ -868,6 +869,39 @@ TEST_F(Renderer, CaptionsShowTheirWholeTextInATooltip) {
     GwCore* editing = Load("Editing");
     QAbstractItemModel* rows = Shown<QTreeView>(editing->child("Rows"))->model();
     EXPECT_EQ(rows->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), "Name");
+}
+
+// A wait window shows its text and nothing else in words: the clip runs as
+// an animation while the model plays it, and its file name never shows.
+TEST_F(Renderer, AWaitWindowShowsItsTextAndAnimationWithoutTheClipsName) {
+    GwCore* waiting = Load("Waiting");
+    waiting->child("Message")->set_text("Loading the motor database ...");
+    auto* clip = static_cast<GwMedia*>(waiting->child("WaitIcon"));
+    QWidget* animation = Shown(clip);
+    ASSERT_NE(animation, nullptr);
+    const auto wordsShown = [&] {
+        QStringList words;
+        for (const QLabel* label : Shown(waiting)->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) words << label->text();
+        return words.join(" | ").toStdString();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool playing;
+    };
+    const std::vector<Step> steps = {
+        {"loaded", [] {}, false},
+        {"played", [&] { clip->play(); }, true},
+        {"new clip", [&] { clip->set_clip("IdentMot.avi"); }, false},
+        {"replayed", [&] { clip->rewind(), clip->play(); }, true},
+        {"stopped", [&] { clip->stop(); }, false},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(wordsShown(), "Loading the motor database ...") << step.what;
+        EXPECT_EQ(animation->property("playing").toBool(), step.playing) << step.what;
+    }
 }
 
 // The selector says open, save or folder; the dialog follows, with every
