@@ -42,7 +42,9 @@ protected:
         Activate();
         // At 1200 baud the line waits 2.6 s for a reply's first byte and
         // lets events run after each second.
-        if (GetParam().wait == WaitKind::kSlowRead) ASSERT_EQ(iInitSerio(1, 1200, 7, 1, 'e'), kSerioOk);
+        if (GetParam().wait == WaitKind::kSlowRead) {
+            ASSERT_EQ(iInitSerio(1, 1200, 7, 1, 'e'), kSerioOk);
+        }
         ASSERT_NE(main_->GetSetupContext(), nullptr);
         window_ = new GwDialogFrame("SideWindow", mainWindow_);
         window_->set_user_data(GwUD(static_cast<void*>(main_->GetSetupContext())));

@@ -267,8 +267,6 @@ TEST_F(MessageBoxTest, InvalidParentFallsBackToTheMainWindow) {
     EXPECT_EQ(gwtest::Boxes()[0].parent, main->identifier());
 }
 
-}  // namespace
-
 TEST_F(MessageBoxTest, ErrorBoxQuitIsANegativeAnswerLabelledFromTheMessageFile) {
     const std::pair<int, bool> answers[] = {{GwRESULT_CANCEL, false}, {8, true}};
     for (auto [code, answer] : answers) {
@@ -286,3 +284,5 @@ TEST_F(MessageBoxTest, ErrorBoxQuitIsANegativeAnswerLabelledFromTheMessageFile) 
         EXPECT_EQ(label, expected);
     }
 }
+
+}  // namespace

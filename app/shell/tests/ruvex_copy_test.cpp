@@ -129,7 +129,9 @@ protected:
             file.GetEntry(123)->value = 7;
             ASSERT_EQ(file.SetValueString(89, dstring("File script")), 0);
             if (type != 0) file.GetEntry(91)->value = type;
-            if (version != 0.0f) ASSERT_EQ(file.SetValueFloat(92, version), 0);
+            if (version != 0.0f) {
+                ASSERT_EQ(file.SetValueFloat(92, version), 0);
+            }
         });
     }
     // The listed parameters "x.01D" with 727 to 730 := 1 to 4.
@@ -442,7 +444,9 @@ TEST_F(RuvexCopyTest, CopiesTheCheckedPartsIntoTheDevice) {
             const std::vector<std::string> all = ActivityTexts();
             EXPECT_EQ(std::vector<std::string>(all.begin() + activitiesBefore, all.end()), c.activities);
         }
-        if (c.posmod) EXPECT_GE(platform::TheClock().NowUs() - before, 1000000u);
+        if (c.posmod) {
+            EXPECT_GE(platform::TheClock().NowUs() - before, 1000000u);
+        }
         EXPECT_FALSE(BusTransferFlag);
     }
 }

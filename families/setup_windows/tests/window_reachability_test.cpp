@@ -401,7 +401,9 @@ TEST_F(ShippedSetupButtonsTest, ButtonsOfTheSetupWindowsOpenTheFamilyWindows) {
         GwCore* row = button->parent();
         EXPECT_EQ(row->rect().height == 0, c.Folded);
         // Folded rows come out first, as the user unfolds them.
-        if (c.Folded) EXPECT_TRUE(gwtest::Click(setup->child("More")));
+        if (c.Folded) {
+            EXPECT_TRUE(gwtest::Click(setup->child("More")));
+        }
         EXPECT_GE(row->rect().height, button->rect().y + button->rect().height);
         EXPECT_TRUE(gwtest::Click(button));
         GwRef<> opened(TheWindowHandler().FindByName(c.Opened));
@@ -449,7 +451,9 @@ TEST_F(ShippedSetupButtonsTest, MoreUnfoldsTheSetupWindowAndFoldsItBack) {
             TheWindowHandler().Add(setup.get(), 1);
             setup->show();
             check(setup.get());
-            if (unfold) EXPECT_TRUE(gwtest::Click(setup->child("More")));
+            if (unfold) {
+                EXPECT_TRUE(gwtest::Click(setup->child("More")));
+            }
             TheWindowHandler().Close(setup.get());
             if (setup) setup->destroy();
         };

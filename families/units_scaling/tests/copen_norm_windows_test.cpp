@@ -515,9 +515,13 @@ TEST_F(CopenNormTest, FactorPageOkClosesOrReturnsToTheUnits) {
         EXPECT_FALSE(page);
         GwCore* units = TheWindowHandler().FindByName("5_Norm1");
         EXPECT_EQ(units != nullptr, c.UnitsOpened);
-        if (units != nullptr) EXPECT_EQ(units->parent(), caller.get());
+        if (units != nullptr) {
+            EXPECT_EQ(units->parent(), caller.get());
+        }
         // The caller was redrawn with the stored factor.
-        if (c.Closed) EXPECT_EQ(caller->child("Factor_PN_790[0]")->text(), "4096");
+        if (c.Closed) {
+            EXPECT_EQ(caller->child("Factor_PN_790[0]")->text(), "4096");
+        }
         TheWindowHandler().CloseAll();
         caller->destroy();
     }

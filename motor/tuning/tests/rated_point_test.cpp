@@ -225,7 +225,9 @@ TEST_F(RatedPointTest, AFailedReadOrAModelWithoutPolePairsSetsNothing) {
         EXPECT_FALSE(CalcRatedPoint(Base(), 100.0, 4.0, 1.0, 500.0));
         EXPECT_EQ(StoredRatedData(), before);
         EXPECT_EQ(NewBoxes().size(), c.boxes);
-        if (c.boxes == 1) EXPECT_EQ(NewBoxes()[0].kind, "error");
+        if (c.boxes == 1) {
+            EXPECT_EQ(NewBoxes()[0].kind, "error");
+        }
         EXPECT_TRUE(Base()->IsOnline());
         EXPECT_TRUE(Writes().empty());
         EXPECT_EQ(Drive().FaultsLeft(), 0u);
