@@ -227,11 +227,7 @@ public:
     void SetUp() override {
         PlcStateTest::SetUp();
         if (HasFatalFailure()) return;
-        sim::VirtualDrive& other = AddDrive(kOtherAddress, MakeTable());
-        main_->GetSerialBus()->AddDevice(kOtherAddress,
-                                         static_cast<uint16_t>(other.Table().type_number),
-                                         static_cast<float>(other.Table().version) / 20.0f);
-        RebuildDeviceList();
+        CoupleDrive(kOtherAddress, MakeTable());
     }
     void TearDown() override {
         TheWindowHandler().CloseAll();

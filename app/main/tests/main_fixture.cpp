@@ -110,6 +110,14 @@ sim::VirtualDrive& MainTest::AddDrive(int address, sim::DriveTable table) {
     return d;
 }
 
+sim::VirtualDrive& MainTest::CoupleDrive(int address, sim::DriveTable table) {
+    sim::VirtualDrive& drive = AddDrive(address, std::move(table));
+    const float version = static_cast<float>(drive.Table().version) / 20.0f;
+    main_->GetSerialBus()->AddDevice(address, static_cast<uint16_t>(drive.Table().type_number), version);
+    RebuildDeviceList();
+    return drive;
+}
+
 void MainTest::OpenSerialBus() {
     ASSERT_TRUE(main_->OpenTarnBus(9600, 1, true));
     for (auto& [address, drive] : drives_) {

@@ -58,6 +58,9 @@ protected:
     // Opens the serial bus on COM1 at 9600 baud, active, and registers the
     // drives as found devices (without a search).
     void OpenSerialBus();
+    // A drive at the address added to the open serial bus as a found device
+    // (a second drive on the line, which a test can make the active one).
+    sim::VirtualDrive& CoupleDrive(int address, sim::DriveTable table);
     // Opens the bus and activates the drive at kAddress, asserting success.
     void Activate();
     // Requests the drive at the address heard since its capture was cleared.

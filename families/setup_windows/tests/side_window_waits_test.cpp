@@ -89,11 +89,7 @@ public:
         ASSERT_TRUE(GwRcMgr::use_text(std::string(kSetupMain) + kSideWindow, "side.cgw"));
         TheParameterEditorContext().Base = main_->ActiveParaBaseRef();
         // A second drive on the line, for the change of the active device.
-        sim::VirtualDrive& other = AddDrive(kOtherAddress, MakeTable());
-        main_->GetSerialBus()->AddDevice(kOtherAddress,
-                                         static_cast<uint16_t>(other.Table().type_number),
-                                         static_cast<float>(other.Table().version) / 20.0f);
-        RebuildDeviceList();
+        CoupleDrive(kOtherAddress, MakeTable());
         OpenSetupMain();
         side_ = GwRcMgr::load(mainWindow_, "3_Side", 1);
         ASSERT_NE(side_, nullptr);
