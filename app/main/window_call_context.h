@@ -138,8 +138,8 @@ public:
     // Runs `access` with the base (once, for this call only): a widget
     // binding, a data-set transfer, a lookup that needs the base. Checked
     // before and after like every access.
-    template <typename Access>
-    auto Access(Access&& access) -> DeviceResult<std::invoke_result_t<Access, ParaBase&>>;
+    template <typename Fn>
+    auto Access(Fn&& access) -> DeviceResult<std::invoke_result_t<Fn, ParaBase&>>;
 
     // Device error `number` for the base (a box; the user may uncouple
     // there): kYes when confirmed, kCancel when not, kChanged (no box) when
@@ -255,12 +255,12 @@ private:
     int activeAddress_ = -1;
 };
 
-template <typename Access>
-auto WindowDevice::Access(Access&& access) -> DeviceResult<std::invoke_result_t<Access, ParaBase&>> {
-    using R = std::invoke_result_t<Access, ParaBase&>;
+template <typename Fn>
+auto WindowDevice::Access(Fn&& access) -> DeviceResult<std::invoke_result_t<Fn, ParaBase&>> {
+    using R = std::invoke_result_t<Fn, ParaBase&>;
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<R>::ChangedWorld();
-    R result = std::forward<Access>(access)(*base);
+    R result = std::forward<Fn>(access)(*base);
     if (!call_->Unchanged()) return DeviceResult<R>::ChangedWorld();
     return DeviceResult<R>(0, std::move(result));
 }
