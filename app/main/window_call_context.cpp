@@ -153,14 +153,14 @@ DeviceResult<int> WindowDevice::Write(int number, double value, int element) {
     return DeviceResult<int>(code, code);
 }
 
-Answer WindowDevice::DeviceError(int number) {
+Answer WindowDevice::DeviceError(int number, GwCore* parent) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return Answer::kChanged;
-    return call_->Confirm([&] { return ShowDeviceError(number, base, call_->Owner()); });
+    return call_->Confirm([&] { return ShowDeviceError(number, base, parent); });
 }
 
-Answer WindowDevice::ErrorMessage(int number) {
+Answer WindowDevice::ErrorMessage(int number, GwCore* parent) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return Answer::kChanged;
-    return call_->Confirm([&] { return ShowErrorMessageFor(number, base, call_->Owner()); });
+    return call_->Confirm([&] { return ShowErrorMessageFor(number, base, parent); });
 }

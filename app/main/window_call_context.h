@@ -111,6 +111,10 @@ private:
     T value_{};
 };
 
+// What Access() gives for a function's result type (true for none).
+template <typename R>
+using AccessValue = std::conditional_t<std::is_void_v<R>, bool, R>;
+
 // The window's device as the call context hands it out: the base the
 // callback started with, reached only while the world is unchanged. Cheap
 // to copy; valid for the length of the call that made the context.
@@ -138,15 +142,18 @@ public:
     // Runs `access` with the base (once, for this call only): a widget
     // binding, a data-set transfer, a lookup that needs the base. Checked
     // before and after like every access.
+    // A function that returns nothing gives a DeviceResult<bool> (true).
     template <typename Fn>
-    auto Access(Fn&& access) -> DeviceResult<std::invoke_result_t<Fn, ParaBase&>>;
+    auto Access(Fn&& access) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, ParaBase&>>>;
 
-    // Device error `number` for the base (a box; the user may uncouple
-    // there): kYes when confirmed, kCancel when not, kChanged (no box) when
-    // the world changed before or while it was open.
-    [[nodiscard]] Answer DeviceError(int number);
-    // Main error `number` for the base (an OK/Cancel box).
-    [[nodiscard]] Answer ErrorMessage(int number);
+    // Device error `number` for the base (ShowDeviceError, a box over
+    // `parent`; the user may uncouple there): kYes when confirmed, kCancel
+    // when not, kChanged (no box) when the world changed before or while it
+    // was open.
+    [[nodiscard]] Answer DeviceError(int number, GwCore* parent = nullptr);
+    // Main error `number` for the base (ShowErrorMessageFor, an OK/Cancel
+    // box over `parent`).
+    [[nodiscard]] Answer ErrorMessage(int number, GwCore* parent = nullptr);
 
 private:
     ParaBase* LiveBase() const;
@@ -256,11 +263,17 @@ private:
 };
 
 template <typename Fn>
-auto WindowDevice::Access(Fn&& access) -> DeviceResult<std::invoke_result_t<Fn, ParaBase&>> {
-    using R = std::invoke_result_t<Fn, ParaBase&>;
+auto WindowDevice::Access(Fn&& access) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, ParaBase&>>> {
+    using R = AccessValue<std::invoke_result_t<Fn, ParaBase&>>;
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<R>::ChangedWorld();
-    R result = std::forward<Fn>(access)(*base);
-    if (!call_->Unchanged()) return DeviceResult<R>::ChangedWorld();
-    return DeviceResult<R>(0, std::move(result));
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn, ParaBase&>>) {
+        std::forward<Fn>(access)(*base);
+        if (!call_->Unchanged()) return DeviceResult<R>::ChangedWorld();
+        return DeviceResult<R>(0, true);
+    } else {
+        R result = std::forward<Fn>(access)(*base);
+        if (!call_->Unchanged()) return DeviceResult<R>::ChangedWorld();
+        return DeviceResult<R>(0, std::move(result));
+    }
 }
