@@ -75,7 +75,10 @@ bool WindowCallContext::Unchanged() const {
 
 // The device handle: the base the callback started with, while unchanged.
 
-ParaBase* WindowDevice::LiveBase() const { return call_->Unchanged() ? call_->Base() : nullptr; }
+ParaBase* WindowDevice::LiveBase() const {
+    if (!call_->Unchanged()) return nullptr;
+    return active_ ? call_->ActiveBase() : call_->Base();
+}
 
 bool WindowDevice::Present() const { return LiveBase() != nullptr; }
 
@@ -94,7 +97,7 @@ DeviceResult<double> WindowDevice::ReadDouble(int number, int element) {
     if (base == nullptr) return DeviceResult<double>::ChangedWorld();
     double value = 0.0;
     int code = 0;
-    if (DeviceSetupContext* setup = call_->Setup(); setup != nullptr && element == 0) {
+    if (DeviceSetupContext* setup = call_->Setup(); setup != nullptr && !active_ && element == 0) {
         code = setup->ReadDouble(number, &value);
     } else {
         code = base->IsOnline() ? base->ReadValueDouble(number, &value, element)
@@ -126,7 +129,7 @@ DeviceResult<int> WindowDevice::Store(int number, double value, int element) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<int>::ChangedWorld();
     int code = 0;
-    if (DeviceSetupContext* setup = call_->Setup()) {
+    if (DeviceSetupContext* setup = call_->Setup(); setup != nullptr && !active_) {
         code = setup->StoreDouble(number, value, element);
     } else {
         code = base->IsOnline() ? base->WriteValueDouble(number, value, element)

@@ -120,7 +120,11 @@ using AccessValue = std::conditional_t<std::is_void_v<R>, bool, R>;
 // to copy; valid for the length of the call that made the context.
 class WindowDevice {
 public:
-    explicit WindowDevice(WindowCallContext& call) : call_(&call) {}
+    // The window's device (the setup context's base, else the active
+    // device's); with `active`, the active device's base even where the
+    // window has a setup context (a command that reads the device into a
+    // file beside the setup context's view).
+    explicit WindowDevice(WindowCallContext& call, bool active = false) : call_(&call), active_(active) {}
 
     // There is a device and the world is unchanged.
     bool Present() const;
@@ -158,6 +162,7 @@ public:
 private:
     ParaBase* LiveBase() const;
     WindowCallContext* call_;
+    bool active_ = false;
 };
 
 class WindowCallContext : public WindowSurroundings {
@@ -177,6 +182,9 @@ public:
 
     // The window's device: every access through it checks the world.
     WindowDevice Device() { return WindowDevice(*this); }
+    // The active device as it was when the context was made (see
+    // WindowDevice).
+    WindowDevice ActiveDevice() { return WindowDevice(*this, true); }
 
     // The window's setup context; null when it has none or once its owner
     // retired it.
