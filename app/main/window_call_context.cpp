@@ -48,6 +48,12 @@ ParaBase* WindowCallContext::Base() const {
     return activeBase_.get();
 }
 
+std::shared_ptr<OnOffBase> WindowCallContext::SetupBaseRef() const {
+    std::shared_ptr<DeviceSetupContext> setup = SetupRef();
+    if (setup == nullptr || setup->Base == nullptr) return nullptr;
+    return std::shared_ptr<OnOffBase>(setup, setup->Base.get());
+}
+
 Main* WindowCallContext::GetMain() const { return App().GetMain(); }
 
 bool WindowCallContext::SetupUnchanged() const { return setup_ == nullptr || !setup_->IsRetired(); }

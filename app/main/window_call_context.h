@@ -77,6 +77,7 @@
 class DeviceSetupContext;
 class GwCore;
 class Main;
+class OnOffBase;
 class ParaBase;
 class WindowCallContext;
 class dstring;
@@ -192,6 +193,11 @@ public:
     // The same as a shared owner, for what lives on after the call (a
     // recorder on the context's base); empty when Setup() is null.
     std::shared_ptr<DeviceSetupContext> SetupRef() const { return Setup() != nullptr ? setup_ : nullptr; }
+    // The setup context's base as a shared owner (it keeps the context
+    // alive), for an access object that checks this context's world before
+    // and after each access itself (the identification run's); empty when
+    // Setup() is null.
+    std::shared_ptr<OnOffBase> SetupBaseRef() const;
     // The device's parameter base: the setup context's when the window has
     // one, else the active device's. Null when there is none, or once it is
     // no longer the one the callback started with. Deprecated in window
