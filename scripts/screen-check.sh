@@ -423,7 +423,7 @@ wait_for 10 compare_closed || fail "the compare window closes from the menu's ru
 # --- a popup item of the parameter tree is chosen ------------------------------------
 # The partial parameter base of a motor data set; a right click on the file's
 # node opens its popup, and "Save as ..." asks for the new file.
-motor_set=$tree/DRIVEDAT/Servo/SM_48Nm_3000rpm.00D
+motor_set=$tree/DRIVEDAT/Servo/SM_7Nm_3000rpm.00D
 part_title="Partial parameter base [$motor_set]"
 click_at locate MainWindow.MenuBar.M_Tools
 wait_for 10 located locate MainWindow.MenuBar.M_Tools.MF_Part &&

@@ -111,6 +111,19 @@ void EquipRunSecond(VirtualDrive& drive) {
     // The servo drive answers the point-to-point address; a search there
     // finds it alone, a scan of the addresses finds both.
     drive.SetPointToPoint(false);
+    // The permanent-magnet motor of its motor data (153 = 1) at the
+    // terminals, with the winding its table names (842 1.9 Ohm, 841
+    // 12.8 mH), for the identification the PC computes and the current
+    // controller's test signal; the current controller's reset time of
+    // this family is 801.
+    DriveTable& table = drive.Table();
+    table.motor_ident.enabled = true;
+    table.motor_ident.reset_time_parameter = 801;
+    table.motor_ident.motor = SimMotor{};
+    table.motor_ident.motor.induction = false;
+    table.motor_ident.motor.rs = 1.9;
+    table.motor_ident.motor.ls = 0.0128;
+    table.motor_ident.first_step_us = 1500000;
 }
 
 bool MakeRunDrives(const std::string& servo_table, const std::string& second_table, RunDrives* drives,

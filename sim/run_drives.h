@@ -5,7 +5,8 @@
 // restore handshake of parameter 80 and the save command; the servo drive
 // also with its variable catalogue, the identification unit (an induction
 // motor), the positioning-program channel holding two programs, and the
-// second drive with its PLC. Only the servo drive answers the
+// second drive with its PLC and its identification unit (a permanent-magnet
+// motor). Only the servo drive answers the
 // point-to-point address 0.
 #pragma once
 

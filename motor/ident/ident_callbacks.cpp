@@ -70,6 +70,22 @@ StopResult StopActiveRun(IdentAccess& access, const GwRef<>& frame) {
     return StopResult::kStopped;
 }
 
+// Disables a widget for the length of a run.
+class DisabledDuringRun {
+public:
+    explicit DisabledDuringRun(const GwRef<>& widget) : widget_(widget) {
+        if (widget_) widget_->disable();
+    }
+    DisabledDuringRun(const DisabledDuringRun&) = delete;
+    DisabledDuringRun& operator=(const DisabledDuringRun&) = delete;
+    ~DisabledDuringRun() {
+        if (widget_) widget_->enable();
+    }
+
+private:
+    GwRef<> widget_;
+};
+
 }  // namespace
 
 // The run lasts minutes and lets events run at every wait and box. Its
@@ -109,6 +125,9 @@ int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
     auto* toggle = dynamic_cast<GwToggle*>(toggleWidget);
     const bool ratedTorqueGiven = toggle != nullptr && toggle->is_checked();
 
+    // The run lets events run for minutes: its Start is out of reach until
+    // the run has ended, whatever its end.
+    const DisabledDuringRun startDisabled(self);
     SaveScopeSettings();
     double mode = 0.0;
     if (!access.Read(kIdentOperatingMode, &mode) || !access.Write(kIdentOperatingMode, kIdentOperatingModeValue))

@@ -25,6 +25,7 @@
 #include "platform/base/format.h"
 #include "sim/drive_faults.h"
 #include "sim/drive_table.h"
+#include "sim/run_drives.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_recorder.h"
 #include "toolkit/core/gw_toggle.h"
@@ -262,7 +263,9 @@ TEST_F(RunTest, ThePermanentMagnetMotorIsMeasuredAtTwoFrequencies) {
         EXPECT_TRUE(HasLine(log, line)) << line;
     }
     EXPECT_EQ(Lines(log).back().substr(Lines(log).back().find('\t')), "\t*** Log out ***");
-    EXPECT_TRUE(ProgressWindowLife().empty());
+    // Its progress window counts the first step, both measurements and the
+    // final setting.
+    EXPECT_EQ(ProgressWindowLife(), (std::vector<std::string>{"show", "Identifying the motor ...", "4", "destroy"}));
 }
 
 TEST_F(RunTest, AMotorWithoutMeasurableResistanceKeepsTheDrivesCurrentController) {
@@ -500,6 +503,54 @@ TEST_F(RunDriveIdentTest, TheInductionMotorAtTheRunDrivesTerminalsIsIdentified) 
     EXPECT_TRUE(Near(Value(842), 1.0, 1e-4)) << Value(842);
     EXPECT_TRUE(Near(Value(843), 0.8, 1e-4)) << Value(843);
     EXPECT_TRUE(HasLine(IdentLog(), "Identifikation erfolgreich beendet")) << IdentLog();
+}
+
+// The run command's family-5 drive (run_drive_2.tbl) as the run command
+// equips it: a permanent-magnet motor at its terminals (153 = 1) and its
+// identification unit behind the command 120 and the state 832.
+class SecondRunDriveIdentTest : public RunTest {
+public:
+    SecondRunDriveIdentTest() : RunTest(kPescoType) {}
+    sim::DriveTable MakeTable() override {
+        std::string error;
+        std::optional<sim::DriveTable> table = sim::DriveTable::Load(sim::StockFixturePath("run_drive_2.tbl"), &error);
+        EXPECT_TRUE(table.has_value()) << error;
+        if (!table) return IdentTest::MakeTable();
+        return std::move(*table);
+    }
+    void SetUp() override {
+        RunTest::SetUp();
+        sim::EquipRunSecond(Drive());
+    }
+};
+
+// The run goes to its end with the drive's answers, its progress window
+// standing from the start to the end and moving with each step, its Start
+// button out of reach meanwhile; the drive holds the measured winding.
+TEST_F(SecondRunDriveIdentTest, ThePermanentMagnetMotorIsIdentifiedWithItsProgressShown) {
+    GwRecorder::Clear();
+    Open();
+    Drive().Table().Find(842)->value = std::bit_cast<uint32_t>(5.0f);
+    Drive().Table().Find(841)->value = std::bit_cast<uint32_t>(0.1f);
+    std::optional<bool> startEnabled;
+    gwtest::At(4000, [&] { startEnabled = DeviceWindowTest::W("Start")->is_enabled(); });
+    EXPECT_EQ(StartAndKeep(), 1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"question: Store the identified values in the device?"});
+    EXPECT_EQ(Unit().step_commands, (std::vector<double>{3.0, 2.0, 2.0}));
+    EXPECT_TRUE(Near(Value(842), 1.9, 1e-3)) << Value(842);
+    EXPECT_TRUE(Near(Value(841), 0.0128, 1e-3)) << Value(841);
+    EXPECT_EQ(Drive().Table().Find(838)->value, 1u);
+    const std::vector<std::string> life = ProgressWindowLife();
+    ASSERT_EQ(life.size(), 4u);
+    EXPECT_EQ(life[0], "show");
+    EXPECT_EQ(life[1], "Identifying the motor ...");
+    EXPECT_EQ(life[2], "4");
+    EXPECT_EQ(life[3], "destroy");
+    ASSERT_TRUE(startEnabled.has_value());
+    EXPECT_FALSE(*startEnabled);
+    EXPECT_TRUE(DeviceWindowTest::W("Start")->is_enabled());
+    // The operating mode is the drive's own again.
+    EXPECT_EQ(Drive().Table().Find(260)->value, 0u);
 }
 
 }  // namespace
