@@ -2,9 +2,12 @@
 // the virtual drive.
 #include "sim/run_drives.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "sim/drive_plc.h"
+#include "sim/drive_recorder.h"
+#include "sim/motor_ident_unit.h"
 
 namespace sim {
 
@@ -69,6 +72,17 @@ std::vector<RecorderVariable> RunDriveCatalogue() {
             variable.kind = static_cast<uint32_t>(kind);
             variables.push_back(variable);
         }
+        if (kind != 1) continue;
+        // The current controller's test signal (kTestSignalFirstVariable on).
+        for (const Signal& signal :
+             {Signal{"isd.Soll", "A", 0.01f}, {"isd.Ist", "A", 0.01f}, {"usd.Soll", "V", 0.01f}}) {
+            RecorderVariable variable;
+            variable.name = signal.name;
+            variable.unit = signal.unit;
+            variable.factor = signal.factor;
+            variable.kind = 1;
+            variables.push_back(variable);
+        }
     }
     return variables;
 }
@@ -87,6 +101,27 @@ std::string VariableListLine(const RecorderVariable& variable) {
     return line;
 }
 
+namespace {
+
+// The test signal's reference, current and voltage as the recorder's
+// variables after the model's signals, in 0.01 A and 0.01 V.
+void FeedTestSignal(VirtualDrive& drive) {
+    const DriveTable& table = drive.Table();
+    DriveRecorder& recorder = drive.AddRecorder();
+    auto raw = [](double value) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(value * 100.0))); };
+    recorder.SetTimedSignal(1, kTestSignalFirstVariable, [&table, raw](uint64_t time_us) {
+        return raw(TestSignalAt(table, time_us).current_reference) & 0xFFFFu;
+    });
+    recorder.SetTimedSignal(1, kTestSignalFirstVariable + 1, [&table, raw](uint64_t time_us) {
+        return raw(TestSignalAt(table, time_us).current) & 0xFFFFu;
+    });
+    recorder.SetTimedSignal(1, kTestSignalFirstVariable + 2, [&table, raw](uint64_t time_us) {
+        return raw(TestSignalAt(table, time_us).voltage_reference) & 0xFFFFu;
+    });
+}
+
+}  // namespace
+
 void EquipRunServo(VirtualDrive& drive) {
     Equip(drive, DriveModelProfile());
     drive.AddRecorder().SetCatalogue(RunDriveCatalogue());
@@ -103,6 +138,7 @@ void EquipRunServo(VirtualDrive& drive) {
     table.motor_ident.reset_time_parameter = 802;
     table.motor_ident.motor = SimMotor{};
     table.motor_ident.first_step_us = 1500000;
+    FeedTestSignal(drive);
 }
 
 void EquipRunSecond(VirtualDrive& drive) {
@@ -124,6 +160,8 @@ void EquipRunSecond(VirtualDrive& drive) {
     table.motor_ident.motor.rs = 1.9;
     table.motor_ident.motor.ls = 0.0128;
     table.motor_ident.first_step_us = 1500000;
+    drive.AddRecorder().SetCatalogue(RunDriveCatalogue());
+    FeedTestSignal(drive);
 }
 
 bool MakeRunDrives(const std::string& servo_table, const std::string& second_table, RunDrives* drives,

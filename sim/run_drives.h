@@ -27,11 +27,16 @@ inline constexpr char kRunProgramB[] = "02";
 
 // The recordable variables of the servo drive, as its catalogue (121) shows
 // them and as its variable list file lists them: kind 1 (16 bits) first,
-// then kind 2 (32 bits), each kind in the order of the model's signals.
+// then kind 2 (32 bits), each kind in the order of the model's signals, the
+// 16-bit kind followed by the test signal's variables.
 // Names hold no blanks: the list file separates its fields by blanks and
 // commas. The installation's files FIRMDATA/4_001_30.MCW and 5_001_20.MCW
 // (ui/) list them.
 std::vector<RecorderVariable> RunDriveCatalogue();
+// The 16-bit variables of the current controller's test signal follow the
+// model's: "isd.Soll" (current reference), "isd.Ist" (current) and
+// "usd.Soll" (voltage reference) from this index on.
+inline constexpr int kTestSignalFirstVariable = 6;
 // One line of a variable list file: name, unit, fraction bits, factor, width
 // kind, level.
 std::string VariableListLine(const RecorderVariable& variable);
