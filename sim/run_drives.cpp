@@ -162,6 +162,9 @@ void EquipRunSecond(VirtualDrive& drive) {
     table.motor_ident.first_step_us = 1500000;
     drive.AddRecorder().SetCatalogue(RunDriveCatalogue());
     FeedTestSignal(drive);
+    // The controller's auto-tuning: 1 written to 896 runs it, and the drive
+    // shows 0 again when it has set the controllers.
+    table.ScriptCommandReturn(kRunAutoTuningParameter, 1, kRunAutoTuningUs);
 }
 
 bool MakeRunDrives(const std::string& servo_table, const std::string& second_table, RunDrives* drives,

@@ -20,6 +20,9 @@ namespace sim {
 inline constexpr int kRunServoAddress = 1;
 inline constexpr int kRunSecondAddress = 2;
 inline constexpr int32_t kRunDriveBaud = 9600;
+// The second drive's auto-tuning command and how long a run takes.
+inline constexpr int kRunAutoTuningParameter = 896;
+inline constexpr uint64_t kRunAutoTuningUs = 3000000;
 
 // The programs the servo drive holds, by number.
 inline constexpr char kRunProgramA[] = "01";

@@ -12,11 +12,13 @@
 
 #include "app/notes/risk_note.h"
 #include "app/services/program_flags.h"
+#include "app/services/user_level.h"
 #include "app/services/window_handler.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "families/drive_runs/parameter_freeze.h"
 #include "families/motor_setup/tests/test_signal_expectations.h"
 #include "families/setup_contexts/setup_context_ref.h"
+#include "motor/tuning/drive_runs.h"
 #include "motor/tuning/tests/tuning_fixture.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/system/clock.h"
@@ -317,6 +319,20 @@ TEST_F(RunDriveTestSignalTest, TheSignalRunsAndItsRecordingIsPlottedWithTheGains
               (std::vector<uint32_t>{frozen[0], frozen[1], frozen[2], frozen[3], frozen[5]}));
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
     EXPECT_TRUE(window_->is_enabled());
+}
+
+// The drive's auto-tuning on the same drive, started by an expert: the
+// drive takes the start and shows 0 again once it has tuned.
+TEST_F(RunDriveTestSignalTest, AnExpertRunsTheAutoTuning) {
+    SetUserLevel(4);
+    OpenWindow(kSetupWindow, MakeContext(true));
+    ClearCaptures();
+    MarkBoxes();
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
+    EXPECT_EQ(CB_1_200_StartAutoTuning(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(Count(Heard(), "W 20896=1"), 1u);
+    EXPECT_EQ(Raw(896), 0u);
 }
 
 }  // namespace
