@@ -16,6 +16,7 @@
 #include "motor/ident/ident_step.h"
 #include "motor/ident/scope_settings.h"
 #include "parameters/parabase/on_off_base.h"
+#include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_func_desc.h"
@@ -23,6 +24,12 @@
 #include "toolkit/core/gw_toggle.h"
 
 namespace {
+
+// A run given up by the window's closing (the drive restored), and one given
+// up by a change of the device (the drive left with the run's operating mode).
+constexpr int kIdentGivenUpInfo = 2830;
+constexpr int kIdentLeftMessage = 2831;
+constexpr int kIdentAccessError = 5;
 
 struct MotorIdentStartState {
     // Set until the user has stopped a run found active once.
@@ -68,6 +75,30 @@ StopResult StopActiveRun(IdentAccess& access, const GwRef<>& frame) {
         ident.ConfirmStopFirstTime = false;
     }
     return StopResult::kStopped;
+}
+
+// A run given up by its window's closing ends as the user's stop in the
+// closing question does: the drive's identification is stopped, and the
+// operating mode and the recorder settings the run changed are put back, as
+// at the end of every run. A run whose setup window was made again, whose
+// devices were uncoupled or whose device is no longer the active one
+// reaches no drive: what it left is named. Either way the user is told once.
+void EndAbandonedRun(const WindowCallContext& call, double mode) {
+    const bool reachable = call.SetupUnchanged() && call.ActiveDeviceUnchanged();
+    DeviceSetupContext* context = reachable ? call.Setup() : nullptr;
+    if (context == nullptr || context->Base == nullptr) {
+        ShowInfoMessageWith(kIdentLeftMessage, {platform::Format("%g", mode)});
+        return;
+    }
+    IdentAccess restore(std::shared_ptr<OnOffBase>(call.SetupRef(), context->Base.get()));
+    const bool stopped = restore.WriteQuiet(kIdentCommand, kIdentStopCommand);
+    const bool modeBack = restore.WriteQuiet(kIdentOperatingMode, mode);
+    if (modeBack) RestoreScopeSettings();
+    if (stopped && modeBack) {
+        ShowInfoMessage(kIdentGivenUpInfo);
+    } else {
+        ShowErrorMessageFor(kIdentAccessError, context->Base.get());
+    }
 }
 
 // Disables a widget for the length of a run.
@@ -133,6 +164,10 @@ int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
     if (!access.Read(kIdentOperatingMode, &mode) || !access.Write(kIdentOperatingMode, kIdentOperatingModeValue))
         return 0;
     const bool identified = IdentifyAsynchronousMotor(access, ratedTorqueGiven);
+    if (!call.Unchanged()) {
+        EndAbandonedRun(call, mode);
+        return 1;
+    }
     if (!access.Write(kIdentOperatingMode, mode)) return 0;
     RestoreScopeSettings();
     if (identified) {

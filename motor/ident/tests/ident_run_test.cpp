@@ -620,10 +620,12 @@ public:
     std::weak_ptr<DeviceSetupContext> held_;
 };
 
-// The run stops at its next wait or access: nothing more is written to the
-// drive after the change, no box speaks of a device that is no longer the
-// window's, and the run's log ends.
-TEST_P(WorldChangeTest, TheRunStopsWithoutAnotherWrite) {
+// The run stops at its next wait or access and says once how it left the
+// drive. Given up by its window's closing, it stops the drive's
+// identification and puts the operating mode back, as the end of a run
+// does; after any other change nothing more is written to the drive, and
+// no box blames a device that is no longer the window's. The run's log ends.
+TEST_P(WorldChangeTest, TheRunStopsAndSaysOnceWhatTheDriveHolds) {
     const WorldCase c = GetParam();
     if (c.during == During::kTimedWait) {
         gwtest::At(20000, [this] { MakeChange(); });
@@ -633,10 +635,30 @@ TEST_P(WorldChangeTest, TheRunStopsWithoutAnotherWrite) {
     const int result = Start();
     ASSERT_TRUE(changed_);
     EXPECT_TRUE(result == 0 || result == 1);
-    EXPECT_EQ(WritesSince(heardBefore_), std::vector<std::string>{});
+    std::vector<std::string> givenUp;
     for (const std::string& box : BoxTexts()) {
         EXPECT_EQ(box.rfind("error:", 0), std::string::npos) << box;
         EXPECT_EQ(box.rfind("info: The identification failed!", 0), std::string::npos) << box;
+        if (box.rfind("info: The identification was given up", 0) == 0) givenUp.push_back(box);
+    }
+    if (c.during == During::kTimedWait && c.change == Change::kCloseWindow) {
+        const std::vector<std::string> writes = WritesSince(heardBefore_);
+        EXPECT_TRUE(InOrder(writes, {W(120, 0.0f), W(260, 5.0f)})) << ::testing::PrintToString(writes);
+        EXPECT_EQ(givenUp,
+                  std::vector<std::string>{"info: The identification was given up: its window was closed. The "
+                                           "drive's identification was stopped; its operating mode and its recorder "
+                                           "settings are as before the run!"});
+        EXPECT_EQ(Value(260), 5.0f);
+    } else if (c.during == During::kTimedWait) {
+        EXPECT_EQ(WritesSince(heardBefore_), std::vector<std::string>{});
+        EXPECT_EQ(givenUp,
+                  std::vector<std::string>{"info: The identification was given up: the device it ran on is no longer "
+                                           "the window's or the active device. Its identification was not stopped, "
+                                           "and its operating mode stays at the run's (it was 5 before)!"});
+    } else {
+        // The run had ended: the drive holds its results, not yet saved.
+        EXPECT_EQ(WritesSince(heardBefore_), std::vector<std::string>{});
+        EXPECT_EQ(givenUp, std::vector<std::string>{});
     }
     if (c.during == During::kTimedWait) {
         // Stopped during the sweep: far fewer steps than a whole run's 41.
