@@ -120,6 +120,31 @@ void FeedTestSignal(VirtualDrive& drive) {
     });
 }
 
+// A drive of another family or line in the servo drive's place (a table
+// given to the run command) carries out what its windows start as such a
+// drive does: a family-3 drive identifies its motor (163, its progress in
+// 167), a family-4 drive of the firmware-200 line calculates its motor data
+// (2 written to 163 reads 0 again when done) and detects its encoder offset
+// (the texts "ECOID" and "ECOFF" written to 120, which reads 0 again).
+void EquipOtherLine(DriveTable& table) {
+    if (table.type_number / 1000 == 3) {
+        table.identification.enabled = true;
+        return;
+    }
+    if (table.type_number / 1000 != 4) return;
+    if (table.Find(kRunMotorCalcParameter) != nullptr) {
+        table.ScriptCommandReturn(kRunMotorCalcParameter, kRunMotorCalcStart, kRunMotorCalcUs);
+    }
+    if (const DriveParameter* command = table.Find(kMotorIdentCommandParameter)) {
+        for (const auto& [value, text] : command->value_texts) {
+            if (text == "ECOID" || text == "ECOFF") {
+                table.ScriptCommandReturn(
+                    kMotorIdentCommandParameter, static_cast<uint32_t>(value), kRunEncoderOffsetUs);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void EquipRunServo(VirtualDrive& drive) {
@@ -139,6 +164,7 @@ void EquipRunServo(VirtualDrive& drive) {
     table.motor_ident.motor = SimMotor{};
     table.motor_ident.first_step_us = 1500000;
     FeedTestSignal(drive);
+    EquipOtherLine(table);
 }
 
 void EquipRunSecond(VirtualDrive& drive) {

@@ -20,6 +20,13 @@ namespace sim {
 inline constexpr int kRunServoAddress = 1;
 inline constexpr int kRunSecondAddress = 2;
 inline constexpr int32_t kRunDriveBaud = 9600;
+// A family-4 drive of the firmware-200 line in the servo drive's place: its
+// motor-data calculation (2 written to 163) and encoder offset detection
+// take this long.
+inline constexpr int kRunMotorCalcParameter = 163;
+inline constexpr uint32_t kRunMotorCalcStart = 2;
+inline constexpr uint64_t kRunMotorCalcUs = 2000000;
+inline constexpr uint64_t kRunEncoderOffsetUs = 3000000;
 // The second drive's auto-tuning command and how long a run takes.
 inline constexpr int kRunAutoTuningParameter = 896;
 inline constexpr uint64_t kRunAutoTuningUs = 3000000;
