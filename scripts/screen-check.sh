@@ -915,10 +915,17 @@ wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice.02 &&
 wait_for 5 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
 if wait_for 30 located locatein 5_SetupMain More; then pass "the family-5 drive's setup window opens"
 else fail "the family-5 drive's setup window opens"; fi
-located locatein 5_SetupMain MotorData || click_at locatein 5_SetupMain More
-wait_for 10 located locatein 5_SetupMain MotorData && click_at locatein 5_SetupMain MotorData
-wait_for 10 located locatein 5_MotorData TypedMotorData && click_at locatein 5_MotorData TypedMotorData
-if wait_for 10 located locatein 5_MotorIdent StartIdent; then
+# The setup window opens folded; "More" shows its second row of functions.
+pesco_setup=$(window_starting "Setup ")
+[ -n "$pesco_setup" ] && xdotool windowactivate --sync "$pesco_setup" 2>/dev/null
+click_at locatein 5_SetupMain More
+sleep 1
+click_at locatein 5_SetupMain MotorData
+motor_data_shown() { [ -n "$(window_named "Motor data")" ]; }
+wait_for 10 motor_data_shown && sleep 0.5 && click_at locatein 5_MotorData TypedMotorData
+ident_window_shown() { [ -n "$(window_named "Motor identification")" ]; }
+if wait_for 10 ident_window_shown; then
+  sleep 0.5
   pass "the motor data open the identification window"
   click_at locatein 5_MotorIdent StartIdent
   wait_for 10 located locatein RiskNote_Tuning Continue && click_at locatein RiskNote_Tuning Continue
@@ -950,7 +957,8 @@ if wait_for 10 located locatein 5_MotorIdent StartIdent; then
   ident=$(window_named "Motor identification")
   [ -n "$ident" ] && "$bin/torvan_wm_close" "$ident"
 else
-  fail "the motor data open the identification window"
+  capture ident_missing.png
+  fail "the motor data open the identification window" "$(ask status | grep -E 'x_|plot' | tr '\n' ' ')"
 fi
 
 log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png"
