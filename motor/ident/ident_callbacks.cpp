@@ -122,9 +122,10 @@ private:
 // The run lasts minutes and lets events run at every wait and box. Its
 // accesses go through the call's world: once the window is closed, its setup
 // context made again, the devices uncoupled or another device made active,
-// every further access fails without a box, so the run ends at its next step
-// and nothing more is written to the drive (its mode and recorder stay as
-// the interrupted run left them, as after a failed write).
+// every further access fails without a box, so the run ends at its next step.
+// A run given up so ends as EndAbandonedRun says: a closed window's drive
+// gets its mode and recorder back, another change leaves the drive as the
+// run had it and names what it left.
 int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
