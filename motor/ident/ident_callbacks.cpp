@@ -29,11 +29,15 @@ namespace {
 // up by a change of the device (the drive left with the run's operating mode).
 constexpr int kIdentGivenUpInfo = 2830;
 constexpr int kIdentLeftMessage = 2831;
+constexpr int kIdentKeptRunningInfo = 2832;
 constexpr int kIdentAccessError = 5;
 
 struct MotorIdentStartState {
     // Set until the user has stopped a run found active once.
     bool ConfirmStopFirstTime = true;
+    // The user, closing the window of the run under way, chose to let the
+    // drive's step run on.
+    bool KeepDriveRunning = false;
 };
 
 MotorIdentStartState& State() {
@@ -84,6 +88,11 @@ StopResult StopActiveRun(IdentAccess& access, const GwRef<>& frame) {
 // devices were uncoupled or whose device is no longer the active one
 // reaches no drive: what it left is named. Either way the user is told once.
 void EndAbandonedRun(const WindowCallContext& call, double mode) {
+    if (State().KeepDriveRunning) {
+        // As the user chose in the closing question: nothing is written.
+        ShowInfoMessageWith(kIdentKeptRunningInfo, {platform::Format("%g", mode)});
+        return;
+    }
     const bool reachable = call.SetupUnchanged() && call.ActiveDeviceUnchanged();
     DeviceSetupContext* context = reachable ? call.Setup() : nullptr;
     if (context == nullptr || context->Base == nullptr) {
@@ -159,6 +168,7 @@ int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
     // The run lets events run for minutes: its Start is out of reach until
     // the run has ended, whatever its end.
     const DisabledDuringRun startDisabled(self);
+    State().KeepDriveRunning = false;
     SaveScopeSettings();
     double mode = 0.0;
     if (!access.Read(kIdentOperatingMode, &mode) || !access.Write(kIdentOperatingMode, kIdentOperatingModeValue))
@@ -188,8 +198,14 @@ int CB_CloseMotorIdent(GwCore* widget, GwEvent* /*event*/, GwUD /*userData*/) {
     if (!access.Read(kIdentState, &state)) return 0;
     if (state != kIdentStateRunning || !State().ConfirmStopFirstTime) return 1;
     // The drive is told to stop only while the window's device is the one
-    // asked about.
-    if (ShowQuestionMessage(kIdentStillRunningQuestion, call.Window()) || !call.Unchanged()) return 1;
+    // asked about. Kept running, the run of this window (if one waits)
+    // leaves the drive alone when it ends.
+    const bool keep = ShowQuestionMessage(kIdentStillRunningQuestion, call.Window());
+    if (!call.Unchanged()) return 1;
+    if (keep) {
+        State().KeepDriveRunning = true;
+        return 1;
+    }
     return access.Write(kIdentCommand, kIdentStopCommand) ? 1 : 0;
 }
 

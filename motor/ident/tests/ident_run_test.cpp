@@ -17,6 +17,7 @@
 #include "app/main/main_object.h"
 #include "families/setup_contexts/setup_context.h"
 #include "motor/datalogger/data_logger.h"
+#include "motor/ident/ident_callbacks.h"
 #include "motor/ident/ident_parameters.h"
 #include "motor/ident/ident_procedures.h"
 #include "motor/ident/tests/ident_fixture.h"
@@ -551,6 +552,30 @@ TEST_F(SecondRunDriveIdentTest, ThePermanentMagnetMotorIsIdentifiedWithItsProgre
     EXPECT_TRUE(DeviceWindowTest::W("Start")->is_enabled());
     // The operating mode is the drive's own again.
     EXPECT_EQ(Drive().Table().Find(260)->value, 0u);
+}
+
+// Closing the window while the drive runs a step: "yes" to keeping it
+// running leaves the drive alone when the run ends, and the run says so.
+TEST_F(RunTest, AWindowClosedWithTheStepKeptRunningLeavesTheDriveAlone) {
+    constexpr int kKeepRunning = 6;
+    SetIdentStopFirstTimeForTest(true);
+    Open();
+    size_t heardBefore = 0;
+    gwtest::At(20000, [&] {
+        SetValue(832, 1.0f);
+        gwtest::AnswerBox(kKeepRunning);
+        EXPECT_EQ(CB_CloseMotorIdent(DeviceWindowTest::W("Start"), nullptr, GwUD()), 1);
+        DestroyAndFree(window_);
+        heardBefore = Heard().size();
+    });
+    Start();
+    EXPECT_EQ(WritesSince(heardBefore), std::vector<std::string>{});
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "question: The identification is running. Keep it running?");
+    EXPECT_EQ(boxes[1],
+              "info: The identification was given up: its window was closed. As chosen, the drive's step runs on; "
+              "its operating mode stays at the run's (it was 5 before)!");
 }
 
 }  // namespace
