@@ -67,7 +67,7 @@ public:
     }
     // The setup window on a Pesco context of the active drive.
     void OpenPesco(bool online = true) {
-        pesco_ = std::make_unique<PescoSetupContext>(nullptr, *main_->ActiveParaBase(), online);
+        pesco_ = std::make_shared<PescoSetupContext>(nullptr, *main_->ActiveParaBase(), online);
         OpenWindow(kBody, pesco_.get());
         ClearCaptures();
         MarkBoxes();
@@ -300,7 +300,7 @@ TEST_F(PescoExtrasTest, ShippedMotorDataWindow) {
     GwRcMgr::use_func_desc(kExtras);
     ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/pesco.cgw").c_str()));
     SetDrive(kLoadInertia, 0);
-    pesco_ = std::make_unique<PescoSetupContext>(nullptr, *main_->ActiveParaBase(), true);
+    pesco_ = std::make_shared<PescoSetupContext>(nullptr, *main_->ActiveParaBase(), true);
     ASSERT_EQ(pesco_->Base->SetValueU16(91, 5120), 0);
     GwCore* window = GwRcMgr::load(mainWindow_, "5_MotorData", 1);
     ASSERT_NE(window, nullptr);
