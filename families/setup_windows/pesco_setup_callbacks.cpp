@@ -41,7 +41,11 @@ int CB_5_PORTA_Changed(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_DvFctTakeItPST(GwCore* widget, GwEvent* event, GwUD userData) {
+    const WindowCallContext call(widget);
     CB_DvFctTakeIt(widget, event, userData);
+    // The take-over lets events run: a window closed meanwhile is not
+    // touched again.
+    if (!call.Unchanged()) return 1;
     GwCore* frame = widget != nullptr ? widget->frame() : nullptr;
     if (GwCore* table = frame != nullptr ? frame->frame_child(kPositionSequenceTableName) : nullptr) {
         table->hide();

@@ -278,7 +278,11 @@ int CopenTakeItAndHide(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_CopenOK_AndChangeDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
+    const WindowCallContext call(widget);
     CopenTakeItAndHide(widget, event, userData);
+    // A window closed or a device changed during the take-over is left as
+    // the change left it.
+    if (!call.Unchanged()) return 1;
     return CB_ChangeDeviceWindow(widget, event, userData);
 }
 
