@@ -17,10 +17,20 @@ class PushButtonAdapterImpl : public Adapter {
 public:
     QWidget* Create(GwCore*, QWidget* parent) const override { return new QPushButton(parent); }
     void Connect(GwCore* widget, QWidget* q) const override {
-        QObject::connect(
-            static_cast<QPushButton*>(q),
-            &QAbstractButton::clicked,
-            [button = GwRef(static_cast<GwPushButton*>(widget))] { Act(button, [&] { button->click(); }); });
+        auto* push = static_cast<QPushButton*>(q);
+        QObject::connect(push, &QAbstractButton::clicked, [button = GwRef(static_cast<GwPushButton*>(widget))] {
+            Act(button, [&] { button->click(); });
+        });
+        // A key held down (a jog key) hears its press and its release; Qt
+        // reports the release also when the mouse leaves the key first or
+        // the key loses the focus while held.
+        if (!widget->has_binding(GwCB_BUTTON)) return;
+        QObject::connect(push, &QAbstractButton::pressed, [button = GwRef(static_cast<GwPushButton*>(widget))] {
+            Act(button, [&] { button->press(); });
+        });
+        QObject::connect(push, &QAbstractButton::released, [button = GwRef(static_cast<GwPushButton*>(widget))] {
+            Act(button, [&] { button->release(); });
+        });
     }
     void Sync(GwCore* widget, QWidget* q) const override {
         auto* button = static_cast<QPushButton*>(q);
