@@ -90,6 +90,15 @@ protected:
                state == sim::DriveState::kHolding || state == sim::DriveState::kStopping;
     }
     static uint32_t Value(sim::VirtualDrive& drive, int number) { return drive.Table().Find(number)->value; }
+    // The drive's actual position, increments.
+    static double Position(sim::VirtualDrive& drive) {
+        double revolutions = 0.0;
+        drive.ChangeModel([&](sim::DriveModel& model) {
+            model.Update();
+            revolutions = model.PositionRevolutions();
+        });
+        return revolutions * sim::kIncrementsPerRevolution;
+    }
 
     // Opens the manual positioning window from the setup window's key.
     GwCore* OpenManualPositioning(const char* window) {
@@ -148,6 +157,40 @@ TEST_F(HandModeTest, Family4HandModeHomesAndLeavesTheDriveSwitchedOff) {
     EXPECT_EQ(Value(drive, 260), saved260);
     EXPECT_EQ(drive.Table().Find(751)->text, "%-R");
     EXPECT_EQ(BoxesOfKind("error"), std::vector<std::string>());
+}
+
+// Family 4: the drive jogs while "Jog +" is held (its watchdog sees the
+// held key) and stops when it is released; "Start" runs it by the way.
+TEST_F(HandModeTest, Family4JogsWhileTheKeyIsHeldAndRunsToTheWay) {
+    sim::VirtualDrive& drive = UseRunDrive(kServo);
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
+    GwRef<> window(OpenManualPositioning("4_PosHand"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(gwtest::Click(window->frame_child("DeviceStart")));
+    gwtest::Advance(1500);
+    ASSERT_EQ(StateOf(drive), sim::DriveState::kRunning);
+
+    const double start = Position(drive);
+    ASSERT_TRUE(gwtest::PressButton(window->frame_child("TippPlus")));
+    gwtest::Advance(1500);
+    ASSERT_TRUE(gwtest::ReleaseButton(window->frame_child("TippPlus")));
+    gwtest::Advance(500);
+    const double jogged = Position(drive);
+    // 1.5 s at the low jog speed of the table (716: 100 1/min).
+    EXPECT_NEAR(jogged - start, 2.5 * sim::kIncrementsPerRevolution, 0.2 * sim::kIncrementsPerRevolution);
+    gwtest::Advance(1000);
+    EXPECT_NEAR(Position(drive), jogged, 100.0);
+
+    ASSERT_TRUE(gwtest::Replace(window->frame_child("PositionWay"), "655360"));
+    ASSERT_TRUE(gwtest::Click(window->frame_child("PositionStart")));
+    gwtest::Advance(10000);
+    EXPECT_NEAR(Position(drive), jogged + 655360.0, 200.0);
+    EXPECT_EQ(BoxesOfKind("error"), std::vector<std::string>());
+
+    ASSERT_TRUE(gwtest::Click(window->frame_child("Cancel")));
+    gwtest::Advance(1000);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(Enabled(drive));
 }
 
 // Family 5: the window opens without an error box (its state LEDs read 237
