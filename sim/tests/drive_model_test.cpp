@@ -530,7 +530,9 @@ TEST_P(DriveModelRefusalTest, MotionNeedsHandModeAndPower) {
     Ready(0.0f);
     if (c.started) Start();
     Advance(100);
-    if (c.hand_mode) ASSERT_TRUE(Command("%+R"));
+    if (c.hand_mode) {
+        ASSERT_TRUE(Command("%+R"));
+    }
     EXPECT_EQ(Command(c.command), c.taken);
     Advance(200);
     EXPECT_NEAR(ReadFloat(77), 0.0, 1.0);
