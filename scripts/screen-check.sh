@@ -684,6 +684,9 @@ check "the network list shows two drives" "$drives" "2"
 if grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "Pesco5120"; then pass "the second drive is the family-5 drive"
 else fail "the second drive is the family-5 drive"; fi
 
+# The docked state pane's state text.
+pane_state() { ask walk >/dev/null; grep -P "\.Ruvex_State\.state\t" "$out/walk.txt" | sed -n 's/.*\ttext "\([^"]*\)".*/\1/p' | head -n 1; }
+pane_says() { [ "$(pane_state)" = "$1" ]; }
 # Manual control: the drive enables, follows the reference, stops, and the window
 # closes without waiting for the restore.
 click_at locate MainWindow.TB_Standard.TD_Ctrl
@@ -726,6 +729,8 @@ if wait_for 10 shows_running; then
 else
   fail "the network list says the turning drive is running" "$(grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | head -n 1)"
 fi
+if wait_for 10 pane_says "Running"; then pass "the state pane says the turning drive is running"
+else fail "the state pane says the turning drive is running" "$(pane_state)"; fi
 capture control_running.png
 act_near() { awk -v a="$(status_of control_act)" -v r="$1" 'BEGIN { exit !(a > r - 20 && a < r + 20) }'; }
 if wait_for 10 act_near 1000; then pass "the actual speed follows the reference"
@@ -828,6 +833,8 @@ if wait_for 10 located locatein 4_PosHand TippPlus; then
     sleep 1.5
     capture poshand_jog.png
     check "the drive positions while Jog + is held" "$(drive_state)" "6"
+    if wait_for 5 pane_says "Positioning"; then pass "the state pane says the jogging drive is positioning"
+    else fail "the state pane says the jogging drive is positioning" "$(pane_state)"; fi
     xdotool mouseup 1
   fi
   sleep 1
@@ -858,6 +865,8 @@ if wait_for 10 located locatein 4_PosHand TippPlus; then
   if wait_for 10 drive_state_is 2; then pass "Close leaves the drive switched off"
   else fail "Close leaves the drive switched off" "state $(drive_state)"; fi
   check "Close gives the reference source back" "$(ask read 280)" "4"
+  if wait_for 10 pane_says "Ready to switch on"; then pass "the state pane shows the drive switched off"
+  else fail "the state pane shows the drive switched off" "$(pane_state)"; fi
   shows_ready() { ask walk >/dev/null; grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "Ready to switch on"; }
   if wait_for 10 shows_ready; then pass "the network list shows the drive switched off"
   else fail "the network list shows the drive switched off" "$(grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | head -n 1)"; fi
