@@ -346,6 +346,21 @@ TEST_F(PescoHandTest, ADestroyedWindowGivesTheLockBack) {
     EXPECT_TRUE(PescoHandStateForTesting().HandMode);
 }
 
+// Without hand mode the window may still have enabled the drive: leaving
+// disables it every pass until it stands, restoring nothing.
+TEST_F(PescoHandTest, LeavingWithoutHandModeDisablesADriveTheWindowEnabled) {
+    Open();
+    ASSERT_FALSE(PescoHandStateForTesting().HandMode);
+    Drive().Table().Find(403)->value = 5;
+    Drive().Table().Find(231)->value = 1;
+    gwtest::At(300, [this] { Drive().Table().Find(403)->value = 3; });
+    GwRef<> window(window_);
+    ClearCaptures();
+    CB_5_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20231=0", "W 20231=0"}));
+    EXPECT_TRUE(Closed(window));
+}
+
 TEST_F(PescoHandTest, LeavingAsksAtTheTwentySecondPassAndQuitClosesWithoutRestoring) {
     Open();
     HoldLock();
@@ -447,7 +462,17 @@ TEST_F(PescoHandTest, LeavingTheJogKeyGivesCancelTheFocusAndEndsTheJog) {
     W("TippPlus")->set_focus();
     Button("TippPlus", GwBUTTON_DOWN);
     ASSERT_TRUE(PescoHandStateForTesting().Jogging);
-    CB5_LeaveTipp(W("TippPlus"), nullptr, GwUD());
+    // The key's focus binding hears the key taking the focus as it is
+    // pressed: that leaves the jog running.
+    GwEvent gained;
+    gained.type = GwCB_FOCUS;
+    gained.value = 1;
+    CB5_LeaveTipp(W("TippPlus"), &gained, GwUD());
+    EXPECT_TRUE(PescoHandStateForTesting().Jogging);
+    GwEvent lost;
+    lost.type = GwCB_FOCUS;
+    lost.value = 0;
+    CB5_LeaveTipp(W("TippPlus"), &lost, GwUD());
     EXPECT_TRUE(W("Cancel")->has_focus());
     EXPECT_FALSE(PescoHandStateForTesting().Jogging);
     EXPECT_EQ(PescoHandStateForTesting().JogButton.get(), nullptr);
@@ -560,8 +585,7 @@ TEST_F(PescoHandTest, AFailedStatusReadIsSaidOnce) {
     Open();
     Drive().AddFault(sim::DriveFault::Nak(0x02).For("20237"));
     bool runningWhileShown = true;
-    gwtest::AnswerBox(GwRESULT_OK,
-                      [&](const GwBoxRecord&) { runningWhileShown = W("LedTimer")->is_timer_running(); });
+    gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { runningWhileShown = W("LedTimer")->is_timer_running(); });
     MarkBoxes();
     CB_5_PosHand_ShowState(W("LedTimer"), nullptr, GwUD());
     EXPECT_EQ(NewBoxes().size(), 1u);

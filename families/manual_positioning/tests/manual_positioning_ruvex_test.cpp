@@ -344,6 +344,21 @@ TEST_F(RuvexHandTest, LeavingWaitsForStandstillStoppingEveryPass) {
     EXPECT_TRUE(Closed(window));
 }
 
+// Without hand mode (its entering failed) the window may still have switched
+// the drive on: leaving stops it as the leaving of hand mode does, and
+// restores nothing it did not save.
+TEST_F(RuvexHandTest, LeavingWithoutHandModeStopsADriveTheWindowSwitchedOn) {
+    Open();
+    ASSERT_FALSE(RuvexHandStateForTesting().HandMode);
+    Drive().Table().Find(403)->value = State(3);
+    Drive().Table().control_word.rules = {{0, State(2)}};
+    GwRef<> window(window_);
+    ClearCaptures();
+    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "W 20551=0", "R 20403"}));
+    EXPECT_TRUE(Closed(window));
+}
+
 TEST_F(RuvexHandTest, ADriveThatKeepsMovingIsAskedAboutAtTheTwentySecondPass) {
     Open();
     Enter();
