@@ -1,7 +1,6 @@
 #include "devicewin/control_panels/device_control.h"
 
 #include <cstdio>
-#include <optional>
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
@@ -86,8 +85,8 @@ bool DeviceControl::FindDrive(WindowCallContext& call, int typeClass) {
     Main* main = Program;
     if (main == nullptr || (typeClass != 0 && main->GetActiveDeviceTypeClass() != typeClass)) return false;
     if (main->IsActiveDeviceRunning()) {
-        const std::optional<bool> stop = call.Ask([this] { return ShowQuestionMessage(kRunningStopQuestion, Window); });
-        if (stop.value_or(false)) {
+        const Answer stop = call.Question([this] { return ShowQuestionMessage(kRunningStopQuestion, Window); });
+        if (stop == Answer::kYes) {
             // Only the stop: nothing is protected or taken over.
             Base = main->ActiveParaBaseRef();
             if (Base != nullptr) Stop();

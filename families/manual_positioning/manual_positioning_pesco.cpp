@@ -1,7 +1,6 @@
 #include "families/manual_positioning/manual_positioning_pesco.h"
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -297,10 +296,10 @@ int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
     if (driveState >= 5 && driveState <= 8) {
         // The refusal offers the stop: the window's own (231) and the
         // control word's (551), whichever switched the drive on.
-        const std::optional<bool> stop =
-            call.Ask([widget] { return ShowQuestionMessage(kPosHandRunningStopQuestion, widget->frame()); });
-        if (!stop) return 1;
-        if (*stop) SwitchOff(base);
+        const Answer stop =
+            call.Question([widget] { return ShowQuestionMessage(kPosHandRunningStopQuestion, widget->frame()); });
+        if (stop == Answer::kChanged) return 1;
+        if (stop == Answer::kYes) SwitchOff(base);
         if (!Alive(call)) return 1;
         PosHandCloseWindow(widget);
         return 1;

@@ -299,10 +299,10 @@ int CB_4_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
     if (state == 3 || state == 4 || state == 6 || state == 11) {
         // The refusal offers the window's own stop: a drive some other
         // window left running is never out of the user's reach.
-        const std::optional<bool> stop =
-            call.Ask([widget] { return ShowQuestionMessage(kPosHandRunningStopQuestion, widget->frame()); });
-        if (!stop) return 1;
-        if (*stop) PosHand4_DriveStop(base);
+        const Answer stop =
+            call.Question([widget] { return ShowQuestionMessage(kPosHandRunningStopQuestion, widget->frame()); });
+        if (stop == Answer::kChanged) return 1;
+        if (stop == Answer::kYes) PosHand4_DriveStop(base);
         if (!Alive(call)) return 1;
         PosHandCloseWindow(widget);
         return 1;
