@@ -684,6 +684,9 @@ check "the network list shows two drives" "$drives" "2"
 if grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "Pesco5120"; then pass "the second drive is the family-5 drive"
 else fail "the second drive is the family-5 drive"; fi
 
+# The docked state pane's state text.
+pane_state() { ask walk >/dev/null; grep -P "\.Ruvex_State\.state\t" "$out/walk.txt" | sed -n 's/.*\ttext "\([^"]*\)".*/\1/p' | head -n 1; }
+pane_says() { [ "$(pane_state)" = "$1" ]; }
 # Manual control: the drive enables, follows the reference, stops, and the window
 # closes without waiting for the restore.
 click_at locate MainWindow.TB_Standard.TD_Ctrl
@@ -716,8 +719,18 @@ rm -f "$tree/TMP/Scope.DAT"
 # the virtual drive runs on the real clock, and on a loaded machine a start
 # clicked after Record could land after the 2 s of the recording.
 click_at locatein DeviceControl Start
-if wait_for 10 status_is control_keys 0111; then pass "the drive runs: Stop, Reverse and Halt offered"
-else fail "the drive runs: Stop, Reverse and Halt offered" "$(status_of control_keys)"; fi
+# A turning drive reports "Running" (state 3), where its key table offers
+# Stop.
+if wait_for 10 status_is control_keys 0100; then pass "the drive runs: Stop offered"
+else fail "the drive runs: Stop offered" "$(status_of control_keys)"; fi
+shows_running() { ask walk >/dev/null; grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "Running"; }
+if wait_for 10 shows_running; then
+  pass "the network list says the turning drive is running"
+else
+  fail "the network list says the turning drive is running" "$(grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | head -n 1)"
+fi
+if wait_for 10 pane_says "Running"; then pass "the state pane says the turning drive is running"
+else fail "the state pane says the turning drive is running" "$(pane_state)"; fi
 capture control_running.png
 act_near() { awk -v a="$(status_of control_act)" -v r="$1" 'BEGIN { exit !(a > r - 20 && a < r + 20) }'; }
 if wait_for 10 act_near 1000; then pass "the actual speed follows the reference"
@@ -778,15 +791,91 @@ if wait_for 10 act_near 0; then pass "Stop brings the speed to 0"; else fail "St
 wait_for 10 status_is control_keys 1000
 capture control_stopped.png
 "$bin/torvan_wm_close" "$(window_named "Manual control")"
-# Closed while Start is offered, the window says so once before it lets the
-# drive go.
-wait_for 5 status_not x_InfoBox "" && click_at locatein x_InfoBox OK
+# The drive stands switched off: closing says nothing of a drive "still
+# enabled".
 closed_control() { status_is control_open 0; }
 if wait_for 10 closed_control; then pass "manual control closes"; else fail "manual control closes"; fi
+check "closing manual control after Stop says nothing" "$(status_of x_InfoBox)" ""
 # The restore's handshake takes a second or two; a drive that never answered
 # it would show its time-out box after ten.
 sleep 4
 check "no time-out box after manual control" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+
+# --- manual positioning: jog with the mouse held, a positioning run, Close ----------------
+# Hand mode takes the drive's values without a box; the drive is switched
+# on, jogs while the mouse holds "Jog +" (the key's press and release reach
+# the window), runs a positioning to its way, and Close leaves it switched
+# off.
+drive_state() { awk -v v="$(ask read 403)" 'BEGIN { if (v == "none") print "none"; else printf "%d\n", int(v / 4096) % 16 }'; }
+drive_state_is() { [ "$(drive_state)" = "$1" ]; }
+# Whether two positions (as the check module prints them) lie within $3.
+near() { awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { exit !(a != "none" && b != "none" && a - b < d && b - a < d) }'; }
+setup=$(window_starting "Setup ")
+[ -n "$setup" ] && xdotool windowactivate --sync "$setup" 2>/dev/null
+located locatein "$setup_def" PosModHandMode || setup_def=4_SetupMain
+click_at locatein "$setup_def" PosModHandMode
+wait_for 10 located locatein RiskNote_ManualMode Continue && click_at locatein RiskNote_ManualMode Continue
+if wait_for 10 located locatein 4_PosHand TippPlus; then
+  pass "manual positioning opens"
+  sleep 1
+  check "hand mode is entered without a box" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+  check "hand mode takes its reference source" "$(ask read 280)" "9"
+  poshand=$(window_named "Manual positioning")
+  [ -n "$poshand" ] && xdotool windowmove --sync "$poshand" 20 20 2>/dev/null
+  sleep 0.5
+  # The window's state timer enables "Switch on" once it has read the state.
+  switched_on() { click_at locatein 4_PosHand DeviceStart; sleep 0.5; drive_state_is 3; }
+  if wait_for 10 switched_on; then pass "Switch on enables the drive"; else fail "Switch on enables the drive" "state $(drive_state)"; fi
+  before=$(ask read 754)
+  read -r jx jy jw jh <<<"$(ask locatein 4_PosHand TippPlus)"
+  if [ -n "${jh:-}" ]; then
+    xdotool mousemove --sync $((jx + jw / 2)) $((jy + jh / 2)) mousedown 1
+    sleep 1.5
+    capture poshand_jog.png
+    check "the drive positions while Jog + is held" "$(drive_state)" "6"
+    if wait_for 5 pane_says "Positioning"; then pass "the state pane says the jogging drive is positioning"
+    else fail "the state pane says the jogging drive is positioning" "$(pane_state)"; fi
+    xdotool mouseup 1
+  fi
+  sleep 1
+  after=$(ask read 754)
+  # 1.5 s at the low jog speed (100 1/min) is 2.5 revolutions of 65536.
+  if ! near "$after" "$before" 65536 && awk -v a="$after" -v b="$before" 'BEGIN { exit !(a > b) }'; then
+    pass "jog with the mouse held on Jog + moves the drive ($before -> $after)"
+  else
+    fail "jog with the mouse held on Jog + moves the drive" "$before -> $after"
+  fi
+  sleep 1
+  if near "$(ask read 754)" "$after" 200; then pass "releasing Jog + stops the jog"
+  else fail "releasing Jog + stops the jog" "$after -> $(ask read 754)"; fi
+  start=$(ask read 754)
+  target=$(awk -v s="$start" 'BEGIN { printf "%.0f\n", s + 655360 }')
+  click_at locatein 4_PosHand PositionWay
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 50 "655360"
+  click_at locatein 4_PosHand PositionStart
+  reached() { near "$(ask read 754)" "$target" 300; }
+  # Ten revolutions at 100 1/min: six seconds.
+  if wait_for 20 reached; then pass "a positioning run reaches its way ($start -> $(ask read 754))"
+  else fail "a positioning run reaches its way" "$start -> $(ask read 754), want $target"; fi
+  capture poshand_position.png
+  click_at locatein 4_PosHand Cancel
+  poshand_gone() { ! located locatein 4_PosHand TippPlus; }
+  if wait_for 10 poshand_gone; then pass "Close ends manual positioning"; else fail "Close ends manual positioning"; fi
+  if wait_for 10 drive_state_is 2; then pass "Close leaves the drive switched off"
+  else fail "Close leaves the drive switched off" "state $(drive_state)"; fi
+  check "Close gives the reference source back" "$(ask read 280)" "4"
+  if wait_for 10 pane_says "Ready to switch on"; then pass "the state pane shows the drive switched off"
+  else fail "the state pane shows the drive switched off" "$(pane_state)"; fi
+  shows_ready() { ask walk >/dev/null; grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "Ready to switch on"; }
+  if wait_for 10 shows_ready; then pass "the network list shows the drive switched off"
+  else fail "the network list shows the drive switched off" "$(grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | head -n 1)"; fi
+  sleep 0.5
+  capture poshand_closed.png
+  check "leaving manual positioning shows no box" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+else
+  fail "manual positioning opens"
+fi
 
 # The positioning-program editor gets both programs of the drive.
 rm -f "$out/posprog.prg"
@@ -961,5 +1050,5 @@ else
   fail "the motor data open the identification window" "$(ask status | grep -E 'x_|plot' | tr '\n' ' ')"
 fi
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png"
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png"
 finish

@@ -452,6 +452,39 @@ TEST_F(Renderer, LineEditsEditNatively) {
     EXPECT_NE(line->focusPolicy(), Qt::NoFocus);
 }
 
+// What the keys of "HeldKey" heard: a button code, or 0 for an activation.
+std::vector<int> g_keyEvents;
+
+int HearKey(GwCore*, GwEvent* event, GwUD) {
+    g_keyEvents.push_back(event != nullptr && event->type == GwCB_BUTTON ? event->reason : 0);
+    return 1;
+}
+
+// A key held down (a jog key) hears its press with the focus on it and its
+// release, also when the mouse is let go beside it; a plain button still
+// hears one click.
+TEST_F(Renderer, AHeldKeyHearsItsPressAndItsRelease) {
+    g_keyEvents.clear();
+    GwCore* dialog = Load("HeldKey");
+    GwCore* jog = dialog->child("Jog");
+    GwCore* plain = dialog->child("Plain");
+    jog->set_callback(GwCB_BUTTON, HearKey);
+    plain->set_callback(GwCB_ACTIVATE, HearKey);
+    auto* key = Shown<QPushButton>(jog);
+    ASSERT_NE(key, nullptr);
+    QTest::mousePress(key, Qt::LeftButton, {}, key->rect().center());
+    EXPECT_EQ(g_keyEvents, std::vector<int>{GwBUTTON_DOWN});
+    EXPECT_TRUE(jog->has_focus());
+    QTest::mouseRelease(key, Qt::LeftButton, {}, QPoint(key->width() + 40, key->height() / 2));
+    EXPECT_EQ(g_keyEvents, (std::vector<int>{GwBUTTON_DOWN, GwBUTTON_UP}));
+
+    g_keyEvents.clear();
+    auto* button = Shown<QPushButton>(plain);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(g_keyEvents, std::vector<int>{0});
+}
+
 // A drop-down box's height in a definition holds its open list: closed, the
 // box is one line high at its place; other widgets keep their height.
 TEST_F(Renderer, ADropDownBoxIsOneLineHigh) {

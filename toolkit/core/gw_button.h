@@ -1,7 +1,8 @@
 // A push button. A click fires its activate callback; a button whose
 // definition gives a result code ("result = 6") then ends the modal run of
 // its window with that code. Press and release fire the button binding (or,
-// without one, the activate binding) with GwBUTTON_DOWN / GwBUTTON_UP.
+// without one, the activate binding) with GwBUTTON_DOWN / GwBUTTON_UP; a
+// press gives the button the focus first.
 #pragma once
 
 #include "toolkit/core/gw_core.h"
