@@ -2,9 +2,11 @@
 // window. The model's title, icon, rectangle, frame state and modality show
 // on it; a maximised window takes what the window manager gives it.
 #include <QIcon>
+#include <QTimer>
 #include <algorithm>
 
 #include "renderer/adapters/adapters.h"
+#include "renderer/screen_act.h"
 #include "renderer/screen_fonts.h"
 #include "renderer/screen_pictures.h"
 #include "renderer/screen_renderer.h"
@@ -47,7 +49,25 @@ public:
         // A maximised window takes what the window manager gives it (inside
         // its frame and title); the model hears the size from the resize.
         const bool maximized = widget->frame_state() == GwSTATE_MAXIMIZED;
-        const QRect r = ToQRect(widget->rect());
+        QRect r = ToQRect(widget->rect());
+        // A window the program puts where it would lie off the screen (a box
+        // centred over a window at the screen's edge, a place kept from a
+        // larger screen) comes up inside the work area, and the model hears
+        // where. A place the user chose stays.
+        if (!maximized && widget->is_shown() && !widget->is_class(GwDOCKINGFRAME_CLASS) &&
+            !static_cast<FrameWindow*>(q)->FollowingUser()) {
+            const QRect inside = InsideWorkArea(q, r);
+            if (inside != r) {
+                // Unless the program has moved it since.
+                QTimer::singleShot(
+                    0, q, [model = GwRef(widget), from = GwPosition{r.x(), r.y()}, at = inside.topLeft()] {
+                        Act(model, [&] {
+                            if (model->position() == from) model->set_position({at.x(), at.y()});
+                        });
+                    });
+                r = inside;
+            }
+        }
         if (widget->is_resizable()) {
             // The user may shrink it to where it stays usable.
             const GwDimension least = widget->least_usable_size();
