@@ -320,6 +320,58 @@ else
   fail "a right click on a parameter row opens the list's popup" "row 3 not on the screen"
 fi
 
+# --- the keyboard alone: Alt+X, P, arrows, Return, Tab to OK, Return ------------------
+# The parameter editor comes up from the Extras menu with the keys alone; the
+# arrows move its highlighted row, Return opens that row's dialog (one of
+# it), Tab reaches its OK and Return presses it.
+keyboard_job() {
+  local editor start want number line highlighted tabs
+  xdotool windowactivate --sync "$(window_named "$title")" 2>/dev/null
+  sleep 0.3
+  xdotool key --delay 150 alt+x p
+  list_focused() { status_is focus "MainWindow.ParameterEditor.ParaList"; }
+  if wait_for 10 list_focused; then pass "Alt+X, P gives the parameter list the keyboard"
+  else fail "Alt+X, P gives the parameter list the keyboard" "focus on $(status_of focus)"; return; fi
+  editor=$(window_starting "Parameter editor")
+  start=$(status_of paralist_row)
+  want=$(( ${start:-0} + 5 ))
+  xdotool key --delay 120 Down Down Down Down Down
+  row_reached() { status_is paralist_row "$want"; }
+  wait_for 10 row_reached
+  check "five arrows down select the fifth row below" "$(status_of paralist_row)" "$want"
+  ask walk >/dev/null
+  highlighted=$(grep -P "ParaList\thighlighted\t" "$out/walk.txt" | cut -f3)
+  check "the highlighted row on the screen is the selected one" "$highlighted" "$want"
+  number=$(status_of paralist_number)
+  line=$(grep -P "ParaList\trow $want\t" "$out/walk.txt" | cut -f3 | cut -d'|' -f1-2)
+  capture keys_editor.png
+  xdotool key Return
+  wait_for 10 status_not paraedit ""
+  sleep 1
+  check "Return opens the dialog of the highlighted row ($line)" "$(status_of paraedit)" "${number:-(no row)}"
+  check "Return opens one dialog" "$(status_of paraedit_open)" "1"
+  capture keys_paraedit.png
+  ok_focused() { status_is focus "$(status_of focus | sed 's/\.[^.]*$//').OK"; }
+  tabs=0
+  until ok_focused || [ "$tabs" -ge 12 ]; do
+    xdotool key Tab
+    tabs=$((tabs + 1))
+    sleep 0.2
+  done
+  if ok_focused; then pass "Tab reaches the dialog's OK ($tabs times)"
+  else fail "Tab reaches the dialog's OK" "focus on $(status_of focus)"; fi
+  capture keys_ok.png
+  xdotool key Return
+  if wait_for 10 status_is paraedit ""; then pass "Return on OK closes the dialog"
+  else fail "Return on OK closes the dialog" "$(status_of paraedit_open) open"; fi
+  sleep 0.5
+  check "no box after OK" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+  capture keys_closed.png
+  [ -n "$editor" ] && xdotool windowactivate --sync "$editor" 2>/dev/null
+  log "captures: $out/keys_editor.png $out/keys_paraedit.png $out/keys_ok.png $out/keys_closed.png"
+}
+keyboard_job
+
 # --- input reaches the model -----------------------------------------------------
 ask fixture >/dev/null
 wait_for 10 located locate ScreenFixture.Press || fail "the fixture window shows"

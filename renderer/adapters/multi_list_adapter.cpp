@@ -131,9 +131,9 @@ public:
                 view->model()->index(r, 0),
                 (wanted ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
         }
-        // The keys go on from the list's focused row (the one the program
-        // or the user selected last).
-        const int focused = list->focused_row();
+        // The keys go on from the list's focused row (the one the user
+        // selected last), else from its first selected row.
+        const int focused = list->focused_row() >= 0 ? list->focused_row() : list->first_selected();
         if (focused >= 0 && focused < rows && view->currentIndex().row() != focused)
             selection->setCurrentIndex(view->model()->index(focused, 0), QItemSelectionModel::NoUpdate);
     }
