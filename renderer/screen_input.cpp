@@ -212,7 +212,8 @@ void FrameWindow::resizeEvent(QResizeEvent* event) {
             if (r.width != g.width() || r.height != g.height())
                 dock->set_standalone_rect({r.x, r.y, g.width(), g.height()});
         } else {
-            GwUserResizeWindow(model_, {g.width(), g.height()});
+            // The client area lies below a menu row that the window adds.
+            GwUserResizeWindow(model_, {g.width(), g.height() - property(kMenuRowProperty).toInt()});
         }
     });
 }

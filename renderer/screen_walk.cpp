@@ -96,7 +96,8 @@ int Walk(const std::string& path) {
         // (a window's is the model's own).
         const QRect r = q->geometry();
         const GwRect m = widget->rect();
-        const QRect placed = q->isWindow() ? QRect(m.x, m.y, m.width, m.height) : screen->Place(widget, q);
+        const QRect placed = q->isWindow() ? QRect(m.x, m.y, m.width, m.height + screen->MenuRowAbove(widget))
+                                           : screen->Place(widget, q);
         const bool rectChecked = !widget->is_class(GwDOCKINGFRAME_CLASS) && !q->isMaximized();
         if (rectChecked && placed != r)
             diffs.push_back("rect " + RectText(r) + " model " + RectText(QRect(m.x, m.y, m.width, m.height)));

@@ -372,6 +372,33 @@ keyboard_job() {
 }
 keyboard_job
 
+# --- the main window is maximised and restored by its title -------------------------
+# A double click on the title maximises it with the window manager, and a
+# second gives it its size back; the model follows both.
+restore_job() {
+  local main x y w h
+  main=$(window_named "$title")
+  [ -z "$main" ] && { fail "the main window to maximise"; return; }
+  xdotool windowactivate --sync "$main" 2>/dev/null
+  IFS=, read -r x y w h <<<"$(status_of main_rect)"
+  xdotool mousemove --sync $((x + w / 2)) $((y - 8)) click --repeat 2 --delay 80 1
+  grown() { IFS=, read -r _ _ gw _ <<<"$(status_of main_rect)"; [ "${gw:-0}" -ge 1200 ]; }
+  if wait_for 10 grown; then pass "a double click on the title maximises the main window"
+  else fail "a double click on the title maximises the main window" "$(status_of main_rect)"; fi
+  sleep 0.5
+  capture main_maximised.png
+  read -r _ mty _ _ <<<"$(status_of main_rect | tr , ' ')"
+  xdotool mousemove --sync 600 $((${mty:-20} - 8)) click --repeat 2 --delay 80 1
+  restored() { status_is main_rect "$x,$y,$w,$h"; }
+  if wait_for 10 restored; then pass "a second double click gives the main window its size back"
+  else fail "a second double click gives the main window its size back" "$(status_of main_rect), was $x,$y,$w,$h"; fi
+  sleep 1
+  check "the main window stays restored" "$(status_of main_rect)" "$x,$y,$w,$h"
+  capture main_restored.png
+  log "captures: $out/main_maximised.png $out/main_restored.png"
+}
+restore_job
+
 # --- input reaches the model -----------------------------------------------------
 ask fixture >/dev/null
 wait_for 10 located locate ScreenFixture.Press || fail "the fixture window shows"

@@ -49,7 +49,11 @@ public:
         // A maximised window takes what the window manager gives it (inside
         // its frame and title); the model hears the size from the resize.
         const bool maximized = widget->frame_state() == GwSTATE_MAXIMIZED;
+        // A menu bar above the client area makes the window higher.
+        const int menuRow = Screen::Instance()->MenuRowAbove(widget);
+        q->setProperty(kMenuRowProperty, menuRow);
         QRect r = ToQRect(widget->rect());
+        r.setHeight(r.height() + menuRow);
         // A window the program puts where it would lie off the screen (a box
         // centred over a window at the screen's edge, a place kept from a
         // larger screen) comes up inside the work area, and the model hears
@@ -71,7 +75,7 @@ public:
         if (widget->is_resizable()) {
             // The user may shrink it to where it stays usable.
             const GwDimension least = widget->least_usable_size();
-            q->setMinimumSize(std::min(least.width, r.width()), std::min(least.height, r.height()));
+            q->setMinimumSize(std::min(least.width, r.width()), std::min(least.height + menuRow, r.height()));
             q->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         } else if (!widget->is_class(GwDOCKINGFRAME_CLASS)) {
             q->setFixedSize(r.size());

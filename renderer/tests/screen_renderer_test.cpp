@@ -1627,7 +1627,9 @@ TEST_F(Renderer, AChangedTabCaptionShows) {
 
 // A toolbar of the PLC editor's nineteen tools and eight separators, each
 // tool a piece of the toolbar's picture strip with a long tip, shows every
-// tool whole at its window's width.
+// tool whole at its window's width, below the window's menu bar, which
+// lies above the client area: the window is as much higher, the model's
+// size stays.
 TEST_F(Renderer, AToolBarAtItsWindowsWidthShowsEveryTool) {
     GwCore* window = Load("Tools");
     GwCore* bar = window->child("ToolBar");
@@ -1662,6 +1664,13 @@ TEST_F(Renderer, AToolBarAtItsWindowsWidthShowsEveryTool) {
     QWidget* barWidget = Shown(bar);
     ASSERT_NE(barWidget, nullptr);
     ASSERT_LE(barWidget->geometry().right(), Shown(window)->width());
+    QWidget* menu = Shown(window->child("MenuBar"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GE(barWidget->geometry().top(), menu->geometry().bottom()) << "the toolbar lies in the menu's row";
+    EXPECT_GT(Shown(window->child("Program"))->geometry().top(), barWidget->geometry().bottom());
+    EXPECT_EQ(Shown(window)->height(), 200 + menu->height());
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(window->dimension(), (GwDimension{536, 200}));
     for (GwCore* tool : tools) {
         SCOPED_TRACE(tool->name());
         auto* button = Shown<QToolButton>(tool);
