@@ -279,6 +279,20 @@ std::vector<QWidget*> VisualTabOrder(QWidget* window) {
     return order;
 }
 
+void FrameWindow::FollowWindowManagerState() {
+    // A minimised window keeps its state in the model (the model would hide
+    // it).
+    const Qt::WindowStates now = windowState();
+    if (!isVisible() || model_ == nullptr || (now & Qt::WindowMinimized)) return;
+    const bool maximized = (now & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    Act(model_, [&] {
+        if (maximized && model_->frame_state() != GwSTATE_MAXIMIZED)
+            model_->maximize();
+        else if (!maximized && model_->frame_state() == GwSTATE_MAXIMIZED)
+            model_->restore();
+    });
+}
+
 void FrameWindow::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
     // Its widgets are made right after the window itself.
@@ -337,21 +351,12 @@ bool FrameWindow::focusNextPrevChild(bool next) {
 void FrameWindow::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
     // The window manager maximised the window or gave it its size back (its
-    // button, a double click on the title): the model's frame state follows,
-    // so the next sync does not undo it. A minimised window keeps its state
-    // in the model (the model would hide it).
-    if (event->type() == QEvent::WindowStateChange && isWindow() && model_ != nullptr) {
-        const Qt::WindowStates now = windowState();
-        if (!(now & Qt::WindowMinimized)) {
-            const bool maximized = (now & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
-            Act(model_, [&] {
-                if (maximized && model_->frame_state() != GwSTATE_MAXIMIZED)
-                    model_->maximize();
-                else if (!maximized && model_->frame_state() == GwSTATE_MAXIMIZED)
-                    model_->restore();
-            });
-        }
-    }
+    // button, a double click on the title): once the state has settled (a
+    // window manager may report a passing state while it maps the window as
+    // the program asked), the model's frame state follows, so the next sync
+    // does not undo it. Qt's own changes (the model's) are not spontaneous.
+    if (event->type() == QEvent::WindowStateChange && isWindow() && event->spontaneous())
+        QTimer::singleShot(kStateSettleMs, this, [this] { FollowWindowManagerState(); });
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isWindow()) PlaceFirstFocus();
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isWindow()) {
         Act(model_, [&] {

@@ -39,6 +39,9 @@ private:
     // it has only buttons (a box), unless the program gave the focus to one
     // of its widgets.
     void PlaceFirstFocus();
+    // The frame state the window manager gave the window, in the model.
+    void FollowWindowManagerState();
+    static constexpr int kStateSettleMs = 300;
 
     GwRef<> model_;
     bool followingUser_ = false;

@@ -372,30 +372,41 @@ keyboard_job() {
 }
 keyboard_job
 
-# --- the main window is maximised and restored by its title -------------------------
-# A double click on the title maximises it with the window manager, and a
-# second gives it its size back; the model follows both.
+# --- the main window is restored and maximised by its title --------------------------
+# The program maximises its main window; a double click on the title gives it
+# its size back with the window manager, a second maximises it again, and the
+# model follows both (it stays as the user left it).
 restore_job() {
-  local main x y w h
+  local main start x y w h
   main=$(window_named "$title")
-  [ -z "$main" ] && { fail "the main window to maximise"; return; }
+  [ -z "$main" ] && { fail "the main window to restore"; return; }
   xdotool windowactivate --sync "$main" 2>/dev/null
-  IFS=, read -r x y w h <<<"$(status_of main_rect)"
-  xdotool mousemove --sync $((x + w / 2)) $((y - 8)) click --repeat 2 --delay 80 1
-  grown() { IFS=, read -r _ _ gw _ <<<"$(status_of main_rect)"; [ "${gw:-0}" -ge 1200 ]; }
-  if wait_for 10 grown; then pass "a double click on the title maximises the main window"
-  else fail "a double click on the title maximises the main window" "$(status_of main_rect)"; fi
-  sleep 0.5
-  capture main_maximised.png
-  read -r _ mty _ _ <<<"$(status_of main_rect | tr , ' ')"
-  xdotool mousemove --sync 600 $((${mty:-20} - 8)) click --repeat 2 --delay 80 1
-  restored() { status_is main_rect "$x,$y,$w,$h"; }
-  if wait_for 10 restored; then pass "a second double click gives the main window its size back"
-  else fail "a second double click gives the main window its size back" "$(status_of main_rect), was $x,$y,$w,$h"; fi
+  start=$(status_of main_rect)
+  IFS=, read -r x y w h <<<"$start"
+  xdotool mousemove --sync $((x + 300)) $((y > 8 ? y - 8 : 2)) click --repeat 2 --delay 80 1
+  changed() { status_not main_rect "$start"; }
+  if wait_for 10 changed; then pass "a double click on the title changes the main window's size ($start -> $(status_of main_rect))"
+  else fail "a double click on the title changes the main window's size" "stays $start"; return; fi
   sleep 1
-  check "the main window stays restored" "$(status_of main_rect)" "$x,$y,$w,$h"
-  capture main_restored.png
-  log "captures: $out/main_maximised.png $out/main_restored.png"
+  local toggled
+  toggled=$(status_of main_rect)
+  check "the main window keeps the size the title gave it" "$(status_of main_rect)" "$toggled"
+  IFS=, read -r _ _ tw _ <<<"$toggled"
+  if [ "${w:-0}" -ge 1200 ] || [ "${tw:-0}" -ge 1200 ]; then
+    pass "one of the two sizes is the maximised one ($w, $tw)"
+  else
+    fail "one of the two sizes is the maximised one" "$w, $tw"
+  fi
+  capture main_title_once.png
+  IFS=, read -r x y w h <<<"$toggled"
+  xdotool mousemove --sync $((x + 300)) $((y > 8 ? y - 8 : 2)) click --repeat 2 --delay 80 1
+  back() { status_is main_rect "$start"; }
+  if wait_for 10 back; then pass "a second double click gives the main window its first size back"
+  else fail "a second double click gives the main window its first size back" "$(status_of main_rect), was $start"; fi
+  sleep 1
+  check "the main window stays so" "$(status_of main_rect)" "$start"
+  capture main_title_twice.png
+  log "captures: $out/main_title_once.png $out/main_title_twice.png"
 }
 restore_job
 

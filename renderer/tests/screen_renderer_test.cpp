@@ -1714,8 +1714,10 @@ TEST_F(Renderer, AMaximisedWindowIsRestoredByTheWindowManager) {
     main->maximize();
     QWidget* window = Shown(main);
     ASSERT_TRUE(Until([&] { return window->isMaximized(); }));
-    window->showNormal();
-    ASSERT_TRUE(Until([&] { return main->frame_state() == GwSTATE_NORMAL; }));
+    // As the window manager does: through the window system. The model
+    // follows once the state has settled.
+    window->windowHandle()->setWindowStates(Qt::WindowNoState);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->frame_state() == GwSTATE_NORMAL; }, 10000));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_FALSE(window->isMaximized());
     main->maximize();
