@@ -17,6 +17,8 @@
 namespace screen {
 namespace {
 
+constexpr char kFrameStateShown[] = "torvanFrameState";
+
 class FrameWindowAdapterImpl : public Adapter {
 public:
     QWidget* Create(GwCore* widget, QWidget* parent) const override {
@@ -82,6 +84,11 @@ public:
         }
         if (!maximized && q->geometry() != r) q->setGeometry(r);
         const bool visible = widget->is_shown() && widget->frame_state() != GwSTATE_MINIMIZED;
+        // The model's frame state goes on the window when it changed, never
+        // over one the window manager gave the window since (the model hears
+        // that one once it has settled).
+        const bool stateChanged = q->property(kFrameStateShown).toInt() != widget->frame_state();
+        q->setProperty(kFrameStateShown, widget->frame_state());
         if (visible && !q->isVisible()) {
             const bool modal =
                 widget->is_class(GwDIALOGFRAME_CLASS) && (widget->in_modal_run() || widget->modality() > 0);
@@ -94,7 +101,7 @@ public:
             }
         } else if (!visible && q->isVisible()) {
             q->hide();
-        } else if (visible && maximized != q->isMaximized()) {
+        } else if (visible && stateChanged && maximized != q->isMaximized()) {
             if (maximized)
                 q->showMaximized();
             else

@@ -1717,6 +1717,8 @@ TEST_F(Renderer, AMaximisedWindowIsRestoredByTheWindowManager) {
     // As the window manager does: through the window system. The model
     // follows once the state has settled.
     window->windowHandle()->setWindowStates(Qt::WindowNoState);
+    // The program changes the window meanwhile; that puts no state on it.
+    main->set_title("Main (restored)");
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->frame_state() == GwSTATE_NORMAL; }, 10000));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_FALSE(window->isMaximized());
