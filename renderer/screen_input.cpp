@@ -285,11 +285,17 @@ void FrameWindow::FollowWindowManagerState() {
     const Qt::WindowStates now = windowState();
     if (!isVisible() || model_ == nullptr || (now & Qt::WindowMinimized)) return;
     const bool maximized = (now & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    FlagScope user(followingUser_);
     Act(model_, [&] {
-        if (maximized && model_->frame_state() != GwSTATE_MAXIMIZED)
+        if (maximized && model_->frame_state() != GwSTATE_MAXIMIZED) {
             model_->maximize();
-        else if (!maximized && model_->frame_state() == GwSTATE_MAXIMIZED)
+            // Where the window manager put it, inside its frame and title.
+            const QRect g = geometry();
+            const GwRect given{g.x(), g.y(), g.width(), g.height() - property(kMenuRowProperty).toInt()};
+            if (model_ != nullptr && model_->rect() != given) model_->set_rect(given);
+        } else if (!maximized && model_->frame_state() == GwSTATE_MAXIMIZED) {
             model_->restore();
+        }
     });
 }
 

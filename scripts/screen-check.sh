@@ -410,6 +410,57 @@ restore_job() {
 }
 restore_job
 
+# --- a value typed and left with Tab is taken -------------------------------------------
+# In the speed controller the stiffness typed and left with Tab recomputes the
+# controller settings at once, as Return does; the focus goes on to the
+# slider beside the field.
+speed_tab_job() {
+  local window scg before
+  xdotool windowactivate --sync "$(window_starting "Setup ")" 2>/dev/null
+  click_at locatein "$setup_def" SpeedCtrl
+  speed_shown() { [ -n "$(window_named "Speed controller")" ] && located locatein 4_SpeedCtrlAdjust scdsc; }
+  if ! wait_for 10 speed_shown; then fail "the speed controller opens"; return; fi
+  window=$(window_named "Speed controller")
+  xdotool windowmove --sync "$window" 300 300 2>/dev/null
+  sleep 0.5
+  ask walk >/dev/null
+  scg=$(grep -P "(^|\.)4_SpeedCtrlAdjust\.SCG\t" "$out/walk.txt" | cut -f1 | head -n 1)
+  before=$(ask text "$scg")
+  click_at locatein 4_SpeedCtrlAdjust scdsc
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 50 "40"
+  xdotool key Tab
+  computed() { [ "$(ask text "$scg")" != "$before" ]; }
+  if wait_for 10 computed; then pass "the stiffness left with Tab is taken (speed gain $before -> $(ask text "$scg"))"
+  else fail "the stiffness left with Tab is taken" "speed gain stays \"$before\""; fi
+  check "Tab goes on to the slider beside the field" "$(status_of focus | sed 's/.*\.//')" "scdsc_slider"
+  sleep 0.3
+  capture speed_tab.png
+  "$bin/torvan_wm_close" "$window"
+  wait_for 3 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+  gone() { [ -z "$(window_named "Speed controller")" ]; }
+  wait_for 10 gone
+  log "captures: $out/speed_tab.png"
+}
+speed_tab_job
+
+# The PLC editor's toolbar at the editor window's size: all its nineteen tools
+# whole inside the window, below its menu bar (called from the PLC block).
+plc_toolbar_check() {
+  local editor_id=$1 wx wy ww wh mx my mw mh tx ty tw th inside=0 cut=""
+  read -r wx wy ww wh <<<"$(ask locate "$editor_id")"
+  read -r mx my mw mh <<<"$(ask locate "$editor_id.MenuBar")"
+  for id in $(seq 32768 32784) 32793 32794; do
+    read -r tx ty tw th <<<"$(ask locate "$editor_id.ToolBar.Tool$id")"
+    if [ -n "${th:-}" ] && [ "$tx" != "none" ] && [ $((tx + tw)) -le $((wx + ww)) ] && [ "$ty" -ge $((my + mh)) ]; then
+      inside=$((inside + 1))
+    else
+      cut="$cut $id"
+    fi
+  done
+  check "the PLC editor's toolbar shows its 19 tools whole below the menu${cut:+ (not:$cut)}" "$inside" "19"
+}
+
 # --- input reaches the model -----------------------------------------------------
 ask fixture >/dev/null
 wait_for 10 located locate ScreenFixture.Press || fail "the fixture window shows"
@@ -961,6 +1012,7 @@ if wait_for 20 plc_shown; then
   check "Ctrl+Home puts the caret at the start" "$(plc_line 1)" "YVAR A"
   sleep 0.3
   capture plc_editor.png
+  plc_toolbar_check "${plc_edit_id%.Edit}"
   # The syntax check lists its messages below the program; a line longer
   # than the list scrolls sideways (plc_syntax.png).
   editor_id=${plc_edit_id%.Edit}

@@ -1722,6 +1722,9 @@ TEST_F(Renderer, AMaximisedWindowIsRestoredByTheWindowManager) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->frame_state() == GwSTATE_NORMAL; }, 10000));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_FALSE(window->isMaximized());
-    main->maximize();
-    EXPECT_TRUE(Until([&] { return window->isMaximized(); }));
+    // Maximised again by the window manager: the model has the window's place.
+    window->windowHandle()->setWindowStates(Qt::WindowMaximized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->frame_state() == GwSTATE_MAXIMIZED; }, 10000));
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(screen::ToQRect(main->rect()), window->geometry());
 }
