@@ -100,7 +100,13 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
                 bool taken = false;
+                GwRef<> kept(widget);
                 Act(widget, [&] { taken = widget->press_key(code); });
+                // Return on a sheet may have begun a cell's edit: its editor
+                // takes the keys.
+                if (auto* sheet = dynamic_cast<GwSpreadSheet*>(kept.get()); sheet != nullptr && sheet->cell_has_focus())
+                    if (const Shown* editor = screen->Find(sheet->editor()); editor != nullptr && editor->widget)
+                        editor->widget->setFocus(Qt::OtherFocusReason);
                 return edit || taken;
             }
             const QByteArray bytes = key->text().toUtf8();
@@ -285,7 +291,6 @@ void FrameWindow::FollowWindowManagerState() {
     const Qt::WindowStates now = windowState();
     if (!isVisible() || model_ == nullptr || (now & Qt::WindowMinimized)) return;
     const bool maximized = (now & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
-    FlagScope user(followingUser_);
     Act(model_, [&] {
         if (maximized && model_->frame_state() != GwSTATE_MAXIMIZED) {
             model_->maximize();
@@ -357,12 +362,10 @@ bool FrameWindow::focusNextPrevChild(bool next) {
 void FrameWindow::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
     // The window manager maximised the window or gave it its size back (its
-    // button, a double click on the title): once the state has settled (a
-    // window manager may report a passing state while it maps the window as
-    // the program asked), the model's frame state follows, so the next sync
-    // does not undo it. Qt's own changes (the model's) are not spontaneous.
-    if (event->type() == QEvent::WindowStateChange && isWindow() && event->spontaneous())
-        QTimer::singleShot(kStateSettleMs, this, [this] { FollowWindowManagerState(); });
+    // button, a double click on the title): the model's frame state follows,
+    // so the next sync does not undo it. Qt's own changes (the model's) are
+    // not spontaneous.
+    if (event->type() == QEvent::WindowStateChange && isWindow() && event->spontaneous()) FollowWindowManagerState();
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isWindow()) PlaceFirstFocus();
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isWindow()) {
         Act(model_, [&] {

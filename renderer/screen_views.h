@@ -41,7 +41,6 @@ private:
     void PlaceFirstFocus();
     // The frame state the window manager gave the window, in the model.
     void FollowWindowManagerState();
-    static constexpr int kStateSettleMs = 300;
 
     GwRef<> model_;
     bool followingUser_ = false;

@@ -1513,7 +1513,8 @@ TEST_F(Renderer, TheWheelOverARowScrollsItsContainer) {
 
 // The keys move a list's highlighted row and the list selects it, so Return
 // opens the row the user sees, once; Shift extends the selection from where
-// it began, Ctrl moves the cursor alone. A selection list selects the same.
+// it began, Ctrl moves the cursor alone. A sheet acts on the cell the keys
+// made current; a selection list selects as a list does.
 TEST_F(Renderer, ReturnInAListActsOnTheHighlightedRowOnce) {
     GwCore* dialog = Load("Editing");
     auto* list = static_cast<GwMultiList*>(dialog->child("Rows"));
@@ -1540,6 +1541,33 @@ TEST_F(Renderer, ReturnInAListActsOnTheHighlightedRowOnce) {
     EXPECT_EQ(list->selected_rows(), (std::vector<int>{1, 2}));
     QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(list->selected_rows(), (std::vector<int>{1, 2}));
+
+    // In a sheet Return acts on the cell the arrows made current: the default
+    // action with a cell that is not editable, the edit of one that is.
+    GwCore* views = Load("Views");
+    auto* sheet = static_cast<GwSpreadSheet*>(views->child("Sheet"));
+    sheet->set_column_count(2);
+    sheet->set_row_count(3);
+    sheet->set_contents(2, 0, "7");
+    sheet->row_attribute(1)->editable = false;
+    std::vector<int> defaults;
+    sheet->bind(GwCB_DEFAULT, [&defaults](GwCore*, GwEvent* event) {
+        defaults.push_back(event->row * 10 + event->column);
+        return 1;
+    });
+    auto* table = Shown<QTableView>(sheet);
+    ASSERT_NE(table, nullptr);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 1)).center());
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(defaults, std::vector<int>{11});
+    EXPECT_FALSE(sheet->cell_has_focus());
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Left);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_TRUE(sheet->cell_has_focus()) << "the editable cell 2,0 is not edited";
+    EXPECT_EQ(sheet->editor()->text(), "7");
+    EXPECT_EQ(defaults.size(), 1u);
 
     GwCore* choices = Load("Choices");
     auto* one = static_cast<GwCombo*>(choices->child("One"));
@@ -1714,8 +1742,7 @@ TEST_F(Renderer, AMaximisedWindowIsRestoredByTheWindowManager) {
     main->maximize();
     QWidget* window = Shown(main);
     ASSERT_TRUE(Until([&] { return window->isMaximized(); }));
-    // As the window manager does: through the window system. The model
-    // follows once the state has settled.
+    // As the window manager does: through the window system.
     window->windowHandle()->setWindowStates(Qt::WindowNoState);
     // The program changes the window meanwhile; that puts no state on it.
     main->set_title("Main (restored)");
