@@ -124,7 +124,8 @@ public:
     QRect Place(GwCore* widget, QWidget* q) const;
     // The height of a window's menu bar that lies above its client area: a
     // menu bar without a rectangle of its own in a window whose widgets
-    // begin in the menu's row (a window whose menu the window system draws
+    // (other than containers) begin in the menu's row, as a toolbar at the
+    // client area's top (a window whose menu the window system draws
     // outside its client area). 0 when the menu bar is part of the client
     // area's layout or there is none.
     int MenuRowAbove(const GwCore* frame) const;

@@ -237,8 +237,11 @@ int Screen::MenuRowAbove(const GwCore* frame) const {
     if (shown == nullptr || !shown->widget || bar->rect_given()) return 0;
     const int height = shown->widget->sizeHint().height();
     for (const GwCore* child : frame->children()) {
+        // A container that spans the client area (kept for its size) does
+        // not count: the widgets in the menu's row do.
         if (child != bar && child->is_shown() && !child->is_frame() && !child->is_class(GwMENUBAR_CLASS) &&
-            !child->is_class(GwPOPUP_CLASS) && child->rect_given() && child->rect().y < height)
+            !child->is_class(GwPOPUP_CLASS) && child->kind() != GwCONTAINER_CLASS && child->rect_given() &&
+            child->rect().y < height)
             return height;
     }
     return 0;
