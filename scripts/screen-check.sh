@@ -320,6 +320,147 @@ else
   fail "a right click on a parameter row opens the list's popup" "row 3 not on the screen"
 fi
 
+# --- the keyboard alone: Alt+X, P, arrows, Return, Tab to OK, Return ------------------
+# The parameter editor comes up from the Extras menu with the keys alone; the
+# arrows move its highlighted row, Return opens that row's dialog (one of
+# it), Tab reaches its OK and Return presses it.
+keyboard_job() {
+  local editor start want number line highlighted tabs
+  xdotool windowactivate --sync "$(window_named "$title")" 2>/dev/null
+  sleep 0.3
+  xdotool key --delay 150 alt+x p
+  list_focused() { status_is focus "MainWindow.ParameterEditor.ParaList"; }
+  if wait_for 10 list_focused; then pass "Alt+X, P gives the parameter list the keyboard"
+  else fail "Alt+X, P gives the parameter list the keyboard" "focus on $(status_of focus)"; return; fi
+  editor=$(window_starting "Parameter editor")
+  start=$(status_of paralist_row)
+  want=$(( ${start:-0} + 5 ))
+  xdotool key --delay 120 Down Down Down Down Down
+  row_reached() { status_is paralist_row "$want"; }
+  wait_for 10 row_reached
+  check "five arrows down select the fifth row below" "$(status_of paralist_row)" "$want"
+  ask walk >/dev/null
+  highlighted=$(grep -P "ParaList\thighlighted\t" "$out/walk.txt" | cut -f3)
+  check "the highlighted row on the screen is the selected one" "$highlighted" "$want"
+  number=$(status_of paralist_number)
+  line=$(grep -P "ParaList\trow $want\t" "$out/walk.txt" | cut -f3 | cut -d'|' -f1-2)
+  capture keys_editor.png
+  xdotool key Return
+  wait_for 10 status_not paraedit ""
+  sleep 1
+  check "Return opens the dialog of the highlighted row ($line)" "$(status_of paraedit)" "${number:-(no row)}"
+  check "Return opens one dialog" "$(status_of paraedit_open)" "1"
+  capture keys_paraedit.png
+  ok_focused() { status_is focus "$(status_of focus | sed 's/\.[^.]*$//').OK"; }
+  tabs=0
+  until ok_focused || [ "$tabs" -ge 12 ]; do
+    xdotool key Tab
+    tabs=$((tabs + 1))
+    sleep 0.2
+  done
+  if ok_focused; then pass "Tab reaches the dialog's OK ($tabs times)"
+  else fail "Tab reaches the dialog's OK" "focus on $(status_of focus)"; fi
+  capture keys_ok.png
+  xdotool key Return
+  if wait_for 10 status_is paraedit ""; then pass "Return on OK closes the dialog"
+  else fail "Return on OK closes the dialog" "$(status_of paraedit_open) open"; fi
+  sleep 0.5
+  check "no box after OK" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+  capture keys_closed.png
+  [ -n "$editor" ] && xdotool windowactivate --sync "$editor" 2>/dev/null
+  log "captures: $out/keys_editor.png $out/keys_paraedit.png $out/keys_ok.png $out/keys_closed.png"
+}
+keyboard_job
+
+# --- the main window is restored and maximised by its title --------------------------
+# The program maximises its main window; a double click on the title gives it
+# its size back with the window manager, a second maximises it again, and the
+# model follows both (it stays as the user left it).
+restore_job() {
+  local main start x y w h
+  main=$(window_named "$title")
+  [ -z "$main" ] && { fail "the main window to restore"; return; }
+  xdotool windowactivate --sync "$main" 2>/dev/null
+  start=$(status_of main_rect)
+  IFS=, read -r x y w h <<<"$start"
+  xdotool mousemove --sync $((x + 300)) $((y > 8 ? y - 8 : 2)) click --repeat 2 --delay 80 1
+  changed() { status_not main_rect "$start"; }
+  if wait_for 10 changed; then pass "a double click on the title changes the main window's size ($start -> $(status_of main_rect))"
+  else fail "a double click on the title changes the main window's size" "stays $start"; return; fi
+  sleep 1
+  local toggled
+  toggled=$(status_of main_rect)
+  check "the main window keeps the size the title gave it" "$(status_of main_rect)" "$toggled"
+  IFS=, read -r _ _ tw _ <<<"$toggled"
+  if [ "${w:-0}" -ge 1200 ] || [ "${tw:-0}" -ge 1200 ]; then
+    pass "one of the two sizes is the maximised one ($w, $tw)"
+  else
+    fail "one of the two sizes is the maximised one" "$w, $tw"
+  fi
+  capture main_title_once.png
+  IFS=, read -r x y w h <<<"$toggled"
+  xdotool mousemove --sync $((x + 300)) $((y > 8 ? y - 8 : 2)) click --repeat 2 --delay 80 1
+  back() { status_is main_rect "$start"; }
+  if wait_for 10 back; then pass "a second double click gives the main window its first size back"
+  else fail "a second double click gives the main window its first size back" "$(status_of main_rect), was $start"; fi
+  sleep 1
+  check "the main window stays so" "$(status_of main_rect)" "$start"
+  capture main_title_twice.png
+  log "captures: $out/main_title_once.png $out/main_title_twice.png"
+}
+restore_job
+
+# --- a value typed and left with Tab is taken -------------------------------------------
+# In the speed controller the stiffness typed and left with Tab recomputes the
+# controller settings at once, as Return does; the focus goes on to the
+# slider beside the field.
+speed_tab_job() {
+  local window scg before
+  xdotool windowactivate --sync "$(window_starting "Setup ")" 2>/dev/null
+  click_at locatein "$setup_def" SpeedCtrl
+  speed_shown() { [ -n "$(window_named "Speed controller")" ] && located locatein 4_SpeedCtrlAdjust scdsc; }
+  if ! wait_for 10 speed_shown; then fail "the speed controller opens"; return; fi
+  window=$(window_named "Speed controller")
+  xdotool windowmove --sync "$window" 300 300 2>/dev/null
+  sleep 0.5
+  ask walk >/dev/null
+  scg=$(grep -P "(^|\.)4_SpeedCtrlAdjust\.SCG\t" "$out/walk.txt" | cut -f1 | head -n 1)
+  before=$(ask text "$scg")
+  click_at locatein 4_SpeedCtrlAdjust scdsc
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 50 "40"
+  xdotool key Tab
+  computed() { [ "$(ask text "$scg")" != "$before" ]; }
+  if wait_for 10 computed; then pass "the stiffness left with Tab is taken (speed gain $before -> $(ask text "$scg"))"
+  else fail "the stiffness left with Tab is taken" "speed gain stays \"$before\""; fi
+  check "Tab goes on to the slider beside the field" "$(status_of focus | sed 's/.*\.//')" "scdsc_slider"
+  sleep 0.3
+  capture speed_tab.png
+  "$bin/torvan_wm_close" "$window"
+  wait_for 3 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+  gone() { [ -z "$(window_named "Speed controller")" ]; }
+  wait_for 10 gone
+  log "captures: $out/speed_tab.png"
+}
+speed_tab_job
+
+# The PLC editor's toolbar at the editor window's size: all its nineteen tools
+# whole inside the window, below its menu bar (called from the PLC block).
+plc_toolbar_check() {
+  local editor_id=$1 wx wy ww wh mx my mw mh tx ty tw th inside=0 cut=""
+  read -r wx wy ww wh <<<"$(ask locate "$editor_id")"
+  read -r mx my mw mh <<<"$(ask locate "$editor_id.MenuBar")"
+  for id in $(seq 32768 32784) 32793 32794; do
+    read -r tx ty tw th <<<"$(ask locate "$editor_id.ToolBar.Tool$id")"
+    if [ -n "${th:-}" ] && [ "$tx" != "none" ] && [ $((tx + tw)) -le $((wx + ww)) ] && [ "$ty" -ge $((my + mh)) ]; then
+      inside=$((inside + 1))
+    else
+      cut="$cut $id"
+    fi
+  done
+  check "the PLC editor's toolbar shows its 19 tools whole below the menu${cut:+ (not:$cut)}" "$inside" "19"
+}
+
 # --- input reaches the model -----------------------------------------------------
 ask fixture >/dev/null
 wait_for 10 located locate ScreenFixture.Press || fail "the fixture window shows"
@@ -960,6 +1101,7 @@ if wait_for 20 plc_shown; then
   check "Ctrl+Home puts the caret at the start" "$(plc_line 1)" "YVAR A"
   sleep 0.3
   capture plc_editor.png
+  plc_toolbar_check "${plc_edit_id%.Edit}"
   # The syntax check lists its messages below the program; a line longer
   # than the list scrolls sideways (plc_syntax.png).
   editor_id=${plc_edit_id%.Edit}

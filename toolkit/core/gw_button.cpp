@@ -15,6 +15,11 @@ bool GwPushButton::click() {
     return true;
 }
 
+bool GwPushButton::KindKey(int key) {
+    if (key == GwKEY_RETURN) return click();
+    return GwCore::KindKey(key);
+}
+
 bool GwPushButton::Pushed(int code) {
     if (!is_alive() || !is_sensitive() || !is_visible()) return false;
     // A key held down has the focus, as under the user's finger: a window

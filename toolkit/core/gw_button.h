@@ -29,6 +29,9 @@ public:
 protected:
     ~GwPushButton() override = default;
     void copy_state_to(GwCore* copy) const override;
+    // Return presses the button that holds the focus, as a desktop's
+    // buttons do; the window's default button answers Return elsewhere.
+    bool KindKey(int key) override;
 
 private:
     bool Pushed(int code);

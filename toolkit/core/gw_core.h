@@ -163,6 +163,9 @@ public:
     // The rectangle the widget's definition gives it (its current one for a
     // widget made in code).
     GwRect definition_rect() const;
+    // Whether its definition or the program gave it a rectangle (else it
+    // has the toolkit's default one).
+    bool rect_given() const { return rect_given_; }
     // A frame's client area: its first control when the definitions place it
     // at the frame's origin with the frame's own size (both rectangles
     // given). The two keep one size:

@@ -47,6 +47,10 @@ TEST_F(Windows, KeysReachAnyWidgetBindingFirstThenTheKind) {
         {"State", 'x', false, {}, nullptr},
         {"Rows", GwKEY_RETURN, true, {"Rows key key=13", "Rows activate row=1"}, nullptr},
         {"", GwKEY_RETURN, true, {"OK activate"}, nullptr},
+        // A focused button takes Return itself; a field without an activate
+        // binding hands it to the default button once it confirmed.
+        {"Apply", GwKEY_RETURN, true, {"Apply activate"}, nullptr},
+        {"Field", GwKEY_RETURN, true, {"Field key key=13", "OK activate"}, nullptr},
         // Escape closes dialogs, not the application's frame.
         {"Rows", GwKEY_ESCAPE, false, {"Rows key key=27"}, [](GwCore* m) { EXPECT_TRUE(m->is_visible()); }},
         {"", GwKEY_ESCAPE, false, {}, [](GwCore* m) { EXPECT_TRUE(m->is_visible()); }},

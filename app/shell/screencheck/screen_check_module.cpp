@@ -25,6 +25,7 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_frame.h"
+#include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_screen.h"
@@ -127,8 +128,27 @@ GwCore* VisibleFrame(const std::string& definition) {
     return found;
 }
 
+// What the keyboard job reads: the widget that has the keyboard in the
+// model, and the parameter editor's highlighted row with its number.
+void KeyboardStatus(std::ostream& out) {
+    const GwCore* focus = GwCore::focus_widget();
+    out << "focus=" << (focus != nullptr ? focus->identifier() : std::string()) << "\n";
+    int dialogs = 0;
+    for (GwCore* frame : GwStackingOrder()) {
+        if (frame->definition_name() == "ParaEdit" && frame->is_visible()) ++dialogs;
+    }
+    out << "paraedit_open=" << dialogs << "\n";
+    GwCore* editor = VisibleFrame("ParameterEditor");
+    auto* list = editor != nullptr ? dynamic_cast<GwMultiList*>(editor->child("ParaList")) : nullptr;
+    if (list == nullptr) return;
+    const int row = list->first_selected();
+    out << "paralist_row=" << row << "\n";
+    out << "paralist_number=" << (row >= 0 ? list->cell(row, 0) : std::string()) << "\n";
+}
+
 std::string Status() {
     std::ostringstream out;
+    KeyboardStatus(out);
     GwCore* main = GetMainWindow();
     out << "startup=" << (StartupStepsFinished ? 1 : 0) << "\n";
     out << "first_show_ms=" << State().FirstShowMs << "\n";
