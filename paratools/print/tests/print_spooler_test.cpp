@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -189,8 +191,13 @@ protected:
         GwSetPrintOutputDirectory("");
         PlotTest::TearDown();
     }
-    static void PrintPlot(const std::string& printer) {
-        gwtest::ScriptModal({"Print", [](GwCore* w) { gwtest::Click(w->child("PDTake")); }, std::nullopt});
+    static void PrintPlot(const std::string& printer, const char* orientation = nullptr) {
+        gwtest::ScriptModal({"Print",
+                             [orientation](GwCore* w) {
+                                 if (orientation != nullptr) gwtest::Toggle(w->child(orientation));
+                                 gwtest::Click(w->child("PDTake"));
+                             },
+                             std::nullopt});
         gwtest::AnswerPrintDialog(OnPrinter(printer));
         CBPlotPrint(gwtest::Get("PlotTool/PWPrint"), nullptr, GwUD());
     }
@@ -210,6 +217,36 @@ TEST_F(PlotOnTheSpooler, TheLegendAndTheAxesAreOnPaper) {
     // The legend, the left axis from top to bottom, the time axis.
     ExpectInOrder(PaperText(), {"Speed", "Torque", "2.40", "1.65", "0.90", "0.0", "1.0", "2.0"});
     EXPECT_TRUE(KeptFiles().empty());
+}
+
+// The page size pdfinfo reads from the printed file ("842 x 595").
+std::string PaperSize() {
+    const std::optional<std::string> info = RunCommand("pdfinfo " + Spooler().PrintedFile(kPrinter).string());
+    if (!info) return "pdfinfo failed";
+    const size_t at = info->find("Page size:");
+    if (at == std::string::npos) return "no page size";
+    double width = 0.0, height = 0.0;
+    if (std::sscanf(info->c_str() + at + 10, " %lf x %lf", &width, &height) != 2) return "unread page size";
+    return std::to_string(std::lround(width)) + " x " + std::to_string(std::lround(height));
+}
+
+// The orientation chosen in the plot's print dialog is the page's that
+// comes out of the spooler: an A4 page upright, or on its side.
+TEST_F(PlotOnTheSpooler, TheChosenOrientationComesOutOfTheSpooler) {
+    struct Case {
+        const char* toggle;
+        const char* size;
+    };
+    for (const Case& c : {Case{"PDLandscapeToggle", "842 x 595"}, Case{"PDPortraitToggle", "595 x 842"}}) {
+        SCOPED_TRACE(c.toggle);
+        std::filesystem::remove(Spooler().PrintedFile(kPrinter));
+        PrintPlot(kPrinter, c.toggle);
+        EXPECT_TRUE(gwtest::Boxes().empty());
+        ASSERT_EQ(Spooler().WaitForNewJobs(1, kJobTimeoutMs), (std::vector<std::string>{"completed"}))
+            << Spooler().Log();
+        EXPECT_EQ(PaperSize(), c.size);
+        ExpectInOrder(PaperText(), {"Speed", "Torque"});
+    }
 }
 
 TEST_F(PlotOnTheSpooler, AQueueThatTakesNoJobSaysWhyAndTheDocumentIsKept) {
