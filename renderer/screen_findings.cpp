@@ -100,9 +100,22 @@ void CutCaptions(GwCore* widget, QWidget* q, std::vector<std::string>* found) {
             // The cell's own margin on either side of its text.
             const int room =
                 view->columnWidth(column) - 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-            if (view->fontMetrics().horizontalAdvance(text) > room && index.data(Qt::ToolTipRole).isNull()) {
+            // Wrapped at its blanks into the row's height, or on one line.
+            const QFontMetrics metrics = view->fontMetrics();
+            bool fits = metrics.horizontalAdvance(text) <= room;
+            if (!fits && view->wordWrap()) {
+                fits = metrics.boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextWordWrap, text).height() <=
+                       view->rowHeight(row);
+                for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+                    fits = fits && metrics.horizontalAdvance(word) <= room;
+            }
+            if (!fits) {
+                // A tooltip that shows the whole caption keeps it readable;
+                // noted apart, for the windows whose captions must show whole.
+                const bool tip = !index.data(Qt::ToolTipRole).isNull();
                 found->push_back(widget->identifier() + "\tcaption \"" + FromScreen(text) + "\" cut at row " +
-                                 std::to_string(row) + " column " + std::to_string(column));
+                                 std::to_string(row) + " column " + std::to_string(column) +
+                                 (tip ? ", whole in its tooltip" : ""));
             }
         }
     }
@@ -144,6 +157,10 @@ void Look(Screen* screen, QWidget* q, std::vector<std::string>* found) {
             // A container may lie under leaves as their background or frame;
             // two leaves, or two containers, never lie over each other.
             if (IsLeaf(model) != IsLeaf(other)) continue;
+            // An empty container (a client area kept at the window's size)
+            // shows nothing another widget could hide.
+            if ((!IsLeaf(model) && model->children().empty()) || (!IsLeaf(other) && other->children().empty()))
+                continue;
             const QRect both = r.intersected(otherQ->geometry());
             if (both.width() > 1 && both.height() > 1)
                 found->push_back(Describe(model, child) + "\tlies over " + Describe(other, otherQ));

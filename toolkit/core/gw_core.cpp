@@ -382,7 +382,17 @@ int Give(const GwCore* widget, bool across) {
             }
             give = std::min(give, room);
         } else {
-            give = std::min(give, size - (pos + extent));
+            // A container that stays shows nothing beyond its children.
+            int used = extent;
+            if (c->kind() == GwCONTAINER_CLASS && !c->children().empty()) {
+                used = 0;
+                for (const GwCore* inner : c->children()) {
+                    const GwRect o = inner->definition_rect();
+                    used = std::max(used, across ? o.x + o.width : o.y + o.height);
+                }
+                used = std::min(used, extent);
+            }
+            give = std::min(give, size - (pos + used));
         }
     }
     return std::max(give, 0);

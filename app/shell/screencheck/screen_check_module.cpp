@@ -368,6 +368,7 @@ void InspectFamilies(const std::string& families) {
         // The other firmware line's setup window would take this one's place.
         if (name.find("SetupMain") != std::string::npos) continue;
         State().Values["windows_at"] = name;
+        std::ofstream(State().Dir + "/window-progress.txt", std::ios::app) << name << std::endl;
         GwRef<> window(GwRcMgr::load(setup.get(), name.c_str(), 1));
         if (!window) continue;
         window->set_user_data(GwUD(static_cast<void*>(context)));

@@ -164,7 +164,7 @@ TEST_F(HelpTest, AnUnservedRequestSaysWhichFileAndWhy) {
     size_t boxes = BoxTexts().size();
     EXPECT_EQ(CB_ShowHelp(frame, nullptr, GwUD()), 0);
     ASSERT_EQ(platform::RecordedProgramStarts().size(), before + 1);
-    EXPECT_EQ(platform::RecordedProgramStarts().back().args.back(), LanguageFile("rk_help.pdf"));
+    EXPECT_EQ(platform::RecordedProgramStarts().back().args.back(), "\"" + LanguageFile("rk_help.pdf") + "\"");
     EXPECT_EQ(BoxTexts().size(), boxes);
     RemoveTreeFile(Language("rk_help.pdf"));
     gwtest::AnswerBox(GwRESULT_OK);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -219,15 +218,16 @@ TEST_F(PlotOnTheSpooler, TheLegendAndTheAxesAreOnPaper) {
     EXPECT_TRUE(KeptFiles().empty());
 }
 
-// The page size pdfinfo reads from the printed file ("842 x 595").
-std::string PaperSize() {
+// The orientation of the printed page as pdfinfo reads its size: wider
+// than high, or higher than wide (the queue's paper may be A4 or Letter).
+std::string PaperOrientation() {
     const std::optional<std::string> info = RunCommand("pdfinfo " + Spooler().PrintedFile(kPrinter).string());
     if (!info) return "pdfinfo failed";
     const size_t at = info->find("Page size:");
     if (at == std::string::npos) return "no page size";
     double width = 0.0, height = 0.0;
     if (std::sscanf(info->c_str() + at + 10, " %lf x %lf", &width, &height) != 2) return "unread page size";
-    return std::to_string(std::lround(width)) + " x " + std::to_string(std::lround(height));
+    return width > height ? "landscape" : height > width ? "portrait" : "square";
 }
 
 // The orientation chosen in the plot's print dialog is the page's that
@@ -235,16 +235,16 @@ std::string PaperSize() {
 TEST_F(PlotOnTheSpooler, TheChosenOrientationComesOutOfTheSpooler) {
     struct Case {
         const char* toggle;
-        const char* size;
+        const char* orientation;
     };
-    for (const Case& c : {Case{"PDLandscapeToggle", "842 x 595"}, Case{"PDPortraitToggle", "595 x 842"}}) {
+    for (const Case& c : {Case{"PDLandscapeToggle", "landscape"}, Case{"PDPortraitToggle", "portrait"}}) {
         SCOPED_TRACE(c.toggle);
         std::filesystem::remove(Spooler().PrintedFile(kPrinter));
         PrintPlot(kPrinter, c.toggle);
         EXPECT_TRUE(gwtest::Boxes().empty());
         ASSERT_EQ(Spooler().WaitForNewJobs(1, kJobTimeoutMs), (std::vector<std::string>{"completed"}))
             << Spooler().Log();
-        EXPECT_EQ(PaperSize(), c.size);
+        EXPECT_EQ(PaperOrientation(), c.orientation);
         ExpectInOrder(PaperText(), {"Speed", "Torque"});
     }
 }
