@@ -142,17 +142,16 @@ TEST_F(PosProgramEditorDialogTest, AnEditorThatCannotStartGivesWayToTheDesktopsT
     for (const Case& c :
          {Case{"..\\userdata", native, false}, Case{"Online", platform::ToNativePath(kPosProgramExchangeFile), true}}) {
         SCOPED_TRACE(c.mode);
+        MarkBoxes();
         gwtest::AnswerBox(GwRESULT_OK);
         gwtest::AnswerFile("..\\userdata\\a.prg");
         PosModEditorDialogCB(nullptr, nullptr, GwUD(c.mode));
         ASSERT_GE(platform::RecordedProgramStarts().size(), 2u);
         EXPECT_EQ(platform::RecordedProgramStarts().back(),
                   (platform::ProgramStart{editor, {editor, "--new-window", c.file}, c.wait}));
-        const std::vector<std::string> told = Texts();
-        ASSERT_FALSE(told.empty());
-        EXPECT_EQ(
-            told[0],
-            cannot + "\nThe positioning programs open in \"" + editor + "\", the desktop's program for text files.");
+        EXPECT_EQ(Texts(),
+                  (std::vector<std::string>{cannot + "\nThe positioning programs open in \"" + editor +
+                                            "\", the desktop's program for text files."}));
     }
 }
 
