@@ -135,6 +135,13 @@ void Look(Screen* screen, QWidget* q, std::vector<std::string>* found) {
         if (child == nullptr || child->isWindow() || !child->isVisible()) continue;
         GwCore* model = screen->ModelOf(child);
         if (model == nullptr || !GwRcMgr::is_valid_child(model)) {
+            // A container's caption, which the renderer shows for the
+            // container's text.
+            GwCore* owner = screen->ModelOf(q);
+            if (owner != nullptr && qobject_cast<QLabel*>(child) != nullptr) {
+                const std::string cut = CutText(child);
+                if (!cut.empty()) found->push_back(Describe(owner, child) + "\tcaption: " + cut);
+            }
             // A Qt part of the renderer's own (a scroll area's viewport): its
             // model widgets lie further down.
             Look(screen, child, found);

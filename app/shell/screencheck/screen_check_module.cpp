@@ -97,6 +97,9 @@ struct ScreenCheckState {
     // them opens is noted and answered with Cancel, so the look goes on.
     bool Inspecting = false;
     std::vector<std::string> Boxes;
+    // Frames in a modal run before the look began (the main window's own
+    // run): never ended by it.
+    std::vector<GwRef<>> RunningBefore;
     GwRef<> Inspected;
 };
 
@@ -298,9 +301,13 @@ int Inspect(GwCore* frame, const std::string& name) {
         const char* label;
         GwDimension size;
     };
+    // Larger, as far as the screen lets the window manager make it.
+    const GwDimension screen = GwScreenSize();
+    const GwDimension larger{std::max(own.width, std::min(own.width + 160, screen.width - 40)),
+                             std::max(own.height, std::min(own.height + 120, screen.height - 80))};
     const Step steps[] = {
         {"default", own},
-        {"larger", {own.width + 160, own.height + 120}},
+        {"larger", larger},
         {"smaller", {std::max(least.width, own.width - 160), std::max(least.height, own.height - 120)}}};
     int total = 0;
     for (const Step& step : steps) {
@@ -351,6 +358,10 @@ GwCore* ActiveSetup() {
 // setup window opens its windows, looked at and closed again; the setup
 // window itself where it stands. Writes "windows=N findings" when done.
 void InspectFamilies(const std::string& families) {
+    State().RunningBefore.clear();
+    for (GwCore* frame : GwStackingOrder()) {
+        if (frame->in_modal_run()) State().RunningBefore.emplace_back(frame);
+    }
     State().Inspecting = true;
     GwRef<> setup(ActiveSetup());
     int total = 0;
@@ -405,7 +416,10 @@ void InspectOpen(const std::string& label) {
 void AnswerBoxes() {
     if (!State().Inspecting) return;
     for (GwCore* frame : GwStackingOrder()) {
-        if (!frame->in_modal_run() || frame->modal_ended()) continue;
+        if (!frame->in_modal_run() || frame->modal_ended() || frame == GetMainWindow()) continue;
+        bool before = false;
+        for (const GwRef<>& running : State().RunningBefore) before = before || running.get() == frame;
+        if (before) continue;
         GwCore* message = frame->child("Message");
         State().Boxes.push_back(State().Values["windows_at"] + ": " + frame->definition_name() + " " +
                                 (message != nullptr ? message->text() : std::string()));
