@@ -145,8 +145,9 @@ lays_out() {
   local what=$1 window=$2 dw=$3 dh=$4 expected=$5 shot=$6
   shift 6
   local x y w h x2 y2 w2 h2 got
-  # Room to grow on the screen, so the window manager need not move it.
-  xdotool windowmove --sync "${window:-0}" 20 40 2>/dev/null
+  # Room to grow on the screen, so the window manager need not move it,
+  # below the main window's tool bar.
+  xdotool windowmove --sync "${window:-0}" 20 200 2>/dev/null
   sleep 0.3
   read -r x y w h <<<"$(ask "$@")"
   capture "${shot}_before.png"
@@ -940,6 +941,7 @@ if [ -n "$setup" ]; then
   xdotool windowactivate --sync "$setup" 2>/dev/null
   lays_out "the setup window's Close button" "$setup" 160 120 "160 120 0 0" setup_resize locatein "$setup_def" Close
   lays_out "the setup window's function row" "$setup" 160 120 "0 120 160 0" setup_row locatein "$setup_def" ContFunc
+  xdotool windowmove --sync "$setup" 600 560 2>/dev/null
 else
   fail "the setup window is open for its resize"
 fi
@@ -992,8 +994,10 @@ if wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice; then
   wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice.02 &&
     click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice.02
 fi
-pesco_setup() { ask status >/dev/null; located locatein 5_SetupMain Close; }
-if wait_for 30 pesco_setup; then
+pesco_setup() { located locatein 5_SetupMain Close; }
+wait_for 30 pesco_setup
+capture family5.png
+if pesco_setup; then
   sleep 1
   ask windows 15 >/dev/null
   if wait_for 240 windows_done; then pass "the family-5 windows are looked at ($(status_of windows))"

@@ -168,6 +168,9 @@ public:
         if (change == nullptr || change->kind != GwContentKind::kCellSet) {
             ShowColumnWidths(sheet, view);
             Scrolled(widget, q);
+        } else if (change->index < sheet->title_rows() || change->column < sheet->title_columns()) {
+            // A caption's new text may need more room.
+            ShowColumnWidths(sheet, view);
         }
     }
 

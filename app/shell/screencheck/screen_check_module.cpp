@@ -403,7 +403,10 @@ void InspectOpen(const std::string& label) {
     int total = 0;
     int looked = 0;
     for (GwCore* frame : GwStackingOrder()) {
-        if (!frame->is_visible() || frame->definition_name().empty() || frame->definition_name() == kFixtureWindow)
+        // A maximised window has the size the window manager gives it, not
+        // one of its own; the fixture is the check's.
+        if (!frame->is_visible() || frame->definition_name().empty() || frame->definition_name() == kFixtureWindow ||
+            frame->frame_state() == GwSTATE_MAXIMIZED)
             continue;
         const int n = Inspect(frame, label + ":" + frame->definition_name());
         if (n > 0) total += n;
