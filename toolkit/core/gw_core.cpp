@@ -382,9 +382,10 @@ int Give(const GwCore* widget, bool across) {
             }
             give = std::min(give, room);
         } else {
-            // A container that stays shows nothing beyond its children.
+            // A container that stays shows nothing beyond its children
+            // (none at all when it has none and no text).
             int used = extent;
-            if (c->kind() == GwCONTAINER_CLASS && !c->children().empty()) {
+            if (c->kind() == GwCONTAINER_CLASS && c->text().empty()) {
                 used = 0;
                 for (const GwCore* inner : c->children()) {
                     const GwRect o = inner->definition_rect();
@@ -392,7 +393,7 @@ int Give(const GwCore* widget, bool across) {
                 }
                 used = std::min(used, extent);
             }
-            give = std::min(give, size - (pos + used));
+            if (used > 0) give = std::min(give, size - (pos + used));
         }
     }
     return std::max(give, 0);
