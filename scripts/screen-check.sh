@@ -30,6 +30,9 @@ if [ "${1:-}" != "--inside" ]; then
   cmake -DUI_DIR="$root/ui" -DROOT="$root/build/screen-check/tree" -P ui/layout_runtime_tree.cmake >/dev/null
   # The user's guide, where the installation puts it.
   cp build/release/guide/rk_help.pdf build/screen-check/tree/LANGUAGE/044/
+  # The run drives' parameter descriptions, where the run command lays them.
+  cp sim/fixtures/run_drive.PIT build/screen-check/tree/LANGUAGE/044/4_001_30.PIT
+  cp sim/fixtures/run_drive_2.PIT build/screen-check/tree/LANGUAGE/044/5_001_20.PIT
   # One virtual X server for the whole check (two runs of the program),
   # ended when the check ends.
   timeout 480 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
@@ -135,6 +138,33 @@ grows_with() {
   capture "${shot}_after.png"
   check "$what follows its window's resize" "$(size_of "$@")" "$want"
 }
+# Resizes an X window by a step and checks that a control of it moves and
+# grows as its anchors say: "DX DY DW DH" is the change expected of the
+# control's place and size.
+lays_out() {
+  local what=$1 window=$2 dw=$3 dh=$4 expected=$5 shot=$6
+  shift 6
+  local x y w h x2 y2 w2 h2 got
+  # Room to grow on the screen, so the window manager need not move it,
+  # below the main window's tool bar.
+  xdotool windowmove --sync "${window:-0}" 20 200 2>/dev/null
+  sleep 0.3
+  read -r x y w h <<<"$(ask "$@")"
+  capture "${shot}_before.png"
+  eval "$(xdotool getwindowgeometry --shell "${window:-0}" 2>/dev/null)"
+  xdotool windowsize --sync "${window:-0}" $((WIDTH + dw)) $((HEIGHT + dh)) 2>/dev/null
+  moved() {
+    read -r x2 y2 w2 h2 <<<"$(ask "$@")"
+    got="$((${x2:-0} - ${x:-0})) $((${y2:-0} - ${y:-0})) $((${w2:-0} - ${w:-0})) $((${h2:-0} - ${h:-0}))"
+    [ "$got" = "$expected" ]
+  }
+  wait_for 10 moved "$@"
+  sleep 0.3
+  capture "${shot}_after.png"
+  check "$what follows its window's resize (moved, grown)" "$got" "$expected"
+  xdotool windowsize --sync "${window:-0}" "$WIDTH" "$HEIGHT" 2>/dev/null
+}
+
 # Number of colours in a region (WxH+X+Y) of a capture.
 colours() { convert "$out/$1" -crop "$2" +repage -format %k info:; }
 pixel() { convert "$out/$1" -format "%[pixel:p{$2,$3}]" info:; }
@@ -1133,6 +1163,63 @@ else
   fail "the PLC program opens in the editor" "$(plc_edit)"
 fi
 
+# --- the setup window, the oscilloscope and the position tables lay out ----------------
+# Grown with the window manager, the setup window keeps its buttons at its
+# edges and the oscilloscope widens its channel fields; the position tables
+# show their captions whole. Each is captured before and after.
+setup=$(window_starting "Setup ")
+if [ -n "$setup" ]; then
+  xdotool windowactivate --sync "$setup" 2>/dev/null
+  lays_out "the setup window's Close button" "$setup" 160 120 "160 120 0 0" setup_resize locatein "$setup_def" Close
+  lays_out "the setup window's function row" "$setup" 160 120 "0 120 160 0" setup_row locatein "$setup_def" ContFunc
+  xdotool windowmove --sync "$setup" 600 560 2>/dev/null
+else
+  fail "the setup window is open for its resize"
+fi
+click_at locate MainWindow.TB_Standard.TD_Scope
+if wait_for 20 status_is scope_open 1; then
+  sleep 1
+  scope=$(window_named "Oscilloscope")
+  lays_out "the oscilloscope's channel field" "$scope" 160 120 "0 0 160 0" scope_resize locatein DigitalScope ChVal0
+  lays_out "the oscilloscope's live value" "$scope" 160 120 "160 0 0 0" scope_value locatein DigitalScope ChAct0
+  "$bin/torvan_wm_close" "$scope"
+  wait_for 10 status_is scope_open 0
+else
+  fail "the oscilloscope opens for its resize"
+fi
+[ -n "$setup" ] && xdotool windowactivate --sync "$setup" 2>/dev/null
+click_at locatein "$setup_def" PosModDataEditor
+postab_shown() { [ -n "$(window_starting "Position tables")" ]; }
+open_done() { status_of open_windows | grep -qv '^\(starting\|running\)$'; }
+if wait_for 20 postab_shown; then
+  sleep 1
+  rm -f "$out/window-findings.txt"
+  ask openwindows postab >/dev/null
+  wait_for 60 open_done
+  capture postab.png
+  cuts=$(grep -c "PosTabEditor" "$out/window-findings.txt" 2>/dev/null)
+  check "the position tables show their captions and status texts whole" "${cuts:-0}" "0"
+  grep "PosTabEditor" "$out/window-findings.txt" 2>/dev/null | head -n 10 >>"$out/result.log"
+  "$bin/torvan_wm_close" "$(window_starting "Position tables")"
+  wait_for 5 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+else
+  fail "the position tables open from the setup window"
+fi
+
+# --- every window of the run drives' families, opened and looked at ----------------------
+# Each window of the active drive's family is opened against it as its setup
+# window opens its windows, and looked at in one pass: a text wider or higher
+# than its widget, a widget cut by its parent's edge and widgets lying over
+# each other, at the window's size, a larger and a smaller one (those it can
+# take), captured under windows/. The family-4 drive first, then the family-5
+# one. A box a window opens is answered with Cancel and listed.
+mkdir -p "$out/windows"
+rm -f "$out/window-findings.txt"
+windows_done() { status_of windows | grep -qv '^\(starting\|running\)$'; }
+ask windows 4 >/dev/null
+if wait_for 240 windows_done; then pass "the family-4 windows are looked at ($(status_of windows))"
+else fail "the family-4 windows are looked at" "$(status_of windows) at $(status_of windows_at)"; fi
+
 # --- a family-5 identification runs to its end with its progress window ---------------
 # The second drive made active through the Device menu; its motor data window
 # opens the identification, whose run shows its progress until the drive has
@@ -1192,5 +1279,28 @@ else
   fail "the motor data open the identification window" "$(ask status | grep -E 'x_|plot' | tr '\n' ' ')"
 fi
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png"
+# --- the family-5 windows, and the windows open now ---------------------------------------
+# The family-5 drive is the active one since its identification.
+pesco_setup() { located locatein 5_SetupMain Close; }
+wait_for 30 pesco_setup
+capture family5.png
+if pesco_setup; then
+  sleep 1
+  ask windows 15 >/dev/null
+  if wait_for 240 windows_done; then pass "the family-5 windows are looked at ($(status_of windows))"
+  else fail "the family-5 windows are looked at" "$(status_of windows) at $(status_of windows_at)"; fi
+else
+  fail "the family-5 drive's setup window is open for its windows"
+fi
+ask openwindows open >/dev/null
+wait_for 60 open_done
+findings=$(grep -c . "$out/window-findings.txt" 2>/dev/null)
+check "the windows show no cut text and no widgets over each other" "${findings:-0}" "0"
+if [ "${findings:-0}" != 0 ]; then
+  cut -f1,2 "$out/window-findings.txt" | sort | uniq -c | sort -rn | head -n 20 >>"$out/result.log"
+  head -n 40 "$out/window-findings.txt" >>"$out/result.log"
+fi
+ask boxes >"$out/window-boxes.txt"
+
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/"
 finish

@@ -23,10 +23,11 @@ class FrameWindowAdapterImpl : public Adapter {
 public:
     QWidget* Create(GwCore* widget, QWidget* parent) const override {
         auto* q = new FrameWindow(widget, parent);
-        // A window that cannot grow offers no maximise button.
+        // A window that cannot grow, or where nothing would follow its size,
+        // offers no maximise button.
         Qt::WindowFlags flags = (q->windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint |
                                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (widget->is_resizable()) flags |= Qt::WindowMinMaxButtonsHint;
+        if (widget->is_resizable() && widget->follows_resize()) flags |= Qt::WindowMinMaxButtonsHint;
         q->setWindowFlags(flags);
         return q;
     }
@@ -74,7 +75,7 @@ public:
                 r = inside;
             }
         }
-        if (widget->is_resizable()) {
+        if (widget->is_resizable() && widget->follows_resize()) {
             // The user may shrink it to where it stays usable.
             const GwDimension least = widget->least_usable_size();
             q->setMinimumSize(std::min(least.width, r.width()), std::min(least.height + menuRow, r.height()));

@@ -64,7 +64,8 @@
 
 namespace screen {
 QStringList NameFilters(const std::string& filter);
-}
+std::vector<std::string> Findings(GwCore* frame);
+}  // namespace screen
 
 namespace {
 
@@ -1788,3 +1789,52 @@ TEST_F(Renderer, AMaximisedWindowIsRestoredByTheWindowManager) {
     EXPECT_TRUE(window->isMaximized());
     EXPECT_EQ(screen::ToQRect(main->rect()), window->geometry());
 }
+namespace {
+
+// The screen check's look at a window: a word wider than its label, a widget
+// sticking out of its container and buttons over each other are found; a
+// text that fits, a group's title above its option and sheet captions that
+// wrap into a taller caption row are not.
+TEST_F(Renderer, TheLookAtAWindowFindsCutTextsAndWidgetsOverEachOther) {
+    GwCore* window = Load("Findings");
+    ASSERT_NE(window, nullptr);
+    auto* sheet = window->child<GwSpreadSheet>("Sheet");
+    sheet->set_row_count(4);
+    sheet->set_column_count(2);
+    sheet->set_title_rows(1);
+    sheet->set_title_columns(1);
+    sheet->set_column_width(0, 12);
+    sheet->set_column_width(1, 100);
+    sheet->set_contents(0, 1, "Positioning program variables");
+    for (int row = 1; row < 4; ++row) sheet->set_contents(row, 0, "T3" + std::to_string(row));
+    auto* view = Shown<QTableView>(sheet);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Until([&] { return view->isVisible(); }));
+    QCoreApplication::processEvents();
+
+    std::vector<std::string> found = screen::Findings(window);
+    auto about = [&](const std::string& id, const std::string& what) {
+        for (const std::string& line : found) {
+            if (line.find(window->identifier() + "." + id + "\t") != std::string::npos &&
+                line.find(what) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(about("LongWord", "word \"Identification\" wider")) << testing::PrintToString(found);
+    EXPECT_TRUE(about("Box.Sticking", "cut by its parent's edge")) << testing::PrintToString(found);
+    EXPECT_TRUE(about("First", "lies over " + window->identifier() + ".Second")) << testing::PrintToString(found);
+    EXPECT_EQ(found.size(), 3u) << testing::PrintToString(found);
+
+    // The group's title above its option, across the group.
+    auto* caption = Shown(window->child("Group"))->findChild<QLabel*>("caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->geometry(), QRect(0, 0, 180, 24));
+    // The caption column as wide as "T31", the last column giving it up;
+    // the caption row as high as its wrapped caption.
+    EXPECT_GE(view->columnWidth(0), view->fontMetrics().horizontalAdvance("T31"));
+    EXPECT_EQ(view->columnWidth(0) + view->columnWidth(1), 112);
+    EXPECT_GE(view->rowHeight(0), 2 * view->fontMetrics().lineSpacing());
+}
+
+}  // namespace
