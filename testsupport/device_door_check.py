@@ -23,6 +23,8 @@ WINDOW_FOLDERS = ["devicewin", "families", "plchost", "motor", "scope", "service
 CONVERTED = [
     "devicewin/window_frame",
     "app/shell",
+    "families/motor_setup",
+    "motor",
 ]
 # Where the old reader is defined (kept for the folders not yet converted).
 DEFINITIONS = {os.path.join("devicewin", "window_frame", "device_context.cpp"),
