@@ -23,6 +23,10 @@ WINDOW_FOLDERS = ["devicewin", "families", "plchost", "motor", "scope", "service
 CONVERTED = [
     "devicewin/window_frame",
     "app/shell",
+    "families/units_scaling",
+    "families/setup_windows",
+    "families/pos_programs",
+    "families/drive_runs",
     "families/motor_setup",
     "motor",
 ]
