@@ -105,6 +105,12 @@ void EquipRunServo(VirtualDrive& drive) {
     table.motor_ident.first_step_us = 1500000;
 }
 
+BootDriveSetup RunServoBootSetup() {
+    BootDriveSetup setup;
+    setup.wake_up = 1;
+    return setup;
+}
+
 void EquipRunSecond(VirtualDrive& drive) {
     AddPlc(drive.Table());
     Equip(drive, PescoModelProfile());
