@@ -922,14 +922,26 @@ printf ':020000021800E4\r\n:080010000102030405060708C4\r\n:00000001FF\r\n' >"$us
 click_at locate MainWindow.MenuBar.M_Device
 wait_for 10 located locate MainWindow.MenuBar.M_Device.MN_SearchDevice &&
   click_at locate MainWindow.MenuBar.M_Device.MN_SearchDevice
-searched() { status_is active_address 1 && status_is AnimatedStateMessage "" && status_is NonAnimatedStateMessage ""; }
+# The search ends the online work with the active device; it asks first.
+if wait_for 10 status_not x_QuestionBox ""; then click_at locatein x_QuestionBox Yes; fi
+sleep 1
+searched() {
+  status_is x_QuestionBox "" && status_is progress_message 0 && status_is active_address 1 &&
+    status_is AnimatedStateMessage "" && status_is NonAnimatedStateMessage ""
+}
 if wait_for 30 searched; then pass "a device search finds the servo drive"; else fail "a device search finds the servo drive"; fi
-sleep 2
+sleep 3
 click_at locate MainWindow.MenuBar.Extras
 wait_for 10 located locate MainWindow.MenuBar.Extras.LoadFirmware &&
   click_at locate MainWindow.MenuBar.Extras.LoadFirmware
-if wait_for 10 status_not x_QuestionBox ""; then click_at locatein x_QuestionBox Yes
-else fail "the download asks whether to load new firmware" "$(status_of x_WarningBox)"; fi
+question_is() { ask walk >/dev/null && grep -q "$1" "$out/walk.txt"; }
+if wait_for 10 question_is "Load new firmware into the active device"; then
+  capture firmware_question.png
+  click_at locatein x_QuestionBox Yes
+else
+  capture firmware_question.png
+  fail "the download asks whether to load new firmware" "$(status_of x_WarningBox)"
+fi
 if wait_for 10 file_dialog; then
   sleep 0.5
   xdotool key --delay 50 ctrl+a
@@ -968,7 +980,7 @@ fi
 sleep 1
 check "the servo drive is active after the download" "$(status_of active_address)" "1"
 check "no box is left after the download" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
-log "captures of the firmware download: $out/firmware_progress.png $out/firmware_loaded.png"
+log "captures of the firmware download: $out/firmware_question.png $out/firmware_progress.png $out/firmware_loaded.png"
 
 log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_close_asks.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png"
 finish

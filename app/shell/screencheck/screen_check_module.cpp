@@ -211,6 +211,7 @@ std::string Status() {
         GwCore* state = firmld->child("State");
         out << "firmld_state=" << (state != nullptr ? state->text() : std::string()) << "\n";
     }
+    out << "progress_message=" << (VisibleFrame("ProgressMessage") != nullptr ? 1 : 0) << "\n";
     if (Main* app = GetMain()) out << "active_address=" << app->GetActiveAddress() << "\n";
     out << "beeps=" << State().ShowWatcher.beeps << "\n";
     out << "clicks=" << State().Clicks << "\n";
