@@ -4,6 +4,7 @@
 // reading a running recorder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -415,6 +416,29 @@ TEST_F(RunDriveRecordingTest, ARisingEdgeOnASpeedStepTriggersTheRecordingAndReac
     EXPECT_LT(static_cast<int16_t>(Recorder().Sample(1, 0, trigger - 1)), 100);
     EXPECT_GE(static_cast<int16_t>(Recorder().Sample(1, 0, trigger)), 100);
     EXPECT_EQ(static_cast<int16_t>(Recorder().Sample(1, 0, 0)), 0);
+}
+
+// "Start" with an edge that does not come, "Stop", then "Read": the buffer
+// holds the rows recorded up to the stop, and they are what the plot gets.
+TEST_F(RunDriveRecordingTest, ARecordingStoppedBeforeItsTriggerIsReadWithItsRows) {
+    ASSERT_NE(OpenScope(), nullptr);
+    ASSERT_TRUE(gwtest::Toggle(Child("TrigModeRis")));
+    ASSERT_TRUE(gwtest::Replace(Child("TrigLevel"), "100\n"));
+    ASSERT_TRUE(gwtest::Click(Child("BT_ScopeStart")));
+    EXPECT_EQ(Child("State")->text(), "Recording");
+    gwtest::Advance(3000);
+    ASSERT_TRUE(gwtest::Click(Child("BT_ScopeStop")));
+    EXPECT_EQ(OnDrive(68).value, 0u);
+    // The page's timer offers "Read" once the recorder has stopped.
+    gwtest::Advance(3000);
+    MarkBoxes();
+    ASSERT_TRUE(gwtest::Click(Child("BT_ScopeRead")));
+    EXPECT_TRUE(NewBoxes().empty()) << ::testing::PrintToString(NewBoxes());
+    EXPECT_EQ(plotServer_->commands, Strings{"OpenFirst " + DefaultPlotFile()});
+    // One line a row, the drive standing still.
+    const std::string values = testsupport::ReadFile(testsupport::RuntimePath("TMP/Scope.DAT"));
+    ASSERT_GT(Recorder().Rows(), 0u);
+    EXPECT_EQ(static_cast<size_t>(std::count(values.begin(), values.end(), '\n')), Recorder().Rows()) << values;
 }
 
 }  // namespace
