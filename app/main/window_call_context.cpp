@@ -2,8 +2,12 @@
 
 #include "app/main/app_context.h"
 #include "app/main/main_object.h"
+#include "app/services/device_error.h"
+#include "app/services/message_box.h"
 #include "families/setup_contexts/setup_context.h"
 #include "families/setup_contexts/setup_context_registry.h"
+#include "parameters/parabase/para_base.h"
+#include "parameters/values/dstring.h"
 #include "toolkit/core/gw_core.h"
 
 namespace {
@@ -44,6 +48,12 @@ ParaBase* WindowCallContext::Base() const {
     return activeBase_.get();
 }
 
+std::shared_ptr<OnOffBase> WindowCallContext::SetupBaseRef() const {
+    std::shared_ptr<DeviceSetupContext> setup = SetupRef();
+    if (setup == nullptr || setup->Base == nullptr) return nullptr;
+    return std::shared_ptr<OnOffBase>(setup, setup->Base.get());
+}
+
 Main* WindowCallContext::GetMain() const { return App().GetMain(); }
 
 bool WindowCallContext::SetupUnchanged() const { return setup_ == nullptr || !setup_->IsRetired(); }
@@ -67,4 +77,99 @@ bool WindowCallContext::Unchanged() const {
     // A window on a file's copy does not depend on the device.
     if (setup_ != nullptr && setup_->Base != nullptr && !setup_->Base->IsOnline()) return true;
     return ActiveDeviceUnchanged();
+}
+
+// The device handle: the base the callback started with, while unchanged.
+
+ParaBase* WindowDevice::LiveBase() const {
+    if (!call_->Unchanged()) return nullptr;
+    return active_ ? call_->ActiveBase() : call_->Base();
+}
+
+bool WindowDevice::Present() const { return LiveBase() != nullptr; }
+
+bool WindowDevice::IsOnline() const {
+    ParaBase* base = LiveBase();
+    return base != nullptr && base->IsOnline();
+}
+
+int WindowDevice::Kind() const {
+    ParaBase* base = LiveBase();
+    return base != nullptr ? base->GetDeviceKind() : -1;
+}
+
+DeviceResult<double> WindowDevice::ReadDouble(int number, int element) {
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return DeviceResult<double>::ChangedWorld();
+    double value = 0.0;
+    int code = 0;
+    if (DeviceSetupContext* setup = call_->Setup(); setup != nullptr && !active_ && element == 0) {
+        code = setup->ReadDouble(number, &value);
+    } else {
+        code = base->IsOnline() ? base->ReadValueDouble(number, &value, element)
+                                : base->GetValueDouble(number, &value, element);
+    }
+    if (!call_->Unchanged()) return DeviceResult<double>::ChangedWorld();
+    return DeviceResult<double>(code, value);
+}
+
+DeviceResult<uint8_t> WindowDevice::ReadU8(int number, int element) {
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return DeviceResult<uint8_t>::ChangedWorld();
+    uint8_t value = 0;
+    const int code =
+        base->IsOnline() ? base->ReadValueU8(number, &value, element) : base->GetValueU8(number, &value, element);
+    if (!call_->Unchanged()) return DeviceResult<uint8_t>::ChangedWorld();
+    return DeviceResult<uint8_t>(code, value);
+}
+
+DeviceResult<int> WindowDevice::ReadString(int number, dstring& out) {
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return DeviceResult<int>::ChangedWorld();
+    const int code = base->IsOnline() ? base->ReadValueString(number, out) : base->GetValueString(number, out);
+    if (!call_->Unchanged()) return DeviceResult<int>::ChangedWorld();
+    return DeviceResult<int>(code, code);
+}
+
+DeviceResult<int> WindowDevice::Store(int number, double value, int element) {
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return DeviceResult<int>::ChangedWorld();
+    int code = 0;
+    if (DeviceSetupContext* setup = call_->Setup(); setup != nullptr && !active_) {
+        code = setup->StoreDouble(number, value, element);
+    } else {
+        code = base->IsOnline() ? base->WriteValueDouble(number, value, element)
+                                : base->SetValueDouble(number, value, element);
+    }
+    if (!call_->Unchanged()) return DeviceResult<int>::ChangedWorld();
+    return DeviceResult<int>(code, code);
+}
+
+DeviceResult<int> WindowDevice::StoreString(int number, const dstring& text, int element) {
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return DeviceResult<int>::ChangedWorld();
+    const int code =
+        base->IsOnline() ? base->WriteValueString(number, text, element) : base->SetValueString(number, text, element);
+    if (!call_->Unchanged()) return DeviceResult<int>::ChangedWorld();
+    return DeviceResult<int>(code, code);
+}
+
+DeviceResult<int> WindowDevice::Write(int number, double value, int element) {
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return DeviceResult<int>::ChangedWorld();
+    const int code = base->WriteValueDouble(number, value, element);
+    if (!call_->Unchanged()) return DeviceResult<int>::ChangedWorld();
+    return DeviceResult<int>(code, code);
+}
+
+Answer WindowDevice::DeviceError(int number, GwCore* parent) {
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return Answer::kChanged;
+    return call_->Confirm([&] { return ShowDeviceError(number, base, parent); });
+}
+
+Answer WindowDevice::ErrorMessage(int number, GwCore* parent) {
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return Answer::kChanged;
+    return call_->Confirm([&] { return ShowErrorMessageFor(number, base, parent); });
 }

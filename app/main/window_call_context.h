@@ -1,26 +1,69 @@
 // What a window's callback works with, reached through one object made at the
-// start of the call: its window, the device's parameter base, the setup
-// context its window carries, the application object, the window list and the
-// main window. Events run during a wait (a timed wait, a pump, a box, a serial
-// exchange that lets the user interface breathe), and meanwhile the user may
-// close the window, open the family's setup window again (which retires its
-// setup context), uncouple the devices or make another device active. Each
-// wait says afterwards whether the callback's world is still the one it
-// started with; a callback that finds it changed stops without touching what
-// it held. The context holds the setup context and the base for the length
-// of the call, so what a callback holds is never freed under it, and it
-// hands out neither once they changed. The window, the window list, the
-// main window and the waits come from WindowSurroundings, the part the
+// start of the call: its window, the device (through a handle), the setup
+// context its window carries, the application object, the window list and
+// the main window. Events run during a wait (a timed wait, a pump, a box, a
+// serial exchange that lets the user interface breathe), and meanwhile the
+// user may close the window, open the family's setup window again (which
+// retires its setup context), uncouple the devices or make another device
+// active. Each wait says afterwards whether the callback's world is still the
+// one it started with; a callback that finds it changed stops without
+// touching what it held. The context holds the setup context and the base for
+// the length of the call, so what a callback holds is never freed under it,
+// and it hands out neither once they changed. The window, the window list,
+// the main window and the waits come from WindowSurroundings, the part the
 // windows below the application object use alone.
+//
+// How window code uses it (the one door to a window's device):
+//
+// 1. A callback makes the context once, first thing; a helper never makes
+//    one, it takes its caller's by reference (`WindowCallContext& call`), so
+//    the baseline of "unchanged" is the callback's start:
 //
 //     int CB_Example(GwCore* widget, GwEvent*, GwUD) {
 //         WindowCallContext call(widget);
-//         if (call.Base() == nullptr) return 1;
-//         call.Base()->WriteValueDouble(550, 1.0, 0);
-//         if (!call.Wait(300)) return 1;  // closed, replaced or uncoupled
+//         WindowDevice device = call.Device();
+//         if (!device.Present()) return 1;           // no device, or changed
+//
+// 2. Reads, writes and stores go through the handle. Each checks the world
+//    before the access and again after it (a bus access is a wait: the
+//    serial layer lets events run while it waits for the drive). The result
+//    says Changed() once the world changed: then nothing was written, no box
+//    may follow, the callback returns. Store/ReadDouble follow the setup
+//    context's rule (device when online, table when offline); Write goes to
+//    the device.
+//
+//         const DeviceResult<double> speed = device.ReadDouble(550);
+//         if (speed.Changed()) return 1;
+//         if (!speed.Ok()) {                          // the access failed
+//             if (device.DeviceError(5) == Answer::kChanged) return 1;
+//             return 1;
+//         }
+//         const DeviceResult<int> stored = device.Store(551, *speed + 1.0);
+//         if (stored.Changed()) return 1;
+//
+// 3. Whatever else needs the base (a widget binding, a box naming the
+//    base, a data-set transfer) runs inside Access(): the base is handed to
+//    the function for that one call and never kept.
+//
+//         const DeviceResult<int> taken =
+//             device.Access([&](ParaBase& base) { return TakeWidgetValue(&base, child, false); });
+//         if (taken.Changed()) return 1;
+//
+// 4. Waits and questions cannot be ignored (all [[nodiscard]]). A question
+//    answers Yes, No, Cancel or Changed; Question() is for a Yes/No box,
+//    Confirm() for a box that goes on or cancels (an error or warning box):
+//
+//         if (!call.Wait(300)) return 1;             // closed, replaced, uncoupled
+//         const Answer go = call.Question([&] { return ShowQuestionMessage(17, call.Owner()); });
+//         if (go != Answer::kYes) return 1;           // No, or the world changed
 //         call.Window()->set_title("done");
 //         return 1;
 //     }
+//
+// The old entry points (Base(), Ask(), Transfer(), and DeviceContextOf()
+// with raw `->Base.get()` in the window folders) stay for the folders not
+// yet converted; they are deprecated: new and converted code uses Device(),
+// Question()/Confirm() and the handle's accesses.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +77,94 @@
 class DeviceSetupContext;
 class GwCore;
 class Main;
+class OnOffBase;
 class ParaBase;
+class WindowCallContext;
+class dstring;
+
+// The answer of a question asked through the context: the user's, or
+// kChanged when the world changed while the box was open (the answer then
+// no longer counts).
+enum class Answer { kYes, kNo, kCancel, kChanged };
+
+// What a device access through the context gave: Changed() when the world
+// was no longer the callback's before or after the access (nothing more may
+// be done: no write, no box), else the access's code (0 for success) and
+// the value read.
+template <typename T>
+class [[nodiscard]] DeviceResult {
+public:
+    static DeviceResult ChangedWorld() { return DeviceResult(); }
+    DeviceResult(int code, T value) : changed_(false), code_(code), value_(std::move(value)) {}
+
+    bool Changed() const { return changed_; }
+    // The access ran in an unchanged world and succeeded.
+    bool Ok() const { return !changed_ && code_ == 0; }
+    // The access's own code (0 for success); -1 once the world changed.
+    int Code() const { return code_; }
+    const T& Value() const { return value_; }
+    const T& operator*() const { return value_; }
+
+private:
+    DeviceResult() = default;
+    bool changed_ = true;
+    int code_ = -1;
+    T value_{};
+};
+
+// What Access() gives for a function's result type (true for none).
+template <typename R>
+using AccessValue = std::conditional_t<std::is_void_v<R>, bool, R>;
+
+// The window's device as the call context hands it out: the base the
+// callback started with, reached only while the world is unchanged. Cheap
+// to copy; valid for the length of the call that made the context.
+class WindowDevice {
+public:
+    // The window's device (the setup context's base, else the active
+    // device's); with `active`, the active device's base even where the
+    // window has a setup context (a command that reads the device into a
+    // file beside the setup context's view).
+    explicit WindowDevice(WindowCallContext& call, bool active = false) : call_(&call), active_(active) {}
+
+    // There is a device and the world is unchanged.
+    bool Present() const;
+    bool IsOnline() const;
+    // The device kind of the base (GetDeviceKind); -1 without a device.
+    int Kind() const;
+
+    // The read rule (the device when online, the table when offline).
+    DeviceResult<double> ReadDouble(int number, int element = 0);
+    DeviceResult<uint8_t> ReadU8(int number, int element = 0);
+    DeviceResult<int> ReadString(int number, dstring& out);
+    // The store rule (written to the device when online, set in the table
+    // when offline).
+    DeviceResult<int> Store(int number, double value, int element = 0);
+    DeviceResult<int> StoreString(int number, const dstring& text, int element = 0);
+    // Writes to the device itself.
+    DeviceResult<int> Write(int number, double value, int element = 0);
+
+    // Runs `access` with the base (once, for this call only): a widget
+    // binding, a data-set transfer, a lookup that needs the base. Checked
+    // before and after like every access.
+    // A function that returns nothing gives a DeviceResult<bool> (true).
+    template <typename Fn>
+    auto Access(Fn&& access) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, ParaBase&>>>;
+
+    // Device error `number` for the base (ShowDeviceError, a box over
+    // `parent`; the user may uncouple there): kYes when confirmed, kCancel
+    // when not, kChanged (no box) when the world changed before or while it
+    // was open.
+    [[nodiscard]] Answer DeviceError(int number, GwCore* parent = nullptr);
+    // Main error `number` for the base (ShowErrorMessageFor, an OK/Cancel
+    // box over `parent`).
+    [[nodiscard]] Answer ErrorMessage(int number, GwCore* parent = nullptr);
+
+private:
+    ParaBase* LiveBase() const;
+    WindowCallContext* call_;
+    bool active_ = false;
+};
 
 class WindowCallContext : public WindowSurroundings {
 public:
@@ -51,15 +181,27 @@ public:
     WindowCallContext(const WindowCallContext&) = delete;
     WindowCallContext& operator=(const WindowCallContext&) = delete;
 
+    // The window's device: every access through it checks the world.
+    WindowDevice Device() { return WindowDevice(*this); }
+    // The active device as it was when the context was made (see
+    // WindowDevice).
+    WindowDevice ActiveDevice() { return WindowDevice(*this, true); }
+
     // The window's setup context; null when it has none or once its owner
     // retired it.
     DeviceSetupContext* Setup() const;
     // The same as a shared owner, for what lives on after the call (a
     // recorder on the context's base); empty when Setup() is null.
     std::shared_ptr<DeviceSetupContext> SetupRef() const { return Setup() != nullptr ? setup_ : nullptr; }
+    // The setup context's base as a shared owner (it keeps the context
+    // alive), for an access object that checks this context's world before
+    // and after each access itself (the identification run's); empty when
+    // Setup() is null.
+    std::shared_ptr<OnOffBase> SetupBaseRef() const;
     // The device's parameter base: the setup context's when the window has
     // one, else the active device's. Null when there is none, or once it is
-    // no longer the one the callback started with.
+    // no longer the one the callback started with. Deprecated in window
+    // code: use Device(); kept for the folders not yet converted.
     ParaBase* Base() const;
     // The active device's parameter base as it was when the context was
     // made; null once another one is active or none is.
@@ -76,6 +218,39 @@ public:
 
     // The waits (Wait() and PumpEvents() as well) run the events that come
     // meanwhile and return Unchanged() afterwards.
+    // A Yes/No question (a call of the message box functions that returns
+    // true for Yes): kYes, kNo, or kChanged when the world changed while the
+    // box was open, or before it (then no box is shown).
+    template <typename Box>
+    [[nodiscard]] Answer Question(Box&& box) {
+        if (!Unchanged()) return Answer::kChanged;
+        const bool yes = std::forward<Box>(box)();
+        if (!Unchanged()) return Answer::kChanged;
+        return yes ? Answer::kYes : Answer::kNo;
+    }
+    // A box that goes on or cancels (an error or warning box, true to go
+    // on): kYes, kCancel or kChanged.
+    template <typename Box>
+    [[nodiscard]] Answer Confirm(Box&& box) {
+        if (!Unchanged()) return Answer::kChanged;
+        const bool go = std::forward<Box>(box)();
+        if (!Unchanged()) return Answer::kChanged;
+        return go ? Answer::kYes : Answer::kCancel;
+    }
+    // A transfer (a function that may let events run while it waits for the
+    // drive): its result, or Changed() when the world changed before (the
+    // transfer does not run) or during it.
+    template <typename Access>
+    auto Checked(Access&& access) -> DeviceResult<std::invoke_result_t<Access>> {
+        using R = std::invoke_result_t<Access>;
+        if (!Unchanged()) return DeviceResult<R>::ChangedWorld();
+        R result = std::forward<Access>(access)();
+        if (!Unchanged()) return DeviceResult<R>::ChangedWorld();
+        return DeviceResult<R>(0, std::move(result));
+    }
+
+    // Deprecated (Question/Confirm and Device()/Checked replace them); kept
+    // for the folders not yet converted.
     // Shows a box (a call of the message box functions); its answer, or none
     // when the world changed while it was open.
     template <typename Box>
@@ -100,3 +275,19 @@ private:
     int activation_ = 0;
     int activeAddress_ = -1;
 };
+
+template <typename Fn>
+auto WindowDevice::Access(Fn&& access) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, ParaBase&>>> {
+    using R = AccessValue<std::invoke_result_t<Fn, ParaBase&>>;
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return DeviceResult<R>::ChangedWorld();
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn, ParaBase&>>) {
+        std::forward<Fn>(access)(*base);
+        if (!call_->Unchanged()) return DeviceResult<R>::ChangedWorld();
+        return DeviceResult<R>(0, true);
+    } else {
+        R result = std::forward<Fn>(access)(*base);
+        if (!call_->Unchanged()) return DeviceResult<R>::ChangedWorld();
+        return DeviceResult<R>(0, std::move(result));
+    }
+}

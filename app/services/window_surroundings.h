@@ -49,9 +49,9 @@ public:
 
     // Processes events and timers until `ms` milliseconds have passed;
     // Unchanged() afterwards.
-    bool Wait(uint32_t ms);
+    [[nodiscard]] bool Wait(uint32_t ms);
     // Processes the pending events once; Unchanged() afterwards.
-    bool PumpEvents();
+    [[nodiscard]] bool PumpEvents();
 
 private:
     GwRef<> window_;

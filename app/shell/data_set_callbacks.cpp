@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/mainwindow/main_window.h"
 #include "app/mainwindow/signature_watch.h"
 #include "app/notes/risk_note.h"
@@ -326,22 +327,33 @@ int CB_NewParameterArchiv(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
+// The reset waits (the progress runs events each second): a device
+// uncoupled or another made active meanwhile is neither read nor reported
+// on afterwards.
 int CB_ResetDeviceParaSet(GwCore* widget, GwEvent*, GwUD) {
-    Main* main = ActiveMain();
+    WindowCallContext call(widget);
+    Main* main = call.GetMain();
     GwCore* parent = FrameOf(widget);
     if (main != nullptr && main->HasOnlineDevice()) {
-        if (main->IsActiveDeviceRunning()) {
+        const DeviceResult<bool> running = call.Checked([main] { return main->IsActiveDeviceRunning(); });
+        if (running.Changed()) return 1;
+        if (*running) {
             ShowInfoMessage(kInfoDeviceRunning, parent);
             return 1;
         }
-        ParaBase* active = main->ActiveParaBase();
+        WindowDevice active = call.ActiveDevice();
         const ResetStep step = ResetStepOf(main->GetActiveDeviceFamily());
-        if (ShowQuestionMessage(kQuestionReset, parent) && ShowRiskNoteAdjustmentChanged(parent)) {
+        Answer reset = call.Question([parent] { return ShowQuestionMessage(kQuestionReset, parent); });
+        if (reset == Answer::kYes) reset = call.Question([parent] { return ShowRiskNoteAdjustmentChanged(parent); });
+        if (reset == Answer::kChanged) return 1;
+        if (reset == Answer::kYes) {
             TheWindowHandler().CloseAll();
             ProgressMessage progress(kActivityReset, step.waitSeconds - 1);
             // A drive that starts its reset may not answer this write; the
             // read after the wait tells whether it came back.
-            active->WriteValueU16(kResetCommandParameter, step.code);
+            const DeviceResult<int> written =
+                active.Access([&](ParaBase& base) { return base.WriteValueU16(kResetCommandParameter, step.code); });
+            if (written.Changed()) return 1;
             ModalFlag = true;
             for (int second = 0; second < step.waitSeconds; ++second) {
                 progress.SetValue(static_cast<double>(second));
@@ -349,9 +361,10 @@ int CB_ResetDeviceParaSet(GwCore* widget, GwEvent*, GwUD) {
             }
             ModalFlag = false;
             uint16_t code = 0;
-            if (active->ReadValueU16(kResetCommandParameter, &code) != 0) {
-                ShowErrorMessage(kErrorNoAnswerAfterReset, parent);
-            }
+            const DeviceResult<int> read =
+                active.Access([&](ParaBase& base) { return base.ReadValueU16(kResetCommandParameter, &code); });
+            if (read.Changed()) return 1;
+            if (*read != 0) ShowErrorMessage(kErrorNoAnswerAfterReset, parent);
         }
     }
     if (GwCore* container = MainChild("MainContainer")) CB_CheckDeviceSignature(container, nullptr, GwUD());

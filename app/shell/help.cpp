@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
 #include "devicewin/window_frame/device_context.h"
@@ -100,10 +101,11 @@ int CBHelpButton(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CBDeviceHelp(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    double typeNumber = 0.0;
-    if (context == nullptr || context->ReadDouble(kDeviceCodeParameter, &typeNumber) != 0) return 1;
-    OpenDeviceManual(static_cast<unsigned>(typeNumber));
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    const DeviceResult<double> typeNumber = call.Device().ReadDouble(kDeviceCodeParameter);
+    if (!typeNumber.Ok()) return 1;
+    OpenDeviceManual(static_cast<unsigned>(*typeNumber));
     return 1;
 }
 

@@ -1,12 +1,16 @@
 #include "app/shell/run_mode_sets.h"
 
+#include <string>
+
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
 #include "app/services/device_error.h"
 #include "app/services/file_name_component.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
+#include "families/drive_runs/run_mode_change.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
@@ -47,50 +51,75 @@ std::string OutputPath(Main& main, const std::string& modeName) {
 
 }  // namespace
 
+// Each run mode's install lets events run (the line's waits, the pump after
+// each activity text): a device uncoupled, another made active or the setup
+// context made again meanwhile ends the run before anything more is written
+// or read into a file.
 int CB_GenerateRunModeParaSets(GwCore* widget, GwEvent*, GwUD) {
-    Main* main = GetMain();
+    WindowCallContext call(widget, WindowCallContext::ActiveDevicesSetup{});
+    Main* main = call.GetMain();
     if (main == nullptr || !main->HasOnlineDevice()) return 1;
-    DeviceSetupContext* context = main->GetSetupContext();
-    if (context == nullptr || !context->Base) return 1;
-    if (!ShowQuestionText(kRunModeSetsQuestion)) return 1;
-    if (!context->Base->IsOnline()) return 1;
-    if (context->CheckStatusWordBit()) {
-        ShowInfoMessageFor(kInfoDeviceRunning, context->Base.get(), widget != nullptr ? widget->frame() : nullptr);
+    DeviceSetupContext* context = call.Setup();
+    WindowDevice selector = call.Device();
+    WindowDevice active = call.ActiveDevice();
+    if (context == nullptr || !selector.Present() || !active.Present()) return 1;
+    if (call.Question([] { return ShowQuestionText(kRunModeSetsQuestion); }) != Answer::kYes) return 1;
+    if (!selector.IsOnline()) return 1;
+    const DeviceResult<bool> running = call.Checked([context] { return context->CheckStatusWordBit(); });
+    if (running.Changed()) return 1;
+    if (*running) {
+        GwCore* parent = widget != nullptr ? widget->frame() : nullptr;
+        (void)selector.Access([&](ParaBase& base) { return ShowInfoMessageFor(kInfoDeviceRunning, &base, parent); });
         return 1;
     }
     TheWindowHandler().CloseDeviceWindows();
 
-    ParaBase& selector = *context->Base;
-    ParaBase* active = main->ActiveParaBase();
-    double highest = 0.0;
-    selector.GetMaximumAsDouble(kRunModeSelectParameter, &highest);
-    const int count = static_cast<int>(highest);
-    KeptFilePaths kept(*active);
+    const DeviceResult<double> highest = selector.Access([](ParaBase& base) {
+        double value = 0.0;
+        base.GetMaximumAsDouble(kRunModeSelectParameter, &value);
+        return value;
+    });
+    if (highest.Changed()) return 1;
+    const int count = static_cast<int>(*highest);
+    KeptFilePaths kept(*call.ActiveBase());
     ActivMessage activity("");
+    const auto unchanged = [&call] { return call.Unchanged(); };
     for (int mode = 1; mode <= count; ++mode) {
         // Named by the value's own text: the stored value is still the
         // previous run mode here.
-        const std::string name = selector.FormatRawValue(kRunModeSelectParameter, mode, false);
-        activity.ShowText(platform::Format(kInstallingFormat, name).c_str());
-        GwProcessPendingEvents();
-        const RunModeReached reached = AwaitRunMode(*context, mode, nullptr);
-        if (reached == RunModeReached::kWriteFailed) return 1;
+        const DeviceResult<std::string> name = selector.Access(
+            [mode](ParaBase& base) { return std::string(base.FormatRawValue(kRunModeSelectParameter, mode, false)); });
+        if (name.Changed()) return 1;
+        activity.ShowText(platform::Format(kInstallingFormat, *name).c_str());
+        if (!call.PumpEvents()) return 1;
+        const RunModeReached reached = AwaitRunMode(*context, mode, nullptr, unchanged);
+        if (reached == RunModeReached::kWriteFailed || reached == RunModeReached::kWorldChanged) return 1;
+        if (!call.Unchanged()) return 1;
         if (reached == RunModeReached::kYes) main->SetStoredRunMode(static_cast<uint16_t>(mode));
-        if (reached == RunModeReached::kNo &&
-            !ShowErrorText(platform::Format(kRunModeNotReachedFormat, name).c_str())) {
+        if (reached == RunModeReached::kNo && call.Confirm([&] {
+                return ShowErrorText(platform::Format(kRunModeNotReachedFormat, *name).c_str());
+            }) != Answer::kYes) {
             return 1;
         }
 
-        const std::string path = OutputPath(*main, name);
-        active->InitFile(path.c_str());
+        const std::string path = OutputPath(*main, *name);
         activity.ShowMessage(kActivityReadDataSet);
-        if (active->ReadBusData(false) != 0) {
-            ShowErrorMessageFor(kDeviceErrorMessage, active);
+        const DeviceResult<int> read = active.Access([&](ParaBase& base) {
+            base.InitFile(path.c_str());
+            return base.ReadBusData(false);
+        });
+        if (read.Changed()) return 1;
+        if (*read != 0) {
+            (void)active.ErrorMessage(kDeviceErrorMessage);
             break;
         }
-        activity.ShowText(platform::Format(kWritingFormat, active->GetPath(kDFilePath)).c_str());
-        if (active->WriteFileBase() != 0) {
-            ShowWarningMessageFor(kDeviceErrorMessage, active);
+        const DeviceResult<int> written = active.Access([&](ParaBase& base) {
+            activity.ShowText(platform::Format(kWritingFormat, base.GetPath(kDFilePath)).c_str());
+            return base.WriteFileBase();
+        });
+        if (written.Changed()) return 1;
+        if (*written != 0) {
+            (void)active.Access([](ParaBase& base) { return ShowWarningMessageFor(kDeviceErrorMessage, &base); });
             break;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "app/main/editor_context.h"
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/mainwindow/main_window.h"
 #include "app/mainwindow/main_window_display.h"
 #include "app/services/app_files.h"
@@ -284,10 +285,14 @@ std::string TitleForFile(const std::string& title, const std::string& path) {
 }
 
 int CB_4_CallPosTabFileEditor(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr || context->Base == nullptr) return 1;
-    if (context->Base->IsOnline()) return CallPosTabEditor(widget, event, userData);
-    const std::string path = FileSetPathOf(*context->Base, "01d");
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    if (!device.Present()) return 1;
+    if (device.IsOnline()) return CallPosTabEditor(widget, event, userData);
+    const DeviceResult<std::string> file = device.Access([](ParaBase& base) { return FileSetPathOf(base, "01d"); });
+    if (file.Changed()) return 1;
+    const std::string& path = *file;
     TheWindowHandler().CloseByName(kPosTabEditorWindow);
     GwCore* editor = GwRcMgr::load(widget, kPosTabEditorWindow, 1);
     if (editor == nullptr) {

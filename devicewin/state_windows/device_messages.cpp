@@ -196,8 +196,8 @@ int DMSG_SaveAs(GwCore* widget, GwEvent*, GwUD) {
     if (path.empty()) return 1;
     // The log is read from a window still open; it does not depend on the
     // device.
-    call.PumpEvents();
-    if (!call.WindowOpen()) return 1;
+    // (so the pump's answer, which counts the device too, is not the test).
+    if (!call.PumpEvents() && !call.WindowOpen()) return 1;
     GwCore* log = LogOf(widget);
     SaveTextAs(log != nullptr ? log->text() : std::string(), path);
     return 1;

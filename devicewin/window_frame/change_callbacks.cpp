@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_context.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/widget_binding/widget_take.h"
@@ -101,59 +102,71 @@ void SwitchDependents(ParaBase* base, GwCore* widget, const std::string& names) 
     }
 }
 
-int BoundParameter(GwCore* child, ParaBase** base) {
-    DeviceSetupContext* context = DeviceContextOf(child);
-    if (context == nullptr) return 0;
-    *base = context->Base.get();
-    return ParameterFromWidgetName(*base, child->name());
+// The parameter `child` is bound to, through the device of the child's
+// window (a walk step has no caller's context: it is its own call); `use`
+// runs with the base when there is one. 0 when the window carries no setup
+// context or the child is bound to none.
+template <typename Use>
+int BoundParameter(GwCore* child, Use use) {
+    WindowCallContext call(child);
+    if (call.Setup() == nullptr) return 0;
+    const DeviceResult<int> bound = call.Device().Access([&](ParaBase& base) {
+        const int n = ParameterFromWidgetName(&base, child->name());
+        if (n != 0) use(base, n);
+        return n;
+    });
+    return bound.Changed() ? 0 : *bound;
 }
 
 }  // namespace
 
 int EnableBoundChild(GwCore* child, GwUD) {
-    ParaBase* base = nullptr;
-    const int n = BoundParameter(child, &base);
-    if (n != 0) child->set_sensitive(base->IsPresent(n));
+    BoundParameter(child, [child](ParaBase& base, int n) { child->set_sensitive(base.IsPresent(n)); });
     return 1;
 }
 
 int DisableBoundChild(GwCore* child, GwUD) {
-    ParaBase* base = nullptr;
-    if (BoundParameter(child, &base) != 0) child->disable();
+    BoundParameter(child, [child](ParaBase&, int) { child->disable(); });
     return 1;
 }
 
 int CB_DvFctParaChange(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
-    if (auto* sheet = dynamic_cast<GwSpreadSheet*>(widget)) {
-        CellChange change;
-        if (IsCellActivation(event) && ChangedCell(base, sheet, event, &change)) SetWidgetChanged(sheet, true);
-        return 1;
-    }
-    CheckWidgetChanged(base, widget, false);
-    SwitchDependents(base, widget, userData.string());
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    // Reads the table only: nothing here waits.
+    (void)call.Device().Access([&](ParaBase& base) {
+        if (auto* sheet = dynamic_cast<GwSpreadSheet*>(widget)) {
+            CellChange change;
+            if (IsCellActivation(event) && ChangedCell(&base, sheet, event, &change)) SetWidgetChanged(sheet, true);
+            return;
+        }
+        CheckWidgetChanged(&base, widget, false);
+        SwitchDependents(&base, widget, userData.string());
+    });
     return 1;
 }
 
 int CB_DvFctParaChangeDirect(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    if (!device.Present()) return 1;
     SetWidgetChanged(widget, false);
     if (auto* sheet = dynamic_cast<GwSpreadSheet*>(widget)) {
         CellChange change;
         // Parsed as the column's parameter, as the sheet's take-over does.
-        if (IsCellActivation(event) && ChangedCell(base, sheet, event, &change)) {
-            StoreText(base, sheet, change.Parameter, change.Element, change.Text);
-        }
+        (void)device.Access([&](ParaBase& base) {
+            if (IsCellActivation(event) && ChangedCell(&base, sheet, event, &change)) {
+                StoreText(&base, sheet, change.Parameter, change.Element, change.Text);
+            }
+        });
         return 1;
     }
-    SwitchDependents(base, widget, userData.string());
+    (void)device.Access([&](ParaBase& base) { SwitchDependents(&base, widget, userData.string()); });
     GwCore* taken = widget;
     if (dynamic_cast<GwToggle*>(widget) != nullptr && widget->parent() != nullptr) taken = widget->parent();
     SetWidgetChanged(taken, true);
-    TakeWidgetValue(base, taken, false);
+    // The store is a device access: a world changed before it writes nothing.
+    (void)device.Access([&](ParaBase& base) { return TakeWidgetValue(&base, taken, false); });
     return 1;
 }

@@ -1,6 +1,5 @@
 #include "devicewin/window_frame/device_save.h"
 
-#include <optional>
 #include <string>
 
 #include "app/main/window_call_context.h"
@@ -27,14 +26,18 @@ constexpr int kDeviceErrorMessage = 5;
 constexpr double kStoreDataSet = 1.0;
 
 bool SaveOnline(WindowCallContext& call, GwCore* widget, DeviceSetupContext* context) {
-    ParaBase* base = context->Base.get();
-    if (IsDeviceControlOpen(base)) {
-        const std::optional<bool> close = call.Ask([] { return ShowQuestionMessage(kCloseControlWindowsQuestion); });
-        if (!close || !*close) return false;
-        CloseDeviceControlWindows(base);
+    WindowDevice device = call.Device();
+    const DeviceResult<bool> controlOpen = device.Access([](ParaBase& base) { return IsDeviceControlOpen(&base); });
+    if (controlOpen.Changed()) return false;
+    if (*controlOpen) {
+        const Answer close = call.Question([] { return ShowQuestionMessage(kCloseControlWindowsQuestion); });
+        if (close != Answer::kYes) return false;
+        if (device.Access([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return false;
     }
-    if (base->WriteValueDouble(context->SaveParameter, kStoreDataSet, 0) != 0) {
-        ShowDeviceError(kDeviceErrorMessage, base, widget->frame());
+    const DeviceResult<int> stored = device.Write(context->SaveParameter, kStoreDataSet);
+    if (stored.Changed()) return false;
+    if (!stored.Ok()) {
+        (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
         return false;
     }
     context->Modified = false;
@@ -46,15 +49,17 @@ bool SaveOnline(WindowCallContext& call, GwCore* widget, DeviceSetupContext* con
     return true;
 }
 
-bool SaveFile(WindowCallContext& call, GwCore* widget, DeviceSetupContext* context) {
+bool SaveFile(WindowCallContext& call, GwCore* widget) {
     {
         ActivMessage activity(kFileSaveActivity);
         // A window closed meanwhile writes no file.
         if (!call.Wait(kFileSaveShowMs)) return false;
     }
-    ParaBase* base = context->Base.get();
-    if (base->WriteFileBase() == 0) return true;
-    ShowDeviceError(kDeviceErrorMessage, base, widget->frame());
+    WindowDevice device = call.Device();
+    const DeviceResult<int> written = device.Access([](ParaBase& base) { return base.WriteFileBase(); });
+    if (written.Changed()) return false;
+    if (*written == 0) return true;
+    (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
     return false;
 }
 
@@ -72,7 +77,7 @@ bool SaveDeviceData(WindowCallContext& call, GwCore* widget) {
     const std::string& title = widget->frame()->title();
     if (!title.empty()) entry += title + "\"";
     TheDataLogger().WriteEntry(entry);
-    return context->Base->IsOnline() ? SaveOnline(call, widget, context) : SaveFile(call, widget, context);
+    return call.Device().IsOnline() ? SaveOnline(call, widget, context) : SaveFile(call, widget);
 }
 
 int CB_SaveDevice(GwCore* widget, GwEvent*, GwUD) {
@@ -82,8 +87,12 @@ int CB_SaveDevice(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    const bool online = context->Base->IsOnline();
-    const std::string file = online ? std::string() : platform::ShownPath(context->Base->GetPath(kDFilePath));
+    WindowDevice device = call.Device();
+    const bool online = device.IsOnline();
+    const DeviceResult<std::string> path =
+        device.Access([](ParaBase& base) { return platform::ShownPath(base.GetPath(kDFilePath)); });
+    if (path.Changed()) return 1;
+    const std::string file = online ? std::string() : *path;
     if (!SaveDeviceData(call, widget)) return 1;
     if (online) {
         ShowInfoMessageWith(kSavedInDeviceInfo, {}, frame.get());
@@ -110,11 +119,11 @@ int Hide_CB_SetupMain(GwCore* widget, GwEvent* event, GwUD userData) {
     if (context == nullptr) return 1;
     if (UncouplingPending) context->Modified = false;
     if (!context->Modified) return 1;
-    const int question = context->Base->IsOnline() ? kSaveDeviceQuestion : kSaveFileQuestion;
-    const std::optional<bool> answer = call.Ask([question] { return ShowQuestionMessage(question); });
+    const int question = call.Device().IsOnline() ? kSaveDeviceQuestion : kSaveFileQuestion;
+    const Answer answer = call.Question([question] { return ShowQuestionMessage(question); });
     // A window gone or a context retired meanwhile has nothing left to save.
-    if (!answer) return 1;
-    if (*answer) {
+    if (answer == Answer::kChanged) return 1;
+    if (answer == Answer::kYes) {
         // A window without its own save button saves through itself.
         GwCore* window = widget->frame();
         GwCore* save = window->child(kSaveButtonName);

@@ -34,13 +34,50 @@ GwCore* Redirected(GwCore* window, GwCore* callerFrame) {
     return GwRcMgr::load(callerFrame, target.c_str(), 1);
 }
 
-void Refresh(GwCore* below, GwCore* frame) {
-    below->walk_through_children(ShowChildWidget, GwUD(static_cast<void*>(frame)));
+// What the refresh walk carries from step to step.
+struct ShowWalk {
+    WindowCallContext* call;
+    GwCore* frame;
+};
+
+// One step of the refresh: shows the child's value through the caller's
+// device handle; 0 (which stops the walk) once the world changed during a
+// read.
+int ShowChild(GwCore* child, GwUD walkData) {
+    const ShowWalk* walk = static_cast<const ShowWalk*>(walkData.pointer());
+    GwCore* frame = walk->frame;
+    if (child == nullptr || child->frame() != frame) return 1;
+    const std::string& name = child->name();
+    if (name.find(kSheetMarker) != std::string::npos) {
+        // The sheet refreshes itself.
+        child->post_user_event(0, 0);
+        return 1;
+    }
+    if (!child->has_binding(GwCB_HELP)) child->set_callback(GwCB_HELP, NoHelp);
+    const DeviceResult<int> shown = walk->call->Device().Access([&](ParaBase& base) {
+        const int n = ParameterFromWidgetName(&base, name);
+        if (n == 0 || !base.IsPresent(n)) return 1;
+        if (child != frame->first_control() && child != frame && LeadingNumber(name) != 0) {
+            // A control of its own kind shows itself.
+            if (GwCallback show = child->lookup_callback(GwCB_SHOW)) {
+                GwEvent event;
+                show(child, &event, GwUD());
+            }
+            return 1;
+        }
+        return ShowWidgetValue(&base, child);
+    });
+    return shown.Changed() ? 0 : *shown;
 }
 
-void InitTimer(GwCore* widget) {
-    const DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context->Base->IsOnline()) {
+void Refresh(WindowCallContext& call, GwCore* below, GwCore* frame) {
+    if (call.Setup() == nullptr) return;
+    ShowWalk walk{&call, frame};
+    below->walk_through_children(ShowChild, GwUD(static_cast<void*>(&walk)));
+}
+
+void InitTimer(WindowCallContext& call, GwCore* widget) {
+    if (call.Device().IsOnline()) {
         widget->start_timer(kFirstPollPeriodMs);
     } else {
         widget->stop_timer();
@@ -51,7 +88,7 @@ template <typename Refresh>
 int Tick(GwCore* widget, Refresh refresh) {
     const WindowCallContext call(widget);
     Main* main = call.GetMain();
-    if (DeviceContextOf(widget) == nullptr || main == nullptr) return 1;
+    if (call.Setup() == nullptr || main == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{kDeviceWindowPollMaximumMs, kDeviceWindowPollWeightMs, kDeviceWindowPollMinimumMs, widget};
     widget->stop_timer();
@@ -67,11 +104,14 @@ void SetRect(GwCore* widget, const GwRect& rect) {
 }  // namespace
 
 int CB_CallDeviceWindow(GwCore* widget, GwEvent*, GwUD userData) {
-    const WindowCallContext call(widget);
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr || userData.string().empty()) return 1;
     GwCore* callerFrame = widget->frame();
-    GwCore* window = LoadDeviceWindowForVersion(callerFrame, userData.string(), context->Base.get());
+    WindowDevice device = call.Device();
+    const DeviceResult<GwCore*> loaded = device.Access(
+        [&](ParaBase& base) { return LoadDeviceWindowForVersion(callerFrame, userData.string(), &base); });
+    GwCore* window = loaded.Changed() ? nullptr : *loaded;
     if (window == nullptr) return 1;
     window = Redirected(window, callerFrame);
     if (window == nullptr) return 1;
@@ -85,7 +125,7 @@ int CB_CallDeviceWindow(GwCore* widget, GwEvent*, GwUD userData) {
     window->set_user_data(GwUD(static_cast<void*>(context)));
     window->set_modality(kDeviceWindowModality);
     window->set_close_mode(kDeviceWindowCloseMode);
-    windows.Add(window, context->Base->IsOnline() ? 1 : 0, nullptr, nullptr, 0);
+    windows.Add(window, device.IsOnline() ? 1 : 0, nullptr, nullptr, 0);
     window->show();
     return 1;
 }
@@ -101,8 +141,9 @@ int CB_CloseDeviceWindow_Update_Parent(GwCore* window, GwEvent* event, GwUD user
 
 int CB_DvFctShowStandard(GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr || widget->frame() == nullptr) return 1;
+    WindowCallContext call(widget);
     GwCore* frame = widget->frame();
-    Refresh(frame, frame);
+    Refresh(call, frame, frame);
     // Everything shown is as stored: nothing to take over.
     EnableTakeOverButton(widget, false);
     return 1;
@@ -110,45 +151,29 @@ int CB_DvFctShowStandard(GwCore* widget, GwEvent*, GwUD) {
 
 int CB_DvFctShowObject(GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr || widget->frame() == nullptr) return 1;
-    Refresh(widget, widget->frame());
+    WindowCallContext call(widget);
+    Refresh(call, widget, widget->frame());
     return 1;
 }
 
 int ShowChildWidget(GwCore* child, GwUD frameData) {
-    auto* frame = frameData.pointer_as<GwCore>();
-    if (child == nullptr || child->frame() != frame) return 1;
-    DeviceSetupContext* context = DeviceContextOf(child);
-    if (context == nullptr) return 1;
-    const std::string& name = child->name();
-    if (name.find(kSheetMarker) != std::string::npos) {
-        // The sheet refreshes itself.
-        child->post_user_event(0, 0);
-        return 1;
-    }
-    if (!child->has_binding(GwCB_HELP)) child->set_callback(GwCB_HELP, NoHelp);
-    ParaBase* base = context->Base.get();
-    const int n = ParameterFromWidgetName(base, name);
-    if (n == 0 || !base->IsPresent(n)) return 1;
-    if (child != frame->first_control() && child != frame && LeadingNumber(name) != 0) {
-        // A control of its own kind shows itself.
-        if (GwCallback show = child->lookup_callback(GwCB_SHOW)) {
-            GwEvent event;
-            show(child, &event, GwUD());
-        }
-        return 1;
-    }
-    return ShowWidgetValue(base, child);
+    WindowCallContext call(child);
+    if (call.Setup() == nullptr) return 1;
+    ShowWalk walk{&call, frameData.pointer_as<GwCore>()};
+    return ShowChild(child, GwUD(static_cast<void*>(&walk)));
 }
 
 int CB_DvFctInitTimerObject(GwCore* widget, GwEvent* event, GwUD userData) {
-    if (DeviceContextOf(widget) == nullptr) return 1;
-    InitTimer(widget);
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    InitTimer(call, widget);
     return CB_DvFctShowObject(widget, event, userData);
 }
 
 int CB_DvFctInitTimerStandard(GwCore* widget, GwEvent* event, GwUD userData) {
-    if (DeviceContextOf(widget) == nullptr) return 1;
-    InitTimer(widget);
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    InitTimer(call, widget);
     return CB_DvFctShowStandard(widget, event, userData);
 }
 
@@ -181,7 +206,8 @@ void SetCompactLayout(GwCore* frame, const std::array<GwRect, 4>& rects) {
 }
 
 int CB_SwitchSize(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    const WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     // Without a recorded layout the rectangles are placeholders that would
     // pile every part of the window into one corner.
     if (context == nullptr || !context->LayoutRecorded) return 1;

@@ -123,16 +123,17 @@ int CB_DvFctParaProperties(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_DvFctParaHelp(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 0;
-    ParaBase* base = context->Base.get();
-    const int n = ParameterFromWidgetName(base, BindingName(widget));
-    if (n == 0 || !base->IsPresent(n)) return 0;
-    GwCore* window = PropertiesWindowUnder(widget->frame(), base->IsOnline());
-    if (window == nullptr) return 0;
-    Fill(window, base, n, FieldIndexFromWidgetName(widget->name()));
-    // Hidden and shown again, so it comes to the front.
-    window->hide();
-    window->show();
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 0;
+    (void)call.Device().Access([&](ParaBase& base) {
+        const int n = ParameterFromWidgetName(&base, BindingName(widget));
+        if (n == 0 || !base.IsPresent(n)) return;
+        GwCore* window = PropertiesWindowUnder(widget->frame(), base.IsOnline());
+        if (window == nullptr) return;
+        Fill(window, &base, n, FieldIndexFromWidgetName(widget->name()));
+        // Hidden and shown again, so it comes to the front.
+        window->hide();
+        window->show();
+    });
     return 0;
 }

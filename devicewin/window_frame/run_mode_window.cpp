@@ -78,51 +78,73 @@ std::string InstallQuestion(const std::string& entry) {
 
 }  // namespace
 
-void ShowRunModeSelection(GwCore* window, DeviceSetupContext* context) {
-    const WindowCallContext call(window);
+void ShowRunModeSelection(WindowCallContext& call, GwCore* window) {
+    DeviceSetupContext* context = call.Setup();
     if (window == nullptr || context == nullptr) return;
     call.Windows().CloseDeviceWindows();
-    double value = 0.0;
-    if (context->ReadDouble(context->RunModeParameter, &value) != 0) {
-        ShowDeviceError(kDeviceErrorMessage, context->Base.get(), window->frame());
+    WindowDevice device = call.Device();
+    const DeviceResult<double> value = device.ReadDouble(context->RunModeParameter);
+    if (value.Changed()) return;
+    if (!value.Ok()) {
+        (void)device.DeviceError(kDeviceErrorMessage, window->frame());
         return;
     }
-    OfferRunModeSetup(window, context, Truncated(value));
+    OfferRunModeSetup(call, window, Truncated(*value));
     if (GwCore* hand = window->frame()->child(kPositioningHandModeName)) {
-        const bool positioning = value >= kFirstPositioningRunMode && value <= kLastPositioningRunMode;
+        const bool positioning = *value >= kFirstPositioningRunMode && *value <= kLastPositioningRunMode;
         positioning ? hand->show() : hand->hide();
     }
 }
 
-void OfferRunModeSetup(GwCore* window, DeviceSetupContext* context, int runMode) {
+void ShowRunModeSelection(GwCore* window, DeviceSetupContext* context) {
+    WindowCallContext call(window);
+    if (call.Setup() != context) return;
+    ShowRunModeSelection(call, window);
+}
+
+void OfferRunModeSetup(WindowCallContext& call, GwCore* window, int runMode) {
     GwCore* frame = window != nullptr ? window->frame() : nullptr;
     GwCore* setup = frame != nullptr ? frame->child(kSetupControlName) : nullptr;
+    DeviceSetupContext* context = call.Setup();
     if (setup == nullptr || context == nullptr) return;
     const int page = context->SetupPageOf(runMode);
     // Without its window the button would open nothing.
-    const bool installed = SetupPageInstalled(frame, page, context->Base.get());
-    setup->set_sensitive(installed);
-    setup->set_tip_text(page != 0 && !installed ? kNoSetupPageWindowTip : "");
+    const DeviceResult<bool> installed =
+        call.Device().Access([&](ParaBase& base) { return SetupPageInstalled(frame, page, &base); });
+    if (installed.Changed()) return;
+    setup->set_sensitive(*installed);
+    setup->set_tip_text(page != 0 && !*installed ? kNoSetupPageWindowTip : "");
+}
+
+void OfferRunModeSetup(GwCore* window, DeviceSetupContext* context, int runMode) {
+    WindowCallContext call(window);
+    if (call.Setup() != context) return;
+    OfferRunModeSetup(call, window, runMode);
 }
 
 int CB_CallRunMode(GwCore* widget, GwEvent*, GwUD userData) {
-    const WindowCallContext call(widget);
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
-    double value = 0.0;
-    if (context->ReadDouble(context->RunModeParameter, &value) != 0) {
-        ShowDeviceError(kDeviceErrorMessage, base, widget->frame());
+    WindowDevice device = call.Device();
+    const DeviceResult<double> value = device.ReadDouble(context->RunModeParameter);
+    if (value.Changed()) return 1;
+    if (!value.Ok()) {
+        (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
         return 1;
     }
-    const std::string name = userData.string() + std::to_string(context->SetupPageOf(Truncated(value)));
-    GwCore* window = FreshRunModeWindow(widget->frame(), name, base);
+    const std::string name = userData.string() + std::to_string(context->SetupPageOf(Truncated(*value)));
+    const DeviceResult<GwCore*> made = device.Access([&](ParaBase& base) {
+        GwCore* window = FreshRunModeWindow(widget->frame(), name, &base);
+        if (window != nullptr) window->set_title(base.GetDispatchedValueText(context->RunModeParameter, 0));
+        return window;
+    });
+    GwCore* window = made.Changed() ? nullptr : *made;
     if (window == nullptr) return 1;
-    window->set_title(base->GetDispatchedValueText(context->RunModeParameter, 0));
     window->set_user_data(GwUD(static_cast<void*>(context)));
     window->set_modality(kDeviceWindowModality);
     window->set_close_mode(kDeviceWindowCloseMode);
-    call.Windows().Add(window, base->IsOnline() ? 1 : 0);
+    call.Windows().Add(window, device.IsOnline() ? 1 : 0);
     window->show();
     return 1;
 }
@@ -137,44 +159,50 @@ int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     Main* main = call.GetMain();
     if (context == nullptr || main == nullptr) return 1;
-    ParaBase* base = context->Base.get();
+    WindowDevice device = call.Device();
+    const bool online = device.IsOnline();
     GwCore* frame = widget->frame();
-    if (base->IsOnline() && context->CheckStatusWordBit()) {
-        ShowInfoMessageFor(kDeviceRunningInfo, base, frame);
+    if (online && context->CheckStatusWordBit()) {
+        (void)device.Access([&](ParaBase& base) { return ShowInfoMessageFor(kDeviceRunningInfo, &base, frame); });
         return 1;
     }
     auto* list = dynamic_cast<GwCombo*>(frame->child(context->ApplicationListName));
     if (list == nullptr) return 1;
-    double minimum = 0.0;
-    base->GetMinimumAsDouble(kRunModeSelectParameter, &minimum);
+    const DeviceResult<double> minimum = device.Access([](ParaBase& base) {
+        double value = 0.0;
+        base.GetMinimumAsDouble(kRunModeSelectParameter, &value);
+        return value;
+    });
+    if (minimum.Changed()) return 1;
     const int selected = list->first_selected();
-    const int target = Truncated(minimum) + selected;
+    const int target = Truncated(*minimum) + selected;
     if (selected < 0 || target == 0) return 1;
     const std::string entry = list->item_text(selected);
-    std::optional<bool> install = call.Ask([&] { return ShowQuestionText(InstallQuestion(entry).c_str(), frame); });
-    if (install && *install) install = call.Ask([&] { return ShowRiskNoteAdjustmentChanged(frame); });
-    if (!install) return 1;
-    if (!*install) {
+    Answer install = call.Question([&] { return ShowQuestionText(InstallQuestion(entry).c_str(), frame); });
+    if (install == Answer::kYes) install = call.Question([&] { return ShowRiskNoteAdjustmentChanged(frame); });
+    if (install == Answer::kChanged) return 1;
+    if (install != Answer::kYes) {
         CB_DvFctShowStandard(widget, event, userData);
         return 0;
     }
     const GwRef<> caller(widget);
-    const int written = base->IsOnline() ? base->WriteValueDouble(kRunModeSelectParameter, target)
-                                         : base->SetValueDouble(kRunModeSelectParameter, target);
-    if (written != 0) {
-        ShowDeviceError(kDeviceErrorMessage, base, call.GetMainWindow());
+    const DeviceResult<int> written = device.Access([&](ParaBase& base) {
+        return online ? base.WriteValueDouble(kRunModeSelectParameter, target)
+                      : base.SetValueDouble(kRunModeSelectParameter, target);
+    });
+    if (written.Changed()) return 1;
+    if (*written != 0) {
+        (void)device.DeviceError(kDeviceErrorMessage, call.GetMainWindow());
         return 1;
     }
     BusTransferGuard transfer;
-    if (base->IsOnline()) {
+    if (online) {
         main->IgnoreNextRunModeChange();
-        CloseDeviceControlWindows(base);
+        if (device.Access([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return 1;
         call.Windows().CloseDeviceWindows();
     }
     ActivMessage activity(kInstallingActivity);
-    const auto deviceUnchanged = [&] {
-        return call.SetupUnchanged() && (!base->IsOnline() || call.ActiveDeviceUnchanged());
-    };
+    const auto deviceUnchanged = [&] { return call.SetupUnchanged() && (!online || call.ActiveDeviceUnchanged()); };
     switch (AwaitRunMode(*context, target, call.GetMainWindow(), deviceUnchanged)) {
         case RunModeReached::kWriteFailed:
         case RunModeReached::kWorldChanged:
@@ -193,6 +221,8 @@ int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
     if (caller == nullptr || !deviceUnchanged()) return 1;
     GwCore* setup = SetupWindow(context, caller.get());
     caller->frame()->hide();
+    // The setup window's own world from here on (the caller's window may be
+    // among the device windows closed above).
     ShowRunModeSelection(setup, context);
     CB_DvFctShowStandard(setup, event, userData);
     UpdateActiveDeviceDisplay();

@@ -5,6 +5,7 @@
 
 class DeviceSetupContext;
 class GwCore;
+class WindowCallContext;
 class GwUD;
 struct GwEvent;
 
@@ -21,12 +22,19 @@ inline constexpr char kNoSetupPageWindowTip[] = "The setup page of this run mode
 // Closes the run-mode dependent windows (to reopen later), offers "Setup"
 // as OfferRunModeSetup does and shows "PosModHandMode" only for the
 // positioning run modes.
+// `window` is one carrying the caller's setup context.
+void ShowRunModeSelection(WindowCallContext& call, GwCore* window);
+// Deprecated (use the form with the caller's context): the same with a
+// context of its own made for `window`; nothing unless `context` is the one
+// that window carries.
 void ShowRunModeSelection(GwCore* window, DeviceSetupContext* context);
 // Enables "Setup" of the setup window `window` ("<family>_SetupMain") only
 // when run mode `runMode` has a setup page and that page's window
 // ("<family>_Setup_<page>", or its variant for the drive's firmware line) is
 // installed; a page without its window leaves the button disabled with a tip
 // that says why.
+void OfferRunModeSetup(WindowCallContext& call, GwCore* window, int runMode);
+// Deprecated: as ShowRunModeSelection's old form.
 void OfferRunModeSetup(GwCore* window, DeviceSetupContext* context, int runMode);
 // Opens the window of the active run mode: the user data's stem followed by
 // its setup page number, always fresh. Returns 1.

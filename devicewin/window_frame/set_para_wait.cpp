@@ -68,12 +68,10 @@ bool AwaitValue(WindowCallContext& call, int number, double written, const WaitR
     double x = written;
     while (!deadline.Expired()) {
         if (!call.Wait(kParaWaitPollMs)) return false;
-        DeviceSetupContext* context = call.Setup();
-        double read = 0.0;
-        const std::optional<int> result = call.Transfer([&] { return context->ReadDouble(number, &read); });
-        if (!result) return false;
+        const DeviceResult<double> read = call.Device().ReadDouble(number);
+        if (read.Changed()) return false;
         // A failed read leaves the last value.
-        if (*result == 0) x = read;
+        if (read.Ok()) x = *read;
         if (Reached(request.Kind, x, request.Target)) return true;
     }
     ShowErrorTextBox(texts.Timeout.c_str());
@@ -96,16 +94,20 @@ int CB_SetParaWait(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     GwCore* window = call.Window();
-    if (!TakeOverFrame(window, window)) return 1;
+    if (!TakeOverFrame(call, window, window)) return 1;
     EnableTakeOverButton(widget, false);
 
     const std::vector<std::string> words = GwSplitTokens(userData.string(), " ");
     const int number = Number(words, 0);
     const double value = Number(words, 1);
-    ParaBase* base = call.Base();
-    const int written =
-        base->IsOnline() ? base->WriteValueDouble(number, value, 0) : base->SetValueDouble(number, value, 0);
-    if (written != 0 && !call.Ask([&] { return ShowErrorMessageFor(kDeviceErrorMessage, base); })) return 1;
+    WindowDevice device = call.Device();
+    // Written to the device when online, set in the table when offline.
+    const DeviceResult<int> written = device.Access([&](ParaBase& base) {
+        return base.IsOnline() ? base.WriteValueDouble(number, value, 0) : base.SetValueDouble(number, value, 0);
+    });
+    if (written.Changed()) return 1;
+    // A refused write shows the error; a cancelled box stops the wait.
+    if (*written != 0 && device.ErrorMessage(kDeviceErrorMessage) != Answer::kYes) return 1;
 
     const GwRef<> button(widget);
     if (words.size() < 3 || words[2] != kWaitWord || widget->aux_text().empty()) return 1;

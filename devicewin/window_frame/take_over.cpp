@@ -20,18 +20,38 @@ bool CommitTyping(WindowCallContext& call, GwCore* widget) {
     return call.PumpEvents();
 }
 
+// What the walk over a window's widgets carries from step to step.
+struct TakeWalk {
+    WindowCallContext* call;
+    GwCore* frame;
+};
+
+// One step: takes the child's value through the caller's device handle; 0
+// (which stops the walk) when the take failed or the world changed during
+// its store.
+int TakeChildWidgetValue(GwCore* child, GwUD walkData) {
+    const TakeWalk* walk = static_cast<const TakeWalk*>(walkData.pointer());
+    if (child == nullptr || child->frame() != walk->frame) return 1;
+    const DeviceResult<int> taken =
+        walk->call->Device().Access([child](ParaBase& base) { return TakeWidgetValue(&base, child, false); });
+    if (taken.Changed()) return 0;
+    return *taken;
+}
+
 }  // namespace
 
-int TakeChildWidgetValue(GwCore* child, GwUD frameData) {
-    if (child == nullptr || child->frame() != frameData.pointer_as<GwCore>()) return 1;
-    DeviceSetupContext* context = DeviceContextOf(child);
-    if (context == nullptr) return 1;
-    return TakeWidgetValue(context->Base.get(), child, false);
+bool TakeOverFrame(WindowCallContext& call, GwCore* below, GwCore* frame) {
+    if (call.Setup() == nullptr || !call.Device().Present()) return false;
+    TakeWalk walk{&call, frame};
+    // walk_through_children gives 0 when a step stopped it.
+    if (below->walk_through_children(TakeChildWidgetValue, GwUD(static_cast<void*>(&walk))) == 0) return false;
+    return call.Unchanged();
 }
 
 bool TakeOverFrame(GwCore* below, GwCore* frame) {
-    // walk_through_children gives 0 when a step stopped it.
-    return below->walk_through_children(TakeChildWidgetValue, GwUD(static_cast<void*>(frame))) != 0;
+    WindowCallContext call(below);
+    if (call.Setup() == nullptr) return true;
+    return TakeOverFrame(call, below, frame);
 }
 
 int CB_DvFctTakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
@@ -42,7 +62,7 @@ int CB_DvFctTakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
     // A window closed or a device changed meanwhile takes nothing over.
     if (!CommitTyping(call, widget)) return 1;
     GwCore* window = widget->frame();
-    if (!TakeOverFrame(window, window)) return 1;
+    if (!TakeOverFrame(call, window, window)) return 1;
     CB_DvFctShowStandard(window, event, userData);
     context->Modified = true;
     return 1;
@@ -54,7 +74,7 @@ int TakeItForControl(GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     if (!CommitTyping(call, widget)) return 1;
-    if (!TakeOverFrame(widget->frame(), widget)) return 1;
+    if (!TakeOverFrame(call, widget->frame(), widget)) return 1;
     CB_DvFctShowStandard(widget, event, userData);
     context->Modified = true;
     return 1;
@@ -62,10 +82,11 @@ int TakeItForControl(GwCore* widget, GwEvent* event, GwUD userData) {
 
 int CB_DvFctOK(GwCore* widget, GwEvent*, GwUD) {
     GwWaitObject wait;
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    GwCore* window = widget->frame();
-    if (!TakeOverFrame(window, window)) return 1;
+    GwCore* window = call.Window();
+    if (!TakeOverFrame(call, window, window)) return 1;
     context->Modified = true;
     window->hide();
     return 1;
@@ -76,9 +97,10 @@ int CB_DvFctOK_IgnoreRm(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    if (context->Base->IsOnline()) {
+    WindowDevice device = call.Device();
+    if (device.IsOnline()) {
         if (Main* main = call.GetMain()) main->IgnoreNextRunModeChange();
-        CloseDeviceControlWindows(context->Base.get());
+        if (device.Access([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return 1;
     }
     return CB_DvFctOK(widget, event, userData);
 }

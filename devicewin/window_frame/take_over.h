@@ -6,6 +6,7 @@
 
 class GwCore;
 class GwUD;
+class WindowCallContext;
 struct GwEvent;
 
 // Takes every changed widget of the window over; when all were taken,
@@ -19,9 +20,13 @@ int CB_DvFctOK(GwCore* widget, GwEvent* event, GwUD userData);
 // Online, first lets the next run-mode change pass the signature watch and
 // closes the device-control windows; then CB_DvFctOK and its result.
 int CB_DvFctOK_IgnoreRm(GwCore* widget, GwEvent* event, GwUD userData);
-// One child of a take-over walk whose user data is the frame walked: 0 stops
-// the walk (the child's value was refused, and reported).
-int TakeChildWidgetValue(GwCore* child, GwUD frame);
-// Takes the changed widgets of `frame` below `below` over; true when every
-// one was taken. Used by the callbacks that write before they act.
+// Takes the changed widgets of `frame` below `below` over through the
+// caller's device handle; true when every one was taken. Used by the
+// callbacks that write before they act. False when a take was refused (and
+// reported) or the world changed during a store: the walk stops there and
+// nothing more is written.
+bool TakeOverFrame(WindowCallContext& call, GwCore* below, GwCore* frame);
+// Deprecated (use the form with the caller's context): the same with a
+// context of its own, for the folders not yet converted; true when the
+// window has no setup context.
 bool TakeOverFrame(GwCore* below, GwCore* frame);

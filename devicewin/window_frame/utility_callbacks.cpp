@@ -1,7 +1,9 @@
 #include "devicewin/window_frame/utility_callbacks.h"
 
 #include <cstdint>
+#include <optional>
 
+#include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "app/services/device_error.h"
 #include "app/services/user_level.h"
@@ -15,15 +17,19 @@ namespace {
 
 constexpr int kDeviceErrorMessage = 5;
 
-bool MotorIdentOffered(GwCore* widget, DeviceSetupContext* context) {
-    ParaBase* base = context->Base.get();
-    if (!base->IsOnline()) return false;
-    if (base->GetDeviceKind() != kIdentModeDeviceKind) return true;
-    uint8_t mode = 0;
-    if (base->ReadValueU8(kMotorIdentParameter, &mode) != 0) {
-        ShowDeviceError(kDeviceErrorMessage, base, widget->frame());
+// Whether the motor identification is offered; none (no change to the
+// widget) once the world changed during the read.
+std::optional<bool> MotorIdentOffered(WindowCallContext& call, GwCore* widget) {
+    WindowDevice device = call.Device();
+    if (!device.IsOnline()) return device.Present() ? std::optional<bool>(false) : std::nullopt;
+    if (device.Kind() != kIdentModeDeviceKind) return true;
+    const DeviceResult<uint8_t> read = device.ReadU8(kMotorIdentParameter);
+    if (read.Changed()) return std::nullopt;
+    if (!read.Ok()) {
+        if (device.DeviceError(kDeviceErrorMessage, widget->frame()) == Answer::kChanged) return std::nullopt;
         return false;
     }
+    const uint8_t mode = *read;
     if (mode == 0) return GetUserLevel() >= kIdentModeZeroLevel;
     if (mode == 1) return GetUserLevel() >= kIdentModeOneLevel;
     return false;
@@ -32,9 +38,10 @@ bool MotorIdentOffered(GwCore* widget, DeviceSetupContext* context) {
 }  // namespace
 
 int CB_ShowMotorIdent(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    widget->set_sensitive(MotorIdentOffered(widget, context));
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    const std::optional<bool> offered = MotorIdentOffered(call, widget);
+    if (offered) widget->set_sensitive(*offered);
     return 1;
 }
 
@@ -51,13 +58,15 @@ int CB_CallExplorer(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_SetDeviceNameAsText(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    double type = 0.0;
-    if (context->ReadDouble(kDeviceTypeParameter, &type) != 0) {
-        ShowDeviceError(kDeviceErrorMessage, context->Base.get(), widget->frame());
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    const DeviceResult<double> type = device.ReadDouble(kDeviceTypeParameter);
+    if (type.Changed()) return 1;
+    if (!type.Ok()) {
+        (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
         return 1;
     }
-    widget->set_text(GetDeviceTypeName(static_cast<unsigned>(type)));
+    widget->set_text(GetDeviceTypeName(static_cast<unsigned>(*type)));
     return 1;
 }

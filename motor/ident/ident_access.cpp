@@ -1,18 +1,23 @@
 #include "motor/ident/ident_access.h"
 
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
 #include "motor/ident/ident_parameters.h"
 #include "parameters/parabase/on_off_base.h"
 
+IdentAccess::IdentAccess(WindowCallContext& call)
+    : base_(call.SetupBaseRef()), unchanged_([&call] { return call.Unchanged(); }) {}
+
 bool IdentAccess::ReadQuiet(int role, double* out, int element) {
     const int number = IdentParameter(role);
-    return number != kNoIdentParameter && Unchanged() && base_->ReadValue(number, out, element) == 0;
+    // Checked again after the access: the line lets events run while it waits.
+    return number != kNoIdentParameter && Unchanged() && base_->ReadValue(number, out, element) == 0 && Unchanged();
 }
 
 bool IdentAccess::WriteQuiet(int role, double value, int element) {
     const int number = IdentParameter(role);
-    return number != kNoIdentParameter && Unchanged() && base_->WriteValue(number, value, element) == 0;
+    return number != kNoIdentParameter && Unchanged() && base_->WriteValue(number, value, element) == 0 && Unchanged();
 }
 
 bool IdentAccess::Read(int role, double* out, int element) {

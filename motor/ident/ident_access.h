@@ -2,10 +2,10 @@
 // the current run, through the window's base (on the device when online, in
 // its table when offline), with main error 5 for the base on a failure
 // unless the step ends quietly. A run lasts minutes and lets events run at
-// every wait, so the access holds the base it works on and asks, before each
-// access, whether the run's world (its window, setup context and device) is
-// still the one it started in: once it is not, every access fails without a
-// box and nothing more is written to the drive.
+// every wait, so the access holds the base it works on and asks, before and
+// after each access, whether the run's world (its window, setup context and
+// device) is still the one it started in: once it is not, every access fails
+// without a box and nothing more is written to the drive.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,7 @@
 #include <utility>
 
 class OnOffBase;
+class WindowCallContext;
 
 class IdentAccess {
 public:
@@ -20,6 +21,11 @@ public:
     // it always is.
     explicit IdentAccess(std::shared_ptr<OnOffBase> base, std::function<bool()> unchanged = {})
         : base_(std::move(base)), unchanged_(std::move(unchanged)) {}
+    // The run of a window callback: the base of the caller's setup context
+    // (held for the run) and the context's own check of its world, so the
+    // run stops on exactly what stops the callback. The context outlives
+    // the access.
+    explicit IdentAccess(WindowCallContext& call);
 
     bool Read(int role, double* out, int element = 0);
     bool Write(int role, double value, int element = 0);

@@ -82,8 +82,7 @@ int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr || context->Base == nullptr) return 1;
-    IdentAccess access(std::shared_ptr<OnOffBase>(call.SetupRef(), context->Base.get()),
-                       [&call] { return call.Unchanged(); });
+    IdentAccess access(call);
     OnOffBase* base = access.Base();
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
@@ -129,8 +128,7 @@ int CB_CloseMotorIdent(GwCore* widget, GwEvent* /*event*/, GwUD /*userData*/) {
     WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr || context->Base == nullptr) return 1;
-    IdentAccess access(std::shared_ptr<OnOffBase>(call.SetupRef(), context->Base.get()),
-                       [&call] { return call.Unchanged(); });
+    IdentAccess access(call);
     double state = 0.0;
     if (!access.Read(kIdentState, &state)) return 0;
     if (state != kIdentStateRunning || !State().ConfirmStopFirstTime) return 1;

@@ -22,6 +22,13 @@ constexpr double kRangeMargin = 0.05;
 // turning over.
 constexpr double kHalfUp = 0.4999999999;
 constexpr double kLargestValue = 1e300;
+// The smallest magnitude an axis is scaled at: a first digit further right
+// would need a power of ten beyond what a double holds (10^308), so such a
+// minimum counts as 0 and no step is smaller.
+constexpr double kSmallestMagnitude = 1e-300;
+// An axis spans at least this share of its minimum's magnitude, so that its
+// maximum and its ticks differ from the minimum in a double.
+constexpr double kNarrowestSpan = 1e-12;
 
 std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -107,11 +114,14 @@ NiceAxis NiceAxisRange(double maximum, double minimum, int divisions) {
     NiceAxis nice;
     int minDecimals = 0;
     double newMin = 0;
-    if (minimum != 0) newMin = RoundToHalfUnits(minimum, true, &minDecimals);
-    const double step = (maximum - newMin) / divisions;
+    if (std::fabs(minimum) >= kSmallestMagnitude) newMin = RoundToHalfUnits(minimum, true, &minDecimals);
+    // A range too narrow to be divided (a single value, or values a few
+    // digits apart at the last place) is widened upwards to one that is.
+    const int n = std::max(divisions, 1);
+    const double span = std::max({maximum - newMin, std::fabs(newMin) * kNarrowestSpan, kSmallestMagnitude * n});
     int stepDecimals = 0;
-    nice.Step = step != 0 ? RoundToHalfUnits(step, false, &stepDecimals) : 0;
-    nice.Range = {newMin, newMin + divisions * nice.Step};
+    nice.Step = RoundToHalfUnits(span / n, false, &stepDecimals);
+    nice.Range = {newMin, newMin + n * nice.Step};
     nice.Format = LabelFormat(std::max(minDecimals, stepDecimals));
     return nice;
 }
@@ -227,7 +237,9 @@ AxisRange PlotData::ColumnRange(int first, int count) const {
 }
 
 void PlotData::ComputeRanges() {
-    BaseX = ColumnRange(0, 1);
+    // A single point in time is widened as a single channel value is, so
+    // that the time axis has a span to divide.
+    BaseX = SingleValueRange(ColumnRange(0, 1));
     DataLeft = LeftCount > 0 ? SingleValueRange(ColumnRange(1, LeftCount)) : AxisRange{-1, 1};
     BaseLeft = WithMargins(DataLeft);
     if (RightCount > 0) {

@@ -27,7 +27,10 @@ struct NiceAxis {
 
 // Rounds a range for `divisions` divisions: the minimum down to one or one
 // and a half units of its first digit, the step up likewise, the maximum
-// `divisions` steps above the minimum.
+// `divisions` steps above the minimum. Any finite range (up to 1e300 either
+// way) gives finite limits, a step above 0 and a maximum above the minimum:
+// a minimum closer to 0 than 1e-300 counts as 0, and a range too narrow to
+// divide is widened upwards.
 NiceAxis NiceAxisRange(double maximum, double minimum, int divisions);
 
 // The first tick and the step of an axis: with fixed ranges the range split

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main/tests/main_fixture.h"
 #include "app/main/window_call_context.h"
@@ -145,8 +146,67 @@ TEST_P(WindowCallContextTest, AChangeDuringTheWaitIsReportedAndWhatChangedIsNoLo
     }
 }
 
+// Once the world changed, the device handle refuses every access: nothing is
+// read or written on any drive, no box is shown, and each result says so.
+TEST_P(WindowCallContextTest, AfterAChangeTheDeviceHandleNeitherReadsNorWritesNorShowsABox) {
+    const Case c = GetParam();
+    WindowCallContext call(button_);
+    WindowDevice device = call.Device();
+    ASSERT_TRUE(device.Present());
+    const double mode = 1.0;
+
+    EXPECT_FALSE(WaitWithChange(call, c));
+    for (auto& [address, drive] : drives_) drive->ClearCapture();
+    const size_t boxes = gwtest::Boxes().size();
+
+    EXPECT_FALSE(device.Present());
+    EXPECT_TRUE(device.ReadDouble(kRunModeReadParameter).Changed());
+    EXPECT_TRUE(device.Store(kRunModeReadParameter, mode).Changed());
+    EXPECT_TRUE(device.Write(kRunModeReadParameter, mode).Changed());
+    EXPECT_TRUE(device.ReadU8(kRunModeReadParameter).Changed());
+    bool ran = false;
+    EXPECT_TRUE(device
+                    .Access([&](ParaBase&) {
+                        ran = true;
+                        return 0;
+                    })
+                    .Changed());
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(device.DeviceError(5), Answer::kChanged);
+    EXPECT_EQ(device.ErrorMessage(5), Answer::kChanged);
+    EXPECT_EQ(call.Question([] { return ShowQuestionTextBox("Go on?"); }), Answer::kChanged);
+    EXPECT_EQ(gwtest::Boxes().size(), boxes);
+    for (auto& [address, drive] : drives_) EXPECT_TRUE(drive->Capture().TelegramTexts().empty()) << address;
+}
+
+// A change during the handle's own bus access (the slow line lets events run
+// while it waits for the reply) is reported by that access.
+using HandleReadTest = WindowCallContextTest;
+
+TEST_P(HandleReadTest, AChangeDuringTheHandlesReadIsReportedByTheRead) {
+    const Case c = GetParam();
+    WindowCallContext call(button_);
+    WindowDevice device = call.Device();
+    drives_.at(kAddress)->SetReplyDelayUs(1'500'000);
+    gwtest::At(1200, [this, c] { MakeChange(c.change); });
+    const DeviceResult<double> read = device.ReadDouble(kRunModeReadParameter);
+    drives_.at(kAddress)->SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+    EXPECT_TRUE(read.Changed());
+    EXPECT_FALSE(read.Ok());
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWaitAndChange, WindowCallContextTest, ::testing::ValuesIn(worldchange::EveryCase()),
                          worldchange::CaseName);
+
+std::vector<Case> SlowReadCases() {
+    std::vector<Case> cases;
+    for (const Case& c : worldchange::EveryCase()) {
+        if (c.wait == WaitKind::kSlowRead) cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, HandleReadTest, ::testing::ValuesIn(SlowReadCases()), worldchange::CaseName);
 
 // Nothing changes: every wait reports the world unchanged and hands out the
 // same objects afterwards.
@@ -164,6 +224,16 @@ TEST_F(MainTest, AWaitWithoutAChangeKeepsTheWorld) {
     EXPECT_EQ(call.Ask([] { return ShowQuestionTextBox("Go on?"); }), std::optional<bool>(true));
     EXPECT_EQ(call.Transfer([base] { return base->ReadBusParameter(kRunModeReadParameter, 0, 1); }),
               std::optional<int>(0));
+    EXPECT_EQ(call.Question([] { return ShowQuestionTextBox("Go on?"); }), Answer::kYes);
+    gwtest::AnswerBox(GwRESULT_NO);
+    EXPECT_EQ(call.Question([] { return ShowQuestionTextBox("Go on?"); }), Answer::kNo);
+    WindowDevice device = call.Device();
+    EXPECT_TRUE(device.Present());
+    const DeviceResult<double> mode = device.ReadDouble(kRunModeReadParameter);
+    EXPECT_TRUE(mode.Ok());
+    EXPECT_TRUE(device.Store(kRunModeReadParameter, *mode).Ok());
+    const DeviceResult<int> seen = device.Access([base](ParaBase& b) { return &b == base ? 1 : 0; });
+    EXPECT_EQ(*seen, 1);
     EXPECT_EQ(call.Base(), base);
     EXPECT_EQ(call.Window(), window);
     EXPECT_EQ(call.GetMain(), main_);

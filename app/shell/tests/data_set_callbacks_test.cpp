@@ -306,6 +306,49 @@ TEST_F(ResetTest, WritesTheFamilysCodeWaitsWithTimersHeldAndReadsBack) {
     }
 }
 
+// The reset's wait runs events: a device uncoupled or another made active
+// meanwhile is neither read back nor reported on afterwards (the read would
+// go to a base no longer the active device's, and its box would name it).
+TEST_F(ResetTest, AChangeDuringTheResetWaitIsNeitherReadBackNorReported) {
+    constexpr int kOtherAddress = 5;
+    for (const bool otherDevice : {false, true}) {
+        SCOPED_TRACE(otherDevice ? "another device made active" : "uncoupled");
+        drives_.clear();
+        main_->UncoupleAllDevices();
+        main_->CloseTarnBus();
+        RemoveCache();
+        AddDrive(maintest::kAddress, HandshakeTable());
+        AddDrive(kOtherAddress, HandshakeTable());
+        Activate();
+        SetUserLevel(5);
+        NewBoxes();
+        gwtest::AnswerBox(GwRESULT_YES);
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+        size_t requestsAtChange = 0;
+        std::vector<std::string> boxesBeforeChange;
+        gwtest::At(1500, [&] {
+            boxesBeforeChange = NewBoxes();
+            if (otherDevice) {
+                main_->SetActiveDevice(kOtherAddress);
+            } else {
+                main_->UncoupleAllDevices();
+            }
+            requestsAtChange = Requests().size();
+            // What the change itself showed is not the reset's.
+            NewBoxes();
+        });
+        EXPECT_EQ(CB_ResetDeviceParaSet(frame_, nullptr, GwUD()), 1);
+        const std::vector<std::string> requests = Requests();
+        ASSERT_GE(requests.size(), requestsAtChange);
+        EXPECT_EQ(
+            CountRequests({requests.begin() + static_cast<std::ptrdiff_t>(requestsAtChange), requests.end()}, "R20004"),
+            0u);
+        // The question came before the change; nothing after it.
+        EXPECT_EQ(boxesBeforeChange, std::vector<std::string>{"question: Reset the device?"});
+        EXPECT_EQ(NewBoxes(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(ResetTest, CodesAndWaitsByFamily) {
     struct Case {
         int family;

@@ -235,7 +235,8 @@ class RuvexPosTabTest : public ShellTest {
 protected:
     GwCore* SetupWindow(bool online) {
         Activate();
-        context_ = std::make_unique<devicewintest::TestContext>(nullptr, *main_->ActiveParaBase(), online);
+        // Shared, as the program owns its contexts: the call context holds it.
+        context_ = std::make_shared<devicewintest::TestContext>(nullptr, *main_->ActiveParaBase(), online);
         context_->Base->SetPath(kDFilePath, "..\\userdata\\axis.00D");
         Define("dialogframe RuvexSetup { button Tables { } }\n");
         GwCore* window = GwRcMgr::load(frame_, "RuvexSetup", 1);
@@ -243,7 +244,7 @@ protected:
         window->show();
         return window->child("Tables");
     }
-    std::unique_ptr<devicewintest::TestContext> context_;
+    std::shared_ptr<devicewintest::TestContext> context_;
 };
 
 TEST_F(RuvexPosTabTest, OnAFileTheEditorWorksOnTheTableFileModally) {

@@ -4,6 +4,8 @@
 // of its own. Whatever it answers, the search registers no address outside
 // 0 to 30 (the scan none outside 1 to 30), an address only from an answer to
 // the bus-address read, and a type number only as a type read answered it.
+// The line carries seven data bits, so an answer counts as the host hears it:
+// each of its bytes without the eighth bit (0xE4 arrives as 'd').
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +30,8 @@ constexpr uint8_t kFirstAddressCharacter = 0x40;
 constexpr int32_t kRates[] = {57600, 115200, 9600, 19200, 28800, 4800, 2400, 1200, 38400};
 constexpr size_t kMaxValueLength = 10;
 constexpr size_t kMaxRawLength = 24;
+constexpr int kDataBits = 7;
+constexpr uint8_t kHeardBits = (1u << kDataBits) - 1;
 
 void Check(bool condition) {
     if (!condition) std::abort();
@@ -54,7 +58,7 @@ using Input = testsupport::FuzzInput;
 // A drive that hears reads at its rate and answers each from the input.
 class ScriptedDrive : public platform::LineDevice {
 public:
-    ScriptedDrive(Input& input, int32_t baud) : input_(input), settings_{baud, 7, 'E', 1} {}
+    ScriptedDrive(Input& input, int32_t baud) : input_(input), settings_{baud, kDataBits, 'E', 1} {}
 
     void OnCharacter(platform::MemorySerialLine& line, const platform::LineCharacter& c) override {
         if (c.faults != 0 || !platform::SameLineFraming(c.sent_with, settings_)) {
@@ -122,7 +126,9 @@ private:
                 bytes.push_back(kSTX);
                 bytes.insert(bytes.end(), body.begin(), body.end());
                 bytes.push_back(check);
-                answered[{address_, code_}].insert(LeadingHex(value));
+                std::string heard = value;
+                for (char& b : heard) b = static_cast<char>(static_cast<uint8_t>(b) & kHeardBits);
+                answered[{address_, code_}].insert(LeadingHex(heard));
                 break;
             }
             default:

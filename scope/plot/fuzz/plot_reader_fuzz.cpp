@@ -1,10 +1,12 @@
 // Fuzz target of the plot reader: the input is split at its first NUL byte
 // into a ".dat" and a ".sdc" file, which are loaded, scaled and drawn. Any
 // bytes end in a refused or a drawn plot, never a crash or undefined
-// arithmetic. The two files live in a folder of the process' own under the
+// arithmetic, and every axis of a drawn plot has finite limits, its maximum
+// above its minimum, and a finite step above 0. The two files live in a folder of the process' own under the
 // temporary folder, so a run leaves nothing where it was started.
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +34,15 @@ struct WorkFolder {
     std::filesystem::path path;
 };
 
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+void CheckAxis(const AxisRange& range, double step) {
+    Check(std::isfinite(range.Min) && std::isfinite(range.Max) && range.Max > range.Min);
+    Check(std::isfinite(step) && step > 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,6 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GwDeviceContext dc(kGwScreenDpi, GwDimension{720, 480});
     PlotState().View->Layout(&dc);
     PlotState().View->DrawCurves(&dc);
+    const PlotData& drawn = *PlotState().Plot;
+    CheckAxis(drawn.ViewX, drawn.StepX);
+    CheckAxis(drawn.ViewLeft, drawn.StepLeft);
+    if (drawn.HasRightChannels()) CheckAxis(drawn.ViewRight, drawn.StepRight);
     PlotState() = PlotWindowState{};
     return 0;
 }

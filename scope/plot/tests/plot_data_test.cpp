@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,79 @@ TEST(NiceAxisRangeTest, LargeRangesGetRoundStepsAndMinimums) {
         EXPECT_GE(nice.Range.Max, c.max);
         EXPECT_EQ(nice.Format, "%.2f");
     }
+}
+
+void ExpectDrawableAxis(const AxisRange& range, double step) {
+    EXPECT_TRUE(std::isfinite(range.Min)) << range.Min;
+    EXPECT_TRUE(std::isfinite(range.Max)) << range.Max;
+    EXPECT_GT(range.Max, range.Min);
+    EXPECT_TRUE(std::isfinite(step)) << step;
+    EXPECT_GT(step, 0);
+}
+
+// A first digit beyond the 308th decimal has no power of ten in a double,
+// and a range of one value (or of neighbouring doubles) has no step; both
+// still give an axis that can be divided and labelled.
+TEST(NiceAxisRangeTest, TinyAndEmptyRangesGiveADrawableAxis) {
+    struct Case {
+        const char* what;
+        double max, min;
+    };
+    const std::vector<Case> cases = {
+        {"6e-310 alone", 6e-310, 6e-310},
+        {"1e-320 alone", 1e-320, 1e-320},
+        {"9e-309 alone", 9e-309, 9e-309},
+        {"0 .. 6e-310", 6e-310, 0},
+        {"-6e-310 .. 0", 0, -6e-310},
+        {"1e-300 alone", 1e-300, 1e-300},
+        {"1 and its next double", 1 + DBL_EPSILON, 1},
+        {"5 alone", 5, 5},
+        {"0 alone", 0, 0},
+        {"-1e300 alone", -1e300, -1e300},
+        {"1e300 alone", 1e300, 1e300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NiceAxis nice = NiceAxisRange(c.max, c.min, 10);
+        ExpectDrawableAxis(nice.Range, nice.Step);
+        EXPECT_GE(nice.Range.Max, c.max);
+    }
+}
+
+// The files of the failing values load, and every axis they are drawn on
+// comes out drawable.
+TEST(PlotDataRanges, TinyTimesAndValuesScaleToDrawableAxes) {
+    struct Case {
+        const char* what;
+        const char* dat;
+        const char* sdc;
+    };
+    const std::vector<Case> cases = {
+        {"time 6e-310 alone", "6e-310\n", ""},
+        {"time 1e-320 alone", "1e-320\n", ""},
+        {"time 9e-309 alone", "9e-309\n", ""},
+        {"time 0 .. 6e-310", "0\n6e-310\n", ""},
+        {"one sample", "5 1\n", "0 a [u]\n"},
+        {"values 6e-310 on both axes", "0 6e-310 1e-320\n1 6e-310 0\n", "0 a [u]\n2 b [u]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WritePair("tiny", c.dat, Sdc(c.sdc));
+        PlotData plot;
+        ASSERT_TRUE(plot.Load("..\\TMP\\tiny.dat"));
+        plot.ApplyNiceScale(10, 10);
+        ExpectDrawableAxis(plot.ViewX, plot.StepX);
+        ExpectDrawableAxis(plot.ViewLeft, plot.StepLeft);
+        if (plot.HasRightChannels()) ExpectDrawableAxis(plot.ViewRight, plot.StepRight);
+    }
+}
+
+TEST(PlotDataRanges, SingleSampleTimeIsWidenedLikeASingleValue) {
+    WritePair("single", "5 1\n", Sdc("0 a [u]\n"));
+    PlotData plot;
+    ASSERT_TRUE(plot.Load("..\\TMP\\single.dat"));
+    EXPECT_NEAR(plot.BaseX.Min, 0.5, 1e-12);
+    EXPECT_NEAR(plot.BaseX.Max, 5.5, 1e-12);
 }
 
 TEST(PlotTickOriginTest, FixedRangeAcrossZeroHasATickOnZero) {

@@ -1,0 +1,16 @@
+// Compiles with -Werror=unused-result: the same calls with their answers
+// looked at (the counterpart of drops_a_wait.cpp, so the check fails for the
+// dropped answer and for nothing else).
+#include "app/main/window_call_context.h"
+
+int CB_UsesTheWait(GwCore* widget) {
+    WindowCallContext call(widget);
+    if (!call.Wait(300)) return 1;
+    if (!call.PumpEvents()) return 1;
+    if (call.Question([] { return true; }) != Answer::kYes) return 1;
+    WindowDevice device = call.Device();
+    if (device.Store(550, 1.0).Changed()) return 1;
+    if (device.Access([](ParaBase&) { return 0; }).Changed()) return 1;
+    if (device.DeviceError(5) == Answer::kChanged) return 1;
+    return 1;
+}

@@ -1,0 +1,161 @@
+// The device window frame's callbacks while the user changes their world
+// during their first wait: the parameter set's poll (a timed wait), the
+// take-over's commit of the edit being typed (an event pump) and the save
+// question when a setup window is hidden (a box). For each change (the
+// window closed, its setup context retired, the devices uncoupled, another
+// device made active) the callback stops: nothing more is written to either
+// drive, no box follows, and nothing it held is used after it was freed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main/main_object.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/widget_binding/widget_changes.h"
+#include "devicewin/window_frame/device_save.h"
+#include "devicewin/window_frame/set_para_wait.h"
+#include "devicewin/window_frame/take_over.h"
+#include "sim/drive_faults.h"
+#include "testsupport/world_change_cases.h"
+#include "toolkit/core/gw_core.h"
+#include "toolkit/testdriver/gw_test_driver.h"
+
+namespace devicewintest {
+namespace {
+
+using worldchange::Change;
+
+constexpr int kOtherAddress = 5;
+
+constexpr char kFrameWindow[] =
+    "formatedit Speed_PN_12 { text = \"9\" }\n"
+    "button BT_TakeIt { }\n"
+    "button BT_Save { }\n"
+    "button Go { aux_text = \"Busy;Timed out;Done\" }\n";
+
+enum class Callback { kSetParaWaitPoll, kTakeItCommit, kHideSaveQuestion };
+
+struct FrameCase {
+    Callback callback;
+    Change change;
+};
+
+std::vector<FrameCase> EveryFrameCase() {
+    std::vector<FrameCase> cases;
+    for (Callback callback : {Callback::kSetParaWaitPoll, Callback::kTakeItCommit, Callback::kHideSaveQuestion}) {
+        for (Change change : {Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice})
+            cases.push_back({callback, change});
+    }
+    return cases;
+}
+
+std::string FrameCaseName(const ::testing::TestParamInfo<FrameCase>& info) {
+    const char* callbacks[] = {"SetParaWaitPoll", "TakeItCommit", "HideSaveQuestion"};
+    const char* changes[] = {"WindowClosed", "SetupRetired", "Uncoupled", "OtherDeviceActive"};
+    return std::string(callbacks[static_cast<int>(info.param.callback)]) + "_" +
+           changes[static_cast<int>(info.param.change)];
+}
+
+class WindowFrameWaitsTest : public DeviceWindowTest, public ::testing::WithParamInterface<FrameCase> {
+protected:
+    void SetUp() override {
+        DeviceWindowTest::SetUp();
+        AddKnownDrive(kOtherAddress);
+        context_ = MakeContext(true);
+        OpenWindow(kFrameWindow, context_);
+        Drive().ClearCapture();
+        drives_.at(kOtherAddress)->ClearCapture();
+        MarkBoxes();
+    }
+
+    void MakeChange() {
+        switch (GetParam().change) {
+            case Change::kCloseWindow:
+                DestroyAndFree(window_);
+                break;
+            case Change::kSetupAgain:
+                context_->Retire();
+                break;
+            case Change::kUncouple:
+                main_->UncoupleAllDevices();
+                break;
+            case Change::kOtherDevice:
+                gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+                main_->SetActiveDevice(kOtherAddress);
+                break;
+        }
+        // What the change itself sent (the uncoupling's and the activation's
+        // telegrams) and showed is not the callback's.
+        heardAtChange_ = Heard().size();
+        boxesAtChange_ = NewBoxes().size();
+        otherHeardAtChange_ = drives_.at(kOtherAddress)->Capture().TelegramTexts().size();
+        changed_ = true;
+    }
+
+    // What the callback's drive and the other drive heard after the change.
+    std::vector<std::string> HeardAfterChange() {
+        std::vector<std::string> after;
+        const std::vector<std::string> heard = Heard();
+        for (size_t i = heardAtChange_; i < heard.size(); ++i) after.push_back(heard[i]);
+        const std::vector<std::string> other = drives_.at(kOtherAddress)->Capture().TelegramTexts();
+        for (size_t i = otherHeardAtChange_; i < other.size(); ++i) {
+            // The activation of the other drive reads it; nothing is written.
+            if (other[i].rfind("W ", 0) == 0) after.push_back("other " + other[i]);
+        }
+        return after;
+    }
+
+    TestContext* context_ = nullptr;
+    size_t heardAtChange_ = 0;
+    size_t otherHeardAtChange_ = 0;
+    size_t boxesAtChange_ = 0;
+    bool changed_ = false;
+};
+
+TEST_P(WindowFrameWaitsTest, AChangeDuringTheFirstWaitStopsTheCallbackWithoutAWriteOrABox) {
+    const FrameCase c = GetParam();
+    switch (c.callback) {
+        case Callback::kSetParaWaitPoll:
+            // The write goes out, then the poll waits 300 ms before it reads.
+            gwtest::At(100, [this] { MakeChange(); });
+            EXPECT_EQ(CB_SetParaWait(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1")), 1);
+            break;
+        case Callback::kTakeItCommit:
+            SetWidgetChanged(W("Speed_PN_12"), true);
+            gwtest::At(0, [this] { MakeChange(); });
+            EXPECT_EQ(CB_DvFctTakeIt(W("BT_TakeIt"), nullptr, GwUD()), 1);
+            break;
+        case Callback::kHideSaveQuestion:
+            context_->Modified = true;
+            gwtest::AnswerBox(GwRESULT_YES, [this](const GwBoxRecord&) { MakeChange(); });
+            EXPECT_EQ(Hide_CB_SetupMain(window_, nullptr, GwUD()), 1);
+            break;
+    }
+    ASSERT_TRUE(changed_);
+    EXPECT_EQ(HeardAfterChange(), std::vector<std::string>{});
+    // The box the change came in is recorded once it closed; none follows.
+    const size_t waitBox = c.callback == Callback::kHideSaveQuestion ? 1 : 0;
+    EXPECT_EQ(NewBoxes().size(), boxesAtChange_ + waitBox);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCallbackAndChange, WindowFrameWaitsTest, ::testing::ValuesIn(EveryFrameCase()),
+                         FrameCaseName);
+
+// A refused write's error box answered with Cancel ends the parameter set:
+// no wait for the drive follows and no box says it timed out.
+TEST_F(DeviceWindowTest, ACancelledWriteErrorEndsTheParameterSet) {
+    TestContext* context = MakeContext(true);
+    OpenWindow(kFrameWindow, context);
+    Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20550").Times(sim::kForever));
+    Drive().ClearCapture();
+    MarkBoxes();
+    gwtest::AnswerBox(GwRESULT_CANCEL);
+    EXPECT_EQ(CB_SetParaWait(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1")), 1);
+    ASSERT_EQ(NewBoxes().size(), 1u);
+    EXPECT_EQ(NewBoxes()[0].kind, "error");
+    for (const std::string& t : Heard()) EXPECT_NE(t, "R 20550");
+}
+
+}  // namespace
+}  // namespace devicewintest

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Window code reaches its device through the call context alone: the
+window's untyped user data read as a setup context (`DeviceContextOf(`, or a
+`user_data()` read that casts to one), and a raw parameter base taken out of
+a setup context (`->Base.get()`), bypass the context's check that the
+window, the active device and the setup context are still the callback's.
+
+The check counts the three in each window folder and prints the counts. A
+folder listed in CONVERTED has been moved onto the context and must have
+none; a folder not listed yet is only counted. A converter adds its folder
+to CONVERTED once it is clean. The context's own code (app/main) and the
+one place that defines the old reader are not window folders.
+
+Usage: device_door_check.py SOURCE_DIR RESULT_XML
+"""
+import os
+import re
+import sys
+
+from check_result import write_cases
+
+WINDOW_FOLDERS = ["devicewin", "families", "plchost", "motor", "scope", "service", "app/shell"]
+CONVERTED = [
+    "devicewin/window_frame",
+    "app/shell",
+]
+# Where the old reader is defined (kept for the folders not yet converted).
+DEFINITIONS = {os.path.join("devicewin", "window_frame", "device_context.cpp"),
+               os.path.join("devicewin", "window_frame", "device_context.h")}
+SKIPPED_DIRS = {"tests", "sim"}
+PATTERNS = {
+    "DeviceContextOf(": re.compile(r"\bDeviceContextOf\("),
+    "user data read": re.compile(r"user_data\(\)\s*\.\s*pointer(_as)?\b"),
+    "->Base.get()": re.compile(r"->Base\.get\(\)"),
+}
+
+
+def strip_comments(src):
+    src = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), src, flags=re.S)
+    return re.sub(r"//[^\n]*", "", src)
+
+
+def findings_in(root, folder):
+    found = []
+    base = os.path.join(root, folder)
+    for dirpath, dirnames, filenames in os.walk(base):
+        dirnames[:] = sorted(d for d in dirnames if d not in SKIPPED_DIRS)
+        for name in sorted(filenames):
+            if not name.endswith((".cpp", ".h")):
+                continue
+            path = os.path.join(dirpath, name)
+            rel = os.path.relpath(path, root)
+            if rel in DEFINITIONS:
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                lines = strip_comments(f.read()).split("\n")
+            for number, line in enumerate(lines, 1):
+                for what, pattern in PATTERNS.items():
+                    for _ in pattern.finditer(line):
+                        found.append((what, f"{rel}:{number}: {what}"))
+    return found
+
+
+def main():
+    root, result = sys.argv[1], sys.argv[2]
+    cases = []
+    for folder in WINDOW_FOLDERS:
+        found = findings_in(root, folder)
+        counts = {what: sum(1 for w, _ in found if w == what) for what in PATTERNS}
+        print(folder + ": " + ", ".join(f"{what} {n}" for what, n in counts.items()))
+    for folder in CONVERTED:
+        found = findings_in(root, folder)
+        problem = None
+        if found:
+            problem = "converted folder reaches the device past its call context:\n" + "\n".join(f for _, f in found)
+        cases.append((folder, problem))
+    write_cases(result, "device_door", cases)
+    failed = [name for name, problem in cases if problem]
+    for name, problem in cases:
+        if problem:
+            print(problem)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
