@@ -237,6 +237,16 @@ std::string Status() {
     }
     out << "scope_open=" << (VisibleFrame("DigitalScope") != nullptr ? 1 : 0) << "\n";
     if (GwCore* plot = VisibleFrame("PlotTool")) out << "plot=" << plot->title() << "\n";
+    // The firmware download: its window with its status line, and the
+    // device active before and after it.
+    GwCore* firmld = VisibleFrame("ProgressFirmld");
+    out << "firmld_open=" << (firmld != nullptr ? 1 : 0) << "\n";
+    if (firmld != nullptr) {
+        GwCore* state = firmld->child("State");
+        out << "firmld_state=" << (state != nullptr ? state->text() : std::string()) << "\n";
+    }
+    out << "progress_message=" << (VisibleFrame("ProgressMessage") != nullptr ? 1 : 0) << "\n";
+    if (Main* app = GetMain()) out << "active_address=" << app->GetActiveAddress() << "\n";
     out << "beeps=" << State().ShowWatcher.beeps << "\n";
     out << "clicks=" << State().Clicks << "\n";
     out << "chosen=";
