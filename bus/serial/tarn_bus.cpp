@@ -124,7 +124,10 @@ int TarnBus::CheckSlot(int number, int address) const {
 
 int TarnBus::Exchange(const char* code, int address, int mode) {
     CopyCut(code_, kTarnCodeSize, code);
-    return TarnBusTelegram(code_, value_, address, mode);
+    const int result = TarnBusTelegram(code_, value_, address, mode);
+    // With no tries at all nothing was sent, so nothing answered.
+    if (result == 0 && TelegramTryCount != 0) NoteAnswer(address);
+    return result;
 }
 
 bool TarnBus::ReadParameterValue(int number, int32_t& value, int address) {
