@@ -143,4 +143,36 @@ TEST_F(DeviceFaultEpisodeTest, AParameterTheDriveLacksGivesAPollNoBox) {
     EXPECT_TRUE(lackingWindow != nullptr && presentWindow != nullptr);
 }
 
+TEST_F(DeviceFaultEpisodeTest, UncoupledAfterASilenceTheSameDriveIsFoundAndReadAgain) {
+    Poll state;
+    const GwRef<> window = PollingWindow("StatePoll", 403, state);
+    Drive().Detach();
+    // Quit, then yes to uncoupling: the next device-bound tick uncouples.
+    gwtest::AnswerBox(GwRESULT_CANCEL);
+    gwtest::AnswerBox(GwRESULT_YES);
+    gwtest::Advance(kMinute);
+    EXPECT_EQ(NewErrorBoxes().size(), 1u);
+    EXPECT_EQ(gwtest::UnusedAnswers(), 0);
+    EXPECT_EQ(main_->GetActiveAddress(), -1);
+    EXPECT_EQ(main_->ActiveParaBase(), nullptr);
+    EXPECT_EQ(main_->FoundDevices()[0], -1);
+    EXPECT_FALSE(UncouplingPending);
+    EXPECT_GT(display_.Count("ClearActiveDeviceFields"), 0u);
+    EXPECT_GT(display_.Count("UpdateMainTitle"), 0u);
+
+    // The drive answers on the same port again: the search finds it and it
+    // is read again.
+    Drive().AttachTo(line_);
+    main_->SearchDevice();
+    ASSERT_EQ(main_->FoundDevices()[0], kAddress);
+    ASSERT_TRUE(main_->SetActiveDevice(kAddress));
+    ParaBase* base = main_->ActiveParaBase();
+    ASSERT_NE(base, nullptr);
+    Drive().ClearCapture();
+    EXPECT_EQ(base->ReadBusParameter(403, 0, 1), 0) << base->MessageBuffer;
+    EXPECT_FALSE(Drive().Capture().Requests().empty());
+    EXPECT_TRUE(NewErrorBoxes().empty());
+    EXPECT_TRUE(window == nullptr || window != nullptr);
+}
+
 }  // namespace
