@@ -39,10 +39,10 @@ DeviceFault FaultOfBase(ParaBase* base) {
     return hooks != nullptr && base != nullptr ? hooks->FaultOf(base) : DeviceFault{};
 }
 
-// The device answered the request it refused: nothing to uncouple for.
-bool DeviceAnswered(const DeviceFault& fault) {
-    return fault.kind == DeviceFaultKind::kAbsent || fault.kind == DeviceFaultKind::kRefused;
-}
+// The device answered that it has no such parameter: there is nothing to
+// uncouple for. (A device that refused a request in another way is still
+// offered, as before: its refusal may be the start of a failing line.)
+bool DeviceAnswered(const DeviceFault& fault) { return fault.kind == DeviceFaultKind::kAbsent; }
 
 }  // namespace
 

@@ -847,7 +847,8 @@ int GwCore::call_binding(const Binding& b, GwCore* target, GwEvent& event) {
     event.widget = target;
     // Copies: the callback may rebind or destroy the widget.
     GwDispatchGuard guard;
-    RunningCallback running(event.type);
+    // A binding fired by its name runs as the event the name stands for.
+    RunningCallback running(event.type != GwCB_NONE ? event.type : GwCallbackTypeFromName(event.name));
     if (b.fn == nullptr) {
         GwCallbackFunction function = b.function;
         return function(target, &event);
