@@ -103,7 +103,7 @@ bool TarnBus::CheckDevice(BasicSlider* slider) {
     // A port whose line failed (an adapter unplugged, the far end of the
     // line gone) is opened again by its name first: the device may be back
     // behind it.
-    if (lastError_ == kSerioLineFailed && !ActivFlag) ReopenAt(savedBaud);
+    if (lastError_ == kTarnNoConnection && !ActivFlag) ReopenAt(savedBaud);
     bool found = false;
     {
         TryCountScope tries;
