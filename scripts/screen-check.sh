@@ -174,12 +174,13 @@ openbox >"$out/openbox.out" 2>&1 &
 wm_pid=$!
 wait_for 10 xdotool get_num_desktops >/dev/null 2>&1 || { fail "the window manager starts"; finish; }
 
-# The virtual drive on a pseudo-terminal.
+# The virtual drive on a pseudo-terminal, which the program opens by a link
+# of its own: a drive started again later answers behind the same name.
 drive_out=$out/drive.out
-"$bin/torvan_virtual_drive" >"$drive_out" &
+slave=$out/drive.tty
+"$bin/torvan_virtual_drive" --link "$slave" >"$drive_out" &
 drive_pid=$!
 wait_for 10 test -s "$drive_out" || { fail "the virtual drive starts"; finish; }
-slave=$(head -n 1 "$drive_out")
 
 # The desktop's PDF reader for the help: a program of the check's own,
 # registered as the default for PDF files in private XDG data and config
@@ -1382,5 +1383,70 @@ check "the servo drive is active after the download" "$(status_of active_address
 check "no box is left after the download" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
 log "captures of the firmware download: $out/firmware_question.png $out/firmware_progress.png $out/firmware_loaded.png"
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png"
+# --- a drive that goes away: one box, and the way back ----------------------------------
+# The run drive's process ends while the parameter editor polls it: one error
+# box, none more after OK; a new run drive behind the same port is found by
+# "Search device" and the editor shows its values again.
+click_at locate MainWindow.MenuBar.M_Device
+wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice &&
+  click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice
+wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice.01 &&
+  click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice.01
+wait_for 5 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+sleep 1
+editor_rows() { ask walk >/dev/null; grep -P "ParaList\trow [0-9]+\t" "$out/walk.txt" | head -n 3; }
+editor_filled() { [ -n "$(editor_rows)" ]; }
+editor=$(window_starting "Parameter editor")
+if [ -z "$editor" ]; then
+  click_at locate MainWindow.TB_Standard.TD_Edit
+  wait_for 20 editor_shown
+  editor=$(window_starting "Parameter editor")
+fi
+[ -n "$editor" ] && xdotool windowactivate --sync "$editor" 2>/dev/null
+wait_for 10 editor_filled
+rows_before=$(editor_rows)
+boxes_before=$(status_of error_boxes)
+kill -TERM "$drive_pid" 2>/dev/null
+wait "$drive_pid" 2>/dev/null
+if wait_for 30 status_not x_ErrorBox ""; then
+  sleep 1
+  capture drive_gone.png
+  check "a drive that goes away gives one error box" "$(( $(status_of error_boxes) - boxes_before ))" "1"
+  box=$(status_of x_ErrorBox)
+  box_text=$(ask text "$box.Message")
+  log "     the box says: $box_text"
+  click_at locatein x_ErrorBox OK
+  wait_for 10 status_is x_ErrorBox ""
+  sleep 10
+  check "after OK no further box for 10 s" "$(( $(status_of error_boxes) - boxes_before ))$(status_of x_ErrorBox)" "1"
+  capture drive_gone_after_ok.png
+else
+  fail "a drive that goes away gives one error box" "no box in 30 s"
+fi
+"$bin/torvan_virtual_drive" --link "$slave" >"$out/drive2.out" &
+drive_pid=$!
+wait_for 10 test -s "$out/drive2.out" || fail "the second run drive starts"
+click_at locate MainWindow.MenuBar.M_Device
+wait_for 10 located locate MainWindow.MenuBar.M_Device.MN_SearchDevice &&
+  click_at locate MainWindow.MenuBar.M_Device.MN_SearchDevice
+# With a device still active the search asks before it ends the online work.
+if wait_for 10 status_not x_QuestionBox ""; then click_at locatein x_QuestionBox Yes; fi
+found_again() { ask walk >/dev/null && grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "1"; }
+if wait_for 60 found_again; then pass "Search device finds the drive behind the same port again"
+else fail "Search device finds the drive behind the same port again" "$(status_of x_InfoBox)$(status_of x_ErrorBox)"; fi
+# Boxes the activation may show (none expected) are answered so the check goes on.
+wait_for 5 status_not x_InfoBox "" && click_at locatein x_InfoBox OK
+if [ -z "$(window_starting "Parameter editor")" ]; then
+  click_at locate MainWindow.TB_Standard.TD_Edit
+  wait_for 20 editor_shown
+fi
+editor=$(window_starting "Parameter editor")
+[ -n "$editor" ] && xdotool windowactivate --sync "$editor" 2>/dev/null
+same_rows() { [ -n "$rows_before" ] && [ "$(editor_rows)" = "$rows_before" ]; }
+if wait_for 20 same_rows; then pass "the editor shows the drive's values again"
+else fail "the editor shows the drive's values again" "$(editor_rows | tr '\t\n' ' |')"; fi
+check "no error box after the drive came back" "$(status_of x_ErrorBox)" ""
+capture drive_back.png
+
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png $out/drive_gone.png $out/drive_gone_after_ok.png $out/drive_back.png"
 finish

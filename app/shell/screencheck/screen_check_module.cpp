@@ -77,6 +77,8 @@ public:
         if (effect.what == "beep") ++beeps;
     }
     int beeps = 0;
+    // Error boxes shown since the program started.
+    int errorBoxes = 0;
 };
 
 struct ScreenCheckState {
@@ -113,6 +115,10 @@ ScreenCheckState& State() {
 }
 
 void Watcher::PropertyChanged(GwCore* widget, GwProperty property) {
+    if (property == GwProperty::kShown && widget != nullptr && widget->is_shown() &&
+        widget->definition_name() == "x_ErrorBox") {
+        ++errorBoxes;
+    }
     if (property == GwProperty::kShown && State().FirstShowMs == 0 && widget != nullptr &&
         widget->name() == "MainWindow" && widget->is_shown()) {
         State().FirstShowMs = NowMs();
@@ -166,6 +172,7 @@ std::string Status() {
     GwCore* main = GetMainWindow();
     out << "startup=" << (StartupStepsFinished ? 1 : 0) << "\n";
     out << "first_show_ms=" << State().FirstShowMs << "\n";
+    out << "error_boxes=" << State().ShowWatcher.errorBoxes << "\n";
     for (const auto& [key, value] : State().Values) out << key << "=" << value << "\n";
     if (main != nullptr) {
         const GwRect r = main->rect();
