@@ -13,7 +13,6 @@
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/widget_binding/widget_name.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
@@ -302,9 +301,13 @@ int CB_EnableTakeItBut(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_MarkAllChanged(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr || widget->frame() == nullptr) return 1;
-    MarkWalk walk{context->Base.get()};
-    widget->frame()->walk_through_children(MarkOne, GwUD(static_cast<void*>(&walk)));
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr || widget->frame() == nullptr) return 1;
+    GwCore* frame = widget->frame();
+    const DeviceResult<bool> marked = call.Device().Access([frame](ParaBase& base) {
+        MarkWalk walk{&base};
+        frame->walk_through_children(MarkOne, GwUD(static_cast<void*>(&walk)));
+    });
+    static_cast<void>(marked);
     return 1;
 }
