@@ -22,6 +22,9 @@ from check_result import write_cases
 WINDOW_FOLDERS = ["devicewin", "families", "plchost", "motor", "scope", "service", "app/shell"]
 CONVERTED = [
     "devicewin/window_frame",
+    "devicewin/parameter_widgets",
+    "devicewin/widget_binding",
+    "devicewin/services",
     "app/shell",
 ]
 # Where the old reader is defined (kept for the folders not yet converted).
