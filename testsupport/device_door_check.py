@@ -25,6 +25,7 @@ CONVERTED = [
     "devicewin/parameter_widgets",
     "devicewin/widget_binding",
     "devicewin/services",
+    "devicewin/state_windows",
     "app/shell",
 ]
 # Where the old reader is defined (kept for the folders not yet converted).
