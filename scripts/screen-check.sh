@@ -423,7 +423,7 @@ wait_for 10 compare_closed || fail "the compare window closes from the menu's ru
 # --- a popup item of the parameter tree is chosen ------------------------------------
 # The partial parameter base of a motor data set; a right click on the file's
 # node opens its popup, and "Save as ..." asks for the new file.
-motor_set=$tree/DRIVEDAT/Servo/SM_48Nm_3000rpm.00D
+motor_set=$tree/DRIVEDAT/Servo/SM_7Nm_3000rpm.00D
 part_title="Partial parameter base [$motor_set]"
 click_at locate MainWindow.MenuBar.M_Tools
 wait_for 10 located locate MainWindow.MenuBar.M_Tools.MF_Part &&
@@ -902,5 +902,64 @@ else
   fail "the PLC program opens in the editor" "$(plc_edit)"
 fi
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png"
+# --- a family-5 identification runs to its end with its progress window ---------------
+# The second drive made active through the Device menu; its motor data window
+# opens the identification, whose run shows its progress until the drive has
+# done every step, then asks whether to store the results.
+click_at locate MainWindow.MenuBar.M_Device
+wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice &&
+  click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice
+wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice.02 &&
+  click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice.02
+# A box about the device left behind (a changed parameter set) is answered.
+wait_for 5 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+if wait_for 30 located locatein 5_SetupMain More; then pass "the family-5 drive's setup window opens"
+else fail "the family-5 drive's setup window opens"; fi
+# The setup window opens folded; "More" shows its second row of functions.
+pesco_setup=$(window_starting "Setup ")
+[ -n "$pesco_setup" ] && xdotool windowactivate --sync "$pesco_setup" 2>/dev/null
+click_at locatein 5_SetupMain More
+sleep 1
+click_at locatein 5_SetupMain MotorData
+motor_data_shown() { [ -n "$(window_named "Motor data")" ]; }
+wait_for 10 motor_data_shown && sleep 0.5 && click_at locatein 5_MotorData TypedMotorData
+ident_window_shown() { [ -n "$(window_named "Motor identification")" ]; }
+if wait_for 10 ident_window_shown; then
+  sleep 0.5
+  pass "the motor data open the identification window"
+  click_at locatein 5_MotorIdent StartIdent
+  wait_for 10 located locatein RiskNote_Tuning Continue && click_at locatein RiskNote_Tuning Continue
+  ident_progress() { located locatein ProgressMessage || located locatein NonAnimatedProgressMessage; }
+  if wait_for 20 ident_progress; then
+    sleep 1
+    capture ident_progress.png
+    pass "the identification shows its progress window"
+  else
+    fail "the identification shows its progress window" "$(ask status | tr '\n' ' ' | head -c 300)"
+  fi
+  store_asked() { status_not x_QuestionBox ""; }
+  if wait_for 90 store_asked; then
+    check "the identification ends with the question to store" \
+      "$(ask text "$(status_of x_QuestionBox).Message")" "Store the identified values in the device?"
+    click_at locatein x_QuestionBox No
+  else
+    fail "the identification ends with the question to store" "$(status_of x_ErrorBox)$(status_of x_InfoBox)"
+  fi
+  progress_gone() { ! ident_progress; }
+  wait_for 10 progress_gone
+  sleep 0.5
+  check "no box after the identification" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+  check "the drive marks its motor identified" "$(ask read 838)" "1"
+  rs=$(ask read 842)
+  if awk -v r="$rs" 'BEGIN { exit !(r > 1.85 && r < 1.95) }'; then pass "the drive holds the measured resistance ($rs Ohm)"
+  else fail "the drive holds the measured resistance" "$rs"; fi
+  capture ident_done.png
+  ident=$(window_named "Motor identification")
+  [ -n "$ident" ] && "$bin/torvan_wm_close" "$ident"
+else
+  capture ident_missing.png
+  fail "the motor data open the identification window" "$(ask status | grep -E 'x_|plot' | tr '\n' ' ')"
+fi
+
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png"
 finish

@@ -94,9 +94,11 @@ params,texts=parse(os.path.join(repo,'sim/fixtures/run_drive.tbl'))
 # 853 peak current A, 854 torque constant Nm/A, 856 top speed 1/min, 842
 # and 843 stator and rotor resistance Ohm, 850 and 851 main and leakage
 # inductance H, 840 flux Vs.
-servo={153:1,154:fbits(1.5),155:fbits(400),156:fbits(200),157:fbits(3000),158:fbits(4.1),160:fbits(2.9),844:4,852:fbits(4.8),853:fbits(12.3),854:fbits(1.17),856:fbits(6000),842:fbits(1.45),850:fbits(0.0074),851:fbits(0.0074),840:fbits(0.16)}
+# The servo motor is not the one the run drive comes with (1.5 kW, 4.1 A,
+# 4.8 Nm), so that taking it shows in the drive's motor data.
+servo={153:1,154:fbits(2.2),155:fbits(400),156:fbits(200),157:fbits(3000),158:fbits(5.6),160:fbits(4.6),844:4,852:fbits(7.0),853:fbits(12.0),854:fbits(1.25),856:fbits(6000),842:fbits(1.1),850:fbits(0.0062),851:fbits(0.0062),840:fbits(0.147)}
 induction={153:0,154:fbits(2.2),155:fbits(400),156:fbits(50),157:fbits(1430),158:fbits(4.9),160:fbits(35.0),844:2,852:fbits(14.7),853:fbits(9.8),854:fbits(3.0),856:fbits(3000),842:fbits(2.9),843:fbits(2.1),850:fbits(0.29),851:fbits(0.012),840:fbits(0.95)}
 root=os.path.join(repo,'ui/DRIVEDAT')
 os.makedirs(root+'/Servo',exist_ok=True); os.makedirs(root+'/Induction',exist_ok=True)
-write_set(root+'/Servo/SM_48Nm_3000rpm', params, texts, servo)
+write_set(root+'/Servo/SM_7Nm_3000rpm', params, texts, servo)
 write_set(root+'/Induction/ASM_2k2W_1430rpm', params, texts, induction)

@@ -45,6 +45,29 @@ std::complex<double> SimMotor::Impedance(double current, double omega) const {
     return rs + j * omega * ls + j * omega * l * rotor / (rr + j * omega * (ls + l));
 }
 
+TestSignalValues TestSignalAt(const DriveTable& table, uint64_t time_us) {
+    TestSignalValues values;
+    const MotorIdentUnit& unit = table.motor_ident;
+    const DriveParameter* current = table.Find(kMotorIdentCurrentParameter);
+    const DriveParameter* timing = table.Find(kMotorIdentTimingParameter);
+    if (!unit.signal_start_us || time_us < *unit.signal_start_us || current == nullptr || timing == nullptr ||
+        current->elements.size() < 3 || timing->elements.size() < 3) {
+        return values;
+    }
+    const double seconds = static_cast<double>(time_us - *unit.signal_start_us) * 1e-6;
+    if (seconds > std::bit_cast<float>(timing->elements[2])) return values;
+    const double amplitude = std::bit_cast<float>(current->elements[2]);
+    const DriveParameter* gainParameter = table.Find(800);
+    const double gain = gainParameter != nullptr ? std::bit_cast<float>(gainParameter->value) : 0.0;
+    const double r = unit.motor.rs;
+    const double l = unit.motor.induction ? 2.0 * unit.motor.ls : unit.motor.ls;
+    if (!(gain > 0.0) || !(l > 0.0)) return values;
+    values.current_reference = amplitude;
+    values.current = amplitude * gain / (gain + r) * (1.0 - std::exp(-seconds * (gain + r) / l));
+    values.voltage_reference = gain * (amplitude - values.current);
+    return values;
+}
+
 void DriveTable::MoveMotorIdent(int number, uint32_t raw) {
     if (!motor_ident.enabled || number != kMotorIdentCommandParameter) return;
     DriveParameter* state = Find(kMotorIdentStateParameter);
@@ -80,6 +103,7 @@ void DriveTable::MoveMotorIdent(int number, uint32_t raw) {
         for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i);
         sample_position = 0;
     } else {
+        motor_ident.signal_start_us = now_us_;
         const DriveParameter* current = Find(kMotorIdentCurrentParameter);
         const DriveParameter* timing = Find(kMotorIdentTimingParameter);
         const DriveParameter* frequency = Find(kMotorIdentFrequencyParameter);

@@ -14,6 +14,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace sim {
@@ -44,6 +45,20 @@ struct SimMotor {
     std::complex<double> Impedance(double current, double omega) const;
 };
 
+// The current controller's test signal (command 2.0) as the drive's
+// recorder sees it at `time_us`: the current reference steps to the
+// amplitude 42[2] for the duration 43[2], the current follows it through
+// the current controller (its gain 800, V/A) into the motor's winding, and
+// the voltage reference is what the controller puts on the winding. All
+// three are 0 outside the signal.
+struct TestSignalValues {
+    double current_reference = 0.0;  // A
+    double current = 0.0;            // A
+    double voltage_reference = 0.0;  // V
+};
+class DriveTable;
+TestSignalValues TestSignalAt(const DriveTable& table, uint64_t time_us);
+
 enum class MotorIdentFault { kFail, kStayRunning, kDropOnce };
 
 struct MotorIdentScript {
@@ -65,6 +80,9 @@ struct MotorIdentUnit {
     float encoder_offset_end = 2.0f;
     // Set by the drive.
     int encoder_offset_runs = 0;
+    // The start of the measurement or test signal (2.0) taken last, on the
+    // drive's clock; none before the first.
+    std::optional<uint64_t> signal_start_us;
     int steps = 0;
     std::vector<double> step_commands;  // every step command taken, in order
 };

@@ -2,9 +2,12 @@
 // the virtual drive.
 #include "sim/run_drives.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "sim/drive_plc.h"
+#include "sim/drive_recorder.h"
+#include "sim/motor_ident_unit.h"
 
 namespace sim {
 
@@ -69,6 +72,17 @@ std::vector<RecorderVariable> RunDriveCatalogue() {
             variable.kind = static_cast<uint32_t>(kind);
             variables.push_back(variable);
         }
+        if (kind != 1) continue;
+        // The current controller's test signal (kTestSignalFirstVariable on).
+        for (const Signal& signal :
+             {Signal{"isd.Soll", "A", 0.01f}, {"isd.Ist", "A", 0.01f}, {"usd.Soll", "V", 0.01f}}) {
+            RecorderVariable variable;
+            variable.name = signal.name;
+            variable.unit = signal.unit;
+            variable.factor = signal.factor;
+            variable.kind = 1;
+            variables.push_back(variable);
+        }
     }
     return variables;
 }
@@ -87,6 +101,52 @@ std::string VariableListLine(const RecorderVariable& variable) {
     return line;
 }
 
+namespace {
+
+// The test signal's reference, current and voltage as the recorder's
+// variables after the model's signals, in 0.01 A and 0.01 V.
+void FeedTestSignal(VirtualDrive& drive) {
+    const DriveTable& table = drive.Table();
+    DriveRecorder& recorder = drive.AddRecorder();
+    auto raw = [](double value) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(value * 100.0))); };
+    recorder.SetTimedSignal(1, kTestSignalFirstVariable, [&table, raw](uint64_t time_us) {
+        return raw(TestSignalAt(table, time_us).current_reference) & 0xFFFFu;
+    });
+    recorder.SetTimedSignal(1, kTestSignalFirstVariable + 1, [&table, raw](uint64_t time_us) {
+        return raw(TestSignalAt(table, time_us).current) & 0xFFFFu;
+    });
+    recorder.SetTimedSignal(1, kTestSignalFirstVariable + 2, [&table, raw](uint64_t time_us) {
+        return raw(TestSignalAt(table, time_us).voltage_reference) & 0xFFFFu;
+    });
+}
+
+// A drive of another family or line in the servo drive's place (a table
+// given to the run command) carries out what its windows start as such a
+// drive does: a family-3 drive identifies its motor (163, its progress in
+// 167), a family-4 drive of the firmware-200 line calculates its motor data
+// (2 written to 163 reads 0 again when done) and detects its encoder offset
+// (the texts "ECOID" and "ECOFF" written to 120, which reads 0 again).
+void EquipOtherLine(DriveTable& table) {
+    if (table.type_number / 1000 == 3) {
+        table.identification.enabled = true;
+        return;
+    }
+    if (table.type_number / 1000 != 4) return;
+    if (table.Find(kRunMotorCalcParameter) != nullptr) {
+        table.ScriptCommandReturn(kRunMotorCalcParameter, kRunMotorCalcStart, kRunMotorCalcUs);
+    }
+    if (const DriveParameter* command = table.Find(kMotorIdentCommandParameter)) {
+        for (const auto& [value, text] : command->value_texts) {
+            if (text == "ECOID" || text == "ECOFF") {
+                table.ScriptCommandReturn(
+                    kMotorIdentCommandParameter, static_cast<uint32_t>(value), kRunEncoderOffsetUs);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void EquipRunServo(VirtualDrive& drive) {
     Equip(drive, DriveModelProfile());
     drive.AddRecorder().SetCatalogue(RunDriveCatalogue());
@@ -103,6 +163,8 @@ void EquipRunServo(VirtualDrive& drive) {
     table.motor_ident.reset_time_parameter = 802;
     table.motor_ident.motor = SimMotor{};
     table.motor_ident.first_step_us = 1500000;
+    FeedTestSignal(drive);
+    EquipOtherLine(table);
 }
 
 void EquipRunSecond(VirtualDrive& drive) {
@@ -111,6 +173,24 @@ void EquipRunSecond(VirtualDrive& drive) {
     // The servo drive answers the point-to-point address; a search there
     // finds it alone, a scan of the addresses finds both.
     drive.SetPointToPoint(false);
+    // The permanent-magnet motor of its motor data (153 = 1) at the
+    // terminals, with the winding its table names (842 1.9 Ohm, 841
+    // 12.8 mH), for the identification the PC computes and the current
+    // controller's test signal; the current controller's reset time of
+    // this family is 801.
+    DriveTable& table = drive.Table();
+    table.motor_ident.enabled = true;
+    table.motor_ident.reset_time_parameter = 801;
+    table.motor_ident.motor = SimMotor{};
+    table.motor_ident.motor.induction = false;
+    table.motor_ident.motor.rs = 1.9;
+    table.motor_ident.motor.ls = 0.0128;
+    table.motor_ident.first_step_us = 1500000;
+    drive.AddRecorder().SetCatalogue(RunDriveCatalogue());
+    FeedTestSignal(drive);
+    // The controller's auto-tuning: 1 written to 896 runs it, and the drive
+    // shows 0 again when it has set the controllers.
+    table.ScriptCommandReturn(kRunAutoTuningParameter, 1, kRunAutoTuningUs);
 }
 
 bool MakeRunDrives(const std::string& servo_table, const std::string& second_table, RunDrives* drives,

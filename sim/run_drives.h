@@ -5,7 +5,8 @@
 // restore handshake of parameter 80 and the save command; the servo drive
 // also with its variable catalogue, the identification unit (an induction
 // motor), the positioning-program channel holding two programs, and the
-// second drive with its PLC. Only the servo drive answers the
+// second drive with its PLC and its identification unit (a permanent-magnet
+// motor). Only the servo drive answers the
 // point-to-point address 0.
 #pragma once
 
@@ -19,6 +20,16 @@ namespace sim {
 inline constexpr int kRunServoAddress = 1;
 inline constexpr int kRunSecondAddress = 2;
 inline constexpr int32_t kRunDriveBaud = 9600;
+// A family-4 drive of the firmware-200 line in the servo drive's place: its
+// motor-data calculation (2 written to 163) and encoder offset detection
+// take this long.
+inline constexpr int kRunMotorCalcParameter = 163;
+inline constexpr uint32_t kRunMotorCalcStart = 2;
+inline constexpr uint64_t kRunMotorCalcUs = 2000000;
+inline constexpr uint64_t kRunEncoderOffsetUs = 3000000;
+// The second drive's auto-tuning command and how long a run takes.
+inline constexpr int kRunAutoTuningParameter = 896;
+inline constexpr uint64_t kRunAutoTuningUs = 3000000;
 
 // The programs the servo drive holds, by number.
 inline constexpr char kRunProgramA[] = "01";
@@ -26,11 +37,16 @@ inline constexpr char kRunProgramB[] = "02";
 
 // The recordable variables of the servo drive, as its catalogue (121) shows
 // them and as its variable list file lists them: kind 1 (16 bits) first,
-// then kind 2 (32 bits), each kind in the order of the model's signals.
+// then kind 2 (32 bits), each kind in the order of the model's signals, the
+// 16-bit kind followed by the test signal's variables.
 // Names hold no blanks: the list file separates its fields by blanks and
 // commas. The installation's files FIRMDATA/4_001_30.MCW and 5_001_20.MCW
 // (ui/) list them.
 std::vector<RecorderVariable> RunDriveCatalogue();
+// The 16-bit variables of the current controller's test signal follow the
+// model's: "isd.Soll" (current reference), "isd.Ist" (current) and
+// "usd.Soll" (voltage reference) from this index on.
+inline constexpr int kTestSignalFirstVariable = 6;
 // One line of a variable list file: name, unit, fraction bits, factor, width
 // kind, level.
 std::string VariableListLine(const RecorderVariable& variable);

@@ -27,6 +27,10 @@ CONVERTED = [
     "devicewin/services",
     "devicewin/state_windows",
     "app/shell",
+    "families/units_scaling",
+    "families/setup_windows",
+    "families/pos_programs",
+    "families/drive_runs",
 ]
 # Where the old reader is defined (kept for the folders not yet converted).
 DEFINITIONS = {os.path.join("devicewin", "window_frame", "device_context.cpp"),

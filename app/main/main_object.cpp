@@ -3,12 +3,16 @@
 #include <memory>
 
 #include "app/services/app_files.h"
+#include "app/services/program_flags.h"
 #include "bus/can/can_open_tarn.h"
+#include "bus/serial/striowin.h"
 #include "bus/serial/tarn_bus.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/base/reset_hooks.h"
 #include "platform/files/registry_store.h"
+#include "platform/system/clock.h"
+#include "platform/system/event_pump.h"
 
 namespace {
 
@@ -32,6 +36,17 @@ void DeleteMain() { State().Object.reset(); }
 
 platform::ResetHook ResetState([] { DeleteMain(); });
 
+// The program's wait policy for a long serial receive: the user interface
+// processes what is pending (without moving the clock on), with the
+// serial-wait flag set so that timers and transmits know a receive is under
+// way. A window callback whose access waited this way finds out from its call
+// context whether its world changed meanwhile.
+void LetEventsRunDuringSerialWait() {
+    SerialWaitFlag = true;
+    platform::PumpEvents(platform::TheClock().NowUs());
+    SerialWaitFlag = false;
+}
+
 }  // namespace
 
 Main::Main() {
@@ -43,10 +58,12 @@ Main::Main() {
     }
     OpenApplicationFiles();
     SetServicesHooks(this);
+    SetSerioAttentionHandler(&LetEventsRunDuringSerialWait);
 }
 
 Main::~Main() {
     if (GetServicesHooks() == this) SetServicesHooks(nullptr);
+    SetSerioAttentionHandler(nullptr);
     activeBase_ = nullptr;
     RetireSetupContext(setupContext_);
     for (std::shared_ptr<ParaBase>& base : cachedBases_) base.reset();

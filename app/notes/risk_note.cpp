@@ -4,6 +4,7 @@
 #include "app/services/user_level.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_toggle.h"
 
 namespace {
@@ -14,10 +15,12 @@ constexpr int kHighestAskedLevel = 4;
 
 bool ShowRiskNote(const char* definition, GwCore* parent) {
     if (GetUserLevel() > kHighestAskedLevel) return true;
-    GwCore* window = GwRcMgr::load(parent, definition, 1);
-    if (window == nullptr) return false;
+    // Held across the note's modal run: a parent closed meanwhile takes the
+    // note with it.
+    const GwRef<> window(GwRcMgr::load(parent, definition, 1));
+    if (!window) return false;
     const int result = window->go();
-    window->destroy();
+    if (window) window->destroy();
     return result == kRiskNoteConfirmed;
 }
 

@@ -219,16 +219,17 @@ bool CopiesThroughScriptWindow(int family) { return family == 3 || (family >= 5 
 }  // namespace
 
 int CB_CopyFileData2Device(GwCore* widget, GwEvent* event, GwUD userData) {
+    WindowCallContext call(widget);
     Main* main = ActiveMain();
     GwCore* frame = FrameOf(widget);
-    if (main == nullptr || !CloseDeviceControlForCopy(frame)) return 1;
+    if (main == nullptr || !CloseDeviceControlForCopy(call, frame)) return 1;
     if (main->IsActiveDeviceRunning()) {
         ShowInfoMessage(kInfoCopyDeviceRunning, frame);
         return 1;
     }
     const int family = main->GetActiveDeviceFamily();
     if (family == 4) {
-        OpenRuvexCopyToDevice(widget);
+        OpenRuvexCopyToDevice(call, widget);
     } else if (CopiesThroughScriptWindow(family)) {
         RunCopyFileData2Device(widget, event, userData);
     } else {
@@ -238,11 +239,12 @@ int CB_CopyFileData2Device(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_CopyDevice2File(GwCore* widget, GwEvent* event, GwUD userData) {
+    WindowCallContext call(widget);
     Main* main = ActiveMain();
-    if (main == nullptr || !CloseDeviceControlForCopy(FrameOf(widget))) return 1;
+    if (main == nullptr || !CloseDeviceControlForCopy(call, FrameOf(widget))) return 1;
     const int family = main->GetActiveDeviceFamily();
     if (family == 4) {
-        OpenRuvexCopyToFile(widget);
+        OpenRuvexCopyToFile(call, widget);
     } else if (CopiesThroughScriptWindow(family)) {
         RunCopyDevice2File(widget, event, userData);
     } else {

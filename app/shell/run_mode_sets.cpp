@@ -65,7 +65,7 @@ int CB_GenerateRunModeParaSets(GwCore* widget, GwEvent*, GwUD) {
     if (context == nullptr || !selector.Present() || !active.Present()) return 1;
     if (call.Question([] { return ShowQuestionText(kRunModeSetsQuestion); }) != Answer::kYes) return 1;
     if (!selector.IsOnline()) return 1;
-    const DeviceResult<bool> running = call.Checked([context] { return context->CheckStatusWordBit(); });
+    const DeviceResult<bool> running = call.Checked([&call] { return call.Setup()->CheckStatusWordBit(); });
     if (running.Changed()) return 1;
     if (*running) {
         GwCore* parent = widget != nullptr ? widget->frame() : nullptr;

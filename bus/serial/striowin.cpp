@@ -15,7 +15,6 @@
 #include "platform/base/reset_hooks.h"
 #include "platform/files/text_file.h"
 #include "platform/system/clock.h"
-#include "platform/system/event_pump.h"
 #include "platform/system/serial_port.h"
 
 bool ActivFlag = false;
@@ -43,6 +42,7 @@ struct SerioState {
     std::vector<uint8_t> ReadAhead = std::vector<uint8_t>(kSerioReadAheadSize);
     int ReadCount = 0;
     int ReadPosition = 0;
+    SerioAttentionHandler Attention = nullptr;
 };
 
 SerioState& State() {
@@ -56,6 +56,7 @@ platform::ResetHook ResetState([] {
     State().LastSystemError.clear();
     State().ReadCount = 0;
     State().ReadPosition = 0;
+    State().Attention = nullptr;
     ActivFlag = false;
 });
 
@@ -94,13 +95,6 @@ public:
     ~ActiveCall() { ActivFlag = false; }
 };
 
-// Lets the user interface run what is pending without moving the clock on.
-void PumpUserInterface() {
-    SerioEventPumpFlag = true;
-    platform::PumpEvents(platform::TheClock().NowUs());
-    SerioEventPumpFlag = false;
-}
-
 // How long `bytes` of output may take to leave at the current rate.
 uint32_t OutputDrainLimitMs(int bytes) {
     const uint32_t baud = State().Baud > 0 ? static_cast<uint32_t>(State().Baud) : 1;
@@ -126,6 +120,8 @@ double TimeoutMs(double share) {
 }
 
 }  // namespace
+
+void SetSerioAttentionHandler(SerioAttentionHandler handler) { State().Attention = handler; }
 
 int iInitSerio(unsigned port, int32_t baud, int dataBits, int stopBits, char parity) {
     // A rate of zero would make every receive time-out meaningless.
@@ -244,7 +240,7 @@ int SerioReceiveReply(uint8_t* buffer, int size, SerioReply& reply) {
         if (platform::TicksSince(attention, now) > RECEIVE_ALL_ATTENTION_TIME) {
             attention = now;
             LogEntry("Striowin->iSerioReceiveString RECEIVE_ALL_ATTENTION_TIME gone");
-            PumpUserInterface();
+            if (State().Attention != nullptr) State().Attention();
         }
         if (verdict == FramerVerdict::kNeedMore) {
             platform::Sleep(0);

@@ -49,6 +49,14 @@ extern bool ActivFlag;
 // same flag as the program-wide serial-wait flag that the timer guard reads.
 extern bool& SerioEventPumpFlag;
 
+// What a long receive does at each attention tick while it waits for a
+// reply. The byte layer itself only waits: the program gives it its wait
+// policy (the application object lets the user interface process its
+// events, with SerioEventPumpFlag set around it). With none installed a
+// receive only waits.
+using SerioAttentionHandler = void (*)();
+void SetSerioAttentionHandler(SerioAttentionHandler handler);
+
 // Opens "COM<port>" and sets the line (parity 'E', 'N' or 'O' in either case;
 // data bits 4..8; stop bits 1 or 2). An open port is closed first. A baud
 // rate of 0 or below is refused with 10 before anything changes.

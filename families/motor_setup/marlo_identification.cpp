@@ -98,6 +98,10 @@ int CB3_StartMotorIdent(GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     GwCore* window = widget->frame();
+    // The drive's own identification drives current through the motor, as
+    // the identification the PC computes does: the user confirms the risk
+    // before anything is written (the state 11 reset included).
+    if (!call.Ask([window] { return ShowRiskNoteTuning(window); }).value_or(false)) return 1;
     const StartState state = AwaitStartState(call, context, window);
     if (state == StartState::kCancelled) return 1;
     CB_DvFctTakeIt(widget, event, userData);

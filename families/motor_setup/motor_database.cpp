@@ -211,6 +211,10 @@ int TakeMotor(const MotorFamily& family, GwCore* widget) {
         }
         return 1;
     }
+    // A file the device refuses (another device type, or a class the user
+    // would not load) is reported by the write itself and leaves the drive
+    // as it was: the window stays open and nothing claims a take.
+    if (online && target->Base->NothingWritten != 0) return 1;
     const GwRef<> parent(frame->parent());
     if (parent) CB_DvFctShowStandard(parent.get(), nullptr, GwUD());
     frame->destroy();

@@ -70,9 +70,11 @@ bool AwaitMotorCalc(WindowCallContext& call, ParaBase* base, std::optional<Activ
             return true;
         }
         if (platform::TheClock().NowUs() >= deadline) {
-            // The drive never finished: say so instead of polling for ever.
+            // The drive never finished: say so instead of polling for ever,
+            // in the words of a drive that did not answer (this is no
+            // encoder offset detection).
             activity.reset();
-            ShowErrorMessage(kDriveTimeoutMessage);
+            ShowErrorMessage(kTestTimeoutMessage);
             return false;
         }
     }

@@ -159,6 +159,7 @@ bool PrepareDriveForTest(DeviceSetupContext* context, GwCore* widget) {
     WindowCallContext call(widget);
     const GwRef<> frame(widget != nullptr ? widget->frame() : nullptr);
     int retries = kReadyRetries;
+    bool running = false;
     for (;;) {
         bool ready = false;
         switch (ReadState(call, context)) {
@@ -184,15 +185,25 @@ bool PrepareDriveForTest(DeviceSetupContext* context, GwCore* widget) {
             case 4:
             case 6:
             case 11:
-                ShowQuestionMessage(kTestRunningQuestion, frame);
-                return false;
+                // A question whose yes did nothing would leave the user
+                // believing the test goes on: yes looks again (once the
+                // user has stopped the drive), no ends the test here.
+                if (!call.Ask([&] { return ShowQuestionMessage(kTestRunningQuestion, frame); }).value_or(false))
+                    return false;
+                running = true;
+                break;
             default:
                 return false;
         }
         if (!call.Wait(kStateRetryWaitMs)) return false;
         if (ready) return retries >= 0;
-        if (retries < 0) return false;
+        if (retries < 0) {
+            // Still running after every look: the test did not start.
+            if (running && frame) ShowErrorMessage(kDriveRunningMessage, frame);
+            return false;
+        }
         --retries;
+        running = false;
     }
 }
 

@@ -27,6 +27,9 @@ inline constexpr int kTestNotReadyQuestion = 137;
 inline constexpr int kTestRunningQuestion = 138;
 inline constexpr int kTestTimeoutMessage = 139;
 inline constexpr int kDriveTimeoutMessage = 144;
+// "The drive is running. Stop it first": a drive found running at every
+// look of the readiness check.
+inline constexpr int kDriveRunningMessage = 31;
 // Activity message while the drive runs the signal.
 inline constexpr int kTestSignalActivity = 26;
 // Passes of 1000 ms that the drive is given to end a command.
@@ -34,7 +37,9 @@ inline constexpr int kDriveCommandPasses = 19;
 inline constexpr int kTestSignalPasses = 9;
 
 // Whether the drive may start a test: waits for the ready state, asks the
-// user while it is not ready, stops a drive in states 5 and 7.
+// user while it is not ready or running (yes looks again), stops a drive in
+// states 5 and 7. A drive still running at the last look is named in an
+// error box.
 bool PrepareDriveForTest(DeviceSetupContext* context, GwCore* widget);
 
 // The pieces of a current-controller test signal, shared with the

@@ -68,9 +68,9 @@ std::string TitleText(const char* key) {
 // The chooser of a file set over the widget's frame, starting at `remembered`
 // (the user data directory the first time); a choice becomes the remembered
 // path and the shared copy path. False on cancel.
-bool ChooseFileSet(GwCore* widget, std::string& remembered, int mode) {
+bool ChooseFileSet(const WindowSurroundings& call, GwCore* widget, std::string& remembered, int mode) {
     if (remembered.empty()) remembered = GetUserDataDir();
-    GwFileSelector chooser(widget != nullptr ? widget->frame() : WindowCallContext(widget).GetMainWindow(), "id");
+    GwFileSelector chooser(widget != nullptr ? widget->frame() : call.GetMainWindow(), "id");
     chooser.set_title(TitleText("ChooseParaBaseFile"));
     chooser.set_filter(platform::Format("%s (*.%s *.%s *.%s)|*.%s;*.%s;*.%s|%s (*.*)|*|",
                                         TitleText("ParaBaseFiles"),
@@ -144,24 +144,28 @@ FileSetParts FindFileSetParts(const std::string& path) {
     return parts;
 }
 
-bool CloseDeviceControlForCopy(GwCore* parent) {
-    ParaBase* active = Main::ActiveBase();
-    if (!IsDeviceControlOpen(active)) return true;
-    if (!ShowQuestionMessage(kQuestionCloseDeviceControl, parent)) return false;
-    CloseDeviceControlWindows(active);
-    return true;
+bool CloseDeviceControlForCopy(WindowCallContext& call, GwCore* parent) {
+    WindowDevice active = call.ActiveDevice();
+    // Without an active device no control window is open for it.
+    if (!active.Present()) return call.Unchanged();
+    const DeviceResult<bool> open = active.Access([](ParaBase& base) { return IsDeviceControlOpen(&base); });
+    if (open.Changed()) return false;
+    if (!*open) return true;
+    if (call.Question([parent] { return ShowQuestionMessage(kQuestionCloseDeviceControl, parent); }) != Answer::kYes)
+        return false;
+    return !active.Access([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed();
 }
 
-void OpenRuvexCopyToDevice(GwCore* widget) {
-    const WindowCallContext call(widget);
+void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
     Main* main = call.GetMain();
-    ParaBase* active = call.ActiveBase();
-    if (main == nullptr || active == nullptr) return;
+    WindowDevice active = call.ActiveDevice();
+    if (main == nullptr || !active.Present()) return;
     // Held across the file choice: a calling window closed or another device
     // meanwhile ends it.
     const GwRef<> frame(widget != nullptr ? widget->frame() : call.GetMainWindow());
     DeviceBusyGuard busy;
-    if (!ChooseFileSet(widget, State().ToDevicePath, GwFILESELECTOR_OPEN) || !frame || !call.ActiveDeviceUnchanged())
+    if (!ChooseFileSet(call, widget, State().ToDevicePath, GwFILESELECTOR_OPEN) || !frame ||
+        !call.ActiveDeviceUnchanged())
         return;
     const FileSetParts parts = FindFileSetParts(State().CopyPath);
 
@@ -173,14 +177,16 @@ void OpenRuvexCopyToDevice(GwCore* widget) {
     }
     if (base.TableLoaded != 0) {
         const uint16_t fileType = DeviceTypeNumber(base);
-        const uint16_t deviceType = DeviceTypeNumber(*active);
+        const DeviceResult<uint16_t> device = active.Access([](ParaBase& device) { return DeviceTypeNumber(device); });
+        if (device.Changed()) return;
+        const uint16_t deviceType = *device;
         if (fileType / kDeviceClassDivisor != deviceType / kDeviceClassDivisor) {
             ShowOtherDeviceTypeWarning(fileType, deviceType, frame);
             return;
         }
         base.GetValueString(kScriptParameter, script);
     }
-    if (!ShowRiskNoteAdjustmentChanged(frame) || !frame || !call.ActiveDeviceUnchanged()) return;
+    if (call.Question([&frame] { return ShowRiskNoteAdjustmentChanged(frame); }) != Answer::kYes) return;
 
     GwCore* window = LoadDeviceWindowForVersion(frame, kRuvexCopyToDeviceWindow, &base);
     if (window == nullptr) return;
@@ -243,24 +249,30 @@ int CB_DoCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-void OpenRuvexCopyToFile(GwCore* widget) {
-    const WindowCallContext call(widget);
+void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget) {
     Main* main = call.GetMain();
-    ParaBase* active = call.ActiveBase();
-    if (main == nullptr || active == nullptr) return;
+    WindowDevice active = call.ActiveDevice();
+    if (main == nullptr || !active.Present()) return;
     // Held across the file choice: a calling window closed or another device
     // meanwhile ends it.
     const GwRef<> frame(widget != nullptr ? widget->frame() : call.GetMainWindow());
-    if (!ChooseFileSet(widget, State().ToFilePath, GwFILESELECTOR_SAVE) || !frame || !call.ActiveDeviceUnchanged())
+    if (!ChooseFileSet(call, widget, State().ToFilePath, GwFILESELECTOR_SAVE) || !frame ||
+        !call.ActiveDeviceUnchanged())
         return;
     dstring script;
-    if (active->ReadValueString(kScriptParameter, script) != 0) {
-        ShowErrorMessageFor(kErrorDeviceAccess, active, frame);
+    const DeviceResult<int> read =
+        active.Access([&script](ParaBase& base) { return base.ReadValueString(kScriptParameter, script); });
+    if (read.Changed()) return;
+    if (*read != 0) {
+        if (active.ErrorMessage(kErrorDeviceAccess, frame) == Answer::kChanged) return;
         // The main window stays, whichever tool called.
         if (GwCore* caller = frame.get(); caller != nullptr && caller != call.GetMainWindow()) caller->destroy();
         return;
     }
-    GwCore* window = LoadDeviceWindowForVersion(frame, kRuvexCopyToFileWindow, active);
+    const DeviceResult<GwCore*> loaded = active.Access(
+        [&frame](ParaBase& base) { return LoadDeviceWindowForVersion(frame, kRuvexCopyToFileWindow, &base); });
+    if (loaded.Changed()) return;
+    GwCore* window = *loaded;
     if (window == nullptr) return;
     if (GwCore* scriptField = window->frame_child("Script")) scriptField->set_text(script.Text());
     const bool version200 = main->ReadActiveDeviceVersionIs200();

@@ -8,6 +8,7 @@
 
 class GwCore;
 class GwUD;
+class WindowCallContext;
 struct GwEvent;
 
 inline constexpr char kRuvexCopyToDeviceWindow[] = "4_CopyDataToDevice";
@@ -23,14 +24,16 @@ struct FileSetParts {
 // (letter case ignored); directories are skipped.
 FileSetParts FindFileSetParts(const std::string& path);
 
-// Question 86 while the device control windows are open: false after "No",
-// else those windows are closed and true.
-bool CloseDeviceControlForCopy(GwCore* parent);
+// Question 86 while the active device's control windows are open: false
+// after "No" or once the caller's world changed, else those windows are
+// closed and true.
+bool CloseDeviceControlForCopy(WindowCallContext& call, GwCore* parent);
 
 // The family-4 steps of the two opening callbacks, after the checks: the
-// choice of the file set and the copy window.
-void OpenRuvexCopyToDevice(GwCore* widget);
-void OpenRuvexCopyToFile(GwCore* widget);
+// choice of the file set and the copy window, for the caller's active
+// device.
+void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget);
+void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget);
 
 // OK of "4_CopyDataToDevice": the checked parts into the active device.
 int CB_DoCopyFileData2Device(GwCore* widget, GwEvent* event, GwUD userData);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "devicewin/window_frame/device_context.h"
+#include "app/main/window_call_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
@@ -27,14 +27,18 @@ double ShownNumber(std::string text) {
 }  // namespace
 
 int CB_3_200_DvFctShow_AOP1(GwCore* widget, GwEvent* event, GwUD userData) {
+    WindowCallContext call(widget);
     CB_DvFctShowStandard(widget, event, userData);
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    double a = 0.0, b = 0.0, c = 0.0;
-    const bool aRead = context->ReadDouble(kAop1Numerator, &a) == 0;
-    const bool bRead = context->ReadDouble(kAop1Denominator, &b) == 0;
-    const bool cRead = context->ReadDouble(kAop1Factor, &c) == 0;
-    const bool scaled = aRead && bRead && cRead && b != 0.0;
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    // Each factor is read whether the one before was or not.
+    const DeviceResult<double> a = device.ReadDouble(kAop1Numerator);
+    if (a.Changed()) return 1;
+    const DeviceResult<double> b = device.ReadDouble(kAop1Denominator);
+    if (b.Changed()) return 1;
+    const DeviceResult<double> c = device.ReadDouble(kAop1Factor);
+    if (c.Changed()) return 1;
+    const bool scaled = a.Ok() && b.Ok() && c.Ok() && *b != 0.0;
     GwCore* frame = widget->frame();
     for (int i = 1; i <= kAop1Values; ++i) {
         GwCore* field = frame->frame_child(platform::Format("_FM_97%d", i));
@@ -45,17 +49,18 @@ int CB_3_200_DvFctShow_AOP1(GwCore* widget, GwEvent* event, GwUD userData) {
             continue;
         }
         const double x = ShownNumber(value->text());
-        field->set_text(platform::Format("%lf", x * a / b * c * (1.0 / 60.0)));
+        field->set_text(platform::Format("%lf", x * *a / *b * *c * (1.0 / 60.0)));
     }
     return 1;
 }
 
 int CB_3_200_DvFctTakeItWVA_AOP1(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     GwCore* window = widget->frame();
-    if (!TakeOverFrame(window, window)) return 1;
+    if (!TakeOverFrame(call, window, window)) return 1;
     CB_3_200_DvFctShow_AOP1(window, event, userData);
-    context->Modified = true;
+    // The show reads the drive: a context retired meanwhile is not marked.
+    if (DeviceSetupContext* context = call.Setup()) context->Modified = true;
     return 1;
 }

@@ -11,9 +11,9 @@
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/widget_binding/widget_take.h"
 #include "devicewin/window_frame/change_callbacks.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/setup_contexts/setup_context.h"
+#include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/base/gw_number.h"
 #include "toolkit/core/gw_core.h"
@@ -62,7 +62,7 @@ int LeadingParameter(const std::string& text) {
     return number;
 }
 
-int CallNodeAction(int family, GwCore* widget, GwEvent* event, const GwUD& userData) {
+int CallNodeAction(WindowCallContext& call, int family, GwCore* widget, GwEvent* event, const GwUD& userData) {
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
     if (sheet == nullptr || event == nullptr) return 1;
     // Family 5 edits the other columns as ordinary parameter cells.
@@ -73,11 +73,14 @@ int CallNodeAction(int family, GwCore* widget, GwEvent* event, const GwUD& userD
     NodeActionState& state = *TheNodeActionState(family);
     state.Column = kNodeActionColumn;
     state.Row = event->row;
-    const WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr || userData.string().empty()) return 1;
     GwCore* frame = widget->frame();
-    GwCore* editor = LoadDeviceWindowForVersion(frame, userData.string(), context->Base.get());
+    WindowDevice device = call.Device();
+    const DeviceResult<GwCore*> loaded =
+        device.Access([&](ParaBase& base) { return LoadDeviceWindowForVersion(frame, userData.string(), &base); });
+    if (loaded.Changed()) return 1;
+    GwCore* editor = *loaded;
     if (editor == nullptr) return 1;
     WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(editor->name().c_str()); listed != nullptr && listed != editor) {
@@ -92,16 +95,15 @@ int CallNodeAction(int family, GwCore* widget, GwEvent* event, const GwUD& userD
     editor->set_user_data(GwUD(static_cast<void*>(context)));
     editor->set_modality(kEditorModality);
     editor->set_close_mode(kEditorCloseMode);
-    windows.Add(editor, context->Base->IsOnline() ? 1 : 0, nullptr, nullptr, 0);
+    windows.Add(editor, device.IsOnline() ? 1 : 0, nullptr, nullptr, 0);
     editor->show();
     return 0;
 }
 
-int ShowNodeAction(int family, GwCore* widget) {
+int ShowNodeAction(WindowCallContext& call, int family, GwCore* widget) {
     if (widget == nullptr) return 1;
     GwCore* editor = widget->frame();
-    DeviceSetupContext* context = DeviceContextOf(editor);
-    if (context == nullptr) {
+    if (call.Setup() == nullptr) {
         editor->destroy();
         return 1;
     }
@@ -131,7 +133,9 @@ int ShowNodeAction(int family, GwCore* widget) {
         }
     }
     if (!IsRuvex(family)) {
-        if (GwCore* field = ActionField(editor)) ShowWidgetValue(context->Base.get(), field);
+        if (GwCore* field = ActionField(editor)) {
+            (void)call.Device().Access([field](ParaBase& base) { ShowWidgetValue(&base, field); });
+        }
     }
     return 1;
 }
@@ -154,7 +158,7 @@ bool NumberByte(int family, const GwCore* editor, int k, int* out) {
     return true;
 }
 
-int SetNodeAction(int family, GwCore* widget) {
+int SetNodeAction(WindowCallContext& call, int family, GwCore* widget) {
     if (widget == nullptr) return 1;
     GwCore* editor = widget->frame();
     uint32_t word = 0;
@@ -173,11 +177,14 @@ int SetNodeAction(int family, GwCore* widget) {
         sheet->set_contents(state.Row, state.Column, FormatNodeActionCell(word));
     }
     if (!IsRuvex(family)) {
-        DeviceSetupContext* context = DeviceContextOf(editor);
         GwCore* field = ActionField(editor);
-        if (context != nullptr && field != nullptr) {
+        if (call.Setup() != nullptr && field != nullptr) {
             SetWidgetChanged(field, true);
-            TakeWidgetValue(context->Base.get(), field, true);
+            const DeviceResult<int> taken =
+                call.Device().Access([field](ParaBase& base) { return TakeWidgetValue(&base, field, true); });
+            // A window closed or a device changed during the take is left
+            // as the change left it.
+            if (taken.Changed()) return 1;
         }
     }
     editor->destroy();
@@ -206,22 +213,43 @@ std::string FormatNodeActionCell(uint32_t word) {
 }
 
 int CB_CallNodeAktion(GwCore* widget, GwEvent* event, GwUD userData) {
-    return CallNodeAction(4, widget, event, userData);
+    WindowCallContext call(widget);
+    return CallNodeAction(call, 4, widget, event, userData);
 }
 int CB_5_CallNodeAktion(GwCore* widget, GwEvent* event, GwUD userData) {
-    return CallNodeAction(5, widget, event, userData);
+    WindowCallContext call(widget);
+    return CallNodeAction(call, 5, widget, event, userData);
 }
-int CB_SetNodeAktion(GwCore* widget, GwEvent*, GwUD) { return SetNodeAction(4, widget); }
-int CB_5_SetNodeAktion(GwCore* widget, GwEvent*, GwUD) { return SetNodeAction(5, widget); }
-int CB_ShowNodeAktion(GwCore* widget, GwEvent*, GwUD) { return ShowNodeAction(4, widget); }
-int CB_5_ShowNodeAktion(GwCore* widget, GwEvent*, GwUD) { return ShowNodeAction(5, widget); }
+int CB_SetNodeAktion(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return SetNodeAction(call, 4, widget);
+}
+int CB_5_SetNodeAktion(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return SetNodeAction(call, 5, widget);
+}
+int CB_ShowNodeAktion(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return ShowNodeAction(call, 4, widget);
+}
+int CB_5_ShowNodeAktion(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return ShowNodeAction(call, 5, widget);
+}
 
 int CB_ShowNodeActionTable(GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
     GwCore* window = widget->frame();
-    DeviceSetupContext* context = DeviceContextOf(window);
     const int rows = LeadingParameter(userData.string());
-    if (context != nullptr && context->Base != nullptr && rows != 0 && !context->Base->IsPresent(rows)) {
+    bool missing = false;
+    if (call.Setup() != nullptr && rows != 0) {
+        const DeviceResult<bool> present =
+            call.Device().Access([rows](ParaBase& base) { return base.IsPresent(rows); });
+        if (present.Changed()) return 1;
+        missing = !*present;
+    }
+    if (missing) {
         for (const char* name : {kNodeActionSheetName, "BT_TakeIt", "OK"}) {
             if (GwCore* child = window->frame_child(name)) child->hide();
         }

@@ -6,28 +6,33 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_context.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/window_frame/change_callbacks.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
+#include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_item_list.h"
 
 int CB_5_PORTA_Changed(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     auto* portA = widget->frame()->frame_child<GwItemList>(kPortAName);
     const int selected = portA != nullptr ? portA->first_selected() : -1;
     if (selected < 0) return 1;
-    double minimum = 0.0;
-    context->Base->GetMinimumAsDouble(kPortAParameter, &minimum);
-    const double value = selected + std::trunc(minimum);
-    const bool on = std::string(context->Base->FormatDoubleValue(kPortAParameter, value, false)) == kPortAOnText;
+    const DeviceResult<bool> switchedOn = call.Device().Access([selected](ParaBase& base) {
+        double minimum = 0.0;
+        base.GetMinimumAsDouble(kPortAParameter, &minimum);
+        const double value = selected + std::trunc(minimum);
+        return std::string(base.FormatDoubleValue(kPortAParameter, value, false)) == kPortAOnText;
+    });
+    if (switchedOn.Changed()) return 1;
+    const bool on = *switchedOn;
     for (const char* name : kPortANames) {
         if (GwCore* target = widget->frame()->frame_child(name)) target->set_sensitive(on);
     }
@@ -36,7 +41,11 @@ int CB_5_PORTA_Changed(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_DvFctTakeItPST(GwCore* widget, GwEvent* event, GwUD userData) {
+    const WindowCallContext call(widget);
     CB_DvFctTakeIt(widget, event, userData);
+    // The take-over lets events run: a window closed meanwhile is not
+    // touched again.
+    if (!call.Unchanged()) return 1;
     GwCore* frame = widget != nullptr ? widget->frame() : nullptr;
     if (GwCore* table = frame != nullptr ? frame->frame_child(kPositionSequenceTableName) : nullptr) {
         table->hide();
@@ -74,20 +83,20 @@ std::optional<std::vector<int>> ConditionList(const std::string& text) {
 // The value selected in the source widget of parameter `source` at element
 // `n`: its first selected index plus the parameter's lower limit. Nothing
 // when the widget is missing or has nothing selected.
-std::optional<int> SourceValue(GwCore* frame, DeviceSetupContext* context, int source, int n) {
+std::optional<int> SourceValue(GwCore* frame, ParaBase& base, int source, int n) {
     auto* widget = frame->frame_child<GwItemList>(platform::Format("_PN_%d[%d]", source, n));
     if (widget == nullptr) return std::nullopt;
-    if (IsWidgetChanged(widget)) ShowWidgetValue(context->Base.get(), widget);
+    if (IsWidgetChanged(widget)) ShowWidgetValue(&base, widget);
     const int selected = widget->first_selected();
     if (selected < 0) return std::nullopt;
     double minimum = 0.0;
-    context->Base->GetMinimumAsDouble(source, &minimum);
+    base.GetMinimumAsDouble(source, &minimum);
     return selected + static_cast<int>(std::trunc(minimum));
 }
 
 // Whether condition `k` holds; a condition whose source has no value holds.
-bool ConditionHolds(int k, GwCore* frame, DeviceSetupContext* context, int n) {
-    auto value = [&](int source) { return SourceValue(frame, context, source, n); };
+bool ConditionHolds(int k, GwCore* frame, ParaBase& base, int n) {
+    auto value = [&](int source) { return SourceValue(frame, base, source, n); };
     switch (k) {
         case 1: {
             const std::optional<int> type = value(274);
@@ -119,6 +128,7 @@ bool ConditionHolds(int k, GwCore* frame, DeviceSetupContext* context, int n) {
 
 int CB_5_SelectAndEnableIf(GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
     const bool combo = dynamic_cast<GwCombo*>(widget) != nullptr;
     const bool container = widget->kind() == GwCONTAINER_CLASS;
     if (!combo && !container) return 1;
@@ -127,21 +137,24 @@ int CB_5_SelectAndEnableIf(GwCore* widget, GwEvent* event, GwUD userData) {
     } else {
         CB_DvFctParaChange(widget, event, userData);
     }
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    // The show or change above may have let events run.
+    if (call.Setup() == nullptr || !call.Unchanged()) return 1;
     GwCore* holder = container ? widget : widget->parent();
     GwCore* index = holder != nullptr ? holder->child(kElementIndexName) : nullptr;
     if (index == nullptr || index->text().empty()) return 1;
     const int n = std::atoi(index->text().c_str());
     GwCore* frame = widget->frame();
-    for (int target : kEnableTargets) {
-        GwCore* element = frame->frame_child(platform::Format("_PN_%d[%d]", target, n));
-        if (element == nullptr || !element->user_data().is_text()) continue;
-        const std::optional<std::vector<int>> conditions = ConditionList(element->user_data().string());
-        if (!conditions) return 1;
-        bool enabled = true;
-        for (int k : *conditions) enabled = ConditionHolds(k, frame, context, n) && enabled;
-        element->set_sensitive(enabled);
-    }
+    const DeviceResult<bool> shown = call.Device().Access([&](ParaBase& base) {
+        for (int target : kEnableTargets) {
+            GwCore* element = frame->frame_child(platform::Format("_PN_%d[%d]", target, n));
+            if (element == nullptr || !element->user_data().is_text()) continue;
+            const std::optional<std::vector<int>> conditions = ConditionList(element->user_data().string());
+            if (!conditions) return;
+            bool enabled = true;
+            for (int k : *conditions) enabled = ConditionHolds(k, frame, base, n) && enabled;
+            element->set_sensitive(enabled);
+        }
+    });
+    (void)shown;
     return 1;
 }

@@ -14,7 +14,6 @@
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/widget_binding/widget_take.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/setup_contexts/pesco_setup_context.h"
 #include "parameters/parabase/para_base.h"
@@ -69,14 +68,13 @@ int CB5_CallHandMode(GwCore* widget, GwEvent* event, GwUD userData) {
         frame->destroy();
         return 1;
     }
-    double mode = 0.0;
-    const std::optional<int> read =
-        call.Transfer([&] { return context->ReadDouble(context->RunModeParameter, &mode); });
-    if (!read) return 1;
-    if (*read != kParaOk) {
+    const DeviceResult<double> read = call.Device().ReadDouble(context->RunModeParameter);
+    if (read.Changed()) return 1;
+    if (!read.Ok()) {
         if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kDeviceErrorMessage, frame);
         return 0;
     }
+    const double mode = *read;
     const auto* pesco = dynamic_cast<const PescoSetupContext*>(context);
     const int32_t length = pesco != nullptr ? pesco->HandModeTableLength : 0;
     // A mode below 0 has no entry either.
@@ -88,7 +86,7 @@ int CB5_CallHandMode(GwCore* widget, GwEvent* event, GwUD userData) {
         listed->set_focus();
         return 1;
     }
-    if (!call.Ask([frame] { return ShowRiskNoteManualMode(frame); }).value_or(false)) return 1;
+    if (call.Question([frame] { return ShowRiskNoteManualMode(frame); }) != Answer::kYes) return 1;
     return CB_CallDeviceWindow(widget, event, GwUD(name));
 }
 
@@ -102,14 +100,18 @@ int CB_ShowCalcCharacteristic(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB5_ShowInertia(GwCore* widget, GwEvent*, GwUD userData) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
-    if (context == nullptr) return 1;
-    const int parameter = ParameterFromWidgetName(context->Base.get(), widget->name());
-    if (parameter == 0) return 1;
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    const DeviceResult<int> parameter =
+        device.Access([widget](ParaBase& base) { return ParameterFromWidgetName(&base, widget->name()); });
+    if (parameter.Changed() || *parameter == 0) return 1;
     const std::string& partner = userData.string();
     // A failed read shows the field as 0.
-    double value = 0.0;
-    context->ReadDouble(parameter, &value);
+    const DeviceResult<double> read = device.ReadDouble(*parameter);
+    if (read.Changed()) return 1;
+    const double value = *read;
     if (value == 0.0) {
         widget->hide();
         SetVisible(Sibling(widget, partner), true);
@@ -124,7 +126,9 @@ int CB5_ShowInertia(GwCore* widget, GwEvent*, GwUD userData) {
 }
 
 int CB5_ValShowInertia(GwCore* widget, GwEvent*, GwUD userData) {
-    if (widget == nullptr || DeviceContextOf(widget) == nullptr || !IsSwitchedOn(widget)) return 1;
+    if (widget == nullptr) return 1;
+    const WindowCallContext call(widget);
+    if (call.Setup() == nullptr || !IsSwitchedOn(widget)) return 1;
     const std::vector<std::string> names = SwitchNames(userData);
     if (names[0].empty()) return 1;
     SetVisible(Sibling(widget, names[0]), true);
@@ -133,14 +137,17 @@ int CB5_ValShowInertia(GwCore* widget, GwEvent*, GwUD userData) {
 }
 
 int CB5_ValHideInertia(GwCore* widget, GwEvent*, GwUD userData) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
-    if (context == nullptr || !IsSwitchedOn(widget)) return 1;
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr || !IsSwitchedOn(widget)) return 1;
     const std::vector<std::string> names = SwitchNames(userData);
     if (names[0].empty()) return 1;
     if (GwCore* field = Sibling(widget, names[0])) {
         field->set_text("0");
         SetWidgetChanged(field, true);
-        TakeWidgetValue(context->Base.get(), field, false);
+        const DeviceResult<int> taken =
+            call.Device().Access([field](ParaBase& base) { return TakeWidgetValue(&base, field, false); });
+        if (taken.Changed()) return 1;
         field->hide();
     }
     SetVisible(Sibling(widget, names[1]), true);
@@ -148,48 +155,58 @@ int CB5_ValHideInertia(GwCore* widget, GwEvent*, GwUD userData) {
 }
 
 int CB5_CallVfcDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
-    if (context == nullptr) return 1;
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     std::string name = userData.string();
     if (!name.empty()) {
         dstring mode;
-        if (context->ReadString(kControlModeTextParameter, mode) == kParaOk &&
-            std::string(mode.Text()) == kVfcControlModeText) {
-            name += kVfcWindowSuffix;
-        }
+        const DeviceResult<int> read = call.Device().ReadString(kControlModeTextParameter, mode);
+        if (read.Changed()) return 1;
+        if (read.Ok() && std::string(mode.Text()) == kVfcControlModeText) name += kVfcWindowSuffix;
     }
     return CB_CallDeviceWindow(widget, event, GwUD(name));
 }
 
 int Pesco5_ShowCalcStartupCurrent(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
-    if (context == nullptr) return 1;
-    double percent = 0.0;
-    double base = 0.0;
-    context->ReadDouble(kStartupCurrentPercent, &percent);
-    context->ReadDouble(kStartupCurrentBase, &base);
-    widget->set_text(GwString::FromDouble(base * percent * 0.01).c_str());
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    // A failed read counts as 0.
+    const DeviceResult<double> percent = device.ReadDouble(kStartupCurrentPercent);
+    if (percent.Changed()) return 1;
+    const DeviceResult<double> base = device.ReadDouble(kStartupCurrentBase);
+    if (base.Changed()) return 1;
+    widget->set_text(GwString::FromDouble(*base * *percent * 0.01).c_str());
     return 1;
 }
 
 int CB_ShowFieldContol(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
-    if (context == nullptr) return 1;
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     GwCore* page = widget->frame_child(kFieldControlPageName);
     if (page == nullptr) return 1;
-    ParaBase* base = context->Base.get();
-    const int kind = base->GetDeviceKind();
+    WindowDevice device = call.Device();
+    const int kind = device.Kind();
+    if (kind == -1) return 1;
     if (kind != 5 && kind != 6) {
         page->set_considered(false);
         return 1;
     }
-    if (base->IsOnline() &&
-        base->ReadBusParameter(
-            kFieldControlMotorKindParameter, 0, base->GetValueCount(kFieldControlMotorKindParameter)) != kParaOk) {
-        return 1;
-    }
-    double motorKind = 0.0;
-    if (base->GetValueDouble(kFieldControlMotorKindParameter, &motorKind) == kParaOk)
-        page->set_considered(motorKind == 0.0);
+    const DeviceResult<int> read = device.Access([](ParaBase& base) -> int {
+        if (!base.IsOnline()) return kParaOk;
+        return base.ReadBusParameter(
+            kFieldControlMotorKindParameter, 0, base.GetValueCount(kFieldControlMotorKindParameter));
+    });
+    if (read.Changed() || *read != kParaOk) return 1;
+    const DeviceResult<std::optional<double>> motorKind = device.Access([](ParaBase& base) -> std::optional<double> {
+        double value = 0.0;
+        if (base.GetValueDouble(kFieldControlMotorKindParameter, &value) != kParaOk) return std::nullopt;
+        return value;
+    });
+    if (motorKind.Changed()) return 1;
+    if (*motorKind) page->set_considered(**motorKind == 0.0);
     return 1;
 }

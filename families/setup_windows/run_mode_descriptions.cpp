@@ -3,12 +3,12 @@
 #include <cmath>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <utility>
 
+#include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
-#include "app/services/device_error.h"
-#include "app/services/message_box.h"
 #include "devicewin/services/device_window.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "families/setup_windows/brand_callbacks.h"
 #include "families/setup_windows/setup_main_window.h"
@@ -38,11 +38,14 @@ GwItemList* ApplicationList(const GwCore* frame) {
 // What every show callback starts with: reads the running and the chosen run
 // mode, selects the running one in the list and marks a chosen one that is
 // not yet running. False when the callback ends here (a failed read ends it
-// whatever the box's answer).
-bool ShowRunningMode(GwCore* frame, DeviceSetupContext* context, ReadErrorBox box, double* running) {
+// whatever the box's answer), and when the world changed during a read.
+bool ShowRunningMode(WindowCallContext& call, GwCore* frame, ReadErrorBox box, double* running) {
     GwCore* modified = frame->frame_child(kModifiedMarkName);
-    const ParaBase& base = *context->Base;
-    if (!base.IsPresent(kRunModeParameter) || !base.IsPresent(kApplicationListParameter)) {
+    WindowDevice device = call.Device();
+    const DeviceResult<bool> choice = device.Access(
+        [](ParaBase& base) { return base.IsPresent(kRunModeParameter) && base.IsPresent(kApplicationListParameter); });
+    if (choice.Changed()) return false;
+    if (!*choice) {
         // A drive without a run-mode choice has nothing to read or choose
         // here: no error box on every show, the list is simply not offered.
         if (GwItemList* list = ApplicationList(frame)) {
@@ -52,16 +55,21 @@ bool ShowRunningMode(GwCore* frame, DeviceSetupContext* context, ReadErrorBox bo
         if (modified != nullptr) modified->hide();
         return false;
     }
-    double chosen = 0.0;
-    if (context->ReadDouble(kRunModeParameter, running) != 0 ||
-        context->ReadDouble(kApplicationListParameter, &chosen) != 0) {
+    const DeviceResult<double> runningRead = device.ReadDouble(kRunModeParameter);
+    if (runningRead.Changed()) return false;
+    const DeviceResult<double> chosenRead =
+        runningRead.Ok() ? device.ReadDouble(kApplicationListParameter) : DeviceResult<double>(-1, 0.0);
+    if (chosenRead.Changed()) return false;
+    if (!chosenRead.Ok()) {
         if (box == ReadErrorBox::kForBase) {
-            ShowErrorMessageFor(kRunModeReadError, context->Base.get(), frame);
+            (void)device.ErrorMessage(kRunModeReadError, frame);
         } else {
-            ShowDeviceError(kRunModeReadError, context->Base.get(), frame);
+            (void)device.DeviceError(kRunModeReadError, frame);
         }
         return false;
     }
+    *running = *runningRead;
+    const double chosen = *chosenRead;
     GwItemList* list = ApplicationList(frame);
     if (list == nullptr) return false;
     list->select(static_cast<int>(std::trunc(*running)));
@@ -81,31 +89,32 @@ struct DeviceIdentity {
 };
 
 // Parameters 91 and 92 from the stored table, whatever the online flag.
-DeviceIdentity StoredIdentity(DeviceSetupContext* context) {
+DeviceIdentity StoredIdentity(ParaBase& base) {
     uint16_t code = 0;
     DeviceIdentity identity;
-    context->Base->GetValueU16(kDeviceCodeParameter, &code);
-    context->Base->GetValueDouble(kVersionParameter, &identity.version);
+    base.GetValueU16(kDeviceCodeParameter, &code);
+    base.GetValueDouble(kVersionParameter, &identity.version);
     identity.code = code;
     return identity;
 }
 
-int ListMinimum(DeviceSetupContext* context) {
+int ListMinimum(ParaBase& base) {
     double minimum = 0.0;
-    context->Base->GetMinimumAsDouble(kApplicationListParameter, &minimum);
+    base.GetMinimumAsDouble(kApplicationListParameter, &minimum);
     return static_cast<int>(std::trunc(minimum));
 }
 
 // Steps 2 to 9 of the picture callbacks; `firmware200` counts the list from
-// the lower limit of 152 and sizes the picture to its bitmap.
-void ShowApplicationPicture(GwCore* frame, DeviceSetupContext* context, bool firmware200, bool resize) {
+// the lower limit of 152 and sizes the picture to its bitmap. Only the
+// stored table is read.
+void ShowApplicationPicture(GwCore* frame, ParaBase& base, bool firmware200, bool resize) {
     auto* picture = frame->frame_child<GwPicture>(kApplicationPictureName);
     GwItemList* list = ApplicationList(frame);
     if (picture == nullptr || list == nullptr) return;
     picture->set_bitmap(kApplicationPictureStart);
-    const DeviceIdentity identity = StoredIdentity(context);
+    const DeviceIdentity identity = StoredIdentity(base);
     int k = list->first_selected();
-    if (firmware200) k += ListMinimum(context);
+    if (firmware200) k += ListMinimum(base);
     std::string name = ApplicationPictureName(identity.code, identity.version, k);
     GwBitmapSize size{};
     if (resize && GwRcMgr::bitmap_size(name, &size)) picture->set_dimension({size.width, size.height});
@@ -115,20 +124,19 @@ void ShowApplicationPicture(GwCore* frame, DeviceSetupContext* context, bool fir
     }
 }
 
-int ShowPictureCallback(GwCore* widget, bool firmware200) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+int ShowPictureCallback(WindowCallContext& call, GwCore* widget, bool firmware200) {
     GwCore* frame = widget != nullptr ? widget->frame() : nullptr;
-    if (context == nullptr || frame->frame_child(kApplicationPictureName) == nullptr) return 1;
+    if (call.Setup() == nullptr || frame->frame_child(kApplicationPictureName) == nullptr) return 1;
     double running = 0.0;
-    if (!ShowRunningMode(frame, context, ReadErrorBox::kForBase, &running)) return 1;
-    ShowApplicationPicture(frame, context, firmware200, firmware200);
+    if (!ShowRunningMode(call, frame, ReadErrorBox::kForBase, &running)) return 1;
+    (void)call.Device().Access([&](ParaBase& base) { ShowApplicationPicture(frame, base, firmware200, firmware200); });
     return 1;
 }
 
-int SelectPictureCallback(GwCore* widget, bool firmware200) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    ShowApplicationPicture(widget->frame(), context, firmware200, false);
+int SelectPictureCallback(WindowCallContext& call, GwCore* widget, bool firmware200) {
+    if (call.Setup() == nullptr) return 1;
+    (void)call.Device().Access(
+        [&](ParaBase& base) { ShowApplicationPicture(widget->frame(), base, firmware200, false); });
     return 1;
 }
 
@@ -140,25 +148,29 @@ void ShowOptionPicture(GwCore* window, const std::string& bitmap) {
 }
 
 // The display text of a value of 151, without the number.
-std::string RunModeText(DeviceSetupContext* context, double value) {
-    return context->Base->FormatDoubleValue(kRunModeParameter, value, false);
+std::string RunModeText(ParaBase& base, double value) {
+    return base.FormatDoubleValue(kRunModeParameter, value, false);
 }
 
-std::string StoredRunModeText(DeviceSetupContext* context) {
-    return context->Base->FormatStoredValue(kRunModeParameter, 0, false);
-}
+std::string StoredRunModeText(ParaBase& base) { return base.FormatStoredValue(kRunModeParameter, 0, false); }
 
 // Whether a version read from the drive lies above 1.00 (100): the reading
 // of 100 comes back a hair above it, versions go in steps of 0.05.
 bool AboveFirstVersion(double version) { return std::round(version * 1000.0) > 100.0 * 1000.0; }
 
-// The introduction window of the device's firmware line, or the common one.
-GwCore* LoadIntroduction(GwCore* frame, DeviceSetupContext* context) {
-    double version = 0.0;
+// The introduction window of the device's firmware line, or the common one;
+// none when the world changed during the version's read.
+std::optional<GwCore*> LoadIntroduction(WindowCallContext& call, GwCore* frame) {
+    WindowDevice device = call.Device();
+    const DeviceResult<double> version = device.ReadDouble(kVersionParameter);
+    if (version.Changed()) return std::nullopt;
     GwCore* introduction = nullptr;
-    if (context->ReadDouble(kVersionParameter, &version) == 0 && AboveFirstVersion(version)) {
-        introduction = LoadDeviceWindowForVersion(
-            frame, platform::Format("4_%d_Introduction", TensOf(version)), context->Base.get());
+    if (version.Ok() && AboveFirstVersion(*version)) {
+        const DeviceResult<GwCore*> loaded = device.Access([&](ParaBase& base) {
+            return LoadDeviceWindowForVersion(frame, platform::Format("4_%d_Introduction", TensOf(*version)), &base);
+        });
+        if (loaded.Changed()) return std::nullopt;
+        introduction = *loaded;
     }
     if (introduction == nullptr) introduction = GwRcMgr::load(frame, "4_Introduction", 1);
     return introduction;
@@ -167,9 +179,11 @@ GwCore* LoadIntroduction(GwCore* frame, DeviceSetupContext* context) {
 // Copies the first child of the introduction's page `page` into `target` at
 // (1, 1); `clearTarget` first destroys the target's first child. The
 // introduction window is destroyed on every path.
-void ShowIntroductionPage(GwCore* frame, DeviceSetupContext* context, const std::string& page, GwCore* target,
+void ShowIntroductionPage(WindowCallContext& call, GwCore* frame, const std::string& page, GwCore* target,
                           bool clearTarget) {
-    GwCore* introduction = LoadIntroduction(frame, context);
+    const std::optional<GwCore*> loaded = LoadIntroduction(call, frame);
+    if (!loaded) return;
+    GwCore* introduction = *loaded;
     if (introduction == nullptr) return;
     GwCore* pageWidget = introduction->child(page);
     GwCore* text = pageWidget != nullptr ? pageWidget->first_control() : nullptr;
@@ -186,8 +200,7 @@ void ShowIntroductionPage(GwCore* frame, DeviceSetupContext* context, const std:
 
 // The whole run-mode text file of the language directory; nothing when
 // there is none.
-std::optional<std::string> ReadRunModeFile(DeviceSetupContext* context, const std::string& runModeText) {
-    const DeviceIdentity identity = StoredIdentity(context);
+std::optional<std::string> ReadRunModeFile(const DeviceIdentity& identity, const std::string& runModeText) {
     const std::string path =
         GetLanguageDir() + "\\" + platform::Format("BA%d_%s.TXT", static_cast<int>(identity.code * 0.001), runModeText);
     const std::optional<std::string> native = platform::FindExisting(path);
@@ -219,23 +232,40 @@ std::string ApplicationPictureName(int deviceCode, double version, int k) {
     return name;
 }
 
-int CB_3_ShowRunMode(GwCore* widget, GwEvent*, GwUD) { return ShowPictureCallback(widget, false); }
-int CB_3_SelectRunMode(GwCore* widget, GwEvent*, GwUD) { return SelectPictureCallback(widget, false); }
-int CB_4_200_ShowRunMode(GwCore* widget, GwEvent*, GwUD) { return ShowPictureCallback(widget, true); }
-int CB_4_200_SelectRunMode(GwCore* widget, GwEvent*, GwUD) { return SelectPictureCallback(widget, true); }
+int CB_3_ShowRunMode(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return ShowPictureCallback(call, widget, false);
+}
+int CB_3_SelectRunMode(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return SelectPictureCallback(call, widget, false);
+}
+int CB_4_200_ShowRunMode(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return ShowPictureCallback(call, widget, true);
+}
+int CB_4_200_SelectRunMode(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return SelectPictureCallback(call, widget, true);
+}
 
 int CB_3_ShowHollin(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
-    GwCore* window = LoadDeviceWindowForVersion(frame, "3_Hollin", context->Base.get());
+    WindowDevice device = call.Device();
+    const DeviceResult<GwCore*> loaded =
+        device.Access([frame](ParaBase& base) { return LoadDeviceWindowForVersion(frame, "3_Hollin", &base); });
+    if (loaded.Changed()) return 1;
+    GwCore* window = *loaded;
     if (window == nullptr) return 1;
     GwItemList* list = ApplicationList(frame);
-    if (list == nullptr) {
+    const DeviceResult<DeviceIdentity> stored = device.Access([](ParaBase& base) { return StoredIdentity(base); });
+    if (list == nullptr || stored.Changed()) {
         window->destroy();
         return 1;
     }
-    const DeviceIdentity identity = StoredIdentity(context);
+    const DeviceIdentity identity = *stored;
     ShowOptionPicture(
         window,
         ApplicationPictureName(identity.code, identity.version, list->first_selected()) + kOptionModulePictureSuffix);
@@ -243,57 +273,71 @@ int CB_3_ShowHollin(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_4_200_ShowHollin(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     GwCore* window = GwRcMgr::load(frame, "4_200_Hollin", 1);
     if (window == nullptr) return 1;
     GwItemList* list = ApplicationList(frame);
-    if (list == nullptr) {
+    const DeviceResult<std::pair<int, int>> stored = call.Device().Access([](ParaBase& base) {
+        return std::pair{ListMinimum(base), StoredIdentity(base).code};
+    });
+    if (list == nullptr || stored.Changed()) {
         window->destroy();
         return 1;
     }
-    const int k = ListMinimum(context) + list->first_selected();
-    ShowOptionPicture(
-        window, platform::Format("%d_200_APP_%d", StoredIdentity(context).code / 1000, k) + kOptionModulePictureSuffix);
+    const int k = stored.Value().first + list->first_selected();
+    ShowOptionPicture(window,
+                      platform::Format("%d_200_APP_%d", stored.Value().second / 1000, k) + kOptionModulePictureSuffix);
     return 1;
 }
 
 int CB_4_ShowRunMode(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     double running = 0.0;
-    if (!ShowRunningMode(frame, context, ReadErrorBox::kDeviceError, &running)) return 1;
-    ShowIntroductionPage(frame, context, StoredRunModeText(context), widget, false);
+    if (!ShowRunningMode(call, frame, ReadErrorBox::kDeviceError, &running)) return 1;
+    const DeviceResult<std::string> page = call.Device().Access([](ParaBase& base) { return StoredRunModeText(base); });
+    if (page.Changed()) return 1;
+    ShowIntroductionPage(call, frame, *page, widget, false);
     return 1;
 }
 
 int CB_4_SelectRunMode(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     GwCore* container = frame->frame_child(kIntroductionContainerName);
     GwItemList* list = ApplicationList(frame);
     if (container == nullptr || list == nullptr) return 1;
-    ShowIntroductionPage(frame, context, RunModeText(context, list->first_selected()), container, true);
+    const DeviceResult<std::string> page =
+        call.Device().Access([list](ParaBase& base) { return RunModeText(base, list->first_selected()); });
+    if (page.Changed()) return 1;
+    ShowIntroductionPage(call, frame, *page, container, true);
     return 1;
 }
 
 int CB_5_ShowRunMode(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     double running = 0.0;
-    if (!ShowRunningMode(widget->frame(), context, ReadErrorBox::kDeviceError, &running)) return 1;
-    widget->set_text(ReadRunModeFile(context, StoredRunModeText(context)).value_or(""));
+    if (!ShowRunningMode(call, widget->frame(), ReadErrorBox::kDeviceError, &running)) return 1;
+    const DeviceResult<std::string> text = call.Device().Access(
+        [](ParaBase& base) { return ReadRunModeFile(StoredIdentity(base), StoredRunModeText(base)).value_or(""); });
+    if (text.Changed()) return 1;
+    widget->set_text(*text);
     return 1;
 }
 
 int CB_5_SelectRunMode(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
     auto* list = dynamic_cast<GwItemList*>(widget);
-    if (context == nullptr || list == nullptr) return 1;
-    const std::string text = " " + ReadRunModeFile(context, RunModeText(context, list->first_selected())).value_or("");
-    if (GwCore* target = widget->frame()->frame_child(kRunModeTextName)) target->set_text(text);
+    if (call.Setup() == nullptr || list == nullptr) return 1;
+    const DeviceResult<std::string> text = call.Device().Access([list](ParaBase& base) {
+        return " " + ReadRunModeFile(StoredIdentity(base), RunModeText(base, list->first_selected())).value_or("");
+    });
+    if (text.Changed()) return 1;
+    if (GwCore* target = widget->frame()->frame_child(kRunModeTextName)) target->set_text(*text);
     return 1;
 }

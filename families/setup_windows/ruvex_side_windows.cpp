@@ -2,17 +2,16 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
-#include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/user_level.h"
 #include "devicewin/services/poll_timer.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/pos_programs/pos_program_editor_dialog.h"
 #include "families/pos_programs/pos_program_transfer.h"
@@ -91,12 +90,15 @@ std::string FileSetPathOf(const ParaBase& base, const char* extension) {
 
 int CB_4_CallProgramEditor(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr || context->Base == nullptr) return 1;
-    if (context->Base->IsOnline()) {
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    if (!device.Present()) return 1;
+    if (device.IsOnline()) {
         EditProgramsOnline(call);
     } else {
-        RunPosProgEditorWaiting(call, {"\"" + FileSetPathOf(*context->Base, "prg") + "\""});
+        const DeviceResult<std::string> path = device.Access([](ParaBase& base) { return FileSetPathOf(base, "prg"); });
+        if (path.Changed()) return 1;
+        RunPosProgEditorWaiting(call, {"\"" + *path + "\""});
     }
     return 1;
 }
@@ -105,24 +107,28 @@ int CB_Timer_CPU_LOAD(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
     Main* main = call.GetMain();
     if (widget == nullptr || main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr || context->Base == nullptr) return 1;
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    if (!device.Present()) return 1;
     widget->stop_timer();
     PollTimer& timer = State().CpuLoadTimer;
     timer.Widget = GwRef<>(widget);
     PollTimerRestartAtEnd restart(timer);
-    ParaBase* base = context->Base.get();
     for (int number = kCpuLoadFirstParameter; number <= kCpuLoadLastParameter; ++number) {
         // A failed read leaves the value shown before.
-        if (base->IsOnline() &&
-            !call.Transfer([&] { return base->ReadBusParameter(number, 0, base->GetValueCount(number)); }))
-            return 1;
-        for (int element = 0; element < base->GetValueCount(number); ++element) {
-            const std::string name = "PN_" + std::to_string(number) + "[" + std::to_string(element) + "]";
-            if (GwCore* field = widget->frame_child(name)) {
-                field->set_text(base->FormatStoredValue(number, element, false));
+        const DeviceResult<bool> read = device.Access([number](ParaBase& base) {
+            if (base.IsOnline()) base.ReadBusParameter(number, 0, base.GetValueCount(number));
+        });
+        if (read.Changed()) return 1;
+        const DeviceResult<bool> shown = device.Access([&](ParaBase& base) {
+            for (int element = 0; element < base.GetValueCount(number); ++element) {
+                const std::string name = "PN_" + std::to_string(number) + "[" + std::to_string(element) + "]";
+                if (GwCore* field = widget->frame_child(name)) {
+                    field->set_text(base.FormatStoredValue(number, element, false));
+                }
             }
-        }
+        });
+        if (shown.Changed()) return 1;
     }
     return 1;
 }
@@ -130,45 +136,62 @@ int CB_Timer_CPU_LOAD(GwCore* widget, GwEvent*, GwUD) {
 namespace {
 
 // A reset command written into the drive, and the word of its success; a
-// window on a file has no drive to reset and says nothing.
-void ResetCommand(GwCore* widget, int parameter, int doneInfo) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr || context->Base == nullptr) return;
+// window on a file has no drive to reset and says nothing. A world that
+// changed during the write gets neither box.
+void ResetCommand(WindowCallContext& call, GwCore* widget, int parameter, int doneInfo) {
+    if (call.Setup() == nullptr) return;
+    WindowDevice device = call.Device();
+    if (!device.Present()) return;
     const GwRef<> frame(widget->frame());
-    if (context->StoreDouble(parameter, 1.0) != kParaOk) {
-        ShowDeviceError(kErrorDeviceAccess, context->Base.get(), frame.get());
+    const DeviceResult<int> stored = device.Store(parameter, 1.0);
+    if (stored.Changed()) return;
+    if (!stored.Ok()) {
+        (void)device.DeviceError(kErrorDeviceAccess, frame.get());
         return;
     }
-    if (context->Base->IsOnline()) ShowInfoMessageWith(doneInfo, {}, frame.get());
+    if (device.IsOnline()) ShowInfoMessageWith(doneInfo, {}, frame.get());
 }
 
 }  // namespace
 
 int CB_4_ResetCPULoad(GwCore* widget, GwEvent*, GwUD) {
-    ResetCommand(widget, kCpuLoadResetParameter, kCpuLoadResetInfo);
+    WindowCallContext call(widget);
+    ResetCommand(call, widget, kCpuLoadResetParameter, kCpuLoadResetInfo);
     return 1;
 }
 
 int CB_4_ResetError(GwCore* widget, GwEvent*, GwUD) {
-    ResetCommand(widget, kDeviceErrorResetParameter, kDeviceErrorResetInfo);
+    WindowCallContext call(widget);
+    ResetCommand(call, widget, kDeviceErrorResetParameter, kDeviceErrorResetInfo);
     return 1;
 }
 
 int CB_DvFctShowBusSystemRuvex(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr || context->Base == nullptr) return 1;
-    ParaBase* base = context->Base.get();
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    const DeviceResult<bool> hasProtocol =
+        device.Access([](ParaBase& base) { return base.IsPresent(kBusProtocolParameter); });
+    if (hasProtocol.Changed()) return 1;
     GwCore* frame = widget->frame();
     dstring protocol(kDefaultBusProtocol);
+    bool failed = false;
+    if (*hasProtocol) {
+        const DeviceResult<int> read = device.ReadString(kBusProtocolParameter, protocol);
+        if (read.Changed()) return 1;
+        failed = !read.Ok();
+    }
     double slot2 = 0.0;
     double slot1 = 0.0;
-    const bool failed =
-        (base->IsPresent(kBusProtocolParameter) && context->ReadString(kBusProtocolParameter, protocol) != kParaOk) ||
-        context->ReadDouble(kOptionSlot2Parameter, &slot2) != kParaOk ||
-        context->ReadDouble(kOptionSlot1Parameter, &slot1) != kParaOk;
+    for (auto [number, out] : {std::pair{kOptionSlot2Parameter, &slot2}, std::pair{kOptionSlot1Parameter, &slot1}}) {
+        if (failed) break;
+        const DeviceResult<double> read = device.ReadDouble(number);
+        if (read.Changed()) return 1;
+        failed = !read.Ok();
+        *out = *read;
+    }
     if (failed) {
-        ShowDeviceError(kErrorDeviceAccess, base, call.GetMainWindow());
+        (void)device.DeviceError(kErrorDeviceAccess, call.GetMainWindow());
         frame->hide();
         return 1;
     }
@@ -189,14 +212,16 @@ int CB_ShowActValues(GwCore* widget, GwEvent*, GwUD) {
 
 int CB4_ShowPRESEL(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr || context->Base == nullptr) return 1;
+    if (call.Setup() == nullptr || !call.Device().Present()) return 1;
     GwCore* frame = widget->frame();
     GwCore* preselection = frame->frame_child("PRSEL");
     if (preselection == nullptr) {
         if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kErrorWindowMissing, frame);
         return 0;
     }
-    preselection->set_considered(context->Base->IsPresent(kBusProtocolParameter));
+    const DeviceResult<bool> present =
+        call.Device().Access([](ParaBase& base) { return base.IsPresent(kBusProtocolParameter); });
+    if (present.Changed()) return 1;
+    preselection->set_considered(*present);
     return 1;
 }

@@ -9,13 +9,13 @@
 #include "app/main/editor_context.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
-#include "app/services/device_error.h"
 #include "app/services/message_text.h"
 #include "app/services/window_handler.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "devicewin/window_frame/run_mode_window.h"
 #include "families/setup_contexts/setup_context_factory.h"
 #include "families/setup_windows/brand_callbacks.h"
+#include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
 #include "platform/files/paths.h"
@@ -40,16 +40,14 @@ const platform::ResetHook kResetSetupMainState([] {
     }
 });
 
-DeviceSetupContext* ContextOfWindow(const GwCore* window) {
-    if (window == nullptr || !window->user_data().is_pointer()) return nullptr;
-    return window->user_data().pointer_as<DeviceSetupContext>();
-}
-
 // A side window keeps the context in its user data; it must not outlive it.
-void CloseWindowsOf(WindowHandler& windows, const DeviceSetupContext* context) {
+// Only the pointer's identity is compared: what a window carries is never
+// taken for a context here.
+void CloseWindowsOf(WindowHandler& windows, DeviceSetupContext* context) {
+    const GwUD carried(static_cast<void*>(context));
     std::vector<GwCore*> holders;
     for (GwCore* w = windows.First(); w != nullptr; w = windows.Next()) {
-        if (ContextOfWindow(w) == context) holders.push_back(w);
+        if (w->user_data() == carried) holders.push_back(w);
     }
     for (GwCore* w : holders) windows.Close(w);
 }
@@ -59,8 +57,7 @@ std::string FillTitle(const std::string& format, const char* text) {
     return platform::FormatChecked(format, {std::string(text != nullptr ? text : "")}).text;
 }
 
-int CreateSetupMain(int family, GwCore* window) {
-    const WindowCallContext call(window);
+int CreateSetupMain(const WindowCallContext& call, int family, GwCore* window) {
     SetupMainFamilyState& state = *TheSetupMainState(family);
     const bool online = window->user_data().is_text() && window->user_data().string() == kSetupOnlineUserData;
     const std::shared_ptr<ParaBase> base = TheParameterEditorContext().Base.lock();
@@ -135,16 +132,18 @@ void ApplyCompactLayout(SetupMainFamilyState& state, GwCore* window, DeviceSetup
 }
 
 // Families 3 and 5.
-int ShowSetupMainCompact(int family, GwCore* window) {
-    DeviceSetupContext* context = ContextOfWindow(window);
+int ShowSetupMainCompact(WindowCallContext& call, int family, GwCore* window) {
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     context->Modified = false;
-    double runMode = 0.0;
-    if (context->ReadDouble(context->RunModeParameter, &runMode) != 0) {
-        ShowDeviceError(kRunModeReadError, context->Base.get(), window);
+    WindowDevice device = call.Device();
+    const DeviceResult<double> runMode = device.ReadDouble(context->RunModeParameter);
+    if (runMode.Changed()) return 1;
+    if (!runMode.Ok()) {
+        (void)device.DeviceError(kRunModeReadError, window);
         return 1;
     }
-    OfferRunModeSetup(window, context, static_cast<int>(std::trunc(runMode)));
+    OfferRunModeSetup(window, context, static_cast<int>(std::trunc(*runMode)));
     ShowDravoLabel(window);
     OfferKeypadOnlyWithItsWindow(family, window);
     ApplyCompactLayout(*TheSetupMainState(family), window, context);
@@ -169,21 +168,48 @@ SetupMainFamilyState* TheSetupMainState(int family) {
     return &States()[static_cast<size_t>(family - kFirstFamily)];
 }
 
-int Create_CB_3_SetupMain(GwCore* widget, GwEvent*, GwUD) { return widget ? CreateSetupMain(3, widget) : 1; }
-int Create_CB_4_SetupMain(GwCore* widget, GwEvent*, GwUD) { return widget ? CreateSetupMain(4, widget) : 1; }
-int Create_CB_5_SetupMain(GwCore* widget, GwEvent*, GwUD) { return widget ? CreateSetupMain(5, widget) : 1; }
-int Show_CB_3_SetupMain(GwCore* widget, GwEvent*, GwUD) { return widget ? ShowSetupMainCompact(3, widget) : 1; }
-int Show_CB_5_SetupMain(GwCore* widget, GwEvent*, GwUD) { return widget ? ShowSetupMainCompact(5, widget) : 1; }
+int Create_CB_3_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+    if (widget == nullptr) return 1;
+    const WindowCallContext call(widget);
+    return CreateSetupMain(call, 3, widget);
+}
+int Create_CB_4_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+    if (widget == nullptr) return 1;
+    const WindowCallContext call(widget);
+    return CreateSetupMain(call, 4, widget);
+}
+int Create_CB_5_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+    if (widget == nullptr) return 1;
+    const WindowCallContext call(widget);
+    return CreateSetupMain(call, 5, widget);
+}
+int Show_CB_3_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    return ShowSetupMainCompact(call, 3, widget);
+}
+int Show_CB_5_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    return ShowSetupMainCompact(call, 5, widget);
+}
 
 int Show_CB_4_SetupMain(GwCore* window, GwEvent*, GwUD) {
-    DeviceSetupContext* context = ContextOfWindow(window);
+    if (window == nullptr) return 1;
+    WindowCallContext call(window);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     context->Modified = false;
     ShowRunModeSelection(window, context);
     OfferKeypadOnlyWithItsWindow(4, window);
-    if (context->Base->IsOnline()) return 1;
+    // The selection reads the drive: a changed world shows nothing more.
+    WindowDevice device = call.Device();
+    if (!device.Present() || device.IsOnline()) return 1;
     if (GwCore* hand = window->frame_child(kPositioningHandModeName)) hand->disable();
-    const char* path = context->Base->GetPath(kDFilePath);
+    const DeviceResult<std::string> stored =
+        device.Access([](ParaBase& base) { return std::string(base.GetPath(kDFilePath)); });
+    if (stored.Changed()) return 1;
+    const char* path = stored.Value().c_str();
     GwCore* dataEditor = window->frame_child(kPosModDataEditorName);
     if (GwCore* programEditor = window->frame_child(kPosModProgramEditorName)) {
         programEditor->set_sensitive(CanRead(WithExtension(path, "prg")));

@@ -7,14 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "app/services/device_error.h"
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
 #include "devicewin/parameter_widgets/conditions.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_take.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "devicewin/window_frame/local_parameter_list.h"
 #include "devicewin/window_frame/take_over.h"
@@ -67,17 +66,20 @@ GwCombo* ListOf(GwCore* widget, const char* name) {
 int SelectedRow(GwCombo* list) { return list != nullptr ? list->first_selected() : -1; }
 
 // Reads the parameter numbered by the list's auxiliary text. Nothing when
-// the text is empty (*result 0) or the read failed (error shown, *result 1).
-std::optional<double> ReadAuxParameter(DeviceSetupContext* context, GwCore* list, int* result) {
+// the text is empty (*result 0), the read failed (error shown, *result 1)
+// or the world changed during the read (no box, *result 1).
+std::optional<double> ReadAuxParameter(WindowCallContext& call, GwCore* list, int* result) {
     *result = 0;
     if (list->aux_text().empty()) return std::nullopt;
     *result = 1;
-    double value = 0.0;
-    if (context->ReadDouble(std::atoi(list->aux_text().c_str()), &value) != kParaOk) {
-        ShowDeviceError(kDeviceErrorMessage, context->Base.get(), FrameOf(list));
+    WindowDevice device = call.Device();
+    const DeviceResult<double> value = device.ReadDouble(std::atoi(list->aux_text().c_str()));
+    if (value.Changed()) return std::nullopt;
+    if (!value.Ok()) {
+        (void)device.DeviceError(kDeviceErrorMessage, FrameOf(list));
         return std::nullopt;
     }
-    return value;
+    return *value;
 }
 
 void SetEditable(GwCore* frame, bool editable) {
@@ -107,11 +109,11 @@ void ShowCopenExponentNote(GwCore* frame, const std::string& noteName, int row) 
 }
 
 int CB_ShowNorm1(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
     GwCore* unitList = widget != nullptr ? widget->frame_child(kPositionUnitName) : nullptr;
-    if (context == nullptr || unitList == nullptr) return 1;
+    if (call.Setup() == nullptr || unitList == nullptr) return 1;
     int result = 0;
-    const std::optional<double> code = ReadAuxParameter(context, unitList, &result);
+    const std::optional<double> code = ReadAuxParameter(call, unitList, &result);
     if (!code) return result;
     SetEditable(FrameOf(widget), std::trunc(*code) == kCopenUserUnitCode);
     for (std::string name : {std::string(kAccelerationIndexName), std::string(kAccelerationIndexName) + kNoteSuffix}) {
@@ -122,11 +124,11 @@ int CB_ShowNorm1(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_CopenUnitShow(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
     auto* list = dynamic_cast<GwCombo*>(widget);
-    if (context == nullptr || list == nullptr) return 1;
+    if (call.Setup() == nullptr || list == nullptr) return 1;
     int result = 0;
-    const std::optional<double> code = ReadAuxParameter(context, list, &result);
+    const std::optional<double> code = ReadAuxParameter(call, list, &result);
     if (!code) return result;
     list->delete_all();
     for (const CopenUnit& unit : CopenUnitTable) list->append(unit.Text);
@@ -137,11 +139,11 @@ int CB_CopenUnitShow(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_CopenIndexShow(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
     auto* list = dynamic_cast<GwCombo*>(widget);
-    if (context == nullptr || list == nullptr) return 1;
+    if (call.Setup() == nullptr || list == nullptr) return 1;
     int result = 0;
-    const std::optional<double> exponent = ReadAuxParameter(context, list, &result);
+    const std::optional<double> exponent = ReadAuxParameter(call, list, &result);
     if (!exponent) return result;
     list->delete_all();
     for (const CopenExponent& row : CopenExponentTable) list->append(row.Text);
@@ -176,7 +178,8 @@ void ComposeCopenUnitTexts(GwCore* widget) {
 }
 
 int CB_CopenUnitSelect(GwCore* widget, GwEvent*, GwUD) {
-    if (DeviceContextOf(widget) == nullptr) return 1;
+    const WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     ShowCopenUnitNote(FrameOf(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
     ComposeCopenUnitTexts(widget);
     for (const char* name : kUnitTextNames) {
@@ -186,7 +189,8 @@ int CB_CopenUnitSelect(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_CopenIndexSelect(GwCore* widget, GwEvent*, GwUD) {
-    if (DeviceContextOf(widget) == nullptr) return 1;
+    const WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     ShowCopenExponentNote(FrameOf(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
     ComposeCopenUnitTexts(widget);
     const std::string& name = widget->name();
@@ -199,21 +203,28 @@ int CB_CopenIndexSelect(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_CopenIndexSelect_Velocity(GwCore* widget, GwEvent* event, GwUD userData) {
+    const WindowCallContext call(widget);
     GwCombo* acceleration = ListOf(widget, kAccelerationIndexName);
-    if (DeviceContextOf(widget) == nullptr || acceleration == nullptr) return 1;
+    if (call.Setup() == nullptr || acceleration == nullptr) return 1;
     acceleration->select_item(SelectedRow(dynamic_cast<GwCombo*>(widget)));
     if (GwCore* field = widget->frame_child(kAccelerationTextName)) SetWidgetChanged(field, true);
     return CB_CopenIndexSelect(widget, event, userData);
 }
 
+// Each store lets events run: once the window closed, its setup window was
+// opened again or the device changed, nothing more is stored and no box
+// follows.
 int CB_CopenTakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 0;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 0;
+    WindowDevice device = call.Device();
     GwCore* frame = FrameOf(widget);
     auto stored = [&](std::initializer_list<int> numbers, double value) {
         for (int number : numbers) {
-            if (context->StoreDouble(number, value) != kParaOk) {
-                ShowDeviceError(kDeviceErrorMessage, context->Base.get(), frame);
+            const DeviceResult<int> result = device.Store(number, value);
+            if (result.Changed()) return false;
+            if (!result.Ok()) {
+                (void)device.DeviceError(kDeviceErrorMessage, frame);
                 return false;
             }
         }
@@ -249,9 +260,11 @@ int CB_CopenTakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
         for (const char* name : kUnitTextNames) {
             // A taken text is not taken again with the window's other values.
             GwCore* field = widget->frame_child(name);
-            if (field != nullptr && TakeWidgetValue(context->Base.get(), field, false) != 0) {
-                SetWidgetChanged(field, false);
-            }
+            if (field == nullptr) continue;
+            const DeviceResult<int> taken =
+                device.Access([field](ParaBase& base) { return TakeWidgetValue(&base, field, false); });
+            if (taken.Changed()) return 0;
+            if (*taken != 0) SetWidgetChanged(field, false);
         }
     }
     return CB_DvFctTakeIt(widget, event, userData);
@@ -265,7 +278,11 @@ int CopenTakeItAndHide(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_CopenOK_AndChangeDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
+    const WindowCallContext call(widget);
     CopenTakeItAndHide(widget, event, userData);
+    // A window closed or a device changed during the take-over is left as
+    // the change left it.
+    if (!call.Unchanged()) return 1;
     return CB_ChangeDeviceWindow(widget, event, userData);
 }
 
@@ -278,17 +295,19 @@ int CB_ChangeDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-void UpdateCopenUnitTexts(ParaBase* base, GwCore* parent) {
+void UpdateCopenUnitTexts(WindowCallContext& call, GwCore* parent) {
+    WindowDevice device = call.Device();
+    bool changed = false;
     auto read = [&](int number, double* value) {
-        const int result =
-            base->IsOnline() ? base->ReadValueDouble(number, value) : base->GetValueDouble(number, value);
-        return result == kParaOk;
+        const DeviceResult<double> result = device.ReadDouble(number);
+        changed = result.Changed();
+        if (result.Ok()) *value = *result;
+        return result.Ok();
     };
     auto store = [&](int number, const std::string& text) {
-        const dstring value(text.c_str());
-        const int result =
-            base->IsOnline() ? base->WriteValueString(number, value) : base->SetValueString(number, value);
-        return result == kParaOk;
+        const DeviceResult<int> result = device.StoreString(number, dstring(text.c_str()));
+        changed = result.Changed();
+        return result.Ok();
     };
     double code = 0.0;
     double positionExponent = 0.0;
@@ -303,7 +322,7 @@ void UpdateCopenUnitTexts(ParaBase* base, GwCore* parent) {
     const int velocity = static_cast<int>(std::trunc(velocityExponent));
     ok = ok && store(kVelocityText, CopenUnitTextFromCodes(unit, velocity, CopenQuantity::Velocity)) &&
          store(kAccelerationText, CopenUnitTextFromCodes(unit, velocity, CopenQuantity::Acceleration));
-    if (!ok) ShowDeviceError(kDeviceErrorMessage, base, parent);
+    if (!ok && !changed) (void)device.DeviceError(kDeviceErrorMessage, parent);
 }
 
 namespace {
@@ -329,21 +348,26 @@ const LocalParameter kNormParameters[] = {
     {476, 0},
 };
 
-// One factor calculation over the list, storing into the drive and reading
-// each stored value back.
+// One factor calculation over the list, storing into the drive through the
+// caller's device handle and reading each stored value back. Every store,
+// read and box lets events run: once the caller's world changed the
+// calculation stops where it is, with nothing more stored and no box.
 class NormCheck {
 public:
-    NormCheck(DeviceSetupContext* context, GwCore* frame)
-        : context_(context),
-          frame_(frame),
-          list_(context->Base.get(), kNormParameters, static_cast<int>(std::size(kNormParameters))) {}
+    NormCheck(WindowCallContext& call, GwCore* frame) : call_(call), frame_(frame) {}
 
-    // The list reads itself when made; a failed read (error 5 shown) leaves
-    // it empty.
-    bool Read() const { return list_.Count() == static_cast<int>(std::size(kNormParameters)); }
+    // Reads the list (it reads itself when made); false when a read failed
+    // (error 5 shown, the list empty) or the world changed meanwhile.
+    bool Read() {
+        const DeviceResult<bool> made = call_.Device().Access([this](ParaBase& base) {
+            list_.emplace(&base, kNormParameters, static_cast<int>(std::size(kNormParameters)));
+        });
+        if (made.Changed()) return false;
+        return list_->Count() == static_cast<int>(std::size(kNormParameters));
+    }
 
-    // 1: the factors were stored as they are; 0: an error, or exponents
-    // were lowered (message 122 shown).
+    // 1: the factors were stored as they are; 0: an error, exponents were
+    // lowered (message 122 shown), or the world changed (see Stopped()).
     int Run() {
         bool adapted = false;
         for (;;) {
@@ -361,6 +385,7 @@ public:
             // A failed store is reported and the calculation goes on.
             Store(kPositionFactor, 0, position->Numerator);
             Store(kPositionFactor, 1, position->Denominator);
+            if (stopped_) return 0;
             const std::optional<ReducedFraction> velocity =
                 ReduceFraction(P(kLengthRatio, 1) * P(kCommonRatio, 0) * P(kVelocityRatio, 0),
                                static_cast<int>(std::trunc(P(kVelocityExponent, 0))),
@@ -376,15 +401,22 @@ public:
             Store(kVelocityFactor, 1, velocity->Denominator);
             Store(kVelocityFactorCopy, 0, velocity->Numerator);
             Store(kVelocityFactorCopy, 1, velocity->Denominator);
+            if (stopped_) return 0;
             if (!adapted) return 1;
-            ShowInfoMessage(kExponentsLoweredMessage, frame_);
-            UpdateCopenUnitTexts(context_->Base.get(), frame_);
+            if (call_.Confirm([this] {
+                    ShowInfoMessage(kExponentsLoweredMessage, frame_.get());
+                    return true;
+                }) == Answer::kChanged) {
+                stopped_ = true;
+                return 0;
+            }
+            UpdateCopenUnitTexts(call_, frame_.get());
             return 0;
         }
     }
 
 private:
-    double P(int number, int element) const { return list_.Value(list_.IndexOf(number, element)); }
+    double P(int number, int element) const { return list_->Value(list_->IndexOf(number, element)); }
 
     static bool Fits(const ReducedFraction& f) {
         return f.Numerator <= kLargestFactorTerm && f.Denominator <= kLargestFactorTerm &&
@@ -392,18 +424,29 @@ private:
     }
 
     int NoFactor() {
-        ShowErrorMessage(kNoFactorMessage, frame_);
+        if (call_.Confirm([this] { return ShowErrorMessage(kNoFactorMessage, frame_.get()); }) == Answer::kChanged)
+            stopped_ = true;
         return 0;
     }
 
     // Stores and reads the value back; a refusal is reported (message 5).
+    // False once the world changed (nothing stored, no box).
     bool Store(int number, int element, double value) {
-        if (context_->StoreDouble(number, value, element) != kParaOk) {
-            ShowErrorMessageFor(kDeviceErrorMessage, context_->Base.get(), frame_);
+        if (stopped_) return false;
+        WindowDevice device = call_.Device();
+        const DeviceResult<int> stored = device.Store(number, value, element);
+        if (stored.Changed()) {
+            stopped_ = true;
             return false;
         }
-        list_.ReadValue(number, element);
-        return true;
+        if (!stored.Ok()) {
+            if (device.ErrorMessage(kDeviceErrorMessage, frame_.get()) == Answer::kChanged) stopped_ = true;
+            return false;
+        }
+        const DeviceResult<bool> read =
+            device.Access([this, number, element](ParaBase&) { return list_->ReadValue(number, element); });
+        if (read.Changed()) stopped_ = true;
+        return !stopped_;
     }
 
     // The next finer named position exponent, with 789[0] rescaled; false
@@ -425,25 +468,40 @@ private:
         return Store(kVelocityExponent, 0, *finer);
     }
 
-    DeviceSetupContext* context_;
-    GwCore* frame_;
-    LocalParameterList list_;
+    WindowCallContext& call_;
+    GwRef<> frame_;
+    // Made by Read() with the base the handle lends; used only inside the
+    // handle's accesses, where that base is still the caller's.
+    std::optional<LocalParameterList> list_;
+    bool stopped_ = false;
 };
 
-}  // namespace
-
-int CB_TakeAndCheckNorm(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+// The take-over of the window's values, then the factor check, both for the
+// caller's world: a changed world after the take-over checks nothing.
+int TakeAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    if (call.Setup() == nullptr) return 1;
     CB_DvFctTakeIt(widget, event, userData);
-    NormCheck check(context, FrameOf(widget));
+    if (!call.Unchanged()) return 1;
+    NormCheck check(call, FrameOf(widget));
     if (!check.Read()) return 1;
     return check.Run();
 }
 
+}  // namespace
+
+int CB_TakeAndCheckNorm(GwCore* widget, GwEvent* event, GwUD userData) {
+    WindowCallContext call(widget);
+    return TakeAndCheckNorm(call, widget, event, userData);
+}
+
 int CB_OkAndCheckNorm(GwCore* widget, GwEvent* event, GwUD userData) {
+    WindowCallContext call(widget);
     GwRef<> frame = FrameOf(widget);
-    if (CB_TakeAndCheckNorm(widget, event, userData) != 0) {
+    const int checked = TakeAndCheckNorm(call, widget, event, userData);
+    // A window closed or a device changed meanwhile is left as the change
+    // left it.
+    if (!call.Unchanged()) return 1;
+    if (checked != 0) {
         if (frame) CB_CloseDeviceWindow_Update_Parent(frame, event, userData);
         return 1;
     }
@@ -455,16 +513,24 @@ int CB_OkAndCheckNorm(GwCore* widget, GwEvent* event, GwUD userData) {
 
 int CB_1_200_ShowCalcTREFvalue(GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
     if (userData.is_text()) CB_ShowIf(widget, event, userData);
     std::string text = "???";
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    ParaBase* base = context != nullptr ? context->Base.get() : nullptr;
-    double reference = 0.0;
-    double percent = 0.0;
-    if (base != nullptr && base->IsPresent(kTuningBase) && base->IsPresent(kTuningPercent) &&
-        context->ReadDouble(kTuningBase, &reference) == kParaOk &&
-        context->ReadDouble(kTuningPercent, &percent) == kParaOk) {
-        text = platform::Format("%lf", reference * percent * 0.01);
+    if (call.Setup() != nullptr) {
+        WindowDevice device = call.Device();
+        const DeviceResult<bool> present =
+            device.Access([](ParaBase& base) { return base.IsPresent(kTuningBase) && base.IsPresent(kTuningPercent); });
+        if (present.Changed()) return 1;
+        if (*present) {
+            const DeviceResult<double> reference = device.ReadDouble(kTuningBase);
+            if (reference.Changed()) return 1;
+            const DeviceResult<double> percent =
+                reference.Ok() ? device.ReadDouble(kTuningPercent) : DeviceResult<double>(-1, 0.0);
+            if (percent.Changed()) return 1;
+            if (percent.Ok()) text = platform::Format("%lf", *reference * *percent * 0.01);
+        }
+    } else if (!call.Unchanged()) {
+        return 1;
     }
     widget->set_text(text);
     return 1;

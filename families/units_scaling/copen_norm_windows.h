@@ -8,7 +8,7 @@
 
 class GwCore;
 class GwUD;
-class ParaBase;
+class WindowCallContext;
 struct GwEvent;
 
 inline constexpr char kNorm1WindowName[] = "5_Norm1";
@@ -42,8 +42,9 @@ int CB_1_200_ShowCalcTREFvalue(GwCore* widget, GwEvent* event, GwUD userData);
 
 // Recomposes the three unit text fields from the lists of the widget's frame.
 void ComposeCopenUnitTexts(GwCore* widget);
-// Recomposes 792, 793 and 796 from the stored codes and exponents.
-void UpdateCopenUnitTexts(ParaBase* base, GwCore* parent);
+// Recomposes 792, 793 and 796 from the stored codes and exponents through
+// the caller's device handle; a changed world stops it without a box.
+void UpdateCopenUnitTexts(WindowCallContext& call, GwCore* parent);
 void ShowCopenUnitNote(GwCore* frame, const std::string& noteName, int row);
 void ShowCopenExponentNote(GwCore* frame, const std::string& noteName, int row);
 // The text of a dimension key in "CopenUnitDimensions"; the key itself when

@@ -7,7 +7,6 @@
 
 #include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
-#include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
 #include "app/services/wait.h"
@@ -15,7 +14,6 @@
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/widget_binding/widget_take.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
@@ -71,31 +69,37 @@ const RuvexNaState& RuvexNaStateForTesting() { return State(); }
 void RememberNaCallerForTesting(GwCore* caller) { State().Na1Caller = GwRef<>(caller); }
 
 int CB4_Show_SCDSC(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     GwCore* field = widget->frame_child(kScdscFieldName);
     auto* slider = widget->frame_child<GwSlider>(kScdscSliderName);
     if (field == nullptr || slider == nullptr) return 1;
-    ParaBase* base = context->Base.get();
-    double value = 0.0;
-    if (context->ReadDouble(kScdscParameter, &value) != kParaOk) {
-        ShowErrorMessageFor(kDeviceErrorMessage, base, FrameOf(widget));
+    WindowDevice device = call.Device();
+    const DeviceResult<double> value = device.ReadDouble(kScdscParameter);
+    if (value.Changed()) return 1;
+    if (!value.Ok()) {
+        (void)device.ErrorMessage(kDeviceErrorMessage, FrameOf(widget));
         return 1;
     }
-    field->set_text(base->FormatValue(kScdscParameter, value));
-    slider->set_start(base->GetMinimum(kScdscParameter));
-    slider->set_end(base->GetMaximum(kScdscParameter));
-    slider->set_value(value);
+    const DeviceResult<bool> shown = device.Access([&](ParaBase& base) {
+        field->set_text(base.FormatValue(kScdscParameter, *value));
+        slider->set_start(base.GetMinimum(kScdscParameter));
+        slider->set_end(base.GetMaximum(kScdscParameter));
+    });
+    if (shown.Changed()) return 1;
+    slider->set_value(*value);
     if (GwCore* start = widget->frame_child(kStartSetupName)) start->disable();
     return 1;
 }
 
 int CB4_NewScdscSliderValue(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     if (auto* slider = dynamic_cast<GwSlider*>(widget)) {
         if (GwCore* field = FrameOf(widget)->frame_child(kScdscFieldName)) {
-            field->set_text(context->Base->FormatValue(kScdscParameter, slider->value()));
+            const DeviceResult<bool> shown = call.Device().Access(
+                [&](ParaBase& base) { field->set_text(base.FormatValue(kScdscParameter, slider->value())); });
+            if (shown.Changed()) return 1;
         }
     } else if (widget->name() != kScdscFieldName) {
         return 1;
@@ -108,8 +112,7 @@ int CB4_NewScdscSliderValue(GwCore* widget, GwEvent*, GwUD) {
 
 int CB4_WriteScdsc(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
+    if (call.Setup() == nullptr) return 1;
     if (TakeItForControl(widget, event, userData) == 0 || !call.Unchanged()) return 1;
     // Held across the wait: a window closed, a setup window made again or
     // another device meanwhile writes nothing.
@@ -122,8 +125,11 @@ int CB4_WriteScdsc(GwCore* widget, GwEvent* event, GwUD userData) {
     slider->set_value(value);
     ActivMessage activity(kScdscActivityMessage);
     if (!call.Wait(kScdscWriteWaitMs)) return 1;
-    if (context->StoreDouble(kScdscParameter, value) != kParaOk) {
-        ShowErrorMessageFor(kDeviceErrorMessage, context->Base.get(), frame);
+    WindowDevice device = call.Device();
+    const DeviceResult<int> stored = device.Store(kScdscParameter, value);
+    if (stored.Changed()) return 1;
+    if (!stored.Ok()) {
+        (void)device.ErrorMessage(kDeviceErrorMessage, frame);
         return 1;
     }
     if (GwCore* profi = call.Windows().FindByName(kControlProfiWindowName)) {
@@ -134,13 +140,19 @@ int CB4_WriteScdsc(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB4_ShowSCJ(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr || ParameterFromWidgetName(context->Base.get(), widget->name()) == 0) return 1;
-    double value = 0.0;
-    if (context->ReadDouble(kScjParameter, &value) != kParaOk) {
-        ShowDeviceError(kDeviceErrorMessage, context->Base.get(), FrameOf(widget));
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    const DeviceResult<int> parameter =
+        device.Access([widget](ParaBase& base) { return ParameterFromWidgetName(&base, widget->name()); });
+    if (parameter.Changed() || *parameter == 0) return 1;
+    const DeviceResult<double> read = device.ReadDouble(kScjParameter);
+    if (read.Changed()) return 1;
+    if (!read.Ok()) {
+        (void)device.DeviceError(kDeviceErrorMessage, FrameOf(widget));
         return 1;
     }
+    const double value = *read;
     auto* yes = widget->frame_child<GwToggle>(kScjYesName);
     auto* no = widget->frame_child<GwToggle>(kScjNoName);
     const bool entered = value != 0.0;
@@ -172,16 +184,21 @@ int CB4_Control_Moment_no(GwCore* widget, GwEvent*, GwUD) {
     }
     field->set_text("0");
     SetWidgetChanged(field, true);
-    if (DeviceSetupContext* context = DeviceContextOf(widget)) TakeWidgetValue(context->Base.get(), field, false);
+    WindowCallContext call(widget);
+    if (call.Setup() != nullptr) {
+        const DeviceResult<int> taken =
+            call.Device().Access([field](ParaBase& base) { return TakeWidgetValue(&base, field, false); });
+        if (taken.Changed()) return 1;
+    }
     field->hide();
     return 1;
 }
 
-bool OpenNAWindow(GwCore* widget, const std::string& name) {
-    const WindowCallContext call(widget);
-    DeviceSetupContext* context = DeviceContextOf(widget);
+bool OpenNAWindow(WindowCallContext& call, GwCore* widget, const std::string& name) {
+    DeviceSetupContext* context = call.Setup();
     GwCore* frame = FrameOf(widget);
-    if (context == nullptr || frame == nullptr) return false;
+    WindowDevice device = call.Device();
+    if (context == nullptr || frame == nullptr || !device.Present()) return false;
     WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(name.c_str())) windows.Close(listed);
     GwCore* window = GwRcMgr::load(frame->parent(), name.c_str());
@@ -189,37 +206,43 @@ bool OpenNAWindow(GwCore* widget, const std::string& name) {
     window->set_user_data(GwUD(static_cast<void*>(context)));
     window->set_modality(1);
     window->set_close_mode(2);
-    windows.Add(window, context->Base->IsOnline() ? 1 : 0);
+    windows.Add(window, device.IsOnline() ? 1 : 0);
     window->show();
     return true;
 }
 
 int CB_CallNA1(GwCore* widget, GwEvent* event, GwUD userData) {
-    if (DeviceContextOf(widget) == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     State().Na1Caller = FrameOf(widget);
-    OpenNAWindow(widget, kNaMainWindowName);
+    OpenNAWindow(call, widget, kNaMainWindowName);
     return CB_DvFctTakeIt(widget, event, userData);
 }
 
 int CB_CallNA1AndCloseThis(GwCore* widget, GwEvent* event, GwUD userData) {
-    if (DeviceContextOf(widget) == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
-    OpenNAWindow(widget, kNaMainWindowName);
+    OpenNAWindow(call, widget, kNaMainWindowName);
     CB_DvFctTakeIt(widget, event, userData);
     if (frame) frame->hide();
     return 1;
 }
 
 int CB_CallNA2(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
     CB_DvFctTakeIt(widget, event, userData);
-    if (!frame) return 1;
-    const std::string kind = context->Base->FormatStoredValue(kNaUnitKindParameter, 0, false);
+    // The take-over lets events run: a window closed or a device changed
+    // meanwhile opens nothing.
+    if (!frame || !call.Unchanged()) return 1;
+    const DeviceResult<std::string> kind = call.Device().Access(
+        [](ParaBase& base) { return std::string(base.FormatStoredValue(kNaUnitKindParameter, 0, false)); });
+    if (kind.Changed()) return 1;
     // Without a window for the unit kind the calling window stays, so the
     // user is not left with nothing.
-    if (!OpenNAWindow(frame, kNaWindowPrefix + kind)) {
+    if (!OpenNAWindow(call, frame, kNaWindowPrefix + *kind)) {
         ShowErrorMessage(kMissingWindowMessage, frame);
         return 1;
     }
@@ -244,7 +267,7 @@ struct NaInputs {
     double WithLength = 0;     // 763
 };
 
-NaInputs StoredNaInputs(ParaBase* base) {
+NaInputs StoredNaInputs(ParaBase& base) {
     NaInputs in;
     const std::pair<int, double*> fields[] = {
         {819, &in.UnitKind},
@@ -259,7 +282,7 @@ NaInputs StoredNaInputs(ParaBase* base) {
         {828, &in.Revolutions},
         {763, &in.WithLength},
     };
-    for (auto [number, out] : fields) base->GetValueDouble(number, out);
+    for (auto [number, out] : fields) base.GetValueDouble(number, out);
     return in;
 }
 
@@ -280,13 +303,14 @@ void ShowDeviationWarning(double deviation, GwCore* parent) {
 // another device became active, nothing more is stored.
 int CB_NA2_TakeAndCheck(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
     CB_DvFctTakeIt(widget, event, userData);
     if (!call.Unchanged()) return 1;
-    ParaBase* base = context->Base.get();
-    const NaInputs in = StoredNaInputs(base);
+    WindowDevice device = call.Device();
+    const DeviceResult<NaInputs> stored = device.Access([](ParaBase& base) { return StoredNaInputs(base); });
+    if (stored.Changed()) return 1;
+    const NaInputs in = *stored;
 
     double numerator = in.Numerator;
     const int mode = static_cast<int>(in.NumeratorMode);
@@ -320,20 +344,19 @@ int CB_NA2_TakeAndCheck(GwCore* widget, GwEvent* event, GwUD userData) {
 
     // True when the call ends here: a failed store (reported) or a world
     // that changed while it waited.
-    auto storeFailed = [&](auto store) {
-        const std::optional<int> result = call.Transfer(store);
-        if (!result) return true;
-        if (*result == kParaOk) return false;
-        ShowDeviceError(kDeviceErrorMessage, base, frame);
+    auto storeFailed = [&](const DeviceResult<int>& result) {
+        if (result.Changed()) return true;
+        if (result.Ok()) return false;
+        (void)device.DeviceError(kDeviceErrorMessage, frame);
         return true;
     };
     for (auto [target, source] : {std::pair{766, 819}, std::pair{767, 823}, std::pair{768, 824}}) {
-        const dstring text(base->GetDispatchedValueText(source, 0));
-        if (storeFailed([&, target = target] { return context->StoreString(target, text); })) return 1;
+        const DeviceResult<std::string> text = device.Access(
+            [source = source](ParaBase& base) { return std::string(base.GetDispatchedValueText(source, 0)); });
+        if (text.Changed()) return 1;
+        if (storeFailed(device.StoreString(target, dstring(text.Value().c_str())))) return 1;
     }
-    if (storeFailed([&] { return context->StoreDouble(700, z); }) ||
-        storeFailed([&] { return context->StoreDouble(701, m); }))
-        return 1;
+    if (storeFailed(device.Store(700, z)) || storeFailed(device.Store(701, m))) return 1;
 
     const ScalingFactorResult factors = ScalingFactorsFor(
         static_cast<int>(in.UnitKind), static_cast<int>(in.PositionUnit), static_cast<int>(in.VelocityUnit), z, m);
@@ -341,12 +364,11 @@ int CB_NA2_TakeAndCheck(GwCore* widget, GwEvent* event, GwUD userData) {
         ShowErrorMessage(static_cast<int>(factors.Error), frame);
         return 1;
     }
-    if (storeFailed([&] { return context->StoreDouble(711, factors.Factors.Position); }) ||
-        storeFailed([&] { return context->StoreDouble(712, factors.Factors.Velocity); })) {
+    if (storeFailed(device.Store(711, factors.Factors.Position)) ||
+        storeFailed(device.Store(712, factors.Factors.Velocity))) {
         return 1;
     }
-    if (in.WithLength != 0.0 &&
-        storeFailed([&] { return context->StoreDouble(764, in.Length / in.LengthDivisor * in.LengthFactor); })) {
+    if (in.WithLength != 0.0 && storeFailed(device.Store(764, in.Length / in.LengthDivisor * in.LengthFactor))) {
         return 1;
     }
     if (GwCore* caller = ListedNa1Caller(call)) {

@@ -9,6 +9,7 @@
 
 class GwCore;
 class GwUD;
+class WindowCallContext;
 struct GwEvent;
 
 inline constexpr int kScdscParameter = 46;
@@ -39,9 +40,9 @@ int CB4_Control_Moment_yes(GwCore* widget, GwEvent* event, GwUD userData);
 int CB4_Control_Moment_no(GwCore* widget, GwEvent* event, GwUD userData);
 
 // Opens the NA window `name` under the calling frame's parent with the
-// caller's context (a listed one of that name is closed first); false when
-// there is no context or no such window.
-bool OpenNAWindow(GwCore* widget, const std::string& name);
+// caller's setup context (a listed one of that name is closed first); false
+// when there is no context, the world changed, or there is no such window.
+bool OpenNAWindow(WindowCallContext& call, GwCore* widget, const std::string& name);
 int CB_CallNA1(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_CallNA1AndCloseThis(GwCore* widget, GwEvent* event, GwUD userData);
 // Takes the window's values and opens the NA2 window of the stored unit kind

@@ -16,6 +16,7 @@
 #include "motor/ident/ident_step.h"
 #include "motor/ident/scope_settings.h"
 #include "parameters/parabase/on_off_base.h"
+#include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_func_desc.h"
@@ -24,9 +25,19 @@
 
 namespace {
 
+// A run given up by the window's closing (the drive restored), and one given
+// up by a change of the device (the drive left with the run's operating mode).
+constexpr int kIdentGivenUpInfo = 2830;
+constexpr int kIdentLeftMessage = 2831;
+constexpr int kIdentKeptRunningInfo = 2832;
+constexpr int kIdentAccessError = 5;
+
 struct MotorIdentStartState {
     // Set until the user has stopped a run found active once.
     bool ConfirmStopFirstTime = true;
+    // The user, closing the window of the run under way, chose to let the
+    // drive's step run on.
+    bool KeepDriveRunning = false;
 };
 
 MotorIdentStartState& State() {
@@ -70,14 +81,60 @@ StopResult StopActiveRun(IdentAccess& access, const GwRef<>& frame) {
     return StopResult::kStopped;
 }
 
+// A run given up by its window's closing ends as the user's stop in the
+// closing question does: the drive's identification is stopped, and the
+// operating mode and the recorder settings the run changed are put back, as
+// at the end of every run. A run whose setup window was made again, whose
+// devices were uncoupled or whose device is no longer the active one
+// reaches no drive: what it left is named. Either way the user is told once.
+void EndAbandonedRun(const WindowCallContext& call, double mode) {
+    if (State().KeepDriveRunning) {
+        // As the user chose in the closing question: nothing is written.
+        ShowInfoMessageWith(kIdentKeptRunningInfo, {platform::Format("%g", mode)});
+        return;
+    }
+    const bool reachable = call.SetupUnchanged() && call.ActiveDeviceUnchanged();
+    DeviceSetupContext* context = reachable ? call.Setup() : nullptr;
+    if (context == nullptr || context->Base == nullptr) {
+        ShowInfoMessageWith(kIdentLeftMessage, {platform::Format("%g", mode)});
+        return;
+    }
+    IdentAccess restore(std::shared_ptr<OnOffBase>(call.SetupRef(), context->Base.get()));
+    const bool stopped = restore.WriteQuiet(kIdentCommand, kIdentStopCommand);
+    const bool modeBack = restore.WriteQuiet(kIdentOperatingMode, mode);
+    if (modeBack) RestoreScopeSettings();
+    if (stopped && modeBack) {
+        ShowInfoMessage(kIdentGivenUpInfo);
+    } else {
+        ShowErrorMessageFor(kIdentAccessError, context->Base.get());
+    }
+}
+
+// Disables a widget for the length of a run.
+class DisabledDuringRun {
+public:
+    explicit DisabledDuringRun(const GwRef<>& widget) : widget_(widget) {
+        if (widget_) widget_->disable();
+    }
+    DisabledDuringRun(const DisabledDuringRun&) = delete;
+    DisabledDuringRun& operator=(const DisabledDuringRun&) = delete;
+    ~DisabledDuringRun() {
+        if (widget_) widget_->enable();
+    }
+
+private:
+    GwRef<> widget_;
+};
+
 }  // namespace
 
 // The run lasts minutes and lets events run at every wait and box. Its
 // accesses go through the call's world: once the window is closed, its setup
 // context made again, the devices uncoupled or another device made active,
-// every further access fails without a box, so the run ends at its next step
-// and nothing more is written to the drive (its mode and recorder stay as
-// the interrupted run left them, as after a failed write).
+// every further access fails without a box, so the run ends at its next step.
+// A run given up so ends as EndAbandonedRun says: a closed window's drive
+// gets its mode and recorder back, another change leaves the drive as the
+// run had it and names what it left.
 int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
@@ -108,11 +165,19 @@ int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
     auto* toggle = dynamic_cast<GwToggle*>(toggleWidget);
     const bool ratedTorqueGiven = toggle != nullptr && toggle->is_checked();
 
+    // The run lets events run for minutes: its Start is out of reach until
+    // the run has ended, whatever its end.
+    const DisabledDuringRun startDisabled(self);
+    State().KeepDriveRunning = false;
     SaveScopeSettings();
     double mode = 0.0;
     if (!access.Read(kIdentOperatingMode, &mode) || !access.Write(kIdentOperatingMode, kIdentOperatingModeValue))
         return 0;
     const bool identified = IdentifyAsynchronousMotor(access, ratedTorqueGiven);
+    if (!call.Unchanged()) {
+        EndAbandonedRun(call, mode);
+        return 1;
+    }
     if (!access.Write(kIdentOperatingMode, mode)) return 0;
     RestoreScopeSettings();
     if (identified) {
@@ -133,8 +198,14 @@ int CB_CloseMotorIdent(GwCore* widget, GwEvent* /*event*/, GwUD /*userData*/) {
     if (!access.Read(kIdentState, &state)) return 0;
     if (state != kIdentStateRunning || !State().ConfirmStopFirstTime) return 1;
     // The drive is told to stop only while the window's device is the one
-    // asked about.
-    if (ShowQuestionMessage(kIdentStillRunningQuestion, call.Window()) || !call.Unchanged()) return 1;
+    // asked about. Kept running, the run of this window (if one waits)
+    // leaves the drive alone when it ends.
+    const bool keep = ShowQuestionMessage(kIdentStillRunningQuestion, call.Window());
+    if (!call.Unchanged()) return 1;
+    if (keep) {
+        State().KeepDriveRunning = true;
+        return 1;
+    }
     return access.Write(kIdentCommand, kIdentStopCommand) ? 1 : 0;
 }
 

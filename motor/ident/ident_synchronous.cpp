@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "app/services/activity_message.h"
 #include "motor/datalogger/data_logger.h"
 #include "motor/ident/ident_access.h"
 #include "motor/ident/ident_parameters.h"
@@ -22,6 +23,9 @@ constexpr double kLowFrequencyDuration = 4.0;
 constexpr double kSmallestStatorValue = 0.000001;
 constexpr double kStiffnessFactor = 3.5;
 constexpr double kSpeedFilterMs = 1.0;
+// The run's steps as its progress window counts them: the drive's first
+// step, the two impedance measurements and the final setting.
+constexpr double kProgressSteps = 4.0;
 
 // The magnitude of the impedance the last step measured.
 // A measured value that is no number (the drive was given 0 instead) is
@@ -63,7 +67,12 @@ bool RunSynchronous(IdentAccess& access, DataLogger& log, bool ratedTorqueGiven)
     log.PutLine("");
     log.PutLine("");
 
+    // The run takes its steps' time in the drive: the window says what it
+    // does and how far it is, and goes with the run, whatever its end.
+    ProgressMessage progress(kIdentRunActivity, kProgressSteps);
+    progress.ShowMessage(kIdentFirstStepActivity);
     if (!RunFirstStep(access)) return false;
+    progress.SetValue(1.0);
     if (!ReportPreliminaryController(access,
                                      log,
                                      "           Stromregler Verstärkung      CCG   = %g V/A",
@@ -79,6 +88,8 @@ bool RunSynchronous(IdentAccess& access, DataLogger& log, bool ratedTorqueGiven)
     }
     double rs = 0.0, z = 0.0;
     if (!RunIdentStep(kIdentMeasureCommand, access) || !MeasuredImpedance(access, &rs)) return false;
+    progress.SetValue(2.0);
+    progress.ShowMessage(kIdentSweepActivity);
 
     // The inductance from the impedance at the rated frequency.
     double frequency = 0.0;
@@ -88,6 +99,8 @@ bool RunSynchronous(IdentAccess& access, DataLogger& log, bool ratedTorqueGiven)
         return false;
     }
     if (!RunIdentStep(kIdentMeasureCommand, access) || !MeasuredImpedance(access, &z)) return false;
+    progress.SetValue(3.0);
+    progress.ShowMessage(kIdentOperatingPointActivity);
     const double x = std::sqrt(z * z - rs * rs);
     const double ls = x / frequency * kOneOverTwoPi;
 
@@ -112,7 +125,9 @@ bool RunSynchronous(IdentAccess& access, DataLogger& log, bool ratedTorqueGiven)
     if (!ReportFinalSettings(access, log)) return false;
     log.PutLine("");
     log.PutLine("");
-    return access.WriteQuiet(kIdentCompleteMark, 1.0);
+    if (!access.WriteQuiet(kIdentCompleteMark, 1.0)) return false;
+    progress.SetValue(kProgressSteps);
+    return true;
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ class OnOffBase;
 // Fields of the motor-data window: U, I, P (kW) and n (1/min).
 inline constexpr char kRatedVoltageFieldName[] = "_PN_155";
 inline constexpr char kRatedCurrentFieldName[] = "_PN_158";
-inline constexpr char kRatedPowerFieldName[] = "_PN_852";
+// The power field is the rated power 154 (kW): the drive's 852 is the rated
+// torque (Nm), which the calculation computes from P and n.
+inline constexpr char kRatedPowerFieldName[] = "_PN_154";
 inline constexpr char kRatedSpeedFieldName[] = "_PN_157";
 inline constexpr char kRatedPointWindowName[] = "1_CalcRatedPoint";
 inline constexpr char kRatedPointActivityText[] = "Berechne Nenndaten";

@@ -202,3 +202,48 @@ TEST_F(RunDrivesTest, SecondDriveRunsAndCarriesThePlc) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace simtest;
+
+// A drive of another family or line given to the run command in the servo
+// drive's place carries out what its windows start.
+class OtherLineRunDriveTest : public RunDrivesTest {
+protected:
+    void Load(const char* table) {
+        std::string error;
+        drives_ = sim::RunDrives{};
+        ASSERT_TRUE(sim::MakeRunDrives(
+            sim::StockFixturePath(table), sim::StockFixturePath("run_drive_2.tbl"), &drives_, &error))
+            << error;
+    }
+};
+
+TEST_F(OtherLineRunDriveTest, AFamily3DriveIdentifiesItsMotorWithItsProgress) {
+    Load("marlo_drive.tbl");
+    ASSERT_TRUE(Write(1, 163, Bits(1.0f)));
+    Advance(5000);
+    const uint32_t half = ReadRaw(1, 167);
+    EXPECT_GT(half, 30u);
+    EXPECT_LT(half, 70u);
+    Advance(6000);
+    EXPECT_EQ(ReadRaw(1, 167), 100u);
+    EXPECT_EQ(ReadRaw(1, 163), 0u);
+}
+
+TEST_F(OtherLineRunDriveTest, AFirmware200DriveCalculatesItsMotorDataAndDetectsItsEncoderOffset) {
+    Load("ruvex_motor_drive.tbl");
+    ASSERT_TRUE(Write(1, 163, 2));
+    EXPECT_EQ(ReadRaw(1, 163), 2u);
+    Advance(sim::kRunMotorCalcUs / 1000 + 100);
+    EXPECT_EQ(ReadRaw(1, 163), 0u);
+    for (uint32_t command : {4u, 5u}) {  // "ECOID", "ECOFF"
+        ASSERT_TRUE(Write(1, 120, command));
+        EXPECT_EQ(ReadRaw(1, 120), command);
+        Advance(sim::kRunEncoderOffsetUs / 1000 + 100);
+        EXPECT_EQ(ReadRaw(1, 120), 0u) << command;
+    }
+}
+
+}  // namespace

@@ -210,14 +210,35 @@ public:
     int transmitResult = -1;
 };
 
+// The program's policy as the application object installs it: events run
+// with the pump flag set.
+void LetEventsRun() {
+    SerioEventPumpFlag = true;
+    platform::PumpEvents(platform::TheClock().NowUs());
+    SerioEventPumpFlag = false;
+}
+
+TEST_F(Striowin, WithoutAWaitPolicyAReceiveOnlyWaits) {
+    Open(1200);
+    ReenteringHook hook;
+    platform::SetPumpHook(&hook);
+    uint8_t buffer[146];
+    EXPECT_EQ(iSerioReceiveString(buffer, sizeof buffer), 5);
+    platform::SetPumpHook(nullptr);
+    EXPECT_EQ(hook.calls, 0);
+    EXPECT_EQ(LogCount("\tStriowin->iSerioReceiveString RECEIVE_ALL_ATTENTION_TIME gone\n"), 2);
+}
+
 TEST_F(Striowin, EventsRunEverySecondAndCannotReenter) {
     Open(1200);  // 2600 ms until the first-byte time-out
+    SetSerioAttentionHandler(&LetEventsRun);
     ReenteringHook hook;
     platform::SetPumpHook(&hook);
     uint8_t buffer[146];
     const uint32_t start = platform::GetTickCount();
     EXPECT_EQ(iSerioReceiveString(buffer, sizeof buffer), 5);
     platform::SetPumpHook(nullptr);
+    SetSerioAttentionHandler(nullptr);
 
     EXPECT_EQ(platform::GetTickCount() - start, 2602u);  // the pump never moved the clock
     EXPECT_EQ(hook.calls, 2);

@@ -94,7 +94,11 @@ public:
         ClearCaptures();
         start_ = platform::TheClock().NowUs();
     }
-    void Start() { EXPECT_EQ(CB3_StartMotorIdent(W("Start"), nullptr, GwUD()), 1); }
+    // The start with the risk confirmed.
+    void Start() {
+        gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
+        EXPECT_EQ(CB3_StartMotorIdent(W("Start"), nullptr, GwUD()), 1);
+    }
     // The telegrams heard since the page opened, with their time in ms from
     // then, state reads and the identification command only.
     std::vector<std::pair<std::string, uint64_t>> Timed() {
@@ -134,6 +138,24 @@ public:
 constexpr char kStart[] = "W 20163=3F800000";
 constexpr char kStop[] = "W 20163=0";
 constexpr char kStateRead[] = "R 20403";
+
+// The identification drives current through the motor: the risk note
+// comes first, and declined it leaves the drive untouched, from any state.
+TEST_F(MarloIdentTest, TheRiskNoteComesBeforeAnythingIsWritten) {
+    for (uint32_t state : {2u, 11u}) {
+        SCOPED_TRACE(state);
+        Drive().Table().ScriptReads(403, {ReadStep::Forever(state << 12)});
+        OpenPage();
+        std::vector<std::string> heardAtNote = {"none"};
+        gwtest::ScriptModal(
+            kRiskNoteTuning, [&](GwCore*) { heardAtNote = Texts(); }, 0);
+        EXPECT_EQ(CB3_StartMotorIdent(W("Start"), nullptr, GwUD()), 1);
+        EXPECT_EQ(heardAtNote, std::vector<std::string>{});
+        EXPECT_EQ(Texts(), std::vector<std::string>{});
+        EXPECT_EQ(Progress(), nullptr);
+        window_->destroy();
+    }
+}
 
 TEST_F(MarloIdentTest, StartFromAReadyDriveWaitsASecondThenShowsTheProgressWindow) {
     OpenPage();

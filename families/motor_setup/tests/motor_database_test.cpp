@@ -17,6 +17,7 @@
 
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
+#include "devicewin/window_frame/device_window_frame.h"
 #include "families/motor_setup/motor_tree_entries.h"
 #include "parameters/parabase/on_off_base.h"
 #include "platform/files/registry_store.h"
@@ -549,6 +550,92 @@ TEST_F(ShippedMotorTest, InductionMotorOfTheDatabaseIsTakenIntoTheRunDrive) {
     EXPECT_EQ(Drive().Table().Find(852)->value, maintest::FloatBits(14.7f));
     EXPECT_EQ(Drive().Table().Find(80)->value, 0u);  // the set taken
     EXPECT_FALSE(GwRcMgr::is_valid_child(window));
+}
+
+}  // namespace
+}  // namespace devicewintest
+
+namespace devicewintest {
+namespace {
+
+// The run command's drives as a user meets them in their setup windows: the
+// drive's motor window, the motor database opened from it, and a motor of
+// the installation's database taken.
+class RunDriveMotorTest : public MotorDatabaseTest {
+public:
+    explicit RunDriveMotorTest(const char* table = "run_drive.tbl") : table_(table) {}
+    sim::DriveTable MakeTable() override {
+        std::string error;
+        std::optional<sim::DriveTable> table = sim::DriveTable::Load(sim::StockFixturePath(table_), &error);
+        EXPECT_TRUE(table.has_value()) << error;
+        if (!table) return DeviceWindowTable();
+        table->handshake.enabled = true;
+        table->handshake.busy_polls = 1;
+        return std::move(*table);
+    }
+    // The motor window with its rated power and current, and the database
+    // opened over it on the same context.
+    GwCore* OpenDatabaseOverMotorWindow(int family) {
+        TheMotorDatabaseState(family)->Directory = "..\\DRIVEDAT";
+        TestContext* context = MakeContext(true);
+        OpenWindow("edit _PN_154 { }\nedit _PN_158 { }\nedit _PN_852 { }\n", context);
+        CB_DvFctShowStandard(window_, nullptr, GwUD());
+        GwCore* window = GwRcMgr::load(window_, (std::to_string(family) + "_NewMotor").c_str());
+        EXPECT_NE(window, nullptr);
+        window->set_user_data(GwUD(static_cast<void*>(context)));
+        window->show();
+        (family == 4 ? M4_ShowMotorTree : M5_ShowMotorTree)(Tree(window), nullptr, GwUD());
+        return window;
+    }
+    std::string Field(int number) { return window_->child("_PN_" + std::to_string(number))->text(); }
+
+    const char* table_;
+};
+
+class SecondRunDriveMotorTest : public RunDriveMotorTest {
+public:
+    SecondRunDriveMotorTest() : RunDriveMotorTest("run_drive_2.tbl") {}
+};
+
+// The servo motor of the database differs from the drive's own: once taken,
+// the motor window shows its data, and the drive holds them.
+TEST_F(RunDriveMotorTest, TheTakenMotorShowsInTheMotorWindow) {
+    GwCore* window = OpenDatabaseOverMotorWindow(4);
+    EXPECT_EQ(Field(154), "1.5");
+    EXPECT_EQ(Field(158), "4.1");
+    Select(window, "SM_7Nm_3000rpm");
+    MarkBoxes();
+    EXPECT_EQ(CB_4_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
+    ASSERT_EQ(NewBoxes().size(), 1u);
+    EXPECT_EQ(NewBoxes()[0].text, "The motor data of SM_7Nm_3000rpm were written into the device!");
+    EXPECT_FALSE(GwRcMgr::is_valid_child(window));
+    EXPECT_EQ(Field(154), "2.2");
+    EXPECT_EQ(Field(158), "5.6");
+    EXPECT_EQ(Field(852), "7");
+    EXPECT_EQ(Drive().Table().Find(154)->value, maintest::FloatBits(2.2f));
+    EXPECT_EQ(Drive().Table().Find(852)->value, maintest::FloatBits(7.0f));
+}
+
+// A motor file of another device type is refused by the drive's data-set
+// check: the refusal is the only word, nothing reaches the drive, and the
+// database window stays open for another choice.
+TEST_F(SecondRunDriveMotorTest, AMotorFileTheDriveRefusesIsNotReportedAsTaken) {
+    GwCore* window = OpenDatabaseOverMotorWindow(5);
+    Select(window, "ASM_2k2W_1430rpm");
+    const uint32_t power = Drive().Table().Find(154)->value;
+    ClearCaptures();
+    MarkBoxes();
+    gwtest::AnswerBox(GwRESULT_OK);
+    EXPECT_EQ(CB_5_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
+    std::vector<std::string> boxes;
+    for (const GwBoxRecord& box : NewBoxes()) boxes.push_back(box.text);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("The file belongs to device type Ruvex4120, the device is of type Pesco5120", 0), 0u)
+        << boxes[0];
+    EXPECT_EQ(WritesSince(0), std::vector<std::string>{});
+    EXPECT_EQ(Drive().Table().Find(154)->value, power);
+    EXPECT_TRUE(GwRcMgr::is_valid_child(window));
+    EXPECT_EQ(Field(154), "1.5");
 }
 
 }  // namespace

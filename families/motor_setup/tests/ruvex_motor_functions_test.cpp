@@ -195,7 +195,7 @@ TEST_F(RuvexMotorTest, TheMotorCalculationWaitsForTheDrive) {
     EXPECT_GE(polls.back().ms, 19000u);
     EXPECT_LT(polls.back().ms, 19200u);
     ASSERT_EQ(NewBoxes().size(), 1u);
-    EXPECT_EQ(NewBoxes()[0].text, "Time-out of the encoder offset detection!");
+    EXPECT_EQ(NewBoxes()[0].text, "Time-out: the drive did not answer in time!");
     EXPECT_FALSE(ActivityWindowOpen);
     window_->destroy();
 

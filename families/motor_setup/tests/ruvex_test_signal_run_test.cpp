@@ -20,8 +20,10 @@
 #include "families/motor_setup/tests/test_signal_expectations.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/system/clock.h"
+#include "sim/drive_model.h"
 #include "sim/drive_recorder.h"
 #include "sim/recorder_registers.h"
+#include "sim/run_drives.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -336,6 +338,87 @@ TEST_F(TestSignalRunTest, TheOtherRunTimesOutAfterNinePasses) {
     EXPECT_EQ(NewBoxes()[0].text, "Time-out: the drive did not answer in time!");
     EXPECT_TRUE(InOrder(heard, {"W 20120=40000000", "R 20120", "W 20068=0", "W 20280=A", "W 20260=5"}));
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
+}
+
+// The run command's servo drive as the run command equips it: the signal
+// runs in its identification unit, its recorder records the variables the
+// window asks for, and the frozen parameters come back.
+class RunServoTestSignalTest : public TestSignalRunTest {
+public:
+    sim::DriveTable MakeTable() override {
+        std::string error;
+        std::optional<sim::DriveTable> table = sim::DriveTable::Load(sim::StockFixturePath("run_drive.tbl"), &error);
+        EXPECT_TRUE(table.has_value()) << error;
+        if (!table) return TestSignalRunTest::MakeTable();
+        return std::move(*table);
+    }
+    void SetUp() override {
+        TestSignalRunTest::SetUp();
+        sim::EquipRunServo(Drive());
+        for (const char* file : {"TMP/Scope.SDC", "TMP/Scope.DAT"})
+            std::filesystem::remove(testsupport::RuntimePath(file));
+        // Past its start-up: ready, as the user finds it.
+        gwtest::Advance(1000);
+    }
+    // The amplitude proposed from the motor's current, then typed.
+    void OpenWithProposal(const std::string& amplitude) {
+        OpenWindow("button Test { }\n container Amplitude { edit CurrentAmplitude { } }", MakeContext(true));
+        EXPECT_EQ(CB4_Show4CurrentAmplitude(W("Amplitude"), nullptr, GwUD()), 1);
+        W("CurrentAmplitude")->set_text(amplitude);
+        ClearCaptures();
+        MarkBoxes();
+    }
+    // The control word as the drive takes it from the bus.
+    void Control(uint32_t word) {
+        sim::DriveModel& model = Drive().AddModel();
+        model.Update();
+        Drive().Table().Find(551)->value = word;
+        model.Written(551);
+    }
+    std::vector<uint32_t> Frozen() {
+        std::vector<uint32_t> values;
+        for (int number : {280, 281, 289, 290, 260}) values.push_back(Drive().Table().Find(number)->value);
+        return values;
+    }
+    std::vector<std::string> BoxTexts() {
+        std::vector<std::string> texts;
+        for (const GwBoxRecord& box : NewBoxes()) texts.push_back(box.kind + ": " + box.text);
+        return texts;
+    }
+    void ExpectRecordedAndRestored(const std::vector<uint32_t>& before) {
+        EXPECT_EQ(Drive().Table().motor_ident.step_commands, std::vector<double>{2.0});
+        const std::string data = testsupport::ReadFile(testsupport::RuntimePath("TMP/Scope.SDC"));
+        for (const char* name : {"isd.Soll", "isd.Ist", "usd.Soll"}) {
+            EXPECT_NE(data.find(name), std::string::npos) << name;
+        }
+        EXPECT_EQ(Frozen(), before);
+        EXPECT_FALSE(TheParaWriteLock().IsHeld());
+        EXPECT_TRUE(window_->is_enabled());
+    }
+};
+
+TEST_F(RunServoTestSignalTest, TheSignalRunsAndItsRecordingIsExportedWithTheParametersBack) {
+    const std::vector<uint32_t> before = Frozen();
+    OpenWithProposal("3");
+    EXPECT_EQ(W("CurrentAmplitude")->text(), "3");
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
+    EXPECT_EQ(CB4_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    ExpectRecordedAndRestored(before);
+}
+
+// A drive found running: "yes" to the question looks again once the user
+// has stopped it, and the test runs; a drive that keeps running is named.
+TEST_F(RunServoTestSignalTest, ADriveStoppedAfterTheQuestionRunsTheTest) {
+    const std::vector<uint32_t> before = Frozen();
+    Control(sim::kControlEnable);
+    gwtest::Advance(2000);
+    OpenWithProposal("3");
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
+    gwtest::AnswerBox(GwRESULT_YES, [this](const GwBoxRecord&) { Control(0); });
+    EXPECT_EQ(CB4_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"question: The drive is running. Continue?"});
+    ExpectRecordedAndRestored(before);
 }
 
 }  // namespace

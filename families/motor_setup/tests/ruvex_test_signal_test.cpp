@@ -118,10 +118,29 @@ TEST_F(TestSignalTest, ReadinessFollowsTheStateTheDriveReports) {
          {"W 20015=3F800000"}},
         {"8", {ReadStep::Forever(State(8))}, GwRESULT_YES, false, 1, {}, {}},
         {"9", {ReadStep::Forever(State(9))}, GwRESULT_YES, false, 1, {}, {}},
-        {"3", {ReadStep::Forever(State(3))}, GwRESULT_YES, false, 1, {running}, {}},
+        // Running: yes looks again, as the user stops the drive; no ends.
+        {"3 then 2",
+         {ReadStep::ForReads(State(3), 1), ReadStep::Forever(State(2))},
+         GwRESULT_YES,
+         true,
+         2,
+         {running},
+         {}},
         {"4", {ReadStep::Forever(State(4))}, GwRESULT_NO, false, 1, {running}, {}},
-        {"6", {ReadStep::Forever(State(6))}, GwRESULT_YES, false, 1, {running}, {}},
-        {"11", {ReadStep::Forever(State(11))}, GwRESULT_YES, false, 1, {running}, {}},
+        {"6 then 2",
+         {ReadStep::ForReads(State(6), 2), ReadStep::Forever(State(2))},
+         GwRESULT_YES,
+         true,
+         3,
+         {running, running},
+         {}},
+        {"11 forever",
+         {ReadStep::Forever(State(11))},
+         GwRESULT_YES,
+         false,
+         11,
+         std::vector<std::string>(11, running),
+         {}},
         {"12", {ReadStep::Forever(State(12))}, GwRESULT_YES, false, 1, {}, {}},
     };
     for (const Case& c : cases) {
@@ -139,7 +158,15 @@ TEST_F(TestSignalTest, ReadinessFollowsTheStateTheDriveReports) {
         EXPECT_EQ(reads, c.stateReads);
         EXPECT_EQ(commands, c.commands);
         std::vector<std::string> texts;
-        for (const GwBoxRecord& box : NewBoxes()) {
+        std::vector<GwBoxRecord> boxes = NewBoxes();
+        // A drive still running at the last look is named once.
+        if (std::string(c.name) == "11 forever") {
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_EQ(boxes.back().kind, "error");
+            EXPECT_EQ(boxes.back().text, "The drive is running. Stop it first!");
+            boxes.pop_back();
+        }
+        for (const GwBoxRecord& box : boxes) {
             texts.push_back(box.text);
             EXPECT_EQ(box.kind, "question");
         }

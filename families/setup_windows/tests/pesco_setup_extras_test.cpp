@@ -17,6 +17,7 @@
 #include "platform/system/program_start.h"
 #include "sim/drive_faults.h"
 #include "testsupport/test_env.h"
+#include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -67,7 +68,7 @@ public:
     }
     // The setup window on a Pesco context of the active drive.
     void OpenPesco(bool online = true) {
-        pesco_ = std::make_unique<PescoSetupContext>(nullptr, *main_->ActiveParaBase(), online);
+        pesco_ = std::make_shared<PescoSetupContext>(nullptr, *main_->ActiveParaBase(), online);
         OpenWindow(kBody, pesco_.get());
         ClearCaptures();
         MarkBoxes();
@@ -300,7 +301,7 @@ TEST_F(PescoExtrasTest, ShippedMotorDataWindow) {
     GwRcMgr::use_func_desc(kExtras);
     ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/pesco.cgw").c_str()));
     SetDrive(kLoadInertia, 0);
-    pesco_ = std::make_unique<PescoSetupContext>(nullptr, *main_->ActiveParaBase(), true);
+    pesco_ = std::make_shared<PescoSetupContext>(nullptr, *main_->ActiveParaBase(), true);
     ASSERT_EQ(pesco_->Base->SetValueU16(91, 5120), 0);
     GwCore* window = GwRcMgr::load(mainWindow_, "5_MotorData", 1);
     ASSERT_NE(window, nullptr);
@@ -327,6 +328,73 @@ TEST_F(PescoExtrasTest, ShippedMotorDataWindow) {
     ASSERT_TRUE(gwtest::Click(W("Characteristic")));
     EXPECT_EQ(platform::RecordedProgramStarts().size(), 1u);
 }
+
+// The hand-mode button's risk note lets events run; the user closes the
+// window, opens the setup window again, uncouples the devices or makes
+// another device active meanwhile. Confirmed afterwards, the note opens no
+// window and nothing follows: no box, no write.
+class HandModeWorldChangeTest : public PescoExtrasTest, public ::testing::WithParamInterface<worldchange::Change> {
+public:
+    static constexpr int kOtherAddress = 5;
+    void SetUp() override {
+        PescoExtrasTest::SetUp();
+        if (HasFatalFailure()) return;
+        AddKnownDrive(kOtherAddress);
+    }
+    std::vector<std::string> Writes() {
+        std::vector<std::string> writes;
+        for (const std::string& t : Heard()) {
+            if (t.rfind("W ", 0) == 0) writes.push_back(t);
+        }
+        return writes;
+    }
+    void MakeChange() {
+        switch (GetParam()) {
+            case worldchange::Change::kCloseWindow:
+                DestroyAndFree(window_);
+                break;
+            case worldchange::Change::kSetupAgain:
+                pesco_->Retire();
+                break;
+            case worldchange::Change::kUncouple:
+                main_->UncoupleAllDevices();
+                break;
+            case worldchange::Change::kOtherDevice:
+                gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+                main_->SetActiveDevice(kOtherAddress);
+                break;
+        }
+        writesAtChange_ = Writes();
+        boxesAtChange_ = NewBoxes().size();
+        changed_ = true;
+    }
+
+    bool changed_ = false;
+    std::vector<std::string> writesAtChange_;
+    size_t boxesAtChange_ = 0;
+};
+
+TEST_P(HandModeWorldChangeTest, AChangeWhileTheRiskNoteIsOpenOpensNothing) {
+    SetDrive(kRunModeParameter, 12);
+    OpenPesco();
+    gwtest::ScriptModal(
+        kRiskNoteManualMode, [this](GwCore*) { MakeChange(); }, kRiskNoteConfirmed);
+    EXPECT_EQ(CB5_CallHandMode(W("Hand"), nullptr, GwUD()), 1);
+    ASSERT_TRUE(changed_) << "the change came while the note was open";
+    EXPECT_EQ(Listed("5_AOC_1"), nullptr);
+    EXPECT_EQ(Writes(), writesAtChange_);
+    EXPECT_EQ(NewBoxes().size(), boxesAtChange_);
+}
+
+std::string ChangeName(const ::testing::TestParamInfo<worldchange::Change>& info) {
+    const char* names[] = {"WindowClosed", "SetupRetired", "Uncoupled", "OtherDeviceActive"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, HandModeWorldChangeTest,
+                         ::testing::Values(worldchange::Change::kCloseWindow, worldchange::Change::kSetupAgain,
+                                           worldchange::Change::kUncouple, worldchange::Change::kOtherDevice),
+                         ChangeName);
 
 }  // namespace
 }  // namespace devicewintest

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,34 @@ TEST_F(ShippedFieldTakeOverTest, TheScjChoicesExcludeEachOther) {
     EXPECT_TRUE(no->is_checked());
     EXPECT_FALSE(field->is_visible());
     EXPECT_EQ(field->text(), "0");
+    window->destroy();
+}
+
+// The shipped actual-value window of the run command's servo drive shows
+// the drive's actual values as it opens, and reads them again on "Read".
+class ShippedActualValuesTest : public ShippedFieldTakeOverTest {
+public:
+    sim::DriveTable MakeTable() override {
+        std::string error;
+        std::optional<sim::DriveTable> table = sim::DriveTable::Load(sim::StockFixturePath("run_drive.tbl"), &error);
+        EXPECT_TRUE(table.has_value()) << error;
+        if (!table) return DeviceWindowTable();
+        return std::move(*table);
+    }
+};
+
+TEST_F(ShippedActualValuesTest, TheActualValuesAreShownAndReadAgain) {
+    GwRef<> window = OpenShipped("ruvex.cgw", "4_ActValues");
+    ASSERT_TRUE(window);
+    for (int number : {77, 75, 76, 754, 79}) {
+        GwCore* field = window->child("_PN_" + std::to_string(number));
+        ASSERT_NE(field, nullptr) << number;
+        EXPECT_FALSE(field->text().empty()) << number;
+    }
+    EXPECT_EQ(window->child("_PN_754")->text(), "123456");
+    Drive().Table().Find(754)->value = 654321;
+    EXPECT_TRUE(gwtest::Click(window->child("Read")));
+    EXPECT_EQ(window->child("_PN_754")->text(), "654321");
     window->destroy();
 }
 

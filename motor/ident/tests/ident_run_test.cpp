@@ -17,6 +17,7 @@
 #include "app/main/main_object.h"
 #include "families/setup_contexts/setup_context.h"
 #include "motor/datalogger/data_logger.h"
+#include "motor/ident/ident_callbacks.h"
 #include "motor/ident/ident_parameters.h"
 #include "motor/ident/ident_procedures.h"
 #include "motor/ident/tests/ident_fixture.h"
@@ -25,6 +26,7 @@
 #include "platform/base/format.h"
 #include "sim/drive_faults.h"
 #include "sim/drive_table.h"
+#include "sim/run_drives.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_recorder.h"
 #include "toolkit/core/gw_toggle.h"
@@ -262,7 +264,9 @@ TEST_F(RunTest, ThePermanentMagnetMotorIsMeasuredAtTwoFrequencies) {
         EXPECT_TRUE(HasLine(log, line)) << line;
     }
     EXPECT_EQ(Lines(log).back().substr(Lines(log).back().find('\t')), "\t*** Log out ***");
-    EXPECT_TRUE(ProgressWindowLife().empty());
+    // Its progress window counts the first step, both measurements and the
+    // final setting.
+    EXPECT_EQ(ProgressWindowLife(), (std::vector<std::string>{"show", "Identifying the motor ...", "4", "destroy"}));
 }
 
 TEST_F(RunTest, AMotorWithoutMeasurableResistanceKeepsTheDrivesCurrentController) {
@@ -502,6 +506,78 @@ TEST_F(RunDriveIdentTest, TheInductionMotorAtTheRunDrivesTerminalsIsIdentified) 
     EXPECT_TRUE(HasLine(IdentLog(), "Identifikation erfolgreich beendet")) << IdentLog();
 }
 
+// The run command's family-5 drive (run_drive_2.tbl) as the run command
+// equips it: a permanent-magnet motor at its terminals (153 = 1) and its
+// identification unit behind the command 120 and the state 832.
+class SecondRunDriveIdentTest : public RunTest {
+public:
+    SecondRunDriveIdentTest() : RunTest(kPescoType) {}
+    sim::DriveTable MakeTable() override {
+        std::string error;
+        std::optional<sim::DriveTable> table = sim::DriveTable::Load(sim::StockFixturePath("run_drive_2.tbl"), &error);
+        EXPECT_TRUE(table.has_value()) << error;
+        if (!table) return IdentTest::MakeTable();
+        return std::move(*table);
+    }
+    void SetUp() override {
+        RunTest::SetUp();
+        sim::EquipRunSecond(Drive());
+    }
+};
+
+// The run goes to its end with the drive's answers, its progress window
+// standing from the start to the end and moving with each step, its Start
+// button out of reach meanwhile; the drive holds the measured winding.
+TEST_F(SecondRunDriveIdentTest, ThePermanentMagnetMotorIsIdentifiedWithItsProgressShown) {
+    GwRecorder::Clear();
+    Open();
+    Drive().Table().Find(842)->value = std::bit_cast<uint32_t>(5.0f);
+    Drive().Table().Find(841)->value = std::bit_cast<uint32_t>(0.1f);
+    std::optional<bool> startEnabled;
+    gwtest::At(4000, [&] { startEnabled = DeviceWindowTest::W("Start")->is_enabled(); });
+    EXPECT_EQ(StartAndKeep(), 1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"question: Store the identified values in the device?"});
+    EXPECT_EQ(Unit().step_commands, (std::vector<double>{3.0, 2.0, 2.0}));
+    EXPECT_TRUE(Near(Value(842), 1.9, 1e-3)) << Value(842);
+    EXPECT_TRUE(Near(Value(841), 0.0128, 1e-3)) << Value(841);
+    EXPECT_EQ(Drive().Table().Find(838)->value, 1u);
+    const std::vector<std::string> life = ProgressWindowLife();
+    ASSERT_EQ(life.size(), 4u);
+    EXPECT_EQ(life[0], "show");
+    EXPECT_EQ(life[1], "Identifying the motor ...");
+    EXPECT_EQ(life[2], "4");
+    EXPECT_EQ(life[3], "destroy");
+    ASSERT_TRUE(startEnabled.has_value());
+    EXPECT_FALSE(*startEnabled);
+    EXPECT_TRUE(DeviceWindowTest::W("Start")->is_enabled());
+    // The operating mode is the drive's own again.
+    EXPECT_EQ(Drive().Table().Find(260)->value, 0u);
+}
+
+// Closing the window while the drive runs a step: "yes" to keeping it
+// running leaves the drive alone when the run ends, and the run says so.
+TEST_F(RunTest, AWindowClosedWithTheStepKeptRunningLeavesTheDriveAlone) {
+    constexpr int kKeepRunning = 6;
+    SetIdentStopFirstTimeForTest(true);
+    Open();
+    size_t heardBefore = 0;
+    gwtest::At(20000, [&] {
+        SetValue(832, 1.0f);
+        gwtest::AnswerBox(kKeepRunning);
+        EXPECT_EQ(CB_CloseMotorIdent(DeviceWindowTest::W("Start"), nullptr, GwUD()), 1);
+        DestroyAndFree(window_);
+        heardBefore = Heard().size();
+    });
+    Start();
+    EXPECT_EQ(WritesSince(heardBefore), std::vector<std::string>{});
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "question: The identification is running. Keep it running?");
+    EXPECT_EQ(boxes[1],
+              "info: The identification was given up: its window was closed. As chosen, the drive's step runs on; "
+              "its operating mode stays at the run's (it was 5 before)!");
+}
+
 }  // namespace
 }  // namespace identtest
 
@@ -569,10 +645,12 @@ public:
     std::weak_ptr<DeviceSetupContext> held_;
 };
 
-// The run stops at its next wait or access: nothing more is written to the
-// drive after the change, no box speaks of a device that is no longer the
-// window's, and the run's log ends.
-TEST_P(WorldChangeTest, TheRunStopsWithoutAnotherWrite) {
+// The run stops at its next wait or access and says once how it left the
+// drive. Given up by its window's closing, it stops the drive's
+// identification and puts the operating mode back, as the end of a run
+// does; after any other change nothing more is written to the drive, and
+// no box blames a device that is no longer the window's. The run's log ends.
+TEST_P(WorldChangeTest, TheRunStopsAndSaysOnceWhatTheDriveHolds) {
     const WorldCase c = GetParam();
     if (c.during == During::kTimedWait) {
         gwtest::At(20000, [this] { MakeChange(); });
@@ -582,10 +660,30 @@ TEST_P(WorldChangeTest, TheRunStopsWithoutAnotherWrite) {
     const int result = Start();
     ASSERT_TRUE(changed_);
     EXPECT_TRUE(result == 0 || result == 1);
-    EXPECT_EQ(WritesSince(heardBefore_), std::vector<std::string>{});
+    std::vector<std::string> givenUp;
     for (const std::string& box : BoxTexts()) {
         EXPECT_EQ(box.rfind("error:", 0), std::string::npos) << box;
         EXPECT_EQ(box.rfind("info: The identification failed!", 0), std::string::npos) << box;
+        if (box.rfind("info: The identification was given up", 0) == 0) givenUp.push_back(box);
+    }
+    if (c.during == During::kTimedWait && c.change == Change::kCloseWindow) {
+        const std::vector<std::string> writes = WritesSince(heardBefore_);
+        EXPECT_TRUE(InOrder(writes, {W(120, 0.0f), W(260, 5.0f)})) << ::testing::PrintToString(writes);
+        EXPECT_EQ(givenUp,
+                  std::vector<std::string>{"info: The identification was given up: its window was closed. The "
+                                           "drive's identification was stopped; its operating mode and its recorder "
+                                           "settings are as before the run!"});
+        EXPECT_EQ(Value(260), 5.0f);
+    } else if (c.during == During::kTimedWait) {
+        EXPECT_EQ(WritesSince(heardBefore_), std::vector<std::string>{});
+        EXPECT_EQ(givenUp,
+                  std::vector<std::string>{"info: The identification was given up: the device it ran on is no longer "
+                                           "the window's or the active device. Its identification was not stopped, "
+                                           "and its operating mode stays at the run's (it was 5 before)!"});
+    } else {
+        // The run had ended: the drive holds its results, not yet saved.
+        EXPECT_EQ(WritesSince(heardBefore_), std::vector<std::string>{});
+        EXPECT_EQ(givenUp, std::vector<std::string>{});
     }
     if (c.during == During::kTimedWait) {
         // Stopped during the sweep: far fewer steps than a whole run's 41.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/services/window_handler.h"
@@ -349,6 +350,43 @@ TEST_F(ControllerAdjustTest, TheTypedMotorDataGoToTheDriveBeforeTheIdentificatio
     GwRef<> ref(window_);
     EXPECT_EQ(CB2_CallTypedMotorData(W("Typed"), nullptr, GwUD()), 1);
     EXPECT_TRUE(ref.get() == nullptr || !ref->is_shown());
+}
+
+// The run command's family-5 drive: at medium stiffness the settings
+// computed from its total inertia and delays lie near the drive's own, and
+// "Take calculated" writes them at once.
+class RunDriveControllerAdjustTest : public ControllerAdjustTest {
+public:
+    sim::DriveTable MakeTable() override {
+        std::string error;
+        std::optional<sim::DriveTable> table = sim::DriveTable::Load(sim::StockFixturePath("run_drive_2.tbl"), &error);
+        EXPECT_TRUE(table.has_value()) << error;
+        if (!table) return TuningTest::MakeTable();
+        return std::move(*table);
+    }
+};
+
+TEST_F(RunDriveControllerAdjustTest, TheComputedSettingsArePlausibleForTheDrivesMotor) {
+    const float ownSpeedGain = DriveValue(810);
+    const float ownPositionGain = DriveValue(473);
+    OpenSetup();
+    W("scdsc")->set_text("55");
+    W("_PN_818")->set_text("0.6");
+    RecalcSpeedController(window_);
+    EXPECT_EQ(CB2_TakeCalculatedCtrlData(W(kTakeCalculatedName), nullptr, GwUD()), 1);
+    EXPECT_TRUE(NewBoxes().empty());
+    // u = 4.625 x (3 x 0.5 ms + 0.002 x 0.6 + 0.5 ms) = 14.8 ms.
+    const std::optional<SpeedPositionSettings> expected =
+        CalcSpeedAndPositionController(4.625, 0.0005, 0.0005, 0.001, 0.6, 0.00058);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_NEAR(DriveValue(810), expected->speedGain, 1e-3 * expected->speedGain);
+    EXPECT_NEAR(DriveValue(473), expected->positionGain, 1e-3 * expected->positionGain);
+    EXPECT_NEAR(DriveValue(812), expected->speedResetTimeMs, 1e-3 * expected->speedResetTimeMs);
+    for (const auto& [computed, own] : {std::pair{DriveValue(810), ownSpeedGain}, {DriveValue(473), ownPositionGain}}) {
+        EXPECT_GT(computed, 0.5f * own);
+        EXPECT_LT(computed, 2.0f * own);
+    }
+    window_->destroy();
 }
 
 }  // namespace

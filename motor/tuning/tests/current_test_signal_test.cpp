@@ -6,21 +6,25 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/notes/risk_note.h"
 #include "app/services/program_flags.h"
+#include "app/services/user_level.h"
 #include "app/services/window_handler.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "families/drive_runs/parameter_freeze.h"
 #include "families/motor_setup/tests/test_signal_expectations.h"
 #include "families/setup_contexts/setup_context_ref.h"
+#include "motor/tuning/drive_runs.h"
 #include "motor/tuning/tests/tuning_fixture.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "sim/motor_ident_unit.h"
+#include "sim/run_drives.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/testdriver/gw_test_driver.h"
@@ -265,6 +269,70 @@ TEST_F(TestSignalTest, ALockHeldElsewhereGivesError140AndNothingElse) {
     EXPECT_EQ(CB_2_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Heard().empty());
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"error: The parameters are locked by another window!"});
+}
+
+// The run command's family-5 drive as the run command equips it: the
+// signal runs in its identification unit, its recorder records the
+// variables the window asks for, and the frozen gains come back.
+class RunDriveTestSignalTest : public TestSignalTest {
+public:
+    sim::DriveTable MakeTable() override {
+        std::string error;
+        std::optional<sim::DriveTable> table = sim::DriveTable::Load(sim::StockFixturePath("run_drive_2.tbl"), &error);
+        EXPECT_TRUE(table.has_value()) << error;
+        if (!table) return TuningTest::MakeTable();
+        return std::move(*table);
+    }
+    void SetUp() override {
+        TestSignalTest::SetUp();
+        sim::EquipRunSecond(Drive());
+        // Past its start-up: ready, as the user finds it.
+        gwtest::Advance(1000);
+    }
+    uint32_t Raw(int number) { return Drive().Table().Find(number)->value; }
+};
+
+TEST_F(RunDriveTestSignalTest, TheSignalRunsAndItsRecordingIsPlottedWithTheGainsBack) {
+    const std::vector<uint32_t> frozen = {Raw(280), Raw(281), Raw(289), Raw(290), Raw(284), Raw(260)};
+    OpenWindow(kSetupWindow, MakeContext(true));
+    EXPECT_EQ(CB_Show2CurrentAmplitude(W("CurrentAmplitude"), nullptr, GwUD()), 1);
+    W("CurrentAmplitude")->set_text("3");
+    ClearCaptures();
+    MarkBoxes();
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
+    EXPECT_EQ(CB_2_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    // The drive ran the signal: the amplitude reached it and it started.
+    EXPECT_EQ(Drive().Table().motor_ident.step_commands, std::vector<double>{2.0});
+    EXPECT_EQ(DriveValue(42, 2), 3.0f);
+    // The recording reached the plot, with the current's reference step in it.
+    EXPECT_TRUE(Exported());
+    GwCore* plot = TheWindowHandler().FindByName("PlotTool");
+    ASSERT_NE(plot, nullptr);
+    EXPECT_TRUE(plot->is_shown());
+    const std::string data = testsupport::ReadFile(testsupport::RuntimePath("TMP/Scope.SDC"));
+    for (const char* name : {"isd.Soll", "isd.Ist", "usd.Soll"}) {
+        EXPECT_NE(data.find(name), std::string::npos) << name;
+    }
+    // What the freeze set to 0 (284 but for its own value) is back.
+    EXPECT_EQ((std::vector<uint32_t>{Raw(280), Raw(281), Raw(289), Raw(290), Raw(260)}),
+              (std::vector<uint32_t>{frozen[0], frozen[1], frozen[2], frozen[3], frozen[5]}));
+    EXPECT_FALSE(TheParaWriteLock().IsHeld());
+    EXPECT_TRUE(window_->is_enabled());
+}
+
+// The drive's auto-tuning on the same drive, started by an expert: the
+// drive takes the start and shows 0 again once it has tuned.
+TEST_F(RunDriveTestSignalTest, AnExpertRunsTheAutoTuning) {
+    SetUserLevel(4);
+    OpenWindow(kSetupWindow, MakeContext(true));
+    ClearCaptures();
+    MarkBoxes();
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
+    EXPECT_EQ(CB_1_200_StartAutoTuning(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(Count(Heard(), "W 20896=1"), 1u);
+    EXPECT_EQ(Raw(896), 0u);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace tuningtest {
 namespace {
 
 constexpr char kMotorDataWindow[] =
-    "edit _PN_155 { }\n edit _PN_158 { }\n edit _PN_852 { }\n edit _PN_157 { }\n button Calc { }";
+    "edit _PN_155 { }\n edit _PN_158 { }\n edit _PN_154 { }\n edit _PN_157 { }\n button Calc { }";
 constexpr char kResultWindowBody[] =
     " on show = CB_DvFctShowStandard\n edit _PN_840 { }\n edit _PN_155 { }\n edit _PN_158 { }\n"
     " edit _PN_154 { }\n edit _PN_157 { }\n edit _PN_852 { }";
@@ -36,7 +36,7 @@ public:
     void OpenMotorData(bool online, const std::vector<std::string>& fields) {
         Define(kRatedPointWindowName, kResultWindowBody);
         OpenWindow(kMotorDataWindow, MakeContext(online));
-        const char* names[] = {"_PN_155", "_PN_158", "_PN_852", "_PN_157"};
+        const char* names[] = {"_PN_155", "_PN_158", "_PN_154", "_PN_157"};
         for (size_t i = 0; i < fields.size(); ++i) W(names[i])->set_text(fields[i]);
         ClearCaptures();
         MarkBoxes();

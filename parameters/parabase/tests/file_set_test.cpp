@@ -478,7 +478,7 @@ TEST_F(FileSetTest, ShippedMotorFilesReadWithTheirMotorData) {
         double ratedTorque;
         double polePairs;
     };
-    for (const Motor& motor : {Motor{"DRIVEDAT/Servo/SM_48Nm_3000rpm.00D", 1.0, 4.8, 4.0},
+    for (const Motor& motor : {Motor{"DRIVEDAT/Servo/SM_7Nm_3000rpm.00D", 1.0, 7.0, 4.0},
                                Motor{"DRIVEDAT/Induction/ASM_2k2W_1430rpm.00D", 0.0, 14.7, 2.0}}) {
         ParaBase base;
         base.InitFile(testsupport::RuntimePath(motor.path).string().c_str());
