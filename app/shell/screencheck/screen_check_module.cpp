@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
 #include "app/shell/startup_sequence.h"
-#include "devicewin/window_frame/device_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "platform/system/clock.h"
@@ -28,8 +28,8 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_frame.h"
-#include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_interaction.h"
+#include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_screen.h"
@@ -408,7 +408,10 @@ void InspectFamilies(const std::string& families) {
         State().Inspecting = false;
         return;
     }
-    DeviceSetupContext* context = DeviceContextOf(setup.get());
+    // The windows are opened as the setup window opens them: they carry its
+    // setup context.
+    WindowCallContext call(setup.get());
+    DeviceSetupContext* context = call.Setup();
     total += Inspect(setup.get(), setup->definition_name());
     ++looked;
     for (const std::string& name : DefinedWindows(families)) {
