@@ -123,7 +123,7 @@ int CB_CallOption(GwCore* button, GwEvent*, GwUD userData) {
         window = LoadDeviceWindowForVersion(button->frame(), name, base);
         if (window == nullptr) return 1;
     }
-    window->set_user_data(GwUD(static_cast<void*>(choice.Context)));
+    AttachSetupContext(window, choice.Context);
     window->set_modality(1);
     window->set_close_mode(2);
     windows.Add(window, base->IsOnline() ? 1 : 0);

@@ -1,5 +1,5 @@
 // The device context of a device window: the setup context of its device,
-// carried as the user data of the window's frame.
+// carried in the setup context slot of the window's frame.
 #pragma once
 
 class DeviceSetupContext;

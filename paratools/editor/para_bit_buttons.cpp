@@ -17,7 +17,7 @@ bool PrepareBitWindow(GwCore* widget, ParameterEditorState** editor) {
     if (s == nullptr) return false;
     s->RefreshVisibleValues();
     if (s->Context == nullptr || s->Selected == nullptr) return false;
-    widget->frame()->set_user_data(GwUD(static_cast<void*>(s->Context.get())));
+    AttachSetupContext(widget->frame(), s->Context.get());
     *editor = s;
     return true;
 }

@@ -33,7 +33,7 @@ protected:
         GwCore* window = GwRcMgr::load(mainWindow_, name, 1);
         EXPECT_NE(window, nullptr) << name;
         if (window == nullptr) return nullptr;
-        window->set_user_data(GwUD(static_cast<void*>(MakeContext(online))));
+        AttachSetupContext(window, MakeContext(online));
         window->show();
         window_ = window;
         return window;

@@ -132,7 +132,7 @@ TEST_F(ShippedWindowsTest, EveryFamilyWindowOpensAgainstItsDrive) {
                 faults.push_back(name + ": not loaded");
                 continue;
             }
-            window->set_user_data(GwUD(static_cast<void*>(context)));
+            AttachSetupContext(window, context);
             window->set_close_mode(GwCLOSE_DESTROY);
             TheWindowHandler().Add(window.get(), 1, nullptr, nullptr, 0);
             window->show();
