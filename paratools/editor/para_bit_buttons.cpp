@@ -3,6 +3,7 @@
 #include "app/services/window_handler.h"
 #include "bus/base/parameter_entry.h"
 #include "devicewin/parameter_widgets/bit_windows.h"
+#include "families/setup_contexts/setup_context.h"
 #include "paratools/editor/para_dialogs.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "toolkit/core/gw_core.h"
@@ -10,7 +11,7 @@
 namespace {
 
 // Refreshes the editor's list; then the selected parameter and the editor's
-// context, which the dialog frame takes as its user data. False without an
+// context, which the dialog frame carries. False without an
 // editor, a selection or a context.
 bool PrepareBitWindow(GwCore* widget, ParameterEditorState** editor) {
     ParameterEditorState* s = GetParameterEditor();
