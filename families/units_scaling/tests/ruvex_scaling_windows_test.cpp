@@ -84,8 +84,8 @@ public:
         TheWindowHandler().Add(window_, 1);
         return W("Check");
     }
-    // Loads a window of that definition under `parent`, listed, with the
-    // context as user data.
+    // Loads a window of that definition under `parent`, listed, carrying
+    // the context.
     GwCore* OpenListed(const std::string& definition, GwCore* parent, TestContext* context) {
         EXPECT_TRUE(GwRcMgr::use_text(definition, "ruvex-test.cgw"));
         const std::string name = definition.substr(12, definition.find(' ', 12) - 12);
