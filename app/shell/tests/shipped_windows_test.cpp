@@ -13,6 +13,7 @@
 #include "app/shell/program_main.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "platform/base/format.h"
 #include "sim/drive_table.h"
 #include "testsupport/test_env.h"
