@@ -7,7 +7,9 @@
 #include <QScreen>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 // Xlib defines macros (Bool, Status, CursorShape) that Qt's headers refuse,
 // so it comes after them.
@@ -22,6 +24,8 @@ namespace screen {
 int Walk(const std::string& path);
 bool Locate(const std::string& name, QRect* rect);
 bool ShownText(const std::string& identifier, std::string* text);
+std::vector<std::string> Findings(GwCore* frame);
+bool Capture(GwCore* frame, const std::string& path);
 }  // namespace screen
 
 namespace {
@@ -115,4 +119,23 @@ extern "C" int torvan_screen_text(const char* identifier, char* text, int size) 
         return 0;
     std::snprintf(text, static_cast<size_t>(size), "%s", shown.c_str());
     return 1;
+}
+
+// Appends what the screen check finds in the window of a model frame to
+// `path`, each line led by `label`; returns the number of findings (-1
+// without a renderer or with no window shown for the frame).
+extern "C" int torvan_screen_findings(GwCore* frame, const char* label, const char* path) {
+    if (screen::Screen::Instance() == nullptr || frame == nullptr || path == nullptr ||
+        screen::Screen::Instance()->Find(frame) == nullptr)
+        return -1;
+    const std::vector<std::string> found = screen::Findings(frame);
+    std::ofstream out(path, std::ios::app);
+    for (const std::string& line : found) out << (label != nullptr ? label : "") << "\t" << line << "\n";
+    return static_cast<int>(found.size());
+}
+
+// Saves a picture of the window of a model frame (PNG) at `path`.
+extern "C" int torvan_screen_capture(GwCore* frame, const char* path) {
+    if (screen::Screen::Instance() == nullptr || frame == nullptr || path == nullptr) return 0;
+    return screen::Capture(frame, path) ? 1 : 0;
 }

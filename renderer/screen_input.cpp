@@ -2,12 +2,23 @@
 // event, through the entry points the toolkit offers for the user's input.
 // No Qt widget changes the model in any other way; the model's answer comes
 // back through the observer.
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include "renderer/screen_act.h"
 #include "renderer/screen_renderer.h"
@@ -28,6 +39,9 @@ int KeyCode(const QKeyEvent* key) {
             return GwKEY_RETURN;
         case Qt::Key_Escape:
             return GwKEY_ESCAPE;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return GwKEY_TAB;
         case Qt::Key_Backspace:
             return GwKEY_BACKSPACE;
         case Qt::Key_Delete:
@@ -64,6 +78,14 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
             // hears the keys that are not editing.
             const bool lineEdit = edit && qobject_cast<QLineEdit*>(q) != nullptr;
             if (lineEdit && (code == 0 || code == GwKEY_BACKSPACE || code == GwKEY_DELETE)) return false;
+            if (code == GwKEY_TAB) {
+                // The widget's key binding hears Tab (a parameter field takes
+                // its typed value then); the focus moves on as the user sees
+                // the widgets.
+                const QPointer<QWidget> kept(q);
+                Act(widget, [&] { widget->press_key(code); });
+                return kept == nullptr;
+            }
             if (code != 0) {
                 // A spreadsheet's cell editor confirms and cancels for its sheet.
                 if (auto* sheet = dynamic_cast<GwSpreadSheet*>(widget->parent());
@@ -78,7 +100,13 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
                 bool taken = false;
+                GwRef<> kept(widget);
                 Act(widget, [&] { taken = widget->press_key(code); });
+                // Return on a sheet may have begun a cell's edit: its editor
+                // takes the keys.
+                if (auto* sheet = dynamic_cast<GwSpreadSheet*>(kept.get()); sheet != nullptr && sheet->cell_has_focus())
+                    if (const Shown* editor = screen->Find(sheet->editor()); editor != nullptr && editor->widget)
+                        editor->widget->setFocus(Qt::OtherFocusReason);
                 return edit || taken;
             }
             const QByteArray bytes = key->text().toUtf8();
@@ -161,6 +189,7 @@ void FrameWindow::closeEvent(QCloseEvent* event) {
 void FrameWindow::moveEvent(QMoveEvent* event) {
     QFrame::moveEvent(event);
     if (!isWindow() || !event->spontaneous()) return;
+    FlagScope user(followingUser_);
     Act(model_, [&] {
         const QRect g = geometry();
         if (auto* dock = dynamic_cast<GwDockingFrame*>(model_.get())) {
@@ -181,6 +210,7 @@ void FrameWindow::resizeEvent(QResizeEvent* event) {
         }
     }
     if (!isWindow() || !event->spontaneous()) return;
+    FlagScope user(followingUser_);
     Act(model_, [&] {
         const QRect g = geometry();
         if (auto* dock = dynamic_cast<GwDockingFrame*>(model_.get())) {
@@ -188,13 +218,155 @@ void FrameWindow::resizeEvent(QResizeEvent* event) {
             if (r.width != g.width() || r.height != g.height())
                 dock->set_standalone_rect({r.x, r.y, g.width(), g.height()});
         } else {
-            GwUserResizeWindow(model_, {g.width(), g.height()});
+            // The client area lies below a menu row that the window adds.
+            GwUserResizeWindow(model_, {g.width(), g.height() - property(kMenuRowProperty).toInt()});
         }
     });
 }
 
+QRect InsideWorkArea(const QWidget* window, const QRect& r) {
+    const QScreen* on = QGuiApplication::screenAt(r.center());
+    if (on == nullptr && window != nullptr) on = window->screen();
+    if (on == nullptr) on = QGuiApplication::primaryScreen();
+    if (on == nullptr) return r;
+    const QRect area = on->availableGeometry();
+    // The window manager's frame around the client area: as the window has
+    // it once shown, else a title bar's height above and a thin border.
+    QMargins frame(4, window != nullptr ? window->style()->pixelMetric(QStyle::PM_TitleBarHeight) : 24, 4, 4);
+    if (window != nullptr && window->isVisible()) {
+        const QRect outer = window->frameGeometry();
+        const QRect inner = window->geometry();
+        frame = QMargins(inner.left() - outer.left(),
+                         inner.top() - outer.top(),
+                         outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    QRect placed = r;
+    const QRect outer = r.marginsAdded(frame);
+    if (outer.right() > area.right()) placed.translate(area.right() - outer.right(), 0);
+    if (outer.bottom() > area.bottom()) placed.translate(0, area.bottom() - outer.bottom());
+    if (placed.left() - frame.left() < area.left()) placed.moveLeft(area.left() + frame.left());
+    if (placed.top() - frame.top() < area.top()) placed.moveTop(area.top() + frame.top());
+    return placed;
+}
+
+std::vector<QWidget*> VisualTabOrder(QWidget* window) {
+    struct Stop {
+        QWidget* widget;
+        QRect at;
+    };
+    std::vector<Stop> stops;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || !w->isEnabled() ||
+            !w->isVisibleTo(window) || w->focusProxy() != nullptr)
+            continue;
+        // The parts of a combo box, a spin box or a view (a cell's editor)
+        // go with their owner.
+        bool part = false;
+        for (QWidget* up = w->parentWidget(); up != nullptr && up != window && !part; up = up->parentWidget())
+            part = qobject_cast<QComboBox*>(up) != nullptr || qobject_cast<QAbstractSpinBox*>(up) != nullptr ||
+                   qobject_cast<QAbstractItemView*>(up) != nullptr;
+        if (!part) stops.push_back({w, QRect(w->mapTo(window, QPoint(0, 0)), w->size())});
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.at.top() < b.at.top(); });
+    std::vector<QWidget*> order;
+    for (size_t first = 0; first < stops.size();) {
+        // One row: the widgets whose tops lie within half the height of
+        // the row's first widget.
+        const QRect& lead = stops[first].at;
+        size_t end = first + 1;
+        while (end < stops.size() && stops[end].at.top() < lead.top() + std::max(lead.height() / 2, 1)) ++end;
+        std::stable_sort(stops.begin() + static_cast<std::ptrdiff_t>(first),
+                         stops.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const Stop& a, const Stop& b) { return a.at.left() < b.at.left(); });
+        for (size_t i = first; i < end; ++i) order.push_back(stops[i].widget);
+        first = end;
+    }
+    return order;
+}
+
+void FrameWindow::FollowWindowManagerState() {
+    // A minimised window keeps its state in the model (the model would hide
+    // it).
+    const Qt::WindowStates now = windowState();
+    if (!isVisible() || model_ == nullptr || (now & Qt::WindowMinimized)) return;
+    const bool maximized = (now & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+    Act(model_, [&] {
+        if (maximized && model_->frame_state() != GwSTATE_MAXIMIZED) {
+            model_->maximize();
+            // Where the window manager put it, inside its frame and title.
+            const QRect g = geometry();
+            const GwRect given{g.x(), g.y(), g.width(), g.height() - property(kMenuRowProperty).toInt()};
+            if (model_ != nullptr && model_->rect() != given) model_->set_rect(given);
+        } else if (!maximized && model_->frame_state() == GwSTATE_MAXIMIZED) {
+            model_->restore();
+        }
+    });
+}
+
+void FrameWindow::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    // Its widgets are made right after the window itself.
+    QTimer::singleShot(0, this, [this] { PlaceFirstFocus(); });
+}
+
+void FrameWindow::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    firstFocusPlaced_ = false;
+}
+
+void FrameWindow::PlaceFirstFocus() {
+    if (firstFocusPlaced_ || !isVisible() || model_ == nullptr) return;
+    const GwCore* focus = GwCore::focus_widget();
+    if (focus != nullptr && focus->frame() == model_.get()) {
+        firstFocusPlaced_ = true;
+        return;
+    }
+    const std::vector<QWidget*> order = VisualTabOrder(this);
+    QWidget* first = nullptr;
+    for (QWidget* stop : order) {
+        if (qobject_cast<QPushButton*>(stop) == nullptr) {
+            first = stop;
+            break;
+        }
+    }
+    if (first == nullptr) {
+        const Shown* button = model_->default_button() != nullptr && Screen::Instance() != nullptr
+                                  ? Screen::Instance()->Find(model_->default_button())
+                                  : nullptr;
+        if (button != nullptr && button->widget && order.end() != std::find(order.begin(), order.end(), button->widget))
+            first = button->widget;
+        else if (!order.empty())
+            first = order.front();
+    }
+    if (first == nullptr) return;
+    firstFocusPlaced_ = true;
+    // The model hears it as the focus the window gave on its activation.
+    if (QApplication::focusWidget() != first) first->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool FrameWindow::focusNextPrevChild(bool next) {
+    const std::vector<QWidget*> order = VisualTabOrder(this);
+    if (order.empty()) return QFrame::focusNextPrevChild(next);
+    const QWidget* focus = QApplication::focusWidget();
+    int at = -1;
+    for (size_t i = 0; i < order.size() && focus != nullptr; ++i) {
+        if (order[i] == focus || order[i]->isAncestorOf(focus)) at = static_cast<int>(i);
+    }
+    const int count = static_cast<int>(order.size());
+    const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : -1) + count) % count;
+    order[static_cast<size_t>(to)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void FrameWindow::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
+    // The window manager maximised the window or gave it its size back (its
+    // button, a double click on the title): the model's frame state follows,
+    // so the next sync does not undo it. Qt's own changes (the model's) are
+    // not spontaneous.
+    if (event->type() == QEvent::WindowStateChange && isWindow() && event->spontaneous()) FollowWindowManagerState();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isWindow()) PlaceFirstFocus();
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isWindow()) {
         Act(model_, [&] {
             if (GwActiveWindow() != model_ && model_->is_visible()) model_->raise();

@@ -132,6 +132,9 @@ void Screen::PropertyChanged(GwCore* widget, GwProperty property) {
     } else if (widget != nullptr) {
         Sync(widget, property);
         if (property == GwProperty::kShown && widget->is_frame() && widget->is_shown()) SyncStacking();
+        // A page's text is its tab's caption.
+        if (property == GwProperty::kText && widget->parent() != nullptr && widget->parent()->is_class(GwTABBOOK_CLASS))
+            Sync(widget->parent(), property);
     }
     --syncing_;
     if (property == GwProperty::kShown) EndFinishedModals();

@@ -28,6 +28,10 @@ namespace screen {
 
 class Adapter;
 
+// The Qt property of a window's Qt widget that holds the height of the menu
+// row above its client area as the window was last laid out.
+constexpr char kMenuRowProperty[] = "torvanMenuRow";
+
 // Height of the tab row of a tab book.
 constexpr int kTabRowHeight = 24;
 
@@ -118,6 +122,13 @@ public:
     // rectangle, below a tab row or beside the panes, and as wide as its
     // text needs on this screen's font.
     QRect Place(GwCore* widget, QWidget* q) const;
+    // The height of a window's menu bar that lies above its client area: a
+    // menu bar without a rectangle of its own in a window whose widgets
+    // (other than containers) begin in the menu's row, as a toolbar at the
+    // client area's top (a window whose menu the window system draws
+    // outside its client area). 0 when the menu bar is part of the client
+    // area's layout or there is none.
+    int MenuRowAbove(const GwCore* frame) const;
     // The Qt widget a model widget's Qt widget goes into.
     QWidget* ParentWidgetFor(GwCore* widget);
 

@@ -5,16 +5,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTreeView>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "renderer/screen_fonts.h"
 #include "renderer/screen_renderer.h"
@@ -93,7 +96,8 @@ int Walk(const std::string& path) {
         // (a window's is the model's own).
         const QRect r = q->geometry();
         const GwRect m = widget->rect();
-        const QRect placed = q->isWindow() ? QRect(m.x, m.y, m.width, m.height) : screen->Place(widget, q);
+        const QRect placed = q->isWindow() ? QRect(m.x, m.y, m.width, m.height + screen->MenuRowAbove(widget))
+                                           : screen->Place(widget, q);
         const bool rectChecked = !widget->is_class(GwDOCKINGFRAME_CLASS) && !q->isMaximized();
         if (rectChecked && placed != r)
             diffs.push_back("rect " + RectText(r) + " model " + RectText(QRect(m.x, m.y, m.width, m.height)));
@@ -111,6 +115,14 @@ int Walk(const std::string& path) {
                     if (i >= list->row_count()) diffs.push_back("row " + std::to_string(i) + " extra");
                 }
                 if (model->rowCount() != list->row_count()) diffs.push_back("row count");
+                // The rows the user sees highlighted.
+                std::vector<int> highlighted;
+                for (const QModelIndex& index : view->selectionModel()->selectedRows())
+                    highlighted.push_back(index.row());
+                std::sort(highlighted.begin(), highlighted.end());
+                out << id << "\thighlighted\t";
+                for (size_t i = 0; i < highlighted.size(); ++i) out << (i > 0 ? "," : "") << highlighted[i];
+                out << "\n";
             }
         }
         for (const std::string& d : diffs) {

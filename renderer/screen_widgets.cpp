@@ -68,6 +68,17 @@ void Screen::CreateWidget(GwCore* widget) {
     GwCore* parent = widget->parent();
     if (parent == nullptr) return;
     if (parent->is_class(GwTOOLBAR_CLASS) || parent->is_class(GwTABBOOK_CLASS)) Sync(parent);
+    // A menu bar that comes to lie above the client area (or no longer
+    // does) moves the window's widgets and sizes the window anew.
+    if (const Shown* frame = parent->is_frame() ? Find(parent) : nullptr; frame != nullptr && frame->widget) {
+        const int menuRow = MenuRowAbove(parent);
+        if (frame->widget->property(kMenuRowProperty).toInt() != menuRow) {
+            Sync(parent);
+            for (GwCore* sibling : parent->children()) {
+                if (sibling != widget && !sibling->is_frame()) Sync(sibling);
+            }
+        }
+    }
     // Menu bars and toolbars stay above a work area that the program lays
     // over the whole client area.
     for (GwCore* sibling : parent->children()) {
@@ -216,10 +227,33 @@ GwCore* ToolBarBeside(GwCore* menuBar, const QWidget* q) {
 
 }  // namespace
 
+int Screen::MenuRowAbove(const GwCore* frame) const {
+    if (frame == nullptr || !frame->is_frame()) return 0;
+    const GwCore* bar = nullptr;
+    for (const GwCore* child : frame->children()) {
+        if (child->is_class(GwMENUBAR_CLASS) && child->is_shown()) bar = child;
+    }
+    const Shown* shown = bar != nullptr ? Find(bar) : nullptr;
+    if (shown == nullptr || !shown->widget || bar->rect_given()) return 0;
+    const int height = shown->widget->sizeHint().height();
+    for (const GwCore* child : frame->children()) {
+        // A container that spans the client area (kept for its size) does
+        // not count: the widgets in the menu's row do.
+        if (child != bar && child->is_shown() && !child->is_frame() && !child->is_class(GwMENUBAR_CLASS) &&
+            !child->is_class(GwPOPUP_CLASS) && child->kind() != GwCONTAINER_CLASS && child->rect_given() &&
+            child->rect().y < height)
+            return height;
+    }
+    return 0;
+}
+
 QRect Screen::Place(GwCore* widget, QWidget* q) const {
     QRect r = ToQRect(widget->rect());
     if (PlaceSheetEditor(widget, q, &r)) return r;
     GwCore* parent = widget->parent();
+    // Below a menu bar that lies above the client area.
+    const int menuRow = !widget->is_class(GwMENUBAR_CLASS) ? MenuRowAbove(parent) : 0;
+    r.translate(0, menuRow);
     if (parent != nullptr && parent->is_class(GwTABBOOK_CLASS)) r.translate(0, kTabRowHeight);
     if (parent != nullptr && parent->is_class(GwDOCKINGCONTAINER_CLASS)) {
         // The work area's own container is its background beside the panes,
@@ -238,12 +272,12 @@ QRect Screen::Place(GwCore* widget, QWidget* q) const {
         // A menu bar spans its window and is as high as its titles need;
         // beside a toolbar in its row it is as wide as its titles.
         const QWidget* host = q->parentWidget();
-        if (host != nullptr && ToolBarBeside(widget, q) == nullptr)
+        if (host != nullptr && (ToolBarBeside(widget, q) == nullptr || MenuRowAbove(parent) > 0))
             r.setWidth(std::max(r.width(), host->width() - r.x()));
         else if (host != nullptr)
             r.setWidth(q->sizeHint().width());
         r.setHeight(std::max(r.height(), q->sizeHint().height()));
-    } else if (widget->is_class(GwTOOLBAR_CLASS) && parent != nullptr) {
+    } else if (widget->is_class(GwTOOLBAR_CLASS) && parent != nullptr && menuRow == 0) {
         // A toolbar the model lays over the menu bar's row (a window whose
         // menu lies outside its client area) goes beside the menu's titles.
         for (GwCore* sibling : parent->children()) {

@@ -6,8 +6,10 @@
 The box icons (mb_stop, mb_warning, mb_info, mb_question), the program's
 window icon (Icon1) and the parameter list's marks (pt_epara writable,
 pt_nepar locked at the user's level, pt_ipara information only) and the main window's
-toolbar tools and the status lamps (LED_ON lit, LED_OFF dark, LED_ERR failed read,
-LED_HIDE no lamp) have designs of their own; any other name gets a neutral
+toolbar tools, the PLC editor's strip of tool pictures (plc_tools: square
+pieces as high as asked, side by side, whatever the width asked) and the status
+lamps (LED_ON lit, LED_OFF dark, LED_ERR failed read, LED_HIDE no lamp) have
+designs of their own; any other name gets a neutral
 framed panel with the name's initials, so a bitmap that a window names can be
 given its image file at once. Needs nothing but Python's standard library.
 """
@@ -261,6 +263,108 @@ TOOLS = {"TK_SeDev", "TK_ScNet", "TK_Bdiag", "TK_SwLst", "TB_Dv2Fi", "TB_Fi2Dv",
          "CompareDeviceWithFile", "TD_Ctrl", "TD_LdMot", "TD_Scope", "TF_Part"}
 
 
+# The PLC editor's tools, one square piece each in its toolbar's strip, in
+# the toolbar's order: new, open, save, cut, copy, paste, comment out,
+# comment in, undo, search, print, help, syntax check, renumber, insert
+# program, read from file, save into file, read from device, save into device.
+PLC_TOOLS = ["new", "open", "save", "cut", "copy", "paste", "comment_out", "comment_in", "undo", "search", "print",
+             "help", "check", "renum", "insert", "file_in", "file_out", "device_in", "device_out"]
+
+
+def plc_tool(canvas, name):
+    s = min(canvas.width, canvas.height) / 24
+    def S(*values):
+        return [v * s for v in values]
+    def R(*values):
+        return [int(round(v)) for v in S(*values)]
+    if name == "new":
+        page(canvas, *R(5, 2, 19, 22))
+        dot(canvas, *S(18, 5, 3), YELLOW)
+    elif name == "open":
+        canvas.rect(*R(2, 7, 20, 20), DARK)
+        canvas.rect(*R(3, 8, 19, 19), YELLOW)
+        canvas.rect(*R(2, 5, 9, 8), DARK)
+        arrow(canvas, *S(12, 21, 4), BLUE)
+    elif name == "save":
+        canvas.rect(*R(3, 3, 21, 21), BLUE)
+        canvas.rect(*R(6, 3, 18, 10), WHITE)
+        canvas.rect(*R(7, 14, 17, 21), GREY)
+    elif name == "cut":
+        ring(canvas, *S(7, 17, 4), DARK, 1.5 * s)
+        ring(canvas, *S(17, 17, 4), DARK, 1.5 * s)
+        line(canvas, *S(9, 14, 17, 2), DARK, 1.5 * s)
+        line(canvas, *S(15, 14, 7, 2), DARK, 1.5 * s)
+    elif name == "copy":
+        page(canvas, *R(2, 2, 14, 17))
+        page(canvas, *R(9, 7, 21, 22))
+    elif name == "paste":
+        canvas.rect(*R(3, 4, 17, 21), DARK)
+        canvas.rect(*R(4, 5, 16, 20), YELLOW)
+        canvas.rect(*R(7, 2, 13, 6), DARK)
+        page(canvas, *R(11, 10, 22, 22))
+    elif name in ("comment_out", "comment_in"):
+        page(canvas, *R(3, 2, 17, 22))
+        colour = RED if name == "comment_out" else GREEN
+        dot(canvas, *S(19, 8, 2.2), colour)
+        dot(canvas, *S(19, 15, 2.2), colour)
+        if name == "comment_out":
+            line(canvas, *S(19, 17, 17, 21), colour, 1.5 * s)
+    elif name == "undo":
+        ring(canvas, *S(13, 13, 7), BLUE, 2 * s)
+        canvas.rect(*R(4, 13, 13, 22), GREY)
+        line(canvas, *S(6, 13, 3, 9), BLUE, 2 * s)
+        line(canvas, *S(6, 13, 10, 10), BLUE, 2 * s)
+    elif name == "search":
+        ring(canvas, *S(10, 10, 7), BLUE, 2 * s)
+        line(canvas, *S(15, 15, 21, 21), DARK, 3 * s)
+    elif name == "print":
+        page(canvas, *R(7, 2, 17, 11))
+        canvas.rect(*R(2, 10, 22, 19), DARK)
+        canvas.rect(*R(3, 11, 21, 18), GREY)
+        canvas.rect(*R(6, 16, 18, 22), WHITE)
+    elif name == "help":
+        dot(canvas, *S(12, 12, 10), BLUE)
+        canvas.glyph("?", *S(12, 12), max(1, int(2 * s)), WHITE)
+    elif name == "check":
+        line(canvas, *S(3, 13, 9, 19), GREEN, 3 * s)
+        line(canvas, *S(9, 19, 21, 5), GREEN, 3 * s)
+    elif name == "renum":
+        page(canvas, *R(3, 2, 21, 22))
+        for y in (6, 11, 16):
+            canvas.rect(*R(5, y, 8, y + 3), RED)
+    elif name == "insert":
+        page(canvas, *R(2, 2, 16, 22))
+        canvas.rect(*R(15, 10, 23, 13), GREEN)
+        canvas.rect(*R(17, 7, 20, 16), GREEN)
+    elif name in ("file_in", "file_out"):
+        page(canvas, *R(2, 3, 12, 21))
+        canvas.rect(*R(16, 6, 23, 18), DARK)
+        canvas.rect(*R(17, 7, 22, 17), WHITE)
+        if name == "file_in":
+            arrow(canvas, *S(11, 18, 12), RED)
+        else:
+            arrow(canvas, *S(18, 11, 12), RED)
+    elif name in ("device_in", "device_out"):
+        device(canvas, *R(1, 6, 10, 18))
+        canvas.rect(*R(16, 6, 23, 18), DARK)
+        canvas.rect(*R(17, 7, 22, 17), WHITE)
+        if name == "device_in":
+            arrow(canvas, *S(9, 17, 12), RED)
+        else:
+            arrow(canvas, *S(17, 10, 12), RED)
+
+
+def plc_tools(height):
+    # One square piece per tool, side by side.
+    strip = Canvas(height * len(PLC_TOOLS), height, GREY)
+    for i, name in enumerate(PLC_TOOLS):
+        piece = Canvas(height, height, GREY)
+        plc_tool(piece, name)
+        for y in range(height):
+            strip.pixels[y][i * height:(i + 1) * height] = piece.pixels[y]
+    return strip
+
+
 def draw(name, width, height):
     canvas = Canvas(width, height, GREY if name.startswith("mb_") else WHITE)
     if name == "mb_stop":
@@ -287,6 +391,8 @@ def draw(name, width, height):
         lamp(canvas, RED, "x")
     elif name == "LED_HIDE":
         canvas = Canvas(width, height, GREY)
+    elif name == "plc_tools":
+        canvas = plc_tools(height)
     elif name in TOOLS:
         canvas = Canvas(width, height, GREY)
         tool(canvas, name)

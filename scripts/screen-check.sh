@@ -30,6 +30,9 @@ if [ "${1:-}" != "--inside" ]; then
   cmake -DUI_DIR="$root/ui" -DROOT="$root/build/screen-check/tree" -P ui/layout_runtime_tree.cmake >/dev/null
   # The user's guide, where the installation puts it.
   cp build/release/guide/rk_help.pdf build/screen-check/tree/LANGUAGE/044/
+  # The run drives' parameter descriptions, where the run command lays them.
+  cp sim/fixtures/run_drive.PIT build/screen-check/tree/LANGUAGE/044/4_001_30.PIT
+  cp sim/fixtures/run_drive_2.PIT build/screen-check/tree/LANGUAGE/044/5_001_20.PIT
   # One virtual X server for the whole check (two runs of the program),
   # ended when the check ends.
   timeout 480 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
@@ -135,6 +138,33 @@ grows_with() {
   capture "${shot}_after.png"
   check "$what follows its window's resize" "$(size_of "$@")" "$want"
 }
+# Resizes an X window by a step and checks that a control of it moves and
+# grows as its anchors say: "DX DY DW DH" is the change expected of the
+# control's place and size.
+lays_out() {
+  local what=$1 window=$2 dw=$3 dh=$4 expected=$5 shot=$6
+  shift 6
+  local x y w h x2 y2 w2 h2 got
+  # Room to grow on the screen, so the window manager need not move it,
+  # below the main window's tool bar.
+  xdotool windowmove --sync "${window:-0}" 20 200 2>/dev/null
+  sleep 0.3
+  read -r x y w h <<<"$(ask "$@")"
+  capture "${shot}_before.png"
+  eval "$(xdotool getwindowgeometry --shell "${window:-0}" 2>/dev/null)"
+  xdotool windowsize --sync "${window:-0}" $((WIDTH + dw)) $((HEIGHT + dh)) 2>/dev/null
+  moved() {
+    read -r x2 y2 w2 h2 <<<"$(ask "$@")"
+    got="$((${x2:-0} - ${x:-0})) $((${y2:-0} - ${y:-0})) $((${w2:-0} - ${w:-0})) $((${h2:-0} - ${h:-0}))"
+    [ "$got" = "$expected" ]
+  }
+  wait_for 10 moved "$@"
+  sleep 0.3
+  capture "${shot}_after.png"
+  check "$what follows its window's resize (moved, grown)" "$got" "$expected"
+  xdotool windowsize --sync "${window:-0}" "$WIDTH" "$HEIGHT" 2>/dev/null
+}
+
 # Number of colours in a region (WxH+X+Y) of a capture.
 colours() { convert "$out/$1" -crop "$2" +repage -format %k info:; }
 pixel() { convert "$out/$1" -format "%[pixel:p{$2,$3}]" info:; }
@@ -319,6 +349,147 @@ if [ -n "${rh:-}" ]; then
 else
   fail "a right click on a parameter row opens the list's popup" "row 3 not on the screen"
 fi
+
+# --- the keyboard alone: Alt+X, P, arrows, Return, Tab to OK, Return ------------------
+# The parameter editor comes up from the Extras menu with the keys alone; the
+# arrows move its highlighted row, Return opens that row's dialog (one of
+# it), Tab reaches its OK and Return presses it.
+keyboard_job() {
+  local editor start want number line highlighted tabs
+  xdotool windowactivate --sync "$(window_named "$title")" 2>/dev/null
+  sleep 0.3
+  xdotool key --delay 150 alt+x p
+  list_focused() { status_is focus "MainWindow.ParameterEditor.ParaList"; }
+  if wait_for 10 list_focused; then pass "Alt+X, P gives the parameter list the keyboard"
+  else fail "Alt+X, P gives the parameter list the keyboard" "focus on $(status_of focus)"; return; fi
+  editor=$(window_starting "Parameter editor")
+  start=$(status_of paralist_row)
+  want=$(( ${start:-0} + 5 ))
+  xdotool key --delay 120 Down Down Down Down Down
+  row_reached() { status_is paralist_row "$want"; }
+  wait_for 10 row_reached
+  check "five arrows down select the fifth row below" "$(status_of paralist_row)" "$want"
+  ask walk >/dev/null
+  highlighted=$(grep -P "ParaList\thighlighted\t" "$out/walk.txt" | cut -f3)
+  check "the highlighted row on the screen is the selected one" "$highlighted" "$want"
+  number=$(status_of paralist_number)
+  line=$(grep -P "ParaList\trow $want\t" "$out/walk.txt" | cut -f3 | cut -d'|' -f1-2)
+  capture keys_editor.png
+  xdotool key Return
+  wait_for 10 status_not paraedit ""
+  sleep 1
+  check "Return opens the dialog of the highlighted row ($line)" "$(status_of paraedit)" "${number:-(no row)}"
+  check "Return opens one dialog" "$(status_of paraedit_open)" "1"
+  capture keys_paraedit.png
+  ok_focused() { status_is focus "$(status_of focus | sed 's/\.[^.]*$//').OK"; }
+  tabs=0
+  until ok_focused || [ "$tabs" -ge 12 ]; do
+    xdotool key Tab
+    tabs=$((tabs + 1))
+    sleep 0.2
+  done
+  if ok_focused; then pass "Tab reaches the dialog's OK ($tabs times)"
+  else fail "Tab reaches the dialog's OK" "focus on $(status_of focus)"; fi
+  capture keys_ok.png
+  xdotool key Return
+  if wait_for 10 status_is paraedit ""; then pass "Return on OK closes the dialog"
+  else fail "Return on OK closes the dialog" "$(status_of paraedit_open) open"; fi
+  sleep 0.5
+  check "no box after OK" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+  capture keys_closed.png
+  [ -n "$editor" ] && xdotool windowactivate --sync "$editor" 2>/dev/null
+  log "captures: $out/keys_editor.png $out/keys_paraedit.png $out/keys_ok.png $out/keys_closed.png"
+}
+keyboard_job
+
+# --- the main window is restored and maximised by its title --------------------------
+# The program maximises its main window; a double click on the title gives it
+# its size back with the window manager, a second maximises it again, and the
+# model follows both (it stays as the user left it).
+restore_job() {
+  local main start x y w h
+  main=$(window_named "$title")
+  [ -z "$main" ] && { fail "the main window to restore"; return; }
+  xdotool windowactivate --sync "$main" 2>/dev/null
+  start=$(status_of main_rect)
+  IFS=, read -r x y w h <<<"$start"
+  xdotool mousemove --sync $((x + 300)) $((y > 8 ? y - 8 : 2)) click --repeat 2 --delay 80 1
+  changed() { status_not main_rect "$start"; }
+  if wait_for 10 changed; then pass "a double click on the title changes the main window's size ($start -> $(status_of main_rect))"
+  else fail "a double click on the title changes the main window's size" "stays $start"; return; fi
+  sleep 1
+  local toggled
+  toggled=$(status_of main_rect)
+  check "the main window keeps the size the title gave it" "$(status_of main_rect)" "$toggled"
+  IFS=, read -r _ _ tw _ <<<"$toggled"
+  if [ "${w:-0}" -ge 1200 ] || [ "${tw:-0}" -ge 1200 ]; then
+    pass "one of the two sizes is the maximised one ($w, $tw)"
+  else
+    fail "one of the two sizes is the maximised one" "$w, $tw"
+  fi
+  capture main_title_once.png
+  IFS=, read -r x y w h <<<"$toggled"
+  xdotool mousemove --sync $((x + 300)) $((y > 8 ? y - 8 : 2)) click --repeat 2 --delay 80 1
+  back() { status_is main_rect "$start"; }
+  if wait_for 10 back; then pass "a second double click gives the main window its first size back"
+  else fail "a second double click gives the main window its first size back" "$(status_of main_rect), was $start"; fi
+  sleep 1
+  check "the main window stays so" "$(status_of main_rect)" "$start"
+  capture main_title_twice.png
+  log "captures: $out/main_title_once.png $out/main_title_twice.png"
+}
+restore_job
+
+# --- a value typed and left with Tab is taken -------------------------------------------
+# In the speed controller the stiffness typed and left with Tab recomputes the
+# controller settings at once, as Return does; the focus goes on to the
+# slider beside the field.
+speed_tab_job() {
+  local window scg before
+  xdotool windowactivate --sync "$(window_starting "Setup ")" 2>/dev/null
+  click_at locatein "$setup_def" SpeedCtrl
+  speed_shown() { [ -n "$(window_named "Speed controller")" ] && located locatein 4_SpeedCtrlAdjust scdsc; }
+  if ! wait_for 10 speed_shown; then fail "the speed controller opens"; return; fi
+  window=$(window_named "Speed controller")
+  xdotool windowmove --sync "$window" 300 300 2>/dev/null
+  sleep 0.5
+  ask walk >/dev/null
+  scg=$(grep -P "(^|\.)4_SpeedCtrlAdjust\.SCG\t" "$out/walk.txt" | cut -f1 | head -n 1)
+  before=$(ask text "$scg")
+  click_at locatein 4_SpeedCtrlAdjust scdsc
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 50 "40"
+  xdotool key Tab
+  computed() { [ "$(ask text "$scg")" != "$before" ]; }
+  if wait_for 10 computed; then pass "the stiffness left with Tab is taken (speed gain $before -> $(ask text "$scg"))"
+  else fail "the stiffness left with Tab is taken" "speed gain stays \"$before\""; fi
+  check "Tab goes on to the slider beside the field" "$(status_of focus | sed 's/.*\.//')" "scdsc_slider"
+  sleep 0.3
+  capture speed_tab.png
+  "$bin/torvan_wm_close" "$window"
+  wait_for 3 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+  gone() { [ -z "$(window_named "Speed controller")" ]; }
+  wait_for 10 gone
+  log "captures: $out/speed_tab.png"
+}
+speed_tab_job
+
+# The PLC editor's toolbar at the editor window's size: all its nineteen tools
+# whole inside the window, below its menu bar (called from the PLC block).
+plc_toolbar_check() {
+  local editor_id=$1 wx wy ww wh mx my mw mh tx ty tw th inside=0 cut=""
+  read -r wx wy ww wh <<<"$(ask locate "$editor_id")"
+  read -r mx my mw mh <<<"$(ask locate "$editor_id.MenuBar")"
+  for id in $(seq 32768 32784) 32793 32794; do
+    read -r tx ty tw th <<<"$(ask locate "$editor_id.ToolBar.Tool$id")"
+    if [ -n "${th:-}" ] && [ "$tx" != "none" ] && [ $((tx + tw)) -le $((wx + ww)) ] && [ "$ty" -ge $((my + mh)) ]; then
+      inside=$((inside + 1))
+    else
+      cut="$cut $id"
+    fi
+  done
+  check "the PLC editor's toolbar shows its 19 tools whole below the menu${cut:+ (not:$cut)}" "$inside" "19"
+}
 
 # --- input reaches the model -----------------------------------------------------
 ask fixture >/dev/null
@@ -684,6 +855,9 @@ check "the network list shows two drives" "$drives" "2"
 if grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "Pesco5120"; then pass "the second drive is the family-5 drive"
 else fail "the second drive is the family-5 drive"; fi
 
+# The docked state pane's state text.
+pane_state() { ask walk >/dev/null; grep -P "\.Ruvex_State\.state\t" "$out/walk.txt" | sed -n 's/.*\ttext "\([^"]*\)".*/\1/p' | head -n 1; }
+pane_says() { [ "$(pane_state)" = "$1" ]; }
 # Manual control: the drive enables, follows the reference, stops, and the window
 # closes without waiting for the restore.
 click_at locate MainWindow.TB_Standard.TD_Ctrl
@@ -716,8 +890,18 @@ rm -f "$tree/TMP/Scope.DAT"
 # the virtual drive runs on the real clock, and on a loaded machine a start
 # clicked after Record could land after the 2 s of the recording.
 click_at locatein DeviceControl Start
-if wait_for 10 status_is control_keys 0111; then pass "the drive runs: Stop, Reverse and Halt offered"
-else fail "the drive runs: Stop, Reverse and Halt offered" "$(status_of control_keys)"; fi
+# A turning drive reports "Running" (state 3), where its key table offers
+# Stop.
+if wait_for 10 status_is control_keys 0100; then pass "the drive runs: Stop offered"
+else fail "the drive runs: Stop offered" "$(status_of control_keys)"; fi
+shows_running() { ask walk >/dev/null; grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "Running"; }
+if wait_for 10 shows_running; then
+  pass "the network list says the turning drive is running"
+else
+  fail "the network list says the turning drive is running" "$(grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | head -n 1)"
+fi
+if wait_for 10 pane_says "Running"; then pass "the state pane says the turning drive is running"
+else fail "the state pane says the turning drive is running" "$(pane_state)"; fi
 capture control_running.png
 act_near() { awk -v a="$(status_of control_act)" -v r="$1" 'BEGIN { exit !(a > r - 20 && a < r + 20) }'; }
 if wait_for 10 act_near 1000; then pass "the actual speed follows the reference"
@@ -778,15 +962,91 @@ if wait_for 10 act_near 0; then pass "Stop brings the speed to 0"; else fail "St
 wait_for 10 status_is control_keys 1000
 capture control_stopped.png
 "$bin/torvan_wm_close" "$(window_named "Manual control")"
-# Closed while Start is offered, the window says so once before it lets the
-# drive go.
-wait_for 5 status_not x_InfoBox "" && click_at locatein x_InfoBox OK
+# The drive stands switched off: closing says nothing of a drive "still
+# enabled".
 closed_control() { status_is control_open 0; }
 if wait_for 10 closed_control; then pass "manual control closes"; else fail "manual control closes"; fi
+check "closing manual control after Stop says nothing" "$(status_of x_InfoBox)" ""
 # The restore's handshake takes a second or two; a drive that never answered
 # it would show its time-out box after ten.
 sleep 4
 check "no time-out box after manual control" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+
+# --- manual positioning: jog with the mouse held, a positioning run, Close ----------------
+# Hand mode takes the drive's values without a box; the drive is switched
+# on, jogs while the mouse holds "Jog +" (the key's press and release reach
+# the window), runs a positioning to its way, and Close leaves it switched
+# off.
+drive_state() { awk -v v="$(ask read 403)" 'BEGIN { if (v == "none") print "none"; else printf "%d\n", int(v / 4096) % 16 }'; }
+drive_state_is() { [ "$(drive_state)" = "$1" ]; }
+# Whether two positions (as the check module prints them) lie within $3.
+near() { awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { exit !(a != "none" && b != "none" && a - b < d && b - a < d) }'; }
+setup=$(window_starting "Setup ")
+[ -n "$setup" ] && xdotool windowactivate --sync "$setup" 2>/dev/null
+located locatein "$setup_def" PosModHandMode || setup_def=4_SetupMain
+click_at locatein "$setup_def" PosModHandMode
+wait_for 10 located locatein RiskNote_ManualMode Continue && click_at locatein RiskNote_ManualMode Continue
+if wait_for 10 located locatein 4_PosHand TippPlus; then
+  pass "manual positioning opens"
+  sleep 1
+  check "hand mode is entered without a box" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+  check "hand mode takes its reference source" "$(ask read 280)" "9"
+  poshand=$(window_named "Manual positioning")
+  [ -n "$poshand" ] && xdotool windowmove --sync "$poshand" 20 20 2>/dev/null
+  sleep 0.5
+  # The window's state timer enables "Switch on" once it has read the state.
+  switched_on() { click_at locatein 4_PosHand DeviceStart; sleep 0.5; drive_state_is 3; }
+  if wait_for 10 switched_on; then pass "Switch on enables the drive"; else fail "Switch on enables the drive" "state $(drive_state)"; fi
+  before=$(ask read 754)
+  read -r jx jy jw jh <<<"$(ask locatein 4_PosHand TippPlus)"
+  if [ -n "${jh:-}" ]; then
+    xdotool mousemove --sync $((jx + jw / 2)) $((jy + jh / 2)) mousedown 1
+    sleep 1.5
+    capture poshand_jog.png
+    check "the drive positions while Jog + is held" "$(drive_state)" "6"
+    if wait_for 5 pane_says "Positioning"; then pass "the state pane says the jogging drive is positioning"
+    else fail "the state pane says the jogging drive is positioning" "$(pane_state)"; fi
+    xdotool mouseup 1
+  fi
+  sleep 1
+  after=$(ask read 754)
+  # 1.5 s at the low jog speed (100 1/min) is 2.5 revolutions of 65536.
+  if ! near "$after" "$before" 65536 && awk -v a="$after" -v b="$before" 'BEGIN { exit !(a > b) }'; then
+    pass "jog with the mouse held on Jog + moves the drive ($before -> $after)"
+  else
+    fail "jog with the mouse held on Jog + moves the drive" "$before -> $after"
+  fi
+  sleep 1
+  if near "$(ask read 754)" "$after" 200; then pass "releasing Jog + stops the jog"
+  else fail "releasing Jog + stops the jog" "$after -> $(ask read 754)"; fi
+  start=$(ask read 754)
+  target=$(awk -v s="$start" 'BEGIN { printf "%.0f\n", s + 655360 }')
+  click_at locatein 4_PosHand PositionWay
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 50 "655360"
+  click_at locatein 4_PosHand PositionStart
+  reached() { near "$(ask read 754)" "$target" 300; }
+  # Ten revolutions at 100 1/min: six seconds.
+  if wait_for 20 reached; then pass "a positioning run reaches its way ($start -> $(ask read 754))"
+  else fail "a positioning run reaches its way" "$start -> $(ask read 754), want $target"; fi
+  capture poshand_position.png
+  click_at locatein 4_PosHand Cancel
+  poshand_gone() { ! located locatein 4_PosHand TippPlus; }
+  if wait_for 10 poshand_gone; then pass "Close ends manual positioning"; else fail "Close ends manual positioning"; fi
+  if wait_for 10 drive_state_is 2; then pass "Close leaves the drive switched off"
+  else fail "Close leaves the drive switched off" "state $(drive_state)"; fi
+  check "Close gives the reference source back" "$(ask read 280)" "4"
+  if wait_for 10 pane_says "Ready to switch on"; then pass "the state pane shows the drive switched off"
+  else fail "the state pane shows the drive switched off" "$(pane_state)"; fi
+  shows_ready() { ask walk >/dev/null; grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "Ready to switch on"; }
+  if wait_for 10 shows_ready; then pass "the network list shows the drive switched off"
+  else fail "the network list shows the drive switched off" "$(grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | head -n 1)"; fi
+  sleep 0.5
+  capture poshand_closed.png
+  check "leaving manual positioning shows no box" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+else
+  fail "manual positioning opens"
+fi
 
 # The positioning-program editor gets both programs of the drive.
 rm -f "$out/posprog.prg"
@@ -871,6 +1131,7 @@ if wait_for 20 plc_shown; then
   check "Ctrl+Home puts the caret at the start" "$(plc_line 1)" "YVAR A"
   sleep 0.3
   capture plc_editor.png
+  plc_toolbar_check "${plc_edit_id%.Edit}"
   # The syntax check lists its messages below the program; a line longer
   # than the list scrolls sideways (plc_syntax.png).
   editor_id=${plc_edit_id%.Edit}
@@ -893,14 +1154,82 @@ if wait_for 20 plc_shown; then
   host=$(window_named "$(grep -P '(^|\.)PlcEditorX\t' "$out/walk.txt" | head -n 1 | cut -f3 | sed 's/^text "\(.*\)"$/\1/')")
   "$bin/torvan_wm_close" "${host:-0}"
   plc_closed() { [ -z "$(plc_edit)" ]; }
-  # The editor may ask whether to keep the changed program.
-  wait_for 5 plc_closed || { xdotool key Escape; wait_for 5 plc_closed; }
+  # The program was changed: the editor asks before it lets it go, and No
+  # closes both windows.
+  sindel_no() { ask walk >/dev/null; grep -P "(^|\.)SindelBoxQuestionYesNoCancel\.No\t" "$out/walk.txt" | cut -f1 | head -n 1; }
+  plc_asks() { no_id=$(sindel_no) && [ -n "$no_id" ]; }
+  if wait_for 10 plc_asks; then
+    pass "closing the host window asks whether to save the changed program"
+    sleep 0.3
+    capture plc_close_asks.png
+    click_at locate "$no_id"
+  else
+    fail "closing the host window asks whether to save the changed program"
+  fi
+  wait_for 5 plc_closed
   if plc_closed; then pass "closing the host window closes the editor's window"
   else fail "closing the host window closes the editor's window"; fi
   capture plc_closed.png
 else
   fail "the PLC program opens in the editor" "$(plc_edit)"
 fi
+
+# --- the setup window, the oscilloscope and the position tables lay out ----------------
+# Grown with the window manager, the setup window keeps its buttons at its
+# edges and the oscilloscope widens its channel fields; the position tables
+# show their captions whole. Each is captured before and after.
+setup=$(window_starting "Setup ")
+if [ -n "$setup" ]; then
+  xdotool windowactivate --sync "$setup" 2>/dev/null
+  lays_out "the setup window's Close button" "$setup" 160 120 "160 120 0 0" setup_resize locatein "$setup_def" Close
+  lays_out "the setup window's function row" "$setup" 160 120 "0 120 160 0" setup_row locatein "$setup_def" ContFunc
+  xdotool windowmove --sync "$setup" 600 560 2>/dev/null
+else
+  fail "the setup window is open for its resize"
+fi
+click_at locate MainWindow.TB_Standard.TD_Scope
+if wait_for 20 status_is scope_open 1; then
+  sleep 1
+  scope=$(window_named "Oscilloscope")
+  lays_out "the oscilloscope's channel field" "$scope" 160 120 "0 0 160 0" scope_resize locatein DigitalScope ChVal0
+  lays_out "the oscilloscope's live value" "$scope" 160 120 "160 0 0 0" scope_value locatein DigitalScope ChAct0
+  "$bin/torvan_wm_close" "$scope"
+  wait_for 10 status_is scope_open 0
+else
+  fail "the oscilloscope opens for its resize"
+fi
+[ -n "$setup" ] && xdotool windowactivate --sync "$setup" 2>/dev/null
+click_at locatein "$setup_def" PosModDataEditor
+postab_shown() { [ -n "$(window_starting "Position tables")" ]; }
+open_done() { status_of open_windows | grep -qv '^\(starting\|running\)$'; }
+if wait_for 20 postab_shown; then
+  sleep 1
+  rm -f "$out/window-findings.txt"
+  ask openwindows postab >/dev/null
+  wait_for 60 open_done
+  capture postab.png
+  cuts=$(grep -c "PosTabEditor" "$out/window-findings.txt" 2>/dev/null)
+  check "the position tables show their captions and status texts whole" "${cuts:-0}" "0"
+  grep "PosTabEditor" "$out/window-findings.txt" 2>/dev/null | head -n 10 >>"$out/result.log"
+  "$bin/torvan_wm_close" "$(window_starting "Position tables")"
+  wait_for 5 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+else
+  fail "the position tables open from the setup window"
+fi
+
+# --- every window of the run drives' families, opened and looked at ----------------------
+# Each window of the active drive's family is opened against it as its setup
+# window opens its windows, and looked at in one pass: a text wider or higher
+# than its widget, a widget cut by its parent's edge and widgets lying over
+# each other, at the window's size, a larger and a smaller one (those it can
+# take), captured under windows/. The family-4 drive first, then the family-5
+# one. A box a window opens is answered with Cancel and listed.
+mkdir -p "$out/windows"
+rm -f "$out/window-findings.txt"
+windows_done() { status_of windows | grep -qv '^\(starting\|running\)$'; }
+ask windows 4 >/dev/null
+if wait_for 240 windows_done; then pass "the family-4 windows are looked at ($(status_of windows))"
+else fail "the family-4 windows are looked at" "$(status_of windows) at $(status_of windows_at)"; fi
 
 # --- a family-5 identification runs to its end with its progress window ---------------
 # The second drive made active through the Device menu; its motor data window
@@ -961,5 +1290,97 @@ else
   fail "the motor data open the identification window" "$(ask status | grep -E 'x_|plot' | tr '\n' ' ')"
 fi
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png"
+# --- the family-5 windows, and the windows open now ---------------------------------------
+# The family-5 drive is the active one since its identification.
+pesco_setup() { located locatein 5_SetupMain Close; }
+wait_for 30 pesco_setup
+capture family5.png
+if pesco_setup; then
+  sleep 1
+  ask windows 15 >/dev/null
+  if wait_for 240 windows_done; then pass "the family-5 windows are looked at ($(status_of windows))"
+  else fail "the family-5 windows are looked at" "$(status_of windows) at $(status_of windows_at)"; fi
+else
+  fail "the family-5 drive's setup window is open for its windows"
+fi
+ask openwindows open >/dev/null
+wait_for 60 open_done
+findings=$(grep -c . "$out/window-findings.txt" 2>/dev/null)
+check "the windows show no cut text and no widgets over each other" "${findings:-0}" "0"
+if [ "${findings:-0}" != 0 ]; then
+  cut -f1,2 "$out/window-findings.txt" | sort | uniq -c | sort -rn | head -n 20 >>"$out/result.log"
+  head -n 40 "$out/window-findings.txt" >>"$out/result.log"
+fi
+ask boxes >"$out/window-boxes.txt"
+
+# --- a firmware download completes against the run drive's boot loader ----------------
+# The drives were found by a scan of the line; the download wants its drive
+# found by a search. Then the servo drive takes the switch into its boot
+# loader, the loader takes a small Intel-HEX file, the drive runs its firmware
+# again, and the program couples it anew and names its firmware version.
+printf ':020000021800E4\r\n:080010000102030405060708C4\r\n:00000001FF\r\n' >"$userdata/check_fw.hex"
+click_at locate MainWindow.MenuBar.M_Device
+wait_for 10 located locate MainWindow.MenuBar.M_Device.MN_SearchDevice &&
+  click_at locate MainWindow.MenuBar.M_Device.MN_SearchDevice
+# The search ends the online work with the active device; it asks first.
+if wait_for 10 status_not x_QuestionBox ""; then click_at locatein x_QuestionBox Yes; fi
+sleep 1
+searched() {
+  status_is x_QuestionBox "" && status_is progress_message 0 && status_is active_address 1 &&
+    status_is AnimatedStateMessage "" && status_is NonAnimatedStateMessage ""
+}
+if wait_for 30 searched; then pass "a device search finds the servo drive"; else fail "a device search finds the servo drive"; fi
+sleep 3
+click_at locate MainWindow.MenuBar.Extras
+wait_for 10 located locate MainWindow.MenuBar.Extras.LoadFirmware &&
+  click_at locate MainWindow.MenuBar.Extras.LoadFirmware
+question_is() { ask walk >/dev/null && grep -q "$1" "$out/walk.txt"; }
+if wait_for 10 question_is "Load new firmware into the active device"; then
+  capture firmware_question.png
+  click_at locatein x_QuestionBox Yes
+else
+  capture firmware_question.png
+  fail "the download asks whether to load new firmware" "$(status_of x_WarningBox)"
+fi
+if wait_for 10 file_dialog; then
+  sleep 0.5
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 20 "$userdata/check_fw.hex"
+  xdotool key Return
+else
+  fail "the download offers its file selector"
+fi
+wait_for 10 status_not x_QuestionBox "" && click_at locatein x_QuestionBox Yes
+wait_for 10 located locatein RiskNote_AdjustmentChanged Continue &&
+  click_at locatein RiskNote_AdjustmentChanged Continue
+if wait_for 10 status_is firmld_open 1; then
+  pass "the download shows its progress window"
+  firmld_busy() { status_not firmld_state ""; }
+  wait_for 10 firmld_busy
+  sleep 0.5
+  capture firmware_progress.png
+else
+  fail "the download shows its progress window"
+fi
+firmware_ended() { status_not x_InfoBox "" || status_not x_ErrorBox ""; }
+if wait_for 90 firmware_ended; then
+  sleep 0.5
+  capture firmware_loaded.png
+  ask walk >/dev/null
+  if grep -q "The firmware was loaded (warm start)" "$out/walk.txt"; then
+    pass "the firmware download completes and names the drive's version"
+  else
+    fail "the firmware download completes and names the drive's version" \
+      "$(grep -o 'x_\(Info\|Error\)Box[^"]*"[^"]*"' "$out/walk.txt" | head -n 3 | tr '\n' ' ')"
+  fi
+  click_at locatein x_InfoBox OK || click_at locatein x_ErrorBox OK
+else
+  fail "the firmware download ends" "$(status_of firmld_state)"
+fi
+sleep 1
+check "the servo drive is active after the download" "$(status_of active_address)" "1"
+check "no box is left after the download" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+log "captures of the firmware download: $out/firmware_question.png $out/firmware_progress.png $out/firmware_loaded.png"
+
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png"
 finish

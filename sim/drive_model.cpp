@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/system/clock.h"
@@ -99,8 +100,12 @@ int StateIndex(DriveState state) {
 DriveModelProfile PescoModelProfile() {
     DriveModelProfile profile;
     profile.state_in_high_nibble = false;
-    const uint32_t codes[kDriveStates] = {0, 1, 3, 4, 5, 7, 6, 8};
+    // Running is 5: the family's key tables give the stop key there.
+    const uint32_t codes[kDriveStates] = {0, 1, 3, 4, 5, 6, 7, 8};
     std::copy(std::begin(codes), std::end(codes), profile.codes);
+    profile.positioning_code = 5;
+    profile.hand_commands = false;
+    profile.positioning_control_word = true;
     profile.status_parameter = 410;
     profile.error_bit = 0x0008;
     profile.io_parameter = 419;
@@ -115,7 +120,161 @@ DriveModelProfile PescoModelProfile() {
     return profile;
 }
 
-uint32_t DriveModel::StateCode(DriveState state) const { return profile_.codes[StateIndex(state)]; }
+uint32_t DriveModel::StateCode(DriveState state) const {
+    if (state == DriveState::kRunning && motion_ != HandMotion::kNone) return profile_.positioning_code;
+    return profile_.codes[StateIndex(state)];
+}
+
+bool DriveModel::Enabled() const {
+    return (control_word_ & kControlEnable) != 0 ||
+           (profile_.positioning_control_word && (pesco_control_ & kControlEnable) != 0);
+}
+
+bool DriveModel::HandModeOn() const { return hand_mode_; }
+
+void DriveModel::StartHandMotion(HandMotion motion, double target, double speed) {
+    motion_ = motion;
+    hand_target_ = target;
+    hand_speed_ = std::max(1.0, std::fabs(speed));
+}
+
+void DriveModel::StopHandMotion() {
+    if (motion_ == HandMotion::kNone) return;
+    // The target moves to where the profile comes to rest on its ramp.
+    const double deceleration = std::max(1.0, Read(396, 30000.0)) / 60.0;  // 1/s2
+    const double speed = speed_target_ / 60.0;                             // 1/s
+    hand_target_ = position_ref_ + std::copysign(speed * speed / (2.0 * deceleration), speed);
+    motion_ = HandMotion::kStopping;
+}
+
+namespace {
+
+constexpr double kFarRevolutions = 1.0e6;  // a jog's target: it runs until stopped
+
+// The number after `prefix` at the start of `text` (and the rest behind it).
+bool NumberAfter(const std::string& text, const std::string& prefix, double* value, std::string* rest) {
+    if (text.rfind(prefix, 0) != 0 || text.size() == prefix.size()) return false;
+    const char* begin = text.c_str() + prefix.size();
+    char* end = nullptr;
+    *value = std::strtod(begin, &end);
+    if (end == begin) return false;
+    *rest = end;
+    return true;
+}
+
+// The next home cam below the position: the cam sits at every whole
+// revolution.
+double HomeCamBelow(double position) { return std::floor(position - kHomeCamRevolutions); }
+
+}  // namespace
+
+bool DriveModel::TakeText(int number, const std::string& text) {
+    if (!profile_.hand_commands || number != kModelHandCommandParameter) return true;
+    if (text == "%+R" || text == "%-R") {
+        hand_mode_ = text == "%+R";
+        motion_ = HandMotion::kNone;
+        hand_target_ = position_ref_;
+        return true;
+    }
+    if (text == "STOP B") {
+        StopHandMotion();
+        return true;
+    }
+    const bool movable = hand_mode_ && state_ == DriveState::kRunning;
+    double value = 0.0;
+    std::string rest;
+    if (text == "GO 0") {
+        if (!movable) return false;
+        StartHandMotion(HandMotion::kHoming, HomeCamBelow(position_ref_), Read(kModelHomingSpeedParameter, 300.0));
+        return true;
+    }
+    for (const char* prefix : {"GO V+", "GO V-"}) {
+        if (!NumberAfter(text, prefix, &value, &rest)) continue;
+        if (!movable || !rest.empty() || value <= 0.0) return false;
+        jog_direction_ = prefix[4] == '+' ? 1.0 : -1.0;
+        StartHandMotion(HandMotion::kJog, position_ref_ + jog_direction_ * kFarRevolutions, value);
+        return true;
+    }
+    for (const char* prefix : {"GOA", "GOR"}) {
+        if (!NumberAfter(text, prefix, &value, &rest)) continue;
+        double speed = 0.0;
+        std::string end;
+        if (!movable || !NumberAfter(rest, "V", &speed, &end) || !end.empty() || speed <= 0.0) return false;
+        const double way = value / kIncrementsPerRevolution;
+        StartHandMotion(HandMotion::kPosition, prefix[2] == 'R' ? position_ref_ + way : way, speed);
+        return true;
+    }
+    // A motion command the drive cannot read is refused; program lines and
+    // the channel's own commands are not motion.
+    return text.rfind("GO", 0) != 0;
+}
+
+void DriveModel::FollowPositioningWord(uint32_t before) {
+    const uint32_t now = positioning_word_;
+    const uint32_t rising = now & ~before;
+    const bool movable = hand_mode_ && state_ == DriveState::kRunning;
+    const uint32_t index = (now >> 8) & 0xFu;
+    auto startEntry = [&] {
+        const DriveParameter* table = table_.Find(kPescoPositionTableParameter);
+        double target = position_ref_;
+        if (table != nullptr && table->IsArray() && index < table->elements.size()) {
+            const uint32_t raw = table->elements[index];
+            target = (table->type->is_signed ? static_cast<int32_t>(raw) : static_cast<double>(raw)) /
+                     kIncrementsPerRevolution;
+        }
+        table_index_ = index;
+        StartHandMotion(HandMotion::kPosition, target, Read(kModelLowJogSpeedParameter, 100.0));
+    };
+    if ((rising & 0x1u) != 0 && movable)
+        StartHandMotion(HandMotion::kHoming, HomeCamBelow(position_ref_), Read(kModelHomingSpeedParameter, 300.0));
+    if ((rising & 0x2u) != 0 && movable) {
+        if ((now & 0x8u) != 0) {
+            const double way = Read(kPescoTargetParameter, 0.0) / kIncrementsPerRevolution;
+            const int speed = (now & 0x20u) != 0 ? kModelHighJogSpeedParameter : kModelLowJogSpeedParameter;
+            StartHandMotion(HandMotion::kPosition, (now & 0x10u) != 0 ? position_ref_ + way : way, Read(speed, 100.0));
+        } else {
+            startEntry();
+        }
+    }
+    if ((rising & 0x1000u) != 0 && movable) startEntry();
+    const uint32_t jog = now & 0xC0u;
+    const uint32_t jogBefore = before & 0xC0u;
+    if (jog == jogBefore) return;
+    if (jog == 0) {
+        if (motion_ == HandMotion::kJog) StopHandMotion();
+        return;
+    }
+    if (!movable) return;
+    // Both bits: the high speed, in the direction of the bit set first.
+    double direction = jog == 0x40u ? 1.0 : -1.0;
+    if (jog == 0xC0u) direction = jogBefore == 0x80u ? -1.0 : jogBefore == 0x40u ? 1.0 : jog_direction_;
+    if (direction == 0.0) direction = 1.0;
+    jog_direction_ = direction;
+    const double speed = Read(jog == 0xC0u ? kModelHighJogSpeedParameter : kModelLowJogSpeedParameter, 100.0);
+    StartHandMotion(HandMotion::kJog, position_ref_ + direction * kFarRevolutions, speed);
+}
+
+void DriveModel::ShowPositioningStatus() {
+    if (!profile_.positioning_control_word) return;
+    const double difference = (position_ref_ - position_) * kIncrementsPerRevolution;
+    const double position = position_ * kIncrementsPerRevolution;
+    uint32_t status = 0;
+    if (referenced_) status |= 0x1u;
+    if (motion_ != HandMotion::kNone) status |= 0x4u;
+    if (hand_mode_ && PowerOn() && motion_ == HandMotion::kNone &&
+        std::fabs(hand_target_ - position_) * kIncrementsPerRevolution < Read(708, 100.0))
+        status |= 0x8u;
+    if (position < Read(707, -2147483648.0)) status |= 0x20u;
+    if (position > Read(706, 2147483647.0)) status |= 0x40u;
+    if (std::fabs(difference) > Read(709, 65536.0) / 2.0) status |= 0x80u;
+    status |= (table_index_ & 0xFu) << 8;
+    ShowRaw(kPescoPositioningStatusParameter, status);
+    uint32_t drive = 0;
+    if (PowerOn()) drive |= 0x10u;
+    if (std::fabs(SpeedRpm()) < kStandstillRpm * 10.0) drive |= 0x20u;
+    if ((pesco_control_ & kControlHalt) != 0) drive |= 0x40u;
+    ShowRaw(kPescoDriveStatusParameter, drive);
+}
 
 double DriveModel::SpeedLimit() const {
     const double limit = Read(813, 3000.0);
@@ -196,6 +355,23 @@ void DriveModel::Written(int number) {
         control_word_ = p->value;
         if ((before & kControlErrorReset) == 0 && (control_word_ & kControlErrorReset) != 0) Reset();
         FollowControlWord();
+    } else if (profile_.positioning_control_word && number == kPescoControlWordParameter) {
+        pesco_control_ = p->value;
+        if ((pesco_control_ & kControlHalt) != 0) StopHandMotion();
+        FollowControlWord();
+    } else if (profile_.positioning_control_word && number == kPescoPositioningControlParameter) {
+        const uint32_t before = positioning_word_;
+        positioning_word_ = p->value;
+        FollowPositioningWord(before);
+    } else if (profile_.positioning_control_word && number == kModelReferenceSourceParameter) {
+        // Hand mode is the reference source of jog and table (7) or of
+        // positioning and homing (12).
+        const bool on = p->value == 7 || p->value == 12;
+        if (on != hand_mode_) {
+            hand_mode_ = on;
+            motion_ = HandMotion::kNone;
+            hand_target_ = position_ref_;
+        }
     } else if (number == kModelErrorResetParameter && p->value != 0) {
         ShowRaw(number, 0);
         Reset();
@@ -248,7 +424,7 @@ void DriveModel::Reset() {
 }
 
 void DriveModel::FollowControlWord() {
-    const bool enable = (control_word_ & kControlEnable) != 0;
+    const bool enable = Enabled();
     const bool halt = (control_word_ & kControlHalt) != 0;
     switch (state_) {
         case DriveState::kReady:
@@ -257,6 +433,8 @@ void DriveModel::FollowControlWord() {
                 state_since_us_ = now_us_;
                 position_ref_ = position_;
                 speed_ref_ = SpeedRpm();
+                hand_target_ = position_;
+                motion_ = HandMotion::kNone;
             }
             break;
         case DriveState::kSwitchedOn:
@@ -330,21 +508,41 @@ void DriveModel::Step(double dt) {
             position_ref_ = position_;
             speed_integral_ = current_ref_;
         } else {
-            if (state_ == DriveState::kRunning && type == ControlType::kPosition) {
-                // The profile runs to the target at the highest speed from
-                // which it can still brake in time.
-                const double distance = reference - position_ref_;
+            // The profile runs to the target at the highest speed (at most
+            // `cap`) from which it can still brake in time; true once there.
+            const auto runTo = [&](double target, double cap) {
+                const double distance = target - position_ref_;
                 const double braking = std::sqrt(2.0 * deceleration / 60.0 * std::fabs(distance)) * 60.0;
-                const double profile = std::copysign(std::min(speed_max, braking), distance);
+                const double profile = std::copysign(std::min(cap, braking), distance);
                 speed_target_ = Toward(speed_target_, profile, acceleration * dt);
-                if (std::fabs(distance) < std::fabs(speed_target_) / 60.0 * dt) {
-                    position_ref_ = reference;
+                bool there = false;
+                if (std::fabs(distance) <= std::fabs(speed_target_) / 60.0 * dt || distance == 0.0) {
+                    position_ref_ = target;
                     speed_target_ = 0.0;
+                    there = true;
                 } else {
                     position_ref_ += speed_target_ / 60.0 * dt;
                 }
                 speed_ref_ = speed_target_ + kPositionGain * (position_ref_ - position_) * 60.0;
                 speed_ref_ = std::clamp(speed_ref_, -speed_max * 1.1, speed_max * 1.1);
+                return there;
+            };
+            if (state_ == DriveState::kRunning && HandModeOn()) {
+                // Hand mode: the drive holds where its last motion ended.
+                const bool there =
+                    runTo(hand_target_, std::min(speed_max, hand_speed_ > 0.0 ? hand_speed_ : speed_max));
+                if (there && motion_ == HandMotion::kHoming) {
+                    // The reference point: the position becomes the home offset.
+                    const double shift =
+                        Read(kModelHomeOffsetParameter, 0.0) / kIncrementsPerRevolution - position_ref_;
+                    position_ += shift;
+                    position_ref_ += shift;
+                    hand_target_ = position_ref_;
+                    referenced_ = true;
+                }
+                if (there) motion_ = HandMotion::kNone;
+            } else if (state_ == DriveState::kRunning && type == ControlType::kPosition) {
+                runTo(reference, speed_max);
             } else {
                 double target = 0.0;
                 if (state_ == DriveState::kRunning) {
@@ -355,6 +553,8 @@ void DriveModel::Step(double dt) {
                 speed_ref_ = Toward(speed_ref_, target, (faster ? acceleration : deceleration) * dt);
                 speed_target_ = speed_ref_;
                 position_ref_ = position_;
+                hand_target_ = position_;
+                motion_ = HandMotion::kNone;
             }
             const double kp = inertia * kSpeedBandwidth / kt;
             const double ki = kp * kSpeedBandwidth / 4.0;
@@ -368,6 +568,8 @@ void DriveModel::Step(double dt) {
         speed_ref_ = 0.0;
         speed_target_ = 0.0;
         position_ref_ = position_;
+        hand_target_ = position_;
+        motion_ = HandMotion::kNone;
     }
 
     current_ += (current_ref_ - current_) * std::min(1.0, dt / kCurrentTimeConstant);
@@ -453,7 +655,7 @@ void DriveModel::ShowValues() {
     Show(kModelAnalogueInput0Parameter, ai0);
     Show(kModelAnalogueInput1Parameter, ai1);
 
-    const double reference = Read(kModelReferenceParameter, 0.0);
+    const double reference = HandModeOn() ? hand_target_ : Read(kModelReferenceParameter, 0.0);
     const bool inPosition = PowerOn() &&
                             std::fabs(reference - position_) * kIncrementsPerRevolution < Read(708, 100.0) &&
                             std::fabs(speed) < kStandstillRpm * 10.0;
@@ -497,6 +699,7 @@ void DriveModel::ShowValues() {
     if (std::fabs(ai0) >= kAnalogueLampVolts) lamps |= 1u << profile_.analogue_lamp;
     if (std::fabs(ai1) >= kAnalogueLampVolts) lamps |= 1u << (profile_.analogue_lamp + 1);
     ShowRaw(profile_.io_parameter, lamps);
+    ShowPositioningStatus();
 }
 
 void DriveModel::Remember(uint64_t time_us) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "sim/drive_table.h"
@@ -19,7 +20,9 @@ namespace sim {
 
 class DriveRecorder;
 
-// Device states, in bits 12 to 15 of 403.
+// Device states, in bits 12 to 15 of 403 (family 4: 0 initialising, 1 not
+// ready, 2 ready, 3 running, 4 holding, 6 positioning, 7 stopped, 9 fault
+// reaction).
 enum class DriveState : uint32_t {
     kInitialising = 0,
     kNotReady = 1,  // enable input off, or just reset
@@ -66,6 +69,33 @@ inline constexpr uint32_t kControlErrorReset = 0x80;
 // Status bits of 403 besides the state.
 inline constexpr uint32_t kStateErrorBit = 0x0001;
 
+// Hand mode of a family-4 drive: motion commands as texts in 751 ("%+R"
+// enters hand mode, "%-R" leaves it; "GO V+300" / "GO V-300" jog at 300
+// 1/min until "STOP B"; "GOA<way>V<speed>" and "GOR<way>V<speed>" run to an
+// absolute or relative way in increments; "GO 0" runs the homing). Motion
+// commands are refused outside hand mode and while the power stage is off.
+inline constexpr int kModelHandCommandParameter = 751;
+inline constexpr int kModelHomingSpeedParameter = 713;
+inline constexpr int kModelHighJogSpeedParameter = 715;
+inline constexpr int kModelLowJogSpeedParameter = 716;
+inline constexpr int kModelHomeOffsetParameter = 710;
+inline constexpr int kModelReferenceSourceParameter = 280;
+
+// Family 5 positions through its control word 231 (bit 0 enables the drive
+// as bit 0 of 551 does, bit 2 stops the motion) and its positioning control
+// word 236, in hand mode (280 at 7 or 12): a rising bit 0 starts the homing;
+// a rising bit 1 starts a position run to 234 (with bit 3; bit 4 relative)
+// or the table entry 272[bits 8 to 11]; bit 12 with an index starts that
+// entry at once; bit 6 jogs plus, bit 7 minus, both at once at the high
+// speed in the direction of the first; bit 5 selects the high speed (715,
+// else 716). 237 and 232 show the positioning and drive status.
+inline constexpr int kPescoControlWordParameter = 231;
+inline constexpr int kPescoDriveStatusParameter = 232;
+inline constexpr int kPescoTargetParameter = 234;
+inline constexpr int kPescoPositioningControlParameter = 236;
+inline constexpr int kPescoPositioningStatusParameter = 237;
+inline constexpr int kPescoPositionTableParameter = 272;
+
 // Error numbers in the low byte of 95.
 inline constexpr uint8_t kErrorFollowing = 8;
 inline constexpr uint8_t kErrorOverSpeed = 15;
@@ -93,7 +123,13 @@ struct DriveModelProfile {
     // The state in bits 12 to 15 of 403 (families 3 and 4), else the low 16
     // bits.
     bool state_in_high_nibble = true;
-    uint32_t codes[8] = {0, 1, 2, 3, 4, 6, 7, 9};  // by DriveState, in the order of its declaration
+    uint32_t codes[8] = {0, 1, 2, 3, 3, 4, 7, 9};  // by DriveState, in the order of its declaration
+    // The state while a hand-mode motion runs (family 4: "Positioning").
+    uint32_t positioning_code = 6;
+    // Hand mode by command texts (family 4) or by the positioning control
+    // word (family 5).
+    bool hand_commands = true;
+    bool positioning_control_word = false;
     // The status parameter with the error bit (403 itself on family 4).
     int status_parameter = kDriveStateParameter;
     uint32_t error_bit = kStateErrorBit;
@@ -110,7 +146,7 @@ struct DriveModelProfile {
 };
 
 // Family 5: states 0 initialising, 1 not ready, 3 ready, 4 switched on, 5
-// running, 7 holding, 6 stopping, 8 fault; error bit 3 of 410; lamps in 419;
+// running, 6 holding, 7 stopping, 8 fault; error bit 3 of 410; lamps in 419;
 // current 408, torque 14.
 DriveModelProfile PescoModelProfile();
 
@@ -125,6 +161,10 @@ public:
     void Update();
     // The table took a write of `number`.
     void Written(int number);
+    // A text for `number`: false when the drive refuses it (a motion command
+    // outside hand mode or with the power stage off); a command it takes
+    // starts at once.
+    bool TakeText(int number, const std::string& text);
 
     // The power-stage enable input (ENPO): off stops the drive and keeps it
     // not ready.
@@ -138,6 +178,9 @@ public:
     void SetInputs(uint32_t bits) { inputs_ = bits; }
 
     DriveState State() const { return state_; }
+    bool InHandMode() const { return hand_mode_; }
+    bool HandMotionActive() const { return motion_ != HandMotion::kNone; }
+    bool Referenced() const { return referenced_; }
     double SpeedRpm() const { return omega_ * kRpmPerRadS; }
     double PositionRevolutions() const { return position_; }
     // A recorded signal at `time_us` of the drive's clock (the value the
@@ -147,6 +190,7 @@ public:
     void FeedRecorder(DriveRecorder& recorder);
 
 private:
+    enum class HandMotion { kNone, kJog, kPosition, kHoming, kStopping };
     struct Snapshot {
         uint64_t time_us = 0;
         int32_t values[kSignalCount] = {};
@@ -168,6 +212,12 @@ private:
     bool Moving() const;
 
     uint32_t StateCode(DriveState state) const;
+    void StartHandMotion(HandMotion motion, double target, double speed);
+    void StopHandMotion();
+    void FollowPositioningWord(uint32_t before);
+    bool HandModeOn() const;
+    void ShowPositioningStatus();
+    bool Enabled() const;
     double SpeedLimit() const;
 
     DriveTable& table_;
@@ -190,6 +240,16 @@ private:
     double position_ref_ = 0.0;    // revolutions
     double speed_integral_ = 0.0;  // A
     std::deque<Snapshot> history_;
+    // Hand mode: the target the position profile runs to and its speed.
+    bool hand_mode_ = false;
+    HandMotion motion_ = HandMotion::kNone;
+    double hand_target_ = 0.0;  // revolutions
+    double hand_speed_ = 0.0;   // 1/min
+    double jog_direction_ = 0.0;
+    bool referenced_ = false;
+    uint32_t pesco_control_ = 0;
+    uint32_t positioning_word_ = 0;
+    uint32_t table_index_ = 0;
 };
 
 }  // namespace sim

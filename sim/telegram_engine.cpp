@@ -297,7 +297,11 @@ uint16_t TelegramEngine::Write(const std::string& code, const std::string& value
     if (ParseBlockCode(code, &block)) return BlockWrite(block.number, block.first, block.count, value);
     if (!ParameterCode(code, "20", &number)) return kStatusNoParameter;
     const DriveParameter* p = table_.Find(number);
-    if (p != nullptr && p->type->is_string) return table_.WriteText(number, value);
+    if (p != nullptr && p->type->is_string) {
+        // A command the drive's behaviour refuses is not taken at all.
+        if (model_ != nullptr && !model_->TakeText(number, value)) return kStatusInvalidValue;
+        return table_.WriteText(number, value);
+    }
     uint32_t raw = 0;
     if (!ParseHex(value, &raw)) return p == nullptr ? kStatusNoParameter : kStatusInvalidValue;
     if (number == kValueTextIndexParameter && p == nullptr) {

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr char kDescriptionCode[] = "30";
-constexpr uint64_t kRestartAfterDownloadUs = 2000000;
-constexpr float kServoFirmwareVersion = 1.30f;
 
 volatile sig_atomic_t g_stop = 0;
 
@@ -67,8 +65,8 @@ int main(int argc, char** argv) {
     }
     // The servo drive starts its boot loader when the firmware download asks
     // it to, and runs its firmware again after a download.
-    sim::BootDrive boot(sim::BootDriveSetup{}, *drives.servo);
-    boot.RunFirmwareAfterDownload(*drives.servo, kRestartAfterDownloadUs, kServoFirmwareVersion);
+    sim::BootDrive boot(sim::RunServoBootSetup(), *drives.servo);
+    boot.RunFirmwareAfterDownload(*drives.servo, sim::kRunServoRestartUs, sim::kRunServoFirmwareVersion);
     sim::PtyBootLink link(pair, boot);
     link.AddDrive(drives.second.get());
     link.Start();

@@ -27,6 +27,8 @@ CONVERTED = [
     "families/setup_windows",
     "families/pos_programs",
     "families/drive_runs",
+    "families/motor_setup",
+    "motor",
 ]
 # Where the old reader is defined (kept for the folders not yet converted).
 DEFINITIONS = {os.path.join("devicewin", "window_frame", "device_context.cpp"),

@@ -158,5 +158,8 @@ void OpenPdfManual(const std::string& name) {
         reader && platform::StartDesktopApplication(*reader, document) == 0)
         return;
     if (Start(argument, {argument})) return;
-    if (platform::OpenWithDesktop(document) != 0) TellNoProgram(document, errno, nullptr);
+    // The desktop's opener would find no program either, and would say
+    // nothing: the user learns that none is there and where the guide lies.
+    ShowInfoTextBox(
+        ("No program on this computer opens PDF files. The user's guide lies in \"" + document + "\".").c_str());
 }

@@ -141,10 +141,9 @@ void OpenCommandLineFile(GwCore* frame) {
     std::string upper = extension.c_str();
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (upper == "PRG") {
-        const char* editor = GetPosProgEditor();
+        const std::string program = GetPosProgEditor();
         if (frame != nullptr) frame->set_waiting(true);
-        const std::string program = editor != nullptr ? editor : "";
-        platform::StartProgram(program, {program, "\"" + path + "\""}, true);
+        StartPosProgEditor({program, "\"" + path + "\""}, path, true, frame);
         if (frame != nullptr && GwRcMgr::is_valid_child(frame)) frame->set_waiting(false);
     } else if (upper == "PLC") {
         OpenPlcEditor(path, false);

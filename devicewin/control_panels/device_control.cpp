@@ -30,7 +30,8 @@ constexpr int kConditionReadError = 5;
 constexpr int kNotStoppedMessage = 34;
 constexpr int kNoConnectionMessage = 35;
 constexpr int kLockedMessage = 140;
-constexpr int kRunningMessage = 30;
+// The refusal of a running drive (message 30) with the offer to stop it.
+constexpr int kRunningStopQuestion = 2911;
 constexpr int kTypeWhileRunningMessage = 31;
 constexpr int kStoppingActivity = 6;
 constexpr int kSwitchingOffActivity = 10;
@@ -84,7 +85,13 @@ bool DeviceControl::FindDrive(WindowCallContext& call, int typeClass) {
     Main* main = Program;
     if (main == nullptr || (typeClass != 0 && main->GetActiveDeviceTypeClass() != typeClass)) return false;
     if (main->IsActiveDeviceRunning()) {
-        ShowInfoMessage(kRunningMessage, Window);
+        const Answer stop = call.Question([this] { return ShowQuestionMessage(kRunningStopQuestion, Window); });
+        if (stop == Answer::kYes) {
+            // Only the stop: nothing is protected or taken over.
+            Base = main->ActiveParaBaseRef();
+            if (Base != nullptr) Stop();
+            Base = nullptr;
+        }
         return false;
     }
     Base = main->ActiveParaBaseRef();

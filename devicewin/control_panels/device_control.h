@@ -110,7 +110,9 @@ public:
 protected:
     DeviceControl();
     // Steps 2 to 4 of the construction: the drive must be of `typeClass`
-    // (0: any) and stopped; then the panel works on the active base.
+    // (0: any) and stopped; then the panel works on the active base. A
+    // running drive is refused with the offer to stop it (the model's Stop),
+    // so that a drive some other window left running is never out of reach.
     bool FindDrive(WindowCallContext& call, int typeClass);
     // Steps 6 to 9 of the construction, after the model's own checks; a
     // world that changed during it leaves the panel closed.

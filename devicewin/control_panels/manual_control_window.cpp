@@ -220,11 +220,17 @@ void MatchKey(const GwRef<>& key, bool enabled) {
 }
 
 // Says that the drive is still enabled while the window is still up, once:
-// a box after the window has gone is about nothing the user can see.
+// a box after the window has gone is about nothing the user can see. The
+// drive is enabled where its Stop or Halt key is usable in the state it
+// reports now; a usable Start key means it stands switched off, which is
+// nothing to warn about.
 void TellStillEnabled(ManualControlState& state, GwCore* window) {
-    DeviceControl* panel = state.Panel.get();
+    const std::shared_ptr<DeviceControl> panel = state.Panel;
     if (panel == nullptr || state.StillEnabledTold) return;
-    if (panel->IsStartEnabled() || panel->IsStopEnabled() || panel->IsHaltEnabled()) {
+    panel->UpdateDeviceState();
+    // A box of the state read lets events through; the window may be gone.
+    if (state.Panel != panel) return;
+    if (panel->IsStopEnabled() || panel->IsHaltEnabled()) {
         state.StillEnabledTold = true;
         ShowInfoMessage(kStillEnabledMessage, window);
     }

@@ -23,6 +23,8 @@ inline constexpr char kPosHandUserSpeedName[] = "UserSpeed";
 inline constexpr int kPosHandDeviceError = 5;
 inline constexpr int kPosHandMissingWidgets = 7;
 inline constexpr int kPosHandStateForbids = 30;
+// The refusal of a running drive, with the offer to stop it.
+inline constexpr int kPosHandRunningStopQuestion = 2911;
 inline constexpr int kPosHandStillMoving = 34;
 inline constexpr int kPosHandNoAnswer = 35;
 // Activity messages of the leaving.

@@ -39,6 +39,7 @@ PescoHandState& State() {
 constexpr int kReadFailedState = 254;
 constexpr int kLastDriveState = 8;
 constexpr int kDeviceTypeParameter = 91;
+constexpr int kPescoDriveControlWord = 551;
 constexpr uint32_t kJogPlusBit = 0x40;
 constexpr uint32_t kJogMinusBit = 0x80;
 constexpr uint32_t kJogBitsCleared = 0xFF3F;
@@ -208,6 +209,15 @@ bool Enter(GwCore* widget, ParaBase* base) {
     return true;
 }
 
+// Switches a running drive off: the window's enable in 231 and the control
+// word's in 551.
+void SwitchOff(ParaBase* base) {
+    PosHand5_DisableControl(base);
+    double word = 0.0;
+    if (PosHandRead(base, kPescoDriveControlWord, &word) == 0)
+        PosHandWrite(base, kPescoDriveControlWord, static_cast<double>(static_cast<uint32_t>(word) & ~1u));
+}
+
 bool PollTick(GwCore* widget) {
     const WindowCallContext call(widget);
     Main* main = call.GetMain();
@@ -284,7 +294,13 @@ int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
     const int driveState = PosHand5_GetDriveState(base);
     if (!Alive(call)) return 1;
     if (driveState >= 5 && driveState <= 8) {
-        ShowInfoMessage(kPosHandStateForbids, widget->frame());
+        // The refusal offers the stop: the window's own (231) and the
+        // control word's (551), whichever switched the drive on.
+        const Answer stop =
+            call.Question([widget] { return ShowQuestionMessage(kPosHandRunningStopQuestion, widget->frame()); });
+        if (stop == Answer::kChanged) return 1;
+        if (stop == Answer::kYes) SwitchOff(base);
+        if (!Alive(call)) return 1;
         PosHandCloseWindow(widget);
         return 1;
     }
@@ -317,7 +333,19 @@ int CB_5_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
     ParaBase* base = BaseOf(context);
     PescoHandState& state = State();
     GwCore* window = widget->frame();
-    if (!state.HandMode) return CB_CloseDeviceWindow(window, nullptr, GwUD());
+    if (!state.HandMode) {
+        // Without hand mode (its entering failed) the window may still have
+        // switched the drive on: it is switched off, waiting a bounded time
+        // for the drive to take it.
+        int driveState = PosHand5_GetDriveState(base);
+        for (int pass = 0; PescoHandKeysOf(driveState).Stop && pass < kPescoLeaveAskEvery; ++pass) {
+            if (!Alive(call) || !PosHand5_DisableControl(base)) break;
+            if (!call.Wait(kPescoLeavePassMs)) return 1;
+            driveState = PosHand5_GetDriveState(base);
+        }
+        if (!Alive(call)) return 1;
+        return CB_CloseDeviceWindow(window, nullptr, GwUD());
+    }
     int driveState = PosHand5_GetDriveState(base);
     if (driveState == kPescoHandNoDevice && !ActiveDeviceError(kPosHandNoAnswer)) {
         ReleaseLock();
@@ -382,9 +410,13 @@ int CB_5_PosHand_ControlStop(GwCore* widget, GwEvent*, GwUD) {
 int CB_5_PosHand_TippPlus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, kJogPlusBit); }
 int CB_5_PosHand_TippMinus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, kJogMinusBit); }
 
-int CB5_LeaveTipp(GwCore* widget, GwEvent*, GwUD) {
+int CB5_LeaveTipp(GwCore* widget, GwEvent* event, GwUD) {
     DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
     if (context == nullptr) return 1;
+    // The jog key's focus binding: only leaving the key ends the jog. The
+    // key takes the focus as it is pressed, which must not end the jog it
+    // starts.
+    if (event != nullptr && event->type == GwCB_FOCUS && event->value != 0) return 1;
     if (GwCore* cancel = widget->frame()->frame_child(kPescoCancelName)) cancel->set_focus();
     PescoHandState& state = State();
     state.Jogging = false;
@@ -580,6 +612,9 @@ int CB_5_PosHand_ShowState(GwCore* widget, GwEvent*, GwUD) {
     double status = 0.0;
     double drive = 0.0;
     if (PosHandRead(base, kPescoStatusWord, &status) != 0 || PosHandRead(base, kPescoDriveStatus, &drive) != 0) {
+        // Said once: the LEDs stay as they are until the window opens again,
+        // rather than a box on every tick that buries the window's keys.
+        widget->stop_timer();
         DeviceError(base, widget);
         return 1;
     }

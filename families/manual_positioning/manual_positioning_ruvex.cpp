@@ -297,7 +297,13 @@ int CB_4_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
     const int state = PosHand4_GetDriveState(base);
     if (!Alive(call)) return 1;
     if (state == 3 || state == 4 || state == 6 || state == 11) {
-        ShowInfoMessage(kPosHandStateForbids, widget->frame());
+        // The refusal offers the window's own stop: a drive some other
+        // window left running is never out of the user's reach.
+        const Answer stop =
+            call.Question([widget] { return ShowQuestionMessage(kPosHandRunningStopQuestion, widget->frame()); });
+        if (stop == Answer::kChanged) return 1;
+        if (stop == Answer::kYes) PosHand4_DriveStop(base);
+        if (!Alive(call)) return 1;
         PosHandCloseWindow(widget);
         return 1;
     }
@@ -330,7 +336,17 @@ int CB_4_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
     ParaBase* base = BaseOf(context);
     RuvexHandState& state = State();
     GwCore* window = widget->frame();
-    if (!state.HandMode) return CB_CloseDeviceWindow(window, nullptr, GwUD());
+    if (!state.HandMode) {
+        // Without hand mode (its entering failed) the window may still have
+        // switched the drive on: it is stopped as the leaving stops it.
+        const int driveState = PosHand4_GetDriveState(base);
+        if (!Alive(call)) return 1;
+        if (HandStop(driveState) && driveState != kRuvexHandNoDevice && driveState != kRuvexHandUnknown) {
+            ActivMessage activity("", window);
+            if (!AwaitStandstill(window, base, driveState, activity)) return 1;
+        }
+        return CB_CloseDeviceWindow(window, nullptr, GwUD());
+    }
     const int driveState = PosHand4_GetDriveState(base);
     if (driveState == kRuvexHandNoDevice && Alive(call)) {
         if (!ShowErrorMessage(kPosHandNoAnswer, window)) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "devicewin/widget_binding/widget_changes.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "toolkit/core/gw_combo.h"
@@ -153,16 +153,23 @@ bool ParseInput(std::string text, double* value) {
 }
 
 // Brings every parameter of the family's table up to date by the read rule;
-// a failed read is reported and the next one goes on.
-void ReadParameters(const LinearFamily& family, DeviceSetupContext* context, GwCore* frame) {
+// a failed read is reported and the next one goes on. The reads let events
+// run: false, with no further read and no box, once the call's world changed.
+bool ReadParameters(const LinearFamily& family, WindowCallContext& call, GwCore* frame) {
+    WindowDevice device = call.Device();
     auto read = [&](int parameter) {
-        double value = 0.0;
-        if (context->ReadDouble(parameter, &value) != kParaOk) {
-            ShowErrorMessageFor(kDeviceErrorMessage, context->Base.get(), frame);
-        }
+        const DeviceResult<double> value = device.ReadDouble(parameter);
+        if (value.Changed()) return false;
+        if (!value.Ok() && device.ErrorMessage(kDeviceErrorMessage, frame) == Answer::kChanged) return false;
+        return true;
     };
-    for (const OutputRow& row : family.Shown) read(row.Parameter);
-    for (int parameter : family.AlsoRead) read(parameter);
+    for (const OutputRow& row : family.Shown) {
+        if (!read(row.Parameter)) return false;
+    }
+    for (int parameter : family.AlsoRead) {
+        if (!read(parameter)) return false;
+    }
+    return true;
 }
 
 void ResetControlType(GwCore* frame) {
@@ -176,9 +183,8 @@ void ResetControlType(GwCore* frame) {
     }
 }
 
-int CalcLinDrive(const LinearFamily& family, GwCore* widget) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
-    if (context == nullptr) return 1;
+int CalcLinDrive(const LinearFamily& family, WindowCallContext& call, GwCore* widget) {
+    if (widget == nullptr || call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     std::array<GwCore*, kLinearInputCount> inputs{};
     for (int i = 0; i < kLinearInputCount; ++i) {
@@ -220,18 +226,27 @@ int CalcLinDrive(const LinearFamily& family, GwCore* widget) {
             return 1;
         }
     }
-    ReadParameters(family, context, frame);
-    ParaBase* base = context->Base.get();
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        outputs[i]->set_text(base->FormatDoubleValue(family.Shown[i].Parameter, results[i], false));
-        SetWidgetChanged(outputs[i], true);
-    }
+    // A window closed during the reads is not filled.
+    if (!ReadParameters(family, call, frame)) return 1;
+    const DeviceResult<bool> shown = call.Device().Access([&](ParaBase& base) {
+        for (size_t i = 0; i < outputs.size(); ++i) {
+            outputs[i]->set_text(base.FormatDoubleValue(family.Shown[i].Parameter, results[i], false));
+            SetWidgetChanged(outputs[i], true);
+        }
+    });
+    if (shown.Changed()) return 1;
     if (family.ResetsControlType) ResetControlType(frame);
     return 1;
 }
 
 }  // namespace
 
-int CB4_CalcLinDrive(GwCore* widget, GwEvent*, GwUD) { return CalcLinDrive(Ruvex(), widget); }
+int CB4_CalcLinDrive(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return CalcLinDrive(Ruvex(), call, widget);
+}
 
-int CB5_CalcLinDrive(GwCore* widget, GwEvent*, GwUD) { return CalcLinDrive(Pesco(), widget); }
+int CB5_CalcLinDrive(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return CalcLinDrive(Pesco(), call, widget);
+}

@@ -7,8 +7,8 @@
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/window_frame/change_callbacks.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
+#include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/docking/gw_tab_book.h"
@@ -23,16 +23,22 @@ int CB_CallCtrlWindow(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr || !widget->user_data().is_text() || widget->user_data().string().empty()) return 1;
-    ParaBase* base = context->Base.get();
+    WindowDevice device = call.Device();
     // The read lets events run: a window closed or a device changed
     // meanwhile opens nothing.
-    if (base->IsOnline() && !call.Transfer([&] {
-            return base->ReadBusParameter(kControlTypeParameter, 0, base->GetValueCount(kControlTypeParameter));
-        }))
-        return 1;
-    const std::string name = widget->user_data().string() + base->FormatStoredValue(kControlTypeParameter, 0, false);
-    GwCore* window = LoadDeviceWindowForVersion(widget->frame(), name, base);
-    if (window == nullptr) return 1;
+    if (device.IsOnline()) {
+        const DeviceResult<int> read = device.Access([](ParaBase& base) {
+            return base.ReadBusParameter(kControlTypeParameter, 0, base.GetValueCount(kControlTypeParameter));
+        });
+        if (read.Changed()) return 1;
+    }
+    const std::string prefix = widget->user_data().string();
+    const DeviceResult<GwCore*> loaded = device.Access([&](ParaBase& base) {
+        const std::string name = prefix + base.FormatStoredValue(kControlTypeParameter, 0, false);
+        return LoadDeviceWindowForVersion(widget->frame(), name, &base);
+    });
+    if (loaded.Changed() || *loaded == nullptr) return 1;
+    GwCore* window = *loaded;
     WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(window->name().c_str()); listed != nullptr && listed != window) {
         windows.Close(listed);
@@ -40,24 +46,29 @@ int CB_CallCtrlWindow(GwCore* widget, GwEvent*, GwUD) {
     AttachSetupContext(window, context);
     window->set_modality(1);
     window->set_close_mode(2);
-    windows.Add(window, base->IsOnline() ? 1 : 0);
+    windows.Add(window, device.IsOnline() ? 1 : 0);
     window->show();
     return 1;
 }
 
 int CB_ChangeCtrl(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowHandler& windows = WindowCallContext(widget).Windows();
+    WindowCallContext call(widget);
+    WindowHandler& windows = call.Windows();
     for (const char* name : kControlWindowNames) windows.CloseByName(name);
     return CB_DvFctParaChange(widget, event, userData);
 }
 
 int CB3_200_ShowLeveling(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
     auto* book = dynamic_cast<GwTabBook*>(widget);
-    if (context == nullptr || book == nullptr) return 1;
+    if (call.Setup() == nullptr || book == nullptr) return 1;
+    WindowDevice device = call.Device();
     dstring text;
-    if (context->ReadString(kControlTypeParameter, text) != 0) {
-        ShowDeviceError(kDeviceErrorMessage, context->Base.get(), widget->frame());
+    const DeviceResult<int> read = device.ReadString(kControlTypeParameter, text);
+    // The read lets events run: a changed world leaves the book alone.
+    if (read.Changed()) return 1;
+    if (!read.Ok()) {
+        static_cast<void>(device.DeviceError(kDeviceErrorMessage, widget->frame()));
         return 1;
     }
     GwCore* page = book->child(kLevelingPageName);

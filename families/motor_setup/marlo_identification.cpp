@@ -10,10 +10,10 @@
 #include "bus/base/basic_bus.h"
 #include "bus/base/timeout.h"
 #include "devicewin/services/device_window.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/motor_setup/marlo_identification_testing.h"
 #include "families/setup_contexts/setup_context.h"
+#include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_cursor.h"
@@ -32,38 +32,45 @@ constexpr int kDeviceErrorMessage = 5;
 const platform::ResetHook kResetMarloIdentState([] { State() = MarloIdentState{}; });
 
 // Writes the identification command: to the device online, to the table
-// offline. False when it failed and the error box was not confirmed.
-bool WriteIdentCommand(DeviceSetupContext* context, double value, GwCore* parent) {
-    ParaBase* base = context->Base.get();
-    const int result = base->IsOnline() ? base->WriteValueDouble(kIdentCommandParameter, value)
-                                        : base->SetValueDouble(kIdentCommandParameter, value);
-    return result == 0 || ShowErrorMessageFor(kDeviceErrorMessage, base, parent);
+// offline. False when it failed and the error box was not confirmed, and
+// (without a box) once the call's world changed.
+bool WriteIdentCommand(WindowDevice& device, double value, GwCore* parent) {
+    const DeviceResult<int> written = device.Store(kIdentCommandParameter, value);
+    if (written.Changed()) return false;
+    return written.Ok() || device.ErrorMessage(kDeviceErrorMessage, parent) == Answer::kYes;
 }
 
-uint16_t ReadState(const WindowCallContext& call, DeviceSetupContext* context) {
+// The drive's state through the bus of the window's base; no device once
+// the call's world changed.
+uint16_t ReadState(WindowCallContext& call) {
     Main* main = call.GetMain();
-    DataBus* bus = context->Base->GetBus();
-    if (main == nullptr || bus == nullptr) return kDeviceStateNoDevice;
-    return bus->ReadDeviceState(main->GetActiveAddress());
+    const DeviceResult<uint16_t> state = call.Device().Access([&](ParaBase& base) -> uint16_t {
+        DataBus* bus = base.GetBus();
+        if (main == nullptr || bus == nullptr) return kDeviceStateNoDevice;
+        return bus->ReadDeviceState(main->GetActiveAddress());
+    });
+    return state.Changed() ? kDeviceStateNoDevice : *state;
 }
 
 enum class StartState { kReady, kWasReady1, kCancelled };
 
 // Waits for a state that allows the start, busy, 1000 ms after every check.
-StartState AwaitStartState(WindowCallContext& call, DeviceSetupContext* context, GwCore* window) {
+StartState AwaitStartState(WindowCallContext& call, GwCore* window) {
+    WindowDevice device = call.Device();
     for (;;) {
-        const uint16_t state = ReadState(call, context);
+        const uint16_t state = ReadState(call);
+        if (!call.Unchanged()) return StartState::kCancelled;
         StartState result = StartState::kReady;
         bool leave = true;
         if (state == 1) {
             result = StartState::kWasReady1;
         } else if (state == 11) {
-            if (!WriteIdentCommand(context, 0.0, window)) return StartState::kCancelled;
+            if (!WriteIdentCommand(device, 0.0, window)) return StartState::kCancelled;
             BusyWait(kIdentStateWaitMs);
         } else if (state != 2 && state != 5) {
             // A window closed or a device changed while the box stood
             // starts nothing.
-            if (!call.Ask([window] { return ShowWarningMessage(kIdentStateMessage, window); }).value_or(false))
+            if (call.Confirm([window] { return ShowWarningMessage(kIdentStateMessage, window); }) != Answer::kYes)
                 return StartState::kCancelled;
             leave = false;
         }
@@ -77,12 +84,13 @@ bool KeepsWaiting(uint16_t state) {
 }
 
 // After a start from state 1: whether the drive left its waiting states
-// within five polls.
-bool LeftWaitingStates(const WindowCallContext& call, DeviceSetupContext* context) {
+// within five polls. The caller asks afterwards whether its world is still
+// there (a changed one reads as no device).
+bool LeftWaitingStates(WindowCallContext& call) {
     GwWaitObject wait;
     for (int poll = 0; poll < kIdentStartPolls; ++poll) {
         BusyWait(kIdentStartPollMs);
-        if (!KeepsWaiting(ReadState(call, context))) return true;
+        if (!KeepsWaiting(ReadState(call))) return true;
     }
     return false;
 }
@@ -101,19 +109,27 @@ int CB3_StartMotorIdent(GwCore* widget, GwEvent* event, GwUD userData) {
     // The drive's own identification drives current through the motor, as
     // the identification the PC computes does: the user confirms the risk
     // before anything is written (the state 11 reset included).
-    if (!call.Ask([window] { return ShowRiskNoteTuning(window); }).value_or(false)) return 1;
-    const StartState state = AwaitStartState(call, context, window);
+    if (call.Question([window] { return ShowRiskNoteTuning(window); }) != Answer::kYes) return 1;
+    WindowDevice device = call.Device();
+    const StartState state = AwaitStartState(call, window);
     if (state == StartState::kCancelled) return 1;
     CB_DvFctTakeIt(widget, event, userData);
-    if (!call.Unchanged() || !WriteIdentCommand(context, 1.0, window)) return 1;
-    if (state == StartState::kWasReady1 && !LeftWaitingStates(call, context)) {
-        ShowWarningMessage(kIdentStateMessage, window);
-        WriteIdentCommand(context, 1.0, window);
-        return 1;
+    if (!call.Unchanged() || !WriteIdentCommand(device, 1.0, window)) return 1;
+    if (state == StartState::kWasReady1) {
+        const bool left = LeftWaitingStates(call);
+        if (!call.Unchanged()) return 1;
+        if (!left) {
+            if (call.Confirm([window] { return ShowWarningMessage(kIdentStateMessage, window); }) != Answer::kChanged)
+                WriteIdentCommand(device, 1.0, window);
+            return 1;
+        }
     }
-    GwCore* progress = LoadDeviceWindowForVersion(
-        window, AnimationOff ? kIdentProgressWindowStillName : kIdentProgressWindowName, context->Base.get());
-    if (progress == nullptr) return 1;
+    const DeviceResult<GwCore*> loaded = device.Access([&](ParaBase& base) {
+        return LoadDeviceWindowForVersion(
+            window, AnimationOff ? kIdentProgressWindowStillName : kIdentProgressWindowName, &base);
+    });
+    if (loaded.Changed() || *loaded == nullptr) return 1;
+    GwCore* progress = *loaded;
     if (auto* slider = progress->child<GwSlider>(kIdentProgressSliderName)) slider->set_value(0);
     AttachSetupContext(progress, context);
     progress->set_modality(2);
@@ -151,11 +167,15 @@ int CB_3_HideIdent(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_3_StopIdent(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     GwCore* window = widget->frame();
     if (GwCore* slider = window->frame_child(kIdentProgressSliderName)) slider->stop_timer();
-    if (WriteIdentCommand(context, 0.0, window)) {
+    const bool stopped = WriteIdentCommand(device, 0.0, window);
+    // The write lets events run: a changed world leaves the window alone.
+    if (!call.Unchanged()) return 1;
+    if (stopped) {
         State().Started = false;
         if (GwMedia* media = MediaOf(window)) media->stop();
     }
@@ -171,24 +191,29 @@ int CB_3_CheckIdentProgress(GwCore* widget, GwEvent*, GwUD) {
     MarloIdentState& state = State();
     state.ProgressTimer.Widget = GwRef<>(widget);
     PollTimerRestartAtEnd restart(state.ProgressTimer);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     GwCore* window = widget->frame();
-    double progress = 0.0;
-    if (context->ReadDouble(kIdentProgressParameter, &progress) != 0) {
-        if (!ShowErrorMessage(kDeviceErrorMessage, window)) window->hide();
+    // A failed read's box; a cancelled one hides the window.
+    const auto failed = [&] {
+        if (call.Confirm([&] { return ShowErrorMessage(kDeviceErrorMessage, window); }) == Answer::kCancel)
+            window->hide();
         return 1;
-    }
+    };
+    const DeviceResult<double> read = device.ReadDouble(kIdentProgressParameter);
+    // The reads let events run: a changed world ends the tick.
+    if (read.Changed()) return 1;
+    if (!read.Ok()) return failed();
+    const double progress = *read;
     if (auto* slider = dynamic_cast<GwSlider*>(widget)) slider->set_value(progress);
     // The end is judged by the flag as it was before this tick: a first tick
     // that already reads 100 does not end the window.
     const bool startedBefore = state.Started;
     if (!state.Started && progress != 0.0) state.Started = true;
-    double command = 0.0;
-    if (context->ReadDouble(kIdentCommandParameter, &command) != 0) {
-        if (!ShowErrorMessage(kDeviceErrorMessage, window)) window->hide();
-        return 1;
-    }
+    const DeviceResult<double> commandRead = device.ReadDouble(kIdentCommandParameter);
+    if (commandRead.Changed()) return 1;
+    if (!commandRead.Ok()) return failed();
+    const double command = *commandRead;
     if ((progress <= 0.0 || progress >= 100.0) && startedBefore) {
         ShowInfoMessage(kIdentFinishedMessage);
         if (GwCore* parent = window->owner()) parent->hide();

@@ -10,7 +10,6 @@
 #include "app/services/message_text.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/motor_setup/motor_tree_entries.h"
 #include "families/setup_contexts/setup_context_ref.h"
@@ -109,17 +108,17 @@ void FillProperties(const MotorFamily& family, GwCore* window, OnOffBase& base) 
     for (int number : {158, 157, 156}) SetFieldText(window, number, base.FormatStoredValue(number, 0, false));
 }
 
-int ShowMotorTree(const MotorFamily& family, GwCore* widget) {
+int ShowMotorTree(WindowCallContext& call, const MotorFamily& family, GwCore* widget) {
     if (widget == nullptr) return 1;
     MotorDatabaseState& state = *TheMotorDatabaseState(family.Family);
     GwCore* frame = widget->frame();
     state.FolderPopup = GwRcMgr::load(frame, family.FolderPopup);
     state.MotorPopup = GwRcMgr::load(frame, family.MotorPopup);
-    if (GwTree* tree = MotorTreeOf(widget)) BuildMotorTree(state, tree, state.Directory);
+    if (GwTree* tree = MotorTreeOf(widget)) BuildMotorTree(call, state, tree, state.Directory);
     return 1;
 }
 
-int SetNewDir(const MotorFamily& family, GwCore* widget) {
+int SetNewDir(WindowCallContext& call, const MotorFamily& family, GwCore* widget) {
     if (widget == nullptr) return 1;
     MotorDatabaseState& state = *TheMotorDatabaseState(family.Family);
     char title[kMessageTextSize];
@@ -133,14 +132,15 @@ int SetNewDir(const MotorFamily& family, GwCore* widget) {
         state.Directory = selector.folder();
     }
     GwWaitObject wait;
-    if (GwTree* tree = MotorTreeOf(widget)) BuildMotorTree(state, tree, state.Directory);
+    // The selector lets events run: a closed window gets no tree.
+    if (!call.Unchanged()) return 1;
+    if (GwTree* tree = MotorTreeOf(widget)) BuildMotorTree(call, state, tree, state.Directory);
     return 1;
 }
 
-int ShowMotorProperties(const MotorFamily& family, GwCore* widget, const GwUD& userData) {
+int ShowMotorProperties(WindowCallContext& call, const MotorFamily& family, GwCore* widget, const GwUD& userData) {
     if (widget == nullptr) return 1;
     GwWaitObject wait;
-    const WindowCallContext call(widget);
     const std::string name = userData.string();
     WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(name.c_str())) windows.Close(listed);
@@ -180,7 +180,7 @@ std::string MotorName(const std::string& path) {
     return name;
 }
 
-int TakeMotor(const MotorFamily& family, GwCore* widget) {
+int TakeMotor(WindowCallContext& call, const MotorFamily& family, GwCore* widget) {
     if (widget == nullptr || widget->frame() == nullptr) return 1;
     GwWaitObject wait;
     GwCore* frame = widget->frame();
@@ -200,21 +200,35 @@ int TakeMotor(const MotorFamily& family, GwCore* widget) {
     }
     const std::string name = MotorName(motor.GetPath(kDFilePath));
     MarkMotorData(motor);
-    const std::shared_ptr<DeviceSetupContext> held = state.Target.lock();
-    DeviceSetupContext* target = held != nullptr && !held->IsRetired() ? held.get() : nullptr;
-    const bool online = target != nullptr && target->Base->IsOnline();
-    if (online && target->Base->WriteBusData(motor) != 0) {
-        if (family.Family == kRuvex.Family) {
-            if (Main* main = WindowCallContext(widget).GetMain()) main->ShowActiveDeviceError(kMotorDeviceError, frame);
-        } else {
-            ShowErrorMessageFor(kMotorDeviceError, target->Base.get(), frame);
+    // The target is the tree window's setup context, not this window's (a
+    // take or properties window on the motor file): the lock holds the
+    // context itself (its base with it) for the call, and the take goes
+    // only to a target neither retired nor left by the active device.
+    const std::shared_ptr<DeviceSetupContext> target = state.Target.lock();
+    const auto reachable = [&] {
+        return target != nullptr && target->Base != nullptr && !target->IsRetired() && call.ActiveDeviceUnchanged();
+    };
+    const bool online = reachable() && target->Base->IsOnline();
+    if (online) {
+        OnOffBase& device = *target->Base;
+        // The write lets events run: a window closed, the target retired or
+        // another device made active meanwhile ends the take without a box.
+        const DeviceResult<int> written = call.Checked([&] { return device.WriteBusData(motor); });
+        if (written.Changed() || !reachable()) return 1;
+        if (*written != 0) {
+            if (family.Family == kRuvex.Family) {
+                if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kMotorDeviceError, frame);
+            } else {
+                ShowErrorMessageFor(kMotorDeviceError, &device, frame);
+            }
+            return 1;
         }
-        return 1;
+        // A file the device refuses (another device type, or a class the
+        // user would not load) is reported by the write itself and leaves
+        // the drive as it was: the window stays open and nothing claims a
+        // take.
+        if (device.NothingWritten != 0) return 1;
     }
-    // A file the device refuses (another device type, or a class the user
-    // would not load) is reported by the write itself and leaves the drive
-    // as it was: the window stays open and nothing claims a take.
-    if (online && target->Base->NothingWritten != 0) return 1;
     const GwRef<> parent(frame->parent());
     if (parent) CB_DvFctShowStandard(parent.get(), nullptr, GwUD());
     frame->destroy();
@@ -261,11 +275,12 @@ void AddMotorDirectory(const MotorDatabaseState& state, const std::string& direc
     }
 }
 
-void BuildMotorTree(MotorDatabaseState& state, GwTree* tree, const std::string& directory) {
+void BuildMotorTree(WindowCallContext& call, MotorDatabaseState& state, GwTree* tree, const std::string& directory) {
     if (tree == nullptr) return;
-    DeviceSetupContext* context = DeviceContextOf(tree);
+    // The context itself, shared: a take that locks it holds it whole.
+    const std::shared_ptr<DeviceSetupContext> context = call.SetupRef();
     if (context == nullptr) return;
-    state.Target = WeakContextRef(*context);
+    state.Target = context;
     if (GwTreeEntry* old = tree->entries()) tree->delete_entry(old);
     // The folder as the user reads it; the motors keep the program's paths.
     auto* root = new GwTreeFolderMotor(platform::ShownPath(directory).c_str());
@@ -276,15 +291,35 @@ void BuildMotorTree(MotorDatabaseState& state, GwTree* tree, const std::string& 
     tree->expand_entry(root, true);
 }
 
-int M4_ShowMotorTree(GwCore* widget, GwEvent*, GwUD) { return ShowMotorTree(kRuvex, widget); }
-int M5_ShowMotorTree(GwCore* widget, GwEvent*, GwUD) { return ShowMotorTree(kPesco, widget); }
-int M4_SetNewDir(GwCore* widget, GwEvent*, GwUD) { return SetNewDir(kRuvex, widget); }
-int M5_SetNewDir(GwCore* widget, GwEvent*, GwUD) { return SetNewDir(kPesco, widget); }
+int M4_ShowMotorTree(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return ShowMotorTree(call, kRuvex, widget);
+}
+int M5_ShowMotorTree(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return ShowMotorTree(call, kPesco, widget);
+}
+int M4_SetNewDir(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return SetNewDir(call, kRuvex, widget);
+}
+int M5_SetNewDir(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return SetNewDir(call, kPesco, widget);
+}
 int M4_ShowMotorProperties(GwCore* widget, GwEvent*, GwUD userData) {
-    return ShowMotorProperties(kRuvex, widget, userData);
+    WindowCallContext call(widget);
+    return ShowMotorProperties(call, kRuvex, widget, userData);
 }
 int M5_ShowMotorProperties(GwCore* widget, GwEvent*, GwUD userData) {
-    return ShowMotorProperties(kPesco, widget, userData);
+    WindowCallContext call(widget);
+    return ShowMotorProperties(call, kPesco, widget, userData);
 }
-int CB_4_TakeMotor(GwCore* widget, GwEvent*, GwUD) { return TakeMotor(kRuvex, widget); }
-int CB_5_TakeMotor(GwCore* widget, GwEvent*, GwUD) { return TakeMotor(kPesco, widget); }
+int CB_4_TakeMotor(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return TakeMotor(call, kRuvex, widget);
+}
+int CB_5_TakeMotor(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return TakeMotor(call, kPesco, widget);
+}

@@ -12,6 +12,7 @@
 
 class GwCore;
 class GwTree;
+class WindowCallContext;
 class GwTreeEntry;
 class GwUD;
 class OnOffBase;
@@ -35,8 +36,8 @@ struct MotorDatabaseState {
     // offline, into which the motor files are read.
     // Shared, so that a callback of a property window holds it for its call.
     std::shared_ptr<TmpBaseContext> Context;
-    // The context of the window that built the tree last: a destroyed or
-    // retired context counts as no target.
+    // The context of the window that built the tree last, shared with its
+    // owner: a destroyed or retired context counts as no target.
     std::weak_ptr<DeviceSetupContext> Target;
     GwRef<> FolderPopup;
     GwRef<> MotorPopup;
@@ -55,8 +56,9 @@ bool DirectoryHasMotors(const std::string& directory);
 // to `folder`, in the listing's order, subdirectories filled in turn.
 void AddMotorDirectory(const MotorDatabaseState& state, const std::string& directory, GwTreeEntry* folder);
 // Remembers the context of the tree's window as the target and gives the
-// tree a new root for `directory`; nothing without a context.
-void BuildMotorTree(MotorDatabaseState& state, GwTree* tree, const std::string& directory);
+// tree a new root for `directory`; nothing without a context. The tree is
+// in the caller's window.
+void BuildMotorTree(WindowCallContext& call, MotorDatabaseState& state, GwTree* tree, const std::string& directory);
 
 // Load the popups (under the caller's frame) and build "MotorTree" of the
 // calling widget. Return 1.

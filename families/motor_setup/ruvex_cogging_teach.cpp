@@ -7,7 +7,6 @@
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
 #include "devicewin/services/device_window.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/motor_setup/ruvex_test_signal.h"
 #include "families/setup_contexts/setup_context.h"
@@ -39,14 +38,6 @@ CoggingTeachState& State() {
 
 const platform::ResetHook kResetCoggingTeachState([] { State() = CoggingTeachState{}; });
 
-int Read(ParaBase* base, int number, double* out) {
-    return base->IsOnline() ? base->ReadValueDouble(number, out) : base->GetValueDouble(number, out);
-}
-
-int Write(ParaBase* base, int number, double value) {
-    return base->IsOnline() ? base->WriteValueDouble(number, value) : base->SetValueDouble(number, value);
-}
-
 bool DeviceRunning(const WindowCallContext& call) {
     Main* main = call.GetMain();
     return main != nullptr && main->IsActiveDeviceRunning();
@@ -58,19 +49,23 @@ void SetSwitch(GwCore* widget, bool on) {
 
 }  // namespace
 
-void FinishCoggingTeach(GwCore* widget, ParaBase* base, bool interrupted) {
-    if (widget == nullptr || base == nullptr) return;
-    const WindowCallContext call(widget);
+void FinishCoggingTeach(WindowCallContext& call, GwCore* widget, bool interrupted) {
+    if (widget == nullptr) return;
+    WindowDevice device = call.Device();
+    if (!device.Present()) return;
     GwCore* frame = widget->frame();
-    GwCore* text = frame->frame_child(kTeachTextName);
-    auto* slider = frame->frame_child<GwSlider>(kTeachProgressName);
-    if (text == nullptr || slider == nullptr) return;
-    double command = 0.0;
-    if (Read(base, kTeachCommandParameter, &command) != 0 || command == 0.0) return;
+    // Held across the accesses and the box, which let events run.
+    const GwRef<> text(frame->frame_child(kTeachTextName));
+    const GwRef<GwSlider> slider(frame->frame_child<GwSlider>(kTeachProgressName));
+    if (!text || !slider) return;
+    const DeviceResult<double> command = device.ReadDouble(kTeachCommandParameter);
+    if (!command.Ok() || *command == 0.0) return;
     text->hide();
     slider->set_value(100);
-    if (Write(base, kTeachCommandParameter, 0.0) != 0) {
-        ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
+    const DeviceResult<int> written = device.Store(kTeachCommandParameter, 0.0);
+    if (written.Changed()) return;
+    if (!written.Ok()) {
+        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
         return;
     }
     if (DeviceRunning(call) && !interrupted) {
@@ -78,21 +73,19 @@ void FinishCoggingTeach(GwCore* widget, ParaBase* base, bool interrupted) {
     } else {
         ShowInfoMessage(kTeachInterruptedMessage);
     }
-    slider->set_value(0);
+    if (slider) slider->set_value(0);
 }
 
 int CB_4_200_TeachCogingTorque(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     // Held across the boxes: a window closed, a setup window made again or
     // another device meanwhile ends the callback before the run starts.
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
-    ParaBase* base = context->Base.get();
     const auto ask = [&](int question) {
-        const std::optional<bool> yes = call.Ask([&] { return ShowQuestionMessage(question, frame); });
-        return yes.value_or(false) && self;
+        return call.Question([&] { return ShowQuestionMessage(question, frame); }) == Answer::kYes && self;
     };
     while (DeviceRunning(call)) {
         if (!ask(kTestRunningQuestion)) return 1;
@@ -101,15 +94,21 @@ int CB_4_200_TeachCogingTorque(GwCore* widget, GwEvent* event, GwUD userData) {
     do {
         if (!ask(kTeachStartQuestion)) return 1;
     } while (!DeviceRunning(call));
-    double speed = 0.0;
-    if (Write(base, kAntiCoggingParameter, 0.0) != 0 || Read(base, kTeachTimeParameter, &speed) != 0) {
-        ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
+    const DeviceResult<int> off = device.Store(kAntiCoggingParameter, 0.0);
+    if (off.Changed()) return 1;
+    const DeviceResult<double> speed =
+        off.Ok() ? device.ReadDouble(kTeachTimeParameter) : DeviceResult<double>(-1, 0.0);
+    if (speed.Changed()) return 1;
+    if (!speed.Ok()) {
+        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
         return 1;
     }
     CoggingTeachState& state = State();
-    state.TeachSeconds = kTeachTimeFactor / speed;
-    if (Write(base, kTeachCommandParameter, 1.0) != 0) {
-        ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
+    state.TeachSeconds = kTeachTimeFactor / *speed;
+    const DeviceResult<int> started = device.Store(kTeachCommandParameter, 1.0);
+    if (started.Changed()) return 1;
+    if (!started.Ok()) {
+        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
         return 1;
     }
     if (GwCore* text = frame->frame_child(kTeachTextName)) {
@@ -122,15 +121,13 @@ int CB_4_200_TeachCogingTorque(GwCore* widget, GwEvent* event, GwUD userData) {
 
 int CB_4_200_ShowTeachingProgress(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
+    if (call.Setup() == nullptr) return 1;
     Main* main = call.GetMain();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, false)) {
         // Ended as the interrupt button ends it: no tick moves the progress
         // of a run that is over.
         widget->stop_timer();
-        FinishCoggingTeach(widget, base, true);
+        FinishCoggingTeach(call, widget, true);
         return 1;
     }
     auto* slider = widget->frame()->frame_child<GwSlider>(kTeachProgressName);
@@ -141,86 +138,89 @@ int CB_4_200_ShowTeachingProgress(GwCore* widget, GwEvent*, GwUD) {
     slider->set_value(state.ElapsedSeconds / state.TeachSeconds * 100.0);
     if (state.ElapsedSeconds >= state.TeachSeconds || !DeviceRunning(call)) {
         widget->stop_timer();
-        FinishCoggingTeach(widget, base, false);
+        FinishCoggingTeach(call, widget, false);
     }
     return 1;
 }
 
 int CB_4_200_InterruptTeachFunction(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     if (GwCore* button = widget->frame()->frame_child("TeachButton")) button->stop_timer();
-    FinishCoggingTeach(widget, context->Base.get(), true);
+    FinishCoggingTeach(call, widget, true);
     return 1;
 }
 
 int CB_4_200_CloseControlWindow(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    FinishCoggingTeach(widget, context->Base.get(), true);
-    return CB_CloseDeviceWindow(widget, event, userData);
+    const GwRef<> self(widget);
+    {
+        WindowCallContext call(widget);
+        // A window without a setup context is no control window; one whose
+        // setup window was made again closes without a look at the drive.
+        if (call.Setup() == nullptr && call.SetupUnchanged()) return 1;
+        FinishCoggingTeach(call, widget, true);
+    }
+    // The window closes as asked, unless the user closed it meanwhile.
+    if (!self) return 1;
+    return CB_CloseDeviceWindow(self, event, userData);
 }
 
 int CB_4_200_ShowAnticoging(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
-    double value = 0.0;
-    if (Read(base, kAntiCoggingParameter, &value) != 0) {
-        ShowErrorMessageFor(kDeviceErrorMessage, base, widget->frame());
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    const DeviceResult<double> value = device.ReadDouble(kAntiCoggingParameter);
+    if (value.Changed()) return 1;
+    if (!value.Ok()) {
+        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, widget->frame()));
         return 1;
     }
-    if (value != 0.0) SetSwitch(widget, true);
+    if (*value != 0.0) SetSwitch(widget, true);
     return 1;
 }
 
 int CB_4_200_ActivateAnticoging(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     // Held across the waits: a window closed, a setup window made again or
     // another device meanwhile ends the callback with the compensation off,
     // as a failed read does, and nothing more is written.
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
-    ParaBase* base = context->Base.get();
+    // A refused write shows error 5; a changed world, nothing.
+    const auto refused = [&](const DeviceResult<int>& written) {
+        if (!written.Changed() && !written.Ok()) static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
+        return !written.Ok();
+    };
     auto* toggle = dynamic_cast<GwToggle*>(widget);
     if (toggle == nullptr || !toggle->is_checked()) {
-        if (Write(base, kAntiCoggingParameter, 0.0) != 0) ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
+        static_cast<void>(refused(device.Store(kAntiCoggingParameter, 0.0)));
         return 1;
     }
     {
         GwWaitObject wait;
-        const std::optional<int> written = call.Transfer([&] { return Write(base, kTeachCommandParameter, 2.0); });
-        if (!written) return 1;
-        if (*written != 0) {
-            ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
-            return 1;
-        }
+        if (refused(device.Store(kTeachCommandParameter, 2.0))) return 1;
     }
     for (int pass = 0; pass < kDriveCommandPasses; ++pass) {
         if (!call.Wait(kPassMs)) {
             SetSwitch(self, false);
             return 1;
         }
-        double command = 0.0;
-        const std::optional<int> read = call.Transfer([&] { return Read(base, kTeachCommandParameter, &command); });
-        if (!read) {
+        const DeviceResult<double> command = device.ReadDouble(kTeachCommandParameter);
+        if (command.Changed()) {
             SetSwitch(self, false);
             return 1;
         }
-        if (*read != 0) {
+        if (!command.Ok()) {
             // The wait ends: the compensation stays off.
-            ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
+            static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
             SetSwitch(self, false);
             return 1;
         }
-        if (command != 0.0) continue;
-        if (Write(base, kAntiCoggingParameter, 1.0) != 0) {
-            ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
-        } else {
-            SetSwitch(frame->frame_child(kAntiCoggingStateName), true);
-        }
+        if (*command != 0.0) continue;
+        const DeviceResult<int> on = device.Store(kAntiCoggingParameter, 1.0);
+        if (!refused(on) && frame) SetSwitch(frame->frame_child(kAntiCoggingStateName), true);
         return 1;
     }
     // The drive did not get ready for the compensation: say so and show the

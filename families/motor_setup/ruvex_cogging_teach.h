@@ -9,6 +9,7 @@
 #include "toolkit/core/gw_event.h"
 
 class GwCore;
+class WindowCallContext;
 class ParaBase;
 
 inline constexpr int kTeachTimeParameter = 918;
@@ -23,8 +24,9 @@ inline constexpr int kTeachStartQuestion = 151;
 inline constexpr int kTeachFinishedMessage = 152;
 inline constexpr int kTeachInterruptedMessage = 153;
 
-// Ends a run of the drive of `base` seen from `widget`'s window.
-void FinishCoggingTeach(GwCore* widget, ParaBase* base, bool interrupted);
+// Ends a run of the device of the caller's context, seen from `widget`'s
+// window; nothing more once the caller's world changed.
+void FinishCoggingTeach(WindowCallContext& call, GwCore* widget, bool interrupted);
 
 int CB_4_200_TeachCogingTorque(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_200_ShowTeachingProgress(GwCore* widget, GwEvent* event, GwUD userData);

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/user_level.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
@@ -42,10 +43,12 @@ bool FindLists(GwCore* widget, bool fromFrame, SimulationLists& lists) {
     return FindAll(widget, fromFrame, kSimulationListNames, lists);
 }
 
-std::string ReadText(DeviceSetupContext* context, int number) {
+// The text read by the read rule; none once the call's world changed (a
+// failed read gives what it left, as it always did).
+std::optional<std::string> ReadText(WindowDevice& device, int number) {
     dstring text;
-    context->ReadString(number, text);
-    return text.Text();
+    if (device.ReadString(number, text).Changed()) return std::nullopt;
+    return std::string(text.Text());
 }
 
 // Bits 0-1 choose the item of the first list, bits 2, 3 and 4 item 1 or 0 of
@@ -65,94 +68,119 @@ int ComposeSimulationBits(const SimulationLists& lists) {
 }
 
 // Writes the simulation's bit field from the window's lists; nothing when a
-// list is missing or the drive has no such parameter.
-void WriteSimulationBits(GwCore* widget) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+// list is missing or the drive has no such parameter. False once the call's
+// world changed (then no box either).
+bool WriteSimulationBits(WindowCallContext& call, GwCore* widget) {
     SimulationLists lists;
-    if (context == nullptr || !FindLists(widget, true, lists)) return;
-    ParaBase* base = context->Base.get();
-    if (!base->IsPresent(kEncoderSimulationParameter)) return;
-    if (context->StoreDouble(kEncoderSimulationParameter, ComposeSimulationBits(lists)) != kParaOk) {
-        ShowDeviceError(kParaBaseErrorMessage, base, widget->frame());
-    }
+    if (!FindLists(widget, true, lists)) return true;
+    WindowDevice device = call.Device();
+    const DeviceResult<bool> present =
+        device.Access([](ParaBase& base) { return base.IsPresent(kEncoderSimulationParameter); });
+    if (present.Changed()) return false;
+    if (!*present) return true;
+    const DeviceResult<int> stored = device.Store(kEncoderSimulationParameter, ComposeSimulationBits(lists));
+    if (stored.Changed()) return false;
+    if (!stored.Ok()) return device.DeviceError(kParaBaseErrorMessage, widget->frame()) != Answer::kChanged;
+    return true;
 }
 
 }  // namespace
 
 int CB4_Mot_ShowEncoderFunc(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     if (GwCore* commutation = widget->child(kCommutationName)) {
-        commutation->set_considered(context->Base->IsPresent(kCommutationParameter) &&
-                                    GetUserLevel() >= kCommutationUserLevel);
+        const DeviceResult<bool> present =
+            device.Access([](ParaBase& base) { return base.IsPresent(kCommutationParameter); });
+        if (present.Changed()) return 1;
+        commutation->set_considered(*present && GetUserLevel() >= kCommutationUserLevel);
     }
-    const std::string function = ReadText(context, kEncoderFunctionParameter);
-    const std::string type = ReadText(context, kEncoderTypeParameter);
+    // The reads let events run: a changed world leaves the toggles alone.
+    const std::optional<std::string> function = ReadText(device, kEncoderFunctionParameter);
+    if (!function) return 1;
+    const std::optional<std::string> type = ReadText(device, kEncoderTypeParameter);
+    if (!type) return 1;
     EncoderToggles toggles;
     if (!FindToggles(widget, false, toggles)) return 1;
-    const size_t chosen = function == "OFF" ? 0 : type == "RES" ? 1 : 2;
+    const size_t chosen = *function == "OFF" ? 0 : *type == "RES" ? 1 : 2;
     for (size_t i = 0; i < toggles.size(); ++i) toggles[i]->set_checked(i == chosen);
     return 1;
 }
 
 int CB4_Mot_CallEnc(GwCore* widget, GwEvent* event, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
     EncoderToggles toggles;
-    if (context == nullptr || !FindToggles(widget, true, toggles)) return 1;
+    if (call.Setup() == nullptr || !FindToggles(widget, true, toggles)) return 1;
     const auto chosen = std::find_if(toggles.begin(), toggles.end(), [](GwToggle* t) { return t->is_checked(); });
     if (chosen == toggles.end()) return 1;
     const size_t function = static_cast<size_t>(chosen - toggles.begin());
     CB_CallDeviceWindow(widget, event, GwUD(kEncoderWindows[function]));
-    // What the drive makes of these texts is not reported here.
+    // What the drive makes of these texts is not reported here; a changed
+    // world (the new window's reads let events run) gets none of them.
+    WindowDevice device = call.Device();
     if (function == 0) {
-        context->StoreString(kEncoderFunctionParameter, dstring("OFF"));
+        static_cast<void>(device.StoreString(kEncoderFunctionParameter, dstring("OFF")));
         return 1;
     }
-    context->StoreString(kEncoderOptionParameter, dstring("R"));
-    context->StoreString(kEncoderTypeParameter, dstring(function == 1 ? "RES" : "OFF"));
+    if (device.StoreString(kEncoderOptionParameter, dstring("R")).Changed()) return 1;
+    static_cast<void>(device.StoreString(kEncoderTypeParameter, dstring(function == 1 ? "RES" : "OFF")));
     return 1;
 }
 
 int CB4_ShowEncSim(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
     SimulationLists lists;
-    if (context == nullptr || !FindLists(widget, false, lists)) return 1;
-    ParaBase* base = context->Base.get();
-    if (!base->IsPresent(kEncoderSimulationParameter)) {
+    if (call.Setup() == nullptr || !FindLists(widget, false, lists)) return 1;
+    WindowDevice device = call.Device();
+    const DeviceResult<bool> present =
+        device.Access([](ParaBase& base) { return base.IsPresent(kEncoderSimulationParameter); });
+    if (present.Changed()) return 1;
+    if (!*present) {
         for (GwItemList* list : lists) list->set_sensitive(false);
         return 1;
     }
-    double value = 0.0;
-    if (context->ReadDouble(kEncoderSimulationParameter, &value) != kParaOk) {
-        ShowDeviceError(kParaBaseErrorMessage, base, widget->frame());
+    const DeviceResult<double> value = device.ReadDouble(kEncoderSimulationParameter);
+    if (value.Changed()) return 1;
+    if (!value.Ok()) {
+        static_cast<void>(device.DeviceError(kParaBaseErrorMessage, widget->frame()));
         return 1;
     }
-    SelectSimulationBits(lists, static_cast<int>(value));
+    SelectSimulationBits(lists, static_cast<int>(*value));
     return 1;
 }
 
 int CB4_DvFctOK_EncSim(GwCore* widget, GwEvent* event, GwUD userData) {
-    if (DeviceContextOf(widget) == nullptr) return 1;
-    WriteSimulationBits(widget);
+    {
+        WindowCallContext call(widget);
+        if (call.Setup() == nullptr || !WriteSimulationBits(call, widget)) return 1;
+    }
     return CB_DvFctOK(widget, event, userData);
 }
 
 int CB4_DvFctTakeIt_EncSim(GwCore* widget, GwEvent* event, GwUD userData) {
-    if (DeviceContextOf(widget) == nullptr) return 1;
-    WriteSimulationBits(widget);
+    {
+        WindowCallContext call(widget);
+        if (call.Setup() == nullptr || !WriteSimulationBits(call, widget)) return 1;
+    }
     return CB_DvFctTakeIt(widget, event, userData);
 }
 
 int CB_ShowResolutionOfEncoderSim(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     const int number = kSimulatedResolutionParameter;
-    if (base->IsOnline() && base->ReadBusParameter(number, 0, base->GetValueCount(number)) != kParaOk) return 1;
+    const DeviceResult<int> read = device.Access([&](ParaBase& base) {
+        return base.IsOnline() ? base.ReadBusParameter(number, 0, base.GetValueCount(number)) : kParaOk;
+    });
+    if (read.Changed() || *read != kParaOk) return 1;
     // The format comes from the window's definition: filled only when it
     // takes exactly the one text.
-    const platform::FormatResult text =
-        platform::FormatChecked(widget->aux_text(), {platform::FormatArg(base->FormatStoredValue(number, 0, false))});
-    if (text.ok) widget->set_text(text.text.c_str());
+    const DeviceResult<platform::FormatResult> text = device.Access([&](ParaBase& base) {
+        return platform::FormatChecked(widget->aux_text(),
+                                       {platform::FormatArg(base.FormatStoredValue(number, 0, false))});
+    });
+    if (!text.Changed() && text.Value().ok) widget->set_text(text.Value().text.c_str());
     return 1;
 }

@@ -12,7 +12,6 @@
 #include "app/services/wait.h"
 #include "app/services/window_handler.h"
 #include "devicewin/window_frame/change_callbacks.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_save.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "devicewin/window_frame/take_over.h"
@@ -55,18 +54,16 @@ void ShowMotorKindContainers(GwCore* group, GwCore* frame) {
 // a file base keeps what was written, so there is nothing to wait for.
 // False when the run was given up (an error box declined, the time-out, or
 // the call's world changed while it waited).
-bool AwaitMotorCalc(WindowCallContext& call, ParaBase* base, std::optional<ActivMessage>& activity) {
+bool AwaitMotorCalc(WindowCallContext& call, std::optional<ActivMessage>& activity) {
+    WindowDevice device = call.Device();
     const uint64_t deadline = platform::TheClock().NowUs() + kMotorCalcTimeoutUs;
     for (;;) {
-        double value = 0.0;
-        const std::optional<int> read =
-            call.Transfer([&] { return base->ReadValueDouble(kMotorCalcParameter, &value); });
-        if (!read) return false;
-        if (*read != kParaOk) {
-            const std::optional<bool> again =
-                call.Ask([&] { return ShowErrorMessageFor(kParaBaseErrorMessage, base); });
-            if (!again || !*again) return false;
-        } else if (value != kMotorCalcRunning) {
+        // The base is online: read from the device.
+        const DeviceResult<double> read = device.ReadDouble(kMotorCalcParameter);
+        if (read.Changed()) return false;
+        if (!read.Ok()) {
+            if (device.ErrorMessage(kParaBaseErrorMessage) != Answer::kYes) return false;
+        } else if (*read != kMotorCalcRunning) {
             return true;
         }
         if (platform::TheClock().NowUs() >= deadline) {
@@ -84,15 +81,14 @@ enum class DetectionEnd { kDone, kFailed, kTimedOut, kWorldChanged };
 
 // Up to 19 passes of 1000 ms for the drive to set 120 back to 0, while the
 // call's world stays.
-DetectionEnd AwaitEncoderOffset(WindowCallContext& call, DeviceSetupContext* context) {
+DetectionEnd AwaitEncoderOffset(WindowCallContext& call) {
+    WindowDevice device = call.Device();
     for (int pass = 0; pass < kDriveCommandPasses; ++pass) {
         if (!call.Wait(kPassMs)) return DetectionEnd::kWorldChanged;
-        double command = 0.0;
-        const std::optional<int> read =
-            call.Transfer([&] { return context->ReadDouble(kTestCommandParameter, &command); });
-        if (!read) return DetectionEnd::kWorldChanged;
-        if (*read != kParaOk) return DetectionEnd::kFailed;
-        if (command == 0.0) return DetectionEnd::kDone;
+        const DeviceResult<double> command = device.ReadDouble(kTestCommandParameter);
+        if (command.Changed()) return DetectionEnd::kWorldChanged;
+        if (!command.Ok()) return DetectionEnd::kFailed;
+        if (*command == 0.0) return DetectionEnd::kDone;
     }
     return DetectionEnd::kTimedOut;
 }
@@ -100,41 +96,43 @@ DetectionEnd AwaitEncoderOffset(WindowCallContext& call, DeviceSetupContext* con
 }  // namespace
 
 int CB_4_200_CallMotorData(GwCore* widget, GwEvent* event, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    double kind = 0.0;
-    if (context->ReadDouble(kMotorKindParameter, &kind) != kParaOk) {
-        ShowErrorMessageFor(kParaBaseErrorMessage, context->Base.get(), widget->frame());
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    const DeviceResult<double> kind = device.ReadDouble(kMotorKindParameter);
+    // The read lets events run: a changed world opens nothing.
+    if (kind.Changed()) return 1;
+    if (!kind.Ok()) {
+        static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, widget->frame()));
         return 0;
     }
-    return CB_CallDeviceWindow(widget, event, GwUD(kind == 1.0 ? kSynchronousMotorDataWindow : kMotorDataWindow));
+    return CB_CallDeviceWindow(widget, event, GwUD(*kind == 1.0 ? kSynchronousMotorDataWindow : kMotorDataWindow));
 }
 
 int CB_4_200_StartMotorCalc(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     // Held across the waits: the result is shown only in a window still open.
     const GwRef<> frame(widget->frame());
     CB_DvFctTakeIt(widget, event, userData);
     // The take-over runs events: a changed world starts no calculation.
     if (!call.Unchanged()) return 1;
     std::optional<ActivMessage> activity(std::in_place, kMotorCalcActivity);
-    if (context->StoreDouble(kMotorCalcParameter, kMotorCalcRunning) != kParaOk &&
-        !call.Ask([&] { return ShowErrorMessageFor(kParaBaseErrorMessage, base); }).value_or(false)) {
-        return 1;
-    }
-    if (base->IsOnline() && !AwaitMotorCalc(call, base, activity)) return 1;
+    const DeviceResult<int> started = device.Store(kMotorCalcParameter, kMotorCalcRunning);
+    if (started.Changed()) return 1;
+    if (!started.Ok() && device.ErrorMessage(kParaBaseErrorMessage) != Answer::kYes) return 1;
+    if (device.IsOnline() && !AwaitMotorCalc(call, activity)) return 1;
     if (!call.Wait(kAfterCalcMs)) return 1;
     activity.reset();
     // The calculated values are the result: the window reads and shows them.
-    if (base->IsOnline() && frame) CB_DvFctShowStandard(frame.get(), nullptr, GwUD());
+    if (device.IsOnline() && frame) CB_DvFctShowStandard(frame.get(), nullptr, GwUD());
     return 1;
 }
 
 int CB_4_200_CallTypedMotorData(GwCore* widget, GwEvent* event, GwUD userData) {
-    if (DeviceContextOf(widget) == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     GwToggle* synchronous = KindItem(frame->frame_child(kMotorKindGroupName), "1");
     if (synchronous == nullptr) {
@@ -150,26 +148,28 @@ int CB_4_200_CallTypedMotorData(GwCore* widget, GwEvent* event, GwUD userData) {
 
 int CB_4_200_StartEncoderOffsetDetection(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     // Held across the waits: a window closed meanwhile ends the callback.
     const GwRef<> frame(widget->frame());
     auto* identify = frame->frame_child<GwToggle>(kEncoderOffsetIdName);
     auto* offset = frame->frame_child<GwToggle>(kEncoderOffsetName);
     if (identify == nullptr || offset == nullptr) return 1;
     const dstring command((identify->is_checked() ? identify : offset)->name().c_str());
-    if (!PrepareDriveForTest(context, widget) || !call.Ask([&] { return ShowRiskNoteTuning(frame); }).value_or(false))
+    if (!PrepareDriveForTest(call, widget) || call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes)
         return 1;
-    if (const int result = context->StoreString(kTestCommandParameter, command)) {
-        ReportDeviceAccessError(result, call.GetMainWindow(), nullptr);
+    const DeviceResult<int> written = device.StoreString(kTestCommandParameter, command);
+    if (written.Changed()) return 1;
+    if (!written.Ok()) {
+        ReportDeviceAccessError(written.Code(), call.GetMainWindow(), nullptr);
         return 1;
     }
     std::optional<ActivMessage> activity(std::in_place, kEncoderOffsetActivity, frame);
-    const DetectionEnd end = AwaitEncoderOffset(call, context);
+    const DetectionEnd end = AwaitEncoderOffset(call);
     activity.reset();
     switch (end) {
         case DetectionEnd::kFailed:
-            ShowErrorMessageFor(kParaBaseErrorMessage, context->Base.get(), frame);
+            static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, frame));
             break;
         case DetectionEnd::kDone:
             // Drawn again with the values the detection found.
@@ -187,13 +187,12 @@ int CB_4_200_StartEncoderOffsetDetection(GwCore* widget, GwEvent*, GwUD) {
 
 int CB_4_200_ExitEncoderOffsetDetection(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
-    const bool online = context->Base->IsOnline();
+    if (call.Setup() == nullptr) return 1;
+    const bool online = call.Device().IsOnline();
     const int question = online ? kStoreInDeviceQuestion : kStoreInFileQuestion;
-    const std::optional<bool> store = call.Ask([question] { return ShowQuestionMessage(question); });
+    const Answer store = call.Question([question] { return ShowQuestionMessage(question); });
     // Saved only into the world the question was asked about.
-    if (store && *store) CB_SaveDevice(widget, event, userData);
+    if (store == Answer::kYes) CB_SaveDevice(widget, event, userData);
     GwCore* frame = call.Window();
     if (frame == nullptr || !GwRcMgr::is_valid_child(frame)) return 1;
     call.Windows().DeleteWindow(frame);
@@ -203,21 +202,30 @@ int CB_4_200_ExitEncoderOffsetDetection(GwCore* widget, GwEvent* event, GwUD use
 }
 
 int CB_4_700_DvFctShowToggleContainerMotor(GwCore* widget, GwEvent*, GwUD) {
-    if (widget == nullptr || DeviceContextOf(widget) == nullptr) return 1;
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     ShowMotorKindContainers(widget, widget->frame());
     return 1;
 }
 
 int CB_4_700_DvFctParaChangeMOT(GwCore* widget, GwEvent* event, GwUD userData) {
-    if (widget == nullptr || DeviceContextOf(widget) == nullptr) return 1;
+    if (widget == nullptr) return 1;
+    {
+        WindowCallContext call(widget);
+        if (call.Setup() == nullptr) return 1;
+    }
     GwCore* frame = widget->frame();
     ShowMotorKindContainers(frame->frame_child(kMotorKindGroupName), frame);
     return CB_DvFctParaChange(widget, event, userData);
 }
 
 int CB4_ShowMotorIdentfication(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    if (!context->Base->IsPresent(kMotorIdentStateParameter) || GetUserLevel() < kMotorIdentUserLevel) widget->hide();
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    const DeviceResult<bool> present =
+        call.Device().Access([](ParaBase& base) { return base.IsPresent(kMotorIdentStateParameter); });
+    if (present.Changed()) return 1;
+    if (!*present || GetUserLevel() < kMotorIdentUserLevel) widget->hide();
     return 1;
 }

@@ -13,7 +13,6 @@
 #include "app/services/wait.h"
 #include "app/services/window_handler.h"
 #include "bus/base/basic_bus.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/drive_runs/drive_watch.h"
 #include "families/drive_runs/parameter_freeze.h"
@@ -55,16 +54,16 @@ RuvexTestSignalState& State() {
 
 const platform::ResetHook kResetTestSignalState([] { State() = RuvexTestSignalState{}; });
 
-// The drive's state, read through the bus of the window's own base.
-uint16_t ReadState(const WindowCallContext& call, DeviceSetupContext* context) {
+// The drive's state, read through the bus of the window's own base; no
+// device once the call's world changed.
+uint16_t ReadState(WindowCallContext& call) {
     Main* main = call.GetMain();
-    DataBus* bus = context != nullptr && context->Base != nullptr ? context->Base->GetBus() : nullptr;
-    if (main == nullptr || bus == nullptr) return kDeviceStateNoDevice;
-    return bus->ReadDeviceState(main->GetActiveAddress());
-}
-
-bool ShowDeviceErrorFor(DeviceSetupContext* context, GwCore* parent) {
-    return ShowErrorMessageFor(kDeviceErrorMessage, context->Base.get(), parent);
+    const DeviceResult<uint16_t> state = call.Device().Access([&](ParaBase& base) -> uint16_t {
+        DataBus* bus = base.GetBus();
+        if (main == nullptr || bus == nullptr) return kDeviceStateNoDevice;
+        return bus->ReadDeviceState(main->GetActiveAddress());
+    });
+    return state.Changed() ? kDeviceStateNoDevice : *state;
 }
 
 // Writes in order; the first failure shows error 5 for the base and ends.
@@ -73,14 +72,27 @@ struct SignalWrite {
     int element;
     double value;
 };
-bool WriteAll(OnOffBase* base, std::initializer_list<SignalWrite> writes, GwCore* frame) {
+// Once the world changed, the writing ends without a box.
+bool WriteAll(WindowDevice& device, std::initializer_list<SignalWrite> writes, GwCore* frame) {
     for (const SignalWrite& w : writes) {
-        if (base->WriteValue(w.number, w.value, w.element) != 0) {
-            ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
+        const DeviceResult<int> written = device.Store(w.number, w.value, w.element);
+        if (written.Changed()) return false;
+        if (!written.Ok()) {
+            static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
             return false;
         }
     }
     return true;
+}
+
+// 15 := 1, the drive's stop; a refusal shows error 5 (no box once the world
+// changed). True when the drive took it.
+bool StopDrive(WindowDevice& device, GwCore* frame) {
+    const DeviceResult<int> stopped = device.Store(kDriveCommandParameter, 1.0);
+    if (stopped.Changed()) return false;
+    if (stopped.Ok()) return true;
+    static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
+    return false;
 }
 
 // The text of the amplitude field; empty when there is none.
@@ -92,15 +104,17 @@ std::string AmplitudeText(GwCore* frame) {
 // One look for the signal's end: 120 back at 0. A failed read shows error 5
 // (the activity message stands until the watch returns) and ends the wait;
 // a recording that has stopped goes to the plot tool, one whose export
-// fails is stopped.
-bool SignalEnded(DeviceSetupContext* context, ScopeRecorder& scope, GwCore* widget, GwEvent* event, GwUD userData) {
-    double command = 0.0;
-    if (context->ReadDouble(kTestCommandParameter, &command) != 0) {
-        ShowDeviceErrorFor(context, widget->frame());
+// fails is stopped. A changed world ends the wait without a box.
+bool SignalEnded(WindowCallContext& call, ScopeRecorder& scope, GwCore* widget, GwEvent* event, GwUD userData) {
+    WindowDevice device = call.Device();
+    const DeviceResult<double> command = device.ReadDouble(kTestCommandParameter);
+    if (command.Changed()) return true;
+    if (!command.Ok()) {
+        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, widget->frame()));
         return true;
     }
-    if (command != 0.0) return false;
-    if (scope.IsStopped() && !PlotTestSignalRecording(scope, widget, event, userData)) scope.Stop();
+    if (*command != 0.0) return false;
+    if (scope.IsStopped() && !PlotTestSignalRecording(call, scope, widget, event, userData)) scope.Stop();
     return true;
 }
 
@@ -129,13 +143,13 @@ void SetUpTestSignalRecorder(ScopeRecorder& scope, double scale) {
     scope.Start();
 }
 
-bool WriteTestSignalShape(OnOffBase* base, double scale, GwCore* frame) {
+bool WriteTestSignalShape(WindowDevice& device, double scale, GwCore* frame) {
     return WriteAll(
-        base, {{kTestSignalShapeParameter, 0, 0.0}, {kTestSignalShapeParameter, 1, kShapeFactor * scale}}, frame);
+        device, {{kTestSignalShapeParameter, 0, 0.0}, {kTestSignalShapeParameter, 1, kShapeFactor * scale}}, frame);
 }
 
-bool StartTestSignal(OnOffBase* base, double amplitude, GwCore* frame) {
-    return WriteAll(base,
+bool StartTestSignal(WindowDevice& device, double amplitude, GwCore* frame) {
+    return WriteAll(device,
                     {{kTestSignalShapeParameter, 2, amplitude},
                      {kTestSignalTimesParameter, 0, 0.0},
                      {kTestSignalTimesParameter, 1, 3.0},
@@ -144,8 +158,8 @@ bool StartTestSignal(OnOffBase* base, double amplitude, GwCore* frame) {
                     frame);
 }
 
-bool PlotTestSignalRecording(ScopeRecorder& scope, GwCore* widget, GwEvent* event, GwUD userData) {
-    const WindowCallContext call(widget);
+bool PlotTestSignalRecording(WindowCallContext& call, ScopeRecorder& scope, GwCore* widget, GwEvent* event,
+                             GwUD userData) {
     if (!scope.ReadAndExport()) return false;
     OpenPlotFirst(widget, event, userData);
     WindowHandler& windows = call.Windows();
@@ -153,32 +167,30 @@ bool PlotTestSignalRecording(ScopeRecorder& scope, GwCore* widget, GwEvent* even
     return true;
 }
 
-bool PrepareDriveForTest(DeviceSetupContext* context, GwCore* widget) {
+bool PrepareDriveForTest(WindowCallContext& call, GwCore* widget) {
     // A window closed, a setup window made again or another device during a
-    // wait ends the preparation as a refusal does, with nothing more written.
-    WindowCallContext call(widget);
+    // wait, a read or a box ends the preparation as a refusal does, with
+    // nothing more written and no box.
+    WindowDevice device = call.Device();
     const GwRef<> frame(widget != nullptr ? widget->frame() : nullptr);
     int retries = kReadyRetries;
     bool running = false;
     for (;;) {
         bool ready = false;
-        switch (ReadState(call, context)) {
+        switch (ReadState(call)) {
             case 2:
                 ready = true;
                 break;
             case 0:
             case 1:
             case 10:
-                if (!call.Ask([&] { return ShowQuestionMessage(kTestNotReadyQuestion, frame); }).value_or(false))
+                if (call.Question([&] { return ShowQuestionMessage(kTestNotReadyQuestion, frame); }) != Answer::kYes)
                     return false;
                 break;
             case 5:
             case 7:
                 // A drive that did not take the stop is not ready.
-                if (context->StoreDouble(kDriveCommandParameter, 1.0) != 0) {
-                    ShowDeviceErrorFor(context, frame);
-                    return false;
-                }
+                if (!StopDrive(device, frame)) return false;
                 if (!call.Wait(kStopWaitMs)) return false;
                 break;
             case 3:
@@ -188,7 +200,7 @@ bool PrepareDriveForTest(DeviceSetupContext* context, GwCore* widget) {
                 // A question whose yes did nothing would leave the user
                 // believing the test goes on: yes looks again (once the
                 // user has stopped the drive), no ends the test here.
-                if (!call.Ask([&] { return ShowQuestionMessage(kTestRunningQuestion, frame); }).value_or(false))
+                if (call.Question([&] { return ShowQuestionMessage(kTestRunningQuestion, frame); }) != Answer::kYes)
                     return false;
                 running = true;
                 break;
@@ -199,7 +211,7 @@ bool PrepareDriveForTest(DeviceSetupContext* context, GwCore* widget) {
         if (ready) return retries >= 0;
         if (retries < 0) {
             // Still running after every look: the test did not start.
-            if (running && frame) ShowErrorMessage(kDriveRunningMessage, frame);
+            if (running && frame && call.Unchanged()) ShowErrorMessage(kDriveRunningMessage, frame);
             return false;
         }
         --retries;
@@ -208,68 +220,72 @@ bool PrepareDriveForTest(DeviceSetupContext* context, GwCore* widget) {
 }
 
 int CB_ShowCurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    GwCore* frame = widget->frame();
-    double current = 0.0;
-    if (context->ReadDouble(kMotorCurrentParameter, &current) != 0) {
-        ShowDeviceErrorFor(context, frame);
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    GwCore* frame = call.Window();
+    const DeviceResult<double> current = device.ReadDouble(kMotorCurrentParameter);
+    // The read lets events run: a window closed meanwhile is not filled.
+    if (current.Changed()) return 1;
+    if (!current.Ok()) {
+        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
         return 1;
     }
     if (GwCore* field = frame->frame_child(kCurrentAmplitudeName)) {
-        field->set_text(GwString::FromDouble(kProposalFactor * current).c_str());
+        field->set_text(GwString::FromDouble(kProposalFactor * *current).c_str());
     }
     return 1;
 }
 
 int CB4_Show4CurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    GwCore* field = widget->child(kCurrentAmplitudeName);
-    if (field == nullptr) return 1;
-    double& current = State().MotorCurrent;
-    if (context->ReadDouble(kMotorCurrentParameter, &current) != 0) {
-        ShowDeviceErrorFor(context, widget->frame());
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    if (widget->child(kCurrentAmplitudeName) == nullptr) return 1;
+    const GwRef<> self(widget);
+    WindowDevice device = call.Device();
+    const DeviceResult<double> current = device.ReadDouble(kMotorCurrentParameter);
+    if (current.Changed() || !self) return 1;
+    if (!current.Ok()) {
+        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, self->frame()));
         return 1;
     }
-    ShowAmplitudeProposal(field, current);
+    State().MotorCurrent = *current;
+    if (GwCore* field = self->child(kCurrentAmplitudeName)) ShowAmplitudeProposal(field, *current);
     return 1;
 }
 
 int CB_4_200_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     // Held across the waits: a window closed, a setup window made again or
     // another device meanwhile ends the callback with nothing more written.
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
     // The user confirms the risk before the drive is changed in any way.
-    if (!call.Ask([&] { return ShowRiskNoteTuning(frame); }).value_or(false) || !self) return 1;
+    if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return 1;
     CB_DvFctTakeIt(widget, event, userData);
     if (!call.Unchanged()) return 1;
-    if (ReadState(call, context) == 5) {
-        if (context->StoreDouble(kDriveCommandParameter, 1.0) != 0) {
-            ShowDeviceErrorFor(context, frame);
-            return 1;
-        }
+    if (ReadState(call) == 5) {
+        if (!StopDrive(device, frame)) return 1;
         GwWaitObject wait;
         if (!call.Wait(kStopWaitMs)) return 1;
     }
-    if (!PrepareDriveForTest(context, widget)) return 1;
+    if (!PrepareDriveForTest(call, widget)) return 1;
     const std::string text = AmplitudeText(frame);
     if (text.empty()) return 1;
     const double amplitude = std::atof(text.c_str());
-    OnOffBase* base = context->Base.get();
-    ScopeRecorder scope(std::shared_ptr<ParaBase>(context->weak_from_this().lock(), base), kTestSignalSetupFile200);
+    const std::shared_ptr<OnOffBase> base = call.SetupBaseRef();
+    if (base == nullptr) return 1;
+    ScopeRecorder scope(base, kTestSignalSetupFile200);
     scope.Stop();
     SetUpTestSignalRecorder(scope, amplitude);
-    if (!WriteTestSignalShape(base, amplitude, frame) || !StartTestSignal(base, amplitude, frame)) return 1;
+    if (!WriteTestSignalShape(device, amplitude, frame) || !StartTestSignal(device, amplitude, frame)) return 1;
     const bool ended = WatchDriveRun(
         kDriveCommandPasses,
         kTestSignalActivity,
         frame,
-        [&](auto&) { return SignalEnded(context, scope, self, event, userData); },
+        [&](auto&) { return SignalEnded(call, scope, self, event, userData); },
         [&call] { return call.Unchanged(); });
     if (!ended && call.Unchanged()) {
         scope.Stop();
@@ -282,31 +298,33 @@ int CB4_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
+    WindowDevice device = call.Device();
     // Held across the waits: a window closed meanwhile ends the callback,
     // the recorder stopped and the frozen parameters written back; a setup
     // window made again or another device ends it as well.
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
     // The user confirms the risk before the freeze writes the gains to 0.
-    if (!call.Ask([&] { return ShowRiskNoteTuning(frame); }).value_or(false) || !self) return 1;
+    if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return 1;
     ParameterFreeze freeze(WeakBaseRef(*context), frame);
     if (!freeze.Active()) return 1;
     CB_DvFctTakeIt(widget, event, userData);
     if (!call.Unchanged()) return 1;
-    if (!PrepareDriveForTest(context, widget)) return 1;
+    if (!PrepareDriveForTest(call, widget)) return 1;
     const double current = State().MotorCurrent;
-    OnOffBase* base = context->Base.get();
-    ScopeRecorder scope(std::shared_ptr<ParaBase>(context->weak_from_this().lock(), base), kTestSignalSetupFile);
+    const std::shared_ptr<OnOffBase> base = call.SetupBaseRef();
+    if (base == nullptr) return 1;
+    ScopeRecorder scope(base, kTestSignalSetupFile);
     scope.Stop();
     SetUpTestSignalRecorder(scope, current);
-    if (!WriteTestSignalShape(base, current, frame)) return 1;
+    if (!WriteTestSignalShape(device, current, frame)) return 1;
     const std::string text = AmplitudeText(frame);
-    if (text.empty() || !StartTestSignal(base, std::atof(text.c_str()), frame)) return 1;
+    if (text.empty() || !StartTestSignal(device, std::atof(text.c_str()), frame)) return 1;
     const bool ended = WatchDriveRun(
         kTestSignalPasses,
         kTestSignalActivity,
         frame,
-        [&](auto&) { return SignalEnded(context, scope, self, event, userData); },
+        [&](auto&) { return SignalEnded(call, scope, self, event, userData); },
         [&call] { return call.Unchanged(); });
     if (!ended && call.Unchanged()) {
         if (frame) ShowErrorMessage(kTestTimeoutMessage);

@@ -8,10 +8,10 @@
 
 #include "toolkit/core/gw_event.h"
 
-class DeviceSetupContext;
 class GwCore;
-class OnOffBase;
 class ScopeRecorder;
+class WindowCallContext;
+class WindowDevice;
 
 inline constexpr int kTestCommandParameter = 120;
 inline constexpr int kTestSignalShapeParameter = 42;
@@ -39,8 +39,9 @@ inline constexpr int kTestSignalPasses = 9;
 // Whether the drive may start a test: waits for the ready state, asks the
 // user while it is not ready or running (yes looks again), stops a drive in
 // states 5 and 7. A drive still running at the last look is named in an
-// error box.
-bool PrepareDriveForTest(DeviceSetupContext* context, GwCore* widget);
+// error box. Works on the caller's context: false, without a box, once its
+// world changed.
+bool PrepareDriveForTest(WindowCallContext& call, GwCore* widget);
 
 // The pieces of a current-controller test signal, shared with the
 // controller set-up windows of the other families. `scale` is the current the
@@ -54,14 +55,16 @@ void ShowAmplitudeProposal(GwCore* field, double current);
 void SetUpTestSignalRecorder(ScopeRecorder& scope, double scale);
 // 42[0] := 0 and 42[1] := 0.2 x `scale`; then, to start the signal, 42[2] :=
 // `amplitude`, 43[0..2] := 0, 3, 1 and 120 := 2. The first failed write shows
-// error 5 for the base over `frame` and returns false.
-bool WriteTestSignalShape(OnOffBase* base, double scale, GwCore* frame);
-bool StartTestSignal(OnOffBase* base, double amplitude, GwCore* frame);
+// error 5 for the device over `frame` and returns false; so does a changed
+// world, without a box.
+bool WriteTestSignalShape(WindowDevice& device, double scale, GwCore* frame);
+bool StartTestSignal(WindowDevice& device, double amplitude, GwCore* frame);
 // Reads and exports the stopped recording, hands it to the plot tool
 // (`OpenPlotFirst` with the callback's widget, event and user data) and
 // brings a listed "PlotTool" window to the front. False when the export
 // failed.
-bool PlotTestSignalRecording(ScopeRecorder& scope, GwCore* widget, GwEvent* event, GwUD userData);
+bool PlotTestSignalRecording(WindowCallContext& call, ScopeRecorder& scope, GwCore* widget, GwEvent* event,
+                             GwUD userData);
 
 int CB_ShowCurrentAmplitude(GwCore* widget, GwEvent* event, GwUD userData);
 int CB4_Show4CurrentAmplitude(GwCore* widget, GwEvent* event, GwUD userData);

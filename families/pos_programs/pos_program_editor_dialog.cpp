@@ -63,7 +63,7 @@ void EditFile(const WindowSurroundings& call) {
     const std::string path = chooser.selection();
     TheDialogState().Directory = DirectoryOfPath(path);
     if (!MakeEmptyFileIfNew(path, call.GetMainWindow())) return;
-    platform::StartProgram(GetPosProgEditor(), {"\"" + path + "\""}, false);
+    StartPosProgEditor({"\"" + path + "\""}, path, false, call.GetMainWindow());
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ std::string& RememberedPosProgramDirectory() { return TheDialogState().Directory
 void RunPosProgEditorWaiting(const WindowSurroundings& call, const std::vector<std::string>& arguments) {
     GwCore* main = call.GetMainWindow();
     if (main != nullptr) main->minimize();
-    platform::StartProgram(GetPosProgEditor(), arguments, true);
+    StartPosProgEditor(arguments, arguments.empty() ? std::string() : arguments.back(), true, main);
     if (main != nullptr) main->maximize();
 }
 

@@ -94,19 +94,21 @@ void EndAbandonedRun(const WindowCallContext& call, double mode) {
         return;
     }
     const bool reachable = call.SetupUnchanged() && call.ActiveDeviceUnchanged();
-    DeviceSetupContext* context = reachable ? call.Setup() : nullptr;
-    if (context == nullptr || context->Base == nullptr) {
+    std::shared_ptr<OnOffBase> base = reachable ? call.SetupBaseRef() : nullptr;
+    if (base == nullptr) {
         ShowInfoMessageWith(kIdentLeftMessage, {platform::Format("%g", mode)});
         return;
     }
-    IdentAccess restore(std::shared_ptr<OnOffBase>(call.SetupRef(), context->Base.get()));
+    // The window is closed, so the call's own check would refuse: the
+    // restore reaches the drive the run changed, checked by the two above.
+    IdentAccess restore(std::move(base));
     const bool stopped = restore.WriteQuiet(kIdentCommand, kIdentStopCommand);
     const bool modeBack = restore.WriteQuiet(kIdentOperatingMode, mode);
     if (modeBack) RestoreScopeSettings();
     if (stopped && modeBack) {
         ShowInfoMessage(kIdentGivenUpInfo);
     } else {
-        ShowErrorMessageFor(kIdentAccessError, context->Base.get());
+        ShowErrorMessageFor(kIdentAccessError, restore.Base());
     }
 }
 
@@ -137,15 +139,16 @@ private:
 // run had it and names what it left.
 int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr || context->Base == nullptr) return 1;
+    if (call.SetupBaseRef() == nullptr) return 1;
     IdentAccess access(call);
     OnOffBase* base = access.Base();
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
-    if (!ShowRiskNoteTuning(frame) || !call.Unchanged() || !self) return 1;
+    if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return 1;
     if (IsDeviceControlOpen(base)) {
-        if (!ShowQuestionMessage(kCloseControlWindowsForIdentQuestion, frame) || !call.Unchanged()) return 1;
+        if (call.Question([&] { return ShowQuestionMessage(kCloseControlWindowsForIdentQuestion, frame); }) !=
+            Answer::kYes)
+            return 1;
         CloseDeviceControlWindows(base);
         if (!self || !call.Unchanged()) return 1;
     }
@@ -181,7 +184,9 @@ int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
     if (!access.Write(kIdentOperatingMode, mode)) return 0;
     RestoreScopeSettings();
     if (identified) {
-        if (!self || !ShowQuestionMessage(kStoreIdentResultsQuestion, frame) || !self || !call.Unchanged()) return 1;
+        if (!self) return 1;
+        const Answer store = call.Question([&] { return ShowQuestionMessage(kStoreIdentResultsQuestion, frame); });
+        if (store != Answer::kYes || !self) return 1;
         return CB_SaveDevice(self, event, userData);
     }
     if (self) ShowInfoMessage(kIdentFailedInfo, frame);
@@ -191,8 +196,7 @@ int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
 
 int CB_CloseMotorIdent(GwCore* widget, GwEvent* /*event*/, GwUD /*userData*/) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr || context->Base == nullptr) return 1;
+    if (call.SetupBaseRef() == nullptr) return 1;
     IdentAccess access(call);
     double state = 0.0;
     if (!access.Read(kIdentState, &state)) return 0;
@@ -200,9 +204,9 @@ int CB_CloseMotorIdent(GwCore* widget, GwEvent* /*event*/, GwUD /*userData*/) {
     // The drive is told to stop only while the window's device is the one
     // asked about. Kept running, the run of this window (if one waits)
     // leaves the drive alone when it ends.
-    const bool keep = ShowQuestionMessage(kIdentStillRunningQuestion, call.Window());
-    if (!call.Unchanged()) return 1;
-    if (keep) {
+    const Answer keep = call.Question([&] { return ShowQuestionMessage(kIdentStillRunningQuestion, call.Window()); });
+    if (keep == Answer::kChanged) return 1;
+    if (keep == Answer::kYes) {
         State().KeepDriveRunning = true;
         return 1;
     }

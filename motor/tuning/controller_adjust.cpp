@@ -9,7 +9,6 @@
 #include "devicewin/parameter_widgets/conditions.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/widget_binding/widget_changes.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "devicewin/window_frame/parameter_properties.h"
 #include "devicewin/window_frame/take_over.h"
@@ -60,20 +59,21 @@ bool ReadAdjustValues(ControllerAdjustData& data, WindowCallContext& call) {
         {kSpeedLoopDelayParameter, &data.SpeedLoopDelay},
         {kPositionLoopDelayParameter, &data.PositionLoopDelay},
     };
-    const std::shared_ptr<OnOffBase> base = data.Base.lock();
-    if (base == nullptr) return false;
+    if (data.Base.expired()) return false;
+    WindowDevice device = call.Device();
     bool complete = true;
     for (const Read& read : reads) {
-        const std::optional<int> code = call.Transfer([&] { return base->ReadValue(read.number, read.into); });
-        if (!code) return false;
-        if (*code == kParaNoParameter) {
+        const DeviceResult<double> value = device.ReadDouble(read.number);
+        if (value.Changed()) return false;
+        if (value.Code() == kParaNoParameter) {
             complete = false;
             continue;
         }
-        if (*code != 0) {
-            ShowErrorMessageFor(kDeviceErrorMessage, base.get(), call.Window());
+        if (!value.Ok()) {
+            static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, call.Window()));
             return false;
         }
+        *read.into = *value;
     }
     if (GwCore* parent = call.Window(); !complete && parent != nullptr) {
         for (const char* name : {kStiffnessFieldName, kStiffnessSliderName, kTakeCalculatedName}) {
@@ -90,10 +90,9 @@ const ControllerAdjustData* KeptControllerAdjustData() {
     return data ? &*data : nullptr;
 }
 
-void RecalcSpeedController(GwCore* window) {
-    DeviceSetupContext* context = window != nullptr ? DeviceContextOf(window) : nullptr;
+void RecalcSpeedController(WindowCallContext& call, GwCore* window) {
     const std::optional<ControllerAdjustData>& data = State().Data;
-    if (context == nullptr || !data) return;
+    if (window == nullptr || call.Setup() == nullptr || !data) return;
     GwCore* frame = window->frame();
     GwCore* filter = frame->frame_child(kFilterFieldName);
     GwCore* speedGain = frame->frame_child(kSpeedGainShownName);
@@ -116,10 +115,13 @@ void RecalcSpeedController(GwCore* window) {
     const std::optional<SpeedPositionSettings> settings = CalcSpeedAndPositionController(
         factor, data->SpeedLoopDelay, data->SpeedLoopDelay, data->PositionLoopDelay, filterMs, totalInertia);
     if (!settings) return;
-    OnOffBase* base = context->Base.get();
-    speedGain->set_text(base->FormatDoubleValue(kSpeedGainParameter, settings->speedGain, false));
-    speedReset->set_text(base->FormatDoubleValue(kSpeedResetTimeParameter, settings->speedResetTimeMs, false));
-    positionGain->set_text(base->FormatDoubleValue(kPositionGainParameter, settings->positionGain, false));
+    // Formatting reads nothing from the drive.
+    const DeviceResult<bool> shown = call.Device().Access([&](ParaBase& base) {
+        speedGain->set_text(base.FormatDoubleValue(kSpeedGainParameter, settings->speedGain, false));
+        speedReset->set_text(base.FormatDoubleValue(kSpeedResetTimeParameter, settings->speedResetTimeMs, false));
+        positionGain->set_text(base.FormatDoubleValue(kPositionGainParameter, settings->positionGain, false));
+    });
+    if (shown.Changed()) return;
     if (GwCore* take = frame->frame_child(kTakeCalculatedName)) take->enable();
 }
 
@@ -136,29 +138,34 @@ int CB2_NewCtrlAdjustData(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB5_RefreshCtrlPara(GwCore* widget, GwEvent* event, GwUD userData) {
-    std::optional<ControllerAdjustData>& data = State().Data;
-    if (!data || data->Base.expired() || widget == nullptr) return 1;
+    if (widget == nullptr) return 1;
     WindowCallContext call(widget);
+    std::optional<ControllerAdjustData>& data = State().Data;
+    // A dialog without a setup context, or one outliving the data's, reads
+    // nothing.
+    if (!data || data->Base.expired() || call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     ReadAdjustValues(*data, call);
     if (!call.Unchanged()) return 1;
-    RecalcSpeedController(frame->parent());
+    RecalcSpeedController(call, frame->parent());
     CB_CloseDeviceWindow(widget, event, userData);
     return 1;
 }
 
 int CB2_NewScdscSliderValue(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
     auto* slider = dynamic_cast<GwSlider*>(widget);
     if (slider == nullptr) return 1;
     if (GwCore* field = widget->frame_child(kStiffnessFieldName)) {
         field->set_text(GwString::FromDouble(slider->value()).c_str());
     }
-    RecalcSpeedController(widget->frame());
+    RecalcSpeedController(call, widget->frame());
     return 1;
 }
 
 int CB2_NewScdscValue(GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
     GwCore* field = widget->frame_child(kStiffnessFieldName);
     auto* slider = widget->frame_child<GwSlider>(kStiffnessSliderName);
     if (field == nullptr || slider == nullptr || field->text().empty()) return 1;
@@ -168,12 +175,15 @@ int CB2_NewScdscValue(GwCore* widget, GwEvent*, GwUD) {
         field->set_text(GwString::FromDouble(value).c_str());
     }
     slider->set_value(value);
-    RecalcSpeedController(widget->frame());
+    RecalcSpeedController(call, widget->frame());
     return 1;
 }
 
 int CB5_NewEctfValue(GwCore* widget, GwEvent* event, GwUD userData) {
-    if (widget != nullptr) RecalcSpeedController(widget->frame());
+    if (widget != nullptr) {
+        WindowCallContext call(widget);
+        RecalcSpeedController(call, widget->frame());
+    }
     return CB_DvFctParaProperties(widget, event, userData);
 }
 
@@ -203,7 +213,8 @@ int CB2_TakeCalculatedCtrlData(GwCore* widget, GwEvent* event, GwUD userData) {
 
 int CB2_CallTypedMotorData(GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    if (DeviceContextOf(widget) == nullptr) {
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) {
         CB_CloseDeviceWindow(widget, event, userData);
         return 1;
     }

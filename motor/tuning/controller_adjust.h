@@ -11,6 +11,7 @@
 
 class DeviceSetupContext;
 class GwCore;
+class WindowCallContext;
 class OnOffBase;
 
 // Parameters the adjustment reads, in the order it reads them.
@@ -56,8 +57,10 @@ const ControllerAdjustData* KeptControllerAdjustData();
 
 // Recomputes the speed and position controller of the set-up window `window`
 // and shows the results ("SCG", "SCTLG", "PCG"); leaves them when a field
-// is empty or the calculation gives no result.
-void RecalcSpeedController(GwCore* window);
+// is empty or the calculation gives no result. The numbers are formatted
+// for the device of the caller's context (a window without a setup context
+// is left as it is).
+void RecalcSpeedController(WindowCallContext& call, GwCore* window);
 
 int CB2_NewCtrlAdjustData(GwCore* widget, GwEvent* event, GwUD userData);
 int CB5_RefreshCtrlPara(GwCore* widget, GwEvent* event, GwUD userData);

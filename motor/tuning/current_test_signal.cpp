@@ -16,6 +16,7 @@
 #include "families/setup_contexts/setup_context.h"
 #include "families/setup_contexts/setup_context_ref.h"
 #include "motor/tuning/drive_ready.h"
+#include "parameters/parabase/on_off_base.h"
 #include "platform/base/reset_hooks.h"
 #include "scope/recorder/scope_recorder.h"
 #include "toolkit/core/gw_core.h"
@@ -38,13 +39,14 @@ const platform::ResetHook kResetSignalState([] { State() = CurrentTestSignalStat
 
 // One look at the drive: the signal's state, and at its end the recording
 // read, exported and plotted. True when the run has ended.
-bool LookAtSignal(OnOffBase* base, ScopeRecorder& scope, std::optional<ActivMessage>& activity, GwCore* widget,
+bool LookAtSignal(WindowCallContext& call, ScopeRecorder& scope, std::optional<ActivMessage>& activity, GwCore* widget,
                   GwEvent* event, GwUD userData) {
     GwCore* frame = widget->frame();
+    WindowDevice device = call.Device();
     double command = 0.0;
     double state = 0.0;
-    if (!ReadDuringRun(base, kIdentCommandParameter, &command, activity, frame) ||
-        !ReadDuringRun(base, kIdentStateParameter, &state, activity, frame)) {
+    if (!ReadInRun(device, kIdentCommandParameter, &command, activity, frame) ||
+        !ReadInRun(device, kIdentStateParameter, &state, activity, frame)) {
         return true;
     }
     const int whole = static_cast<int>(state);
@@ -55,7 +57,7 @@ bool LookAtSignal(OnOffBase* base, ScopeRecorder& scope, std::optional<ActivMess
     }
     // While the recording still runs the round counts as a waiting one.
     if ((whole != 0 && whole != 2) || !scope.IsStopped()) return false;
-    const bool plotted = PlotTestSignalRecording(scope, widget, event, userData);
+    const bool plotted = PlotTestSignalRecording(call, scope, widget, event, userData);
     activity.reset();
     if (!plotted) {
         ShowErrorMessage(kDriveRunFailedMessage, frame);
@@ -70,17 +72,20 @@ double CurrentTestSignalRatedCurrent() { return State().RatedCurrent; }
 
 int CB_Show2CurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     const GwRef<> self(widget);
-    double& current = State().RatedCurrent;
-    if (context->Base->ReadValue(kRatedCurrentParameter, &current) != 0) {
-        if (call.Unchanged()) ShowErrorMessageFor(kDeviceErrorMessage, context->Base.get(), call.Window());
+    const DeviceResult<double> current = device.ReadDouble(kRatedCurrentParameter);
+    // The read lets events run: a window closed meanwhile is not filled, and
+    // no box follows.
+    if (current.Changed()) return 1;
+    if (!current.Ok()) {
+        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, call.Window()));
         return 1;
     }
-    // The read lets events run: a window closed meanwhile is not filled.
-    if (!self || !call.Unchanged()) return 1;
-    if (GwCore* field = self->frame_child(kAmplitudeFieldName)) ShowAmplitudeProposal(field, current);
+    State().RatedCurrent = *current;
+    if (!self) return 1;
+    if (GwCore* field = self->frame_child(kAmplitudeFieldName)) ShowAmplitudeProposal(field, *current);
     return 1;
 }
 
@@ -92,39 +97,44 @@ int CB_2_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
+    WindowDevice device = call.Device();
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
-    const std::optional<bool> risk = call.Ask([&] { return ShowRiskNoteTuning(frame); });
-    if (!risk || !*risk || !self) return 1;
-    OnOffBase* base = context->Base.get();
+    if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return 1;
     // Declared first, so that the recorder's settings are back before the
     // frozen parameters are written back.
     ParameterFreeze freeze(WeakBaseRef(*context), frame);
     if (!freeze.Active()) return 1;
     CB_DvFctTakeIt(widget, event, userData);
-    if (!WaitDriveReadyForTest(frame, context) || !call.Unchanged()) return 1;
+    if (!WaitDriveReadyForTest(call, frame) || !call.Unchanged()) return 1;
 
     const double current = State().RatedCurrent;
-    ScopeRecorder scope(std::shared_ptr<ParaBase>(call.SetupRef(), base), kCtrlTestSignalSetupFile);
+    const std::shared_ptr<OnOffBase> base = call.SetupBaseRef();
+    if (base == nullptr) return 1;
+    ScopeRecorder scope(base, kCtrlTestSignalSetupFile);
     scope.Stop();
     SetUpTestSignalRecorder(scope, current);
-    if (!WriteTestSignalShape(base, current, frame)) return 1;
+    if (!WriteTestSignalShape(device, current, frame)) return 1;
     GwCore* field = frame->frame_child(kAmplitudeFieldName);
     const std::string amplitude = field != nullptr ? field->text() : std::string();
     if (amplitude.empty()) {
         scope.Stop();
         return 1;
     }
-    if (!StartTestSignal(base, std::atof(amplitude.c_str()), frame)) return 1;
+    if (!StartTestSignal(device, std::atof(amplitude.c_str()), frame)) return 1;
 
-    const bool ended = WatchDriveRun(kTestSignalRounds, kWaitingForDriveActivity, frame, [&](auto& activity) {
-        return !call.Unchanged() || LookAtSignal(base, scope, activity, self, event, userData);
-    });
+    const bool ended = WatchDriveRun(
+        kTestSignalRounds,
+        kWaitingForDriveActivity,
+        frame,
+        [&](auto& activity) { return LookAtSignal(call, scope, activity, self, event, userData); },
+        [&call] { return call.Unchanged(); });
     if (!ended) {
         if (frame && call.Unchanged()) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
-        // The recorder of the same drive is stopped as after a timeout;
-        // nothing goes to a drive that is no longer the active one.
-        if (call.ActiveDeviceUnchanged()) scope.Stop();
+        // The recorder of the same drive is stopped as after a timeout (so
+        // is a closed window's); nothing goes to a drive that is no longer
+        // the active one or whose setup window was made again.
+        if (call.ActiveDeviceUnchanged() && call.SetupUnchanged()) scope.Stop();
     }
     return 1;
 }

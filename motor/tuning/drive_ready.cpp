@@ -3,36 +3,41 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
-#include "families/setup_contexts/setup_context.h"
+#include "parameters/parabase/para_base.h"
 
 namespace {
 
+constexpr int kDeviceErrorMessage = 5;
 constexpr uint32_t kRetryWaitMs = 500;
 // Bits of the status word that say the drive is running.
 constexpr uint16_t kRunningBits = 0xC000;
 
 }  // namespace
 
-bool WaitDriveReadyForTest(GwCore* window, DeviceSetupContext* context) {
-    OnOffBase* base = context->Base.get();
+bool WaitDriveReadyForTest(WindowCallContext& call, GwCore* window) {
     // A window closed, its setup context made again, the devices uncoupled
-    // or another device made active during a wait or a box end the check as
-    // a refusal does, before the next read.
-    WindowCallContext call(window);
+    // or another device made active during a wait, a read or a box end the
+    // check as a refusal does, before the next read and without a box.
     const auto ask = [&](int question) {
-        const std::optional<bool> yes = call.Ask([&] { return ShowQuestionMessage(question, window); });
-        return yes && *yes;
+        return call.Question([&] { return ShowQuestionMessage(question, window); }) == Answer::kYes;
     };
+    WindowDevice device = call.Device();
     int busyRounds = 0;
     for (;;) {
         uint16_t state = 0;
         uint16_t status = 0;
-        int code = base->ReadValueU16(kDriveStateParameter, &state);
-        if (code == 0) code = base->ReadValueU16(kDriveStatusWordParameter, &status);
-        if (ReportDeviceAccessError(code, window, base)) return false;
+        const DeviceResult<int> read = device.Access([&](ParaBase& base) {
+            int code = base.ReadValueU16(kDriveStateParameter, &state);
+            if (code == 0) code = base.ReadValueU16(kDriveStatusWordParameter, &status);
+            return code;
+        });
+        if (read.Changed()) return false;
+        if (*read != 0) {
+            static_cast<void>(device.DeviceError(kDeviceErrorMessage, window));
+            return false;
+        }
         if (state <= 2) {
             if (!ask(kDriveNotReadyQuestion)) return false;
             break;
@@ -55,4 +60,16 @@ bool WaitDriveReadyForTest(GwCore* window, DeviceSetupContext* context) {
         if (!call.Wait(kRetryWaitMs)) return false;
     }
     return call.Wait(kRetryWaitMs);
+}
+
+bool ReadInRun(WindowDevice& device, int number, double* out, std::optional<ActivMessage>& activity, GwCore* frame) {
+    const DeviceResult<double> read = device.ReadDouble(number);
+    if (read.Changed()) return false;
+    if (!read.Ok()) {
+        activity.reset();
+        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
+        return false;
+    }
+    *out = *read;
+    return true;
 }

@@ -2,8 +2,13 @@
 // while the drive is busy, asks while it is not ready or still running.
 #pragma once
 
-class DeviceSetupContext;
+#include <optional>
+
+#include "app/services/activity_message.h"
+
 class GwCore;
+class WindowCallContext;
+class WindowDevice;
 
 inline constexpr int kDriveStateParameter = 403;
 inline constexpr int kDriveStatusWordParameter = 410;
@@ -15,6 +20,13 @@ inline constexpr int kDriveRunFailedMessage = 144;
 // Rounds of 500 ms a busy state (above 8) is waited for.
 inline constexpr int kBusyStateRounds = 20;
 
-// Whether the test may go on; waits 500 ms before it says yes. `window` is
-// the parent of the boxes.
-bool WaitDriveReadyForTest(GwCore* window, DeviceSetupContext* context);
+// Whether the test may go on; waits 500 ms before it says yes. Reads the
+// device of the caller's context; `window` is the parent of the boxes.
+// False without a box once the caller's world changed.
+bool WaitDriveReadyForTest(WindowCallContext& call, GwCore* window);
+
+// One read of `number` during a drive run (the device's read rule); a
+// failure removes the activity message and shows error 5 for the device
+// over `frame`. False as well, without a box, once the caller's world
+// changed.
+bool ReadInRun(WindowDevice& device, int number, double* out, std::optional<ActivMessage>& activity, GwCore* frame);

@@ -15,6 +15,7 @@
 #include "families/setup_contexts/setup_context.h"
 #include "motor/tuning/current_test_signal.h"
 #include "motor/tuning/drive_ready.h"
+#include "parameters/parabase/para_base.h"
 #include "scope/rounding/significant_digits.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_ref.h"
@@ -27,19 +28,20 @@ constexpr double kAutoTuningStart = 1.0;
 // The auto-tuning's residue is judged on two significant digits, rounded up.
 constexpr int kResidueDigits = 2;
 
-// Whether the drive may run: a context and the risk note accepted, with the
-// call's world unchanged after the note. Null when not.
-DeviceSetupContext* ContextForRun(WindowCallContext& call) {
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return nullptr;
-    const std::optional<bool> accepted = call.Ask([&] { return ShowRiskNoteTuning(call.Window()); });
-    return accepted && *accepted ? call.Setup() : nullptr;
+// Whether the drive may run: a setup context and the risk note accepted,
+// with the call's world unchanged after the note.
+bool MayRun(WindowCallContext& call) {
+    if (call.Setup() == nullptr) return false;
+    return call.Question([&] { return ShowRiskNoteTuning(call.Window()); }) == Answer::kYes;
 }
 
-// Writes the start value; a failure shows error 5.
-bool Start(OnOffBase* base, int number, double value, GwCore* frame) {
-    if (base->WriteValue(number, value) == 0) return true;
-    ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
+// Writes the start value; a failure shows error 5 (no box once the world
+// changed).
+bool Start(WindowDevice& device, int number, double value, GwCore* frame) {
+    const DeviceResult<int> written = device.Store(number, value);
+    if (written.Changed()) return false;
+    if (written.Ok()) return true;
+    static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
     return false;
 }
 
@@ -51,19 +53,17 @@ bool Start(OnOffBase* base, int number, double value, GwCore* frame) {
 int CB2_DetectEncoderOffset(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
     const GwRef<> self(widget);
-    DeviceSetupContext* context = ContextForRun(call);
-    if (context == nullptr || !self) return 1;
+    if (!MayRun(call) || !self) return 1;
+    WindowDevice device = call.Device();
     const GwRef<> frame(widget->frame());
     CB_DvFctTakeIt(widget, event, userData);
-    if (!WaitDriveReadyForTest(frame, context) || !call.Unchanged()) return 1;
-    OnOffBase* base = context->Base.get();
-    if (!Start(base, kIdentCommandParameter, kEncoderOffsetCommand, frame)) return 1;
-    const bool ended = WatchDriveRun(kEncoderOffsetRounds, kEncoderOffsetActivity, frame, [&](auto& activity) {
-        if (!call.Unchanged()) return true;
+    if (!WaitDriveReadyForTest(call, frame) || !call.Unchanged()) return 1;
+    if (!Start(device, kIdentCommandParameter, kEncoderOffsetCommand, frame)) return 1;
+    const auto look = [&](std::optional<ActivMessage>& activity) {
         double command = 0.0;
         double state = 0.0;
-        if (!ReadDuringRun(base, kIdentCommandParameter, &command, activity, frame) ||
-            !ReadDuringRun(base, kIdentStateParameter, &state, activity, frame) || !call.Unchanged()) {
+        if (!ReadInRun(device, kIdentCommandParameter, &command, activity, frame) ||
+            !ReadInRun(device, kIdentStateParameter, &state, activity, frame)) {
             return true;
         }
         const int whole = static_cast<int>(state);
@@ -78,7 +78,9 @@ int CB2_DetectEncoderOffset(GwCore* widget, GwEvent* event, GwUD userData) {
         activity.reset();
         ShowErrorMessage(kDriveRunFailedMessage, frame);
         return true;
-    });
+    };
+    const bool ended =
+        WatchDriveRun(kEncoderOffsetRounds, kEncoderOffsetActivity, frame, look, [&call] { return call.Unchanged(); });
     if (!ended && frame && call.Unchanged()) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
     return 1;
 }
@@ -86,16 +88,14 @@ int CB2_DetectEncoderOffset(GwCore* widget, GwEvent* event, GwUD userData) {
 int CB_1_200_StartAutoTuning(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
     const GwRef<> self(widget);
-    DeviceSetupContext* context = ContextForRun(call);
-    if (context == nullptr || !self) return 1;
+    if (!MayRun(call) || !self) return 1;
+    WindowDevice device = call.Device();
     const GwRef<> frame(widget->frame());
-    if (!WaitDriveReadyForTest(frame, context) || !call.Unchanged()) return 1;
-    OnOffBase* base = context->Base.get();
-    if (!Start(base, kAutoTuningParameter, kAutoTuningStart, frame)) return 1;
-    const bool ended = WatchDriveRun(kAutoTuningRounds, kWaitingForDriveActivity, frame, [&](auto& activity) {
-        if (!call.Unchanged()) return true;
+    if (!WaitDriveReadyForTest(call, frame) || !call.Unchanged()) return 1;
+    if (!Start(device, kAutoTuningParameter, kAutoTuningStart, frame)) return 1;
+    const auto look = [&](std::optional<ActivMessage>& activity) {
         double residue = 0.0;
-        if (!ReadDuringRun(base, kAutoTuningParameter, &residue, activity, frame) || !call.Unchanged()) return true;
+        if (!ReadInRun(device, kAutoTuningParameter, &residue, activity, frame)) return true;
         // The drive resets the value when it is done.
         if (std::trunc(RoundToSignificantDigits(residue, kResidueDigits, true)) != 0.0) return false;
         activity.reset();
@@ -104,25 +104,29 @@ int CB_1_200_StartAutoTuning(GwCore* widget, GwEvent* event, GwUD userData) {
         }
         if (self && call.Unchanged()) CB_DvFctShowStandard(self, event, userData);
         return true;
-    });
+    };
+    const bool ended =
+        WatchDriveRun(kAutoTuningRounds, kWaitingForDriveActivity, frame, look, [&call] { return call.Unchanged(); });
     if (!ended && frame && call.Unchanged()) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
     return 1;
 }
 
 int CB_1_200_DefaultAutoTuningAdjustment(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
-    OnOffBase* base = context->Base.get();
-    int code = base->SetDefaultValue(kAutoTuningSettingsParameter);
-    if (code == 0 && base->IsOnline()) {
-        code =
-            base->WriteBusParameter(kAutoTuningSettingsParameter, 0, base->GetValueCount(kAutoTuningSettingsParameter));
-    }
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     // The write lets events run: the window's world may be gone after it.
-    if (!call.Unchanged()) return 1;
-    if (code != 0) {
-        ShowErrorMessageFor(kDeviceErrorMessage, base, call.Window());
+    const DeviceResult<int> written = device.Access([](ParaBase& base) {
+        int code = base.SetDefaultValue(kAutoTuningSettingsParameter);
+        if (code == 0 && base.IsOnline()) {
+            code = base.WriteBusParameter(
+                kAutoTuningSettingsParameter, 0, base.GetValueCount(kAutoTuningSettingsParameter));
+        }
+        return code;
+    });
+    if (written.Changed()) return 1;
+    if (*written != 0) {
+        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, call.Window()));
         return 1;
     }
     CB_DvFctShowStandard(widget, event, userData);

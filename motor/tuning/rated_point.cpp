@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,11 +11,11 @@
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "devicewin/services/device_window.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/setup_contexts/setup_context.h"
 #include "motor/ident/ident_parameters.h"
 #include "motor/tuning/rated_operating_point.h"
+#include "parameters/parabase/on_off_base.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_ref.h"
 
@@ -136,8 +137,7 @@ bool CalcRatedPoint(OnOffBase* base, double voltage, double current, double powe
 int CB5_CalcRatedPoint(GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) {
+    if (call.Setup() == nullptr) {
         CB_CloseDeviceWindow(widget, event, userData);
         return 1;
     }
@@ -160,11 +160,21 @@ int CB5_CalcRatedPoint(GwCore* widget, GwEvent* event, GwUD userData) {
         if (GwCore* window = call.Window()) window->show();
         return 1;
     }
-    OnOffBase* base = context->Base.get();
-    CalcRatedPoint(base, *voltage, *current, *power, *speed);
+    // The base stays the call's for the calculation; its reads let events
+    // run, and a world changed meanwhile gets no result window.
+    const std::shared_ptr<OnOffBase> base = call.SetupBaseRef();
+    if (base == nullptr) return 1;
+    const DeviceResult<bool> calculated =
+        call.Checked([&] { return CalcRatedPoint(base.get(), *voltage, *current, *power, *speed); });
+    if (calculated.Changed()) {
+        // As after a change during the wait: the window as it was.
+        activity.reset();
+        if (self) self->frame()->show();
+        return 1;
+    }
     if (self) {
         // The result window shows the stored values and reads nothing.
-        const StoredValuesOnly storedOnly(base);
+        const StoredValuesOnly storedOnly(base.get());
         CB_CallDeviceWindow(self, event, GwUD(kRatedPointWindowName));
     }
     activity.reset();

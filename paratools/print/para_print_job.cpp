@@ -345,7 +345,12 @@ std::vector<std::string> ParaPrintJob::WrapCell(const std::string& text, int wid
         if (end < length - 1) {
             for (int b = end; b >= start; --b) {
                 if (!IsBreak(text[b])) continue;
-                if (b >= start + w / 2) stop = b;
+                // A break from half the width on, or an earlier one when the
+                // word cut at the nominal end fits a line of its own: a word
+                // is split only where it is longer than the column.
+                int next = b + 1;
+                while (next < length && !IsBreak(text[next])) ++next;
+                if (b >= start + w / 2 || (b > start && next - (b + 1) <= w)) stop = b;
                 break;
             }
         }
@@ -386,6 +391,15 @@ std::vector<std::string> ParaPrintJob::FitCell(GwDeviceContext& dc, const std::s
             while (n > 1 && dc.text_extent(piece.substr(0, n), &extent) && extent.width > limit) {
                 --n;
                 while (n > 1 && (static_cast<unsigned char>(piece[n]) & 0xC0) == 0x80) --n;  // whole characters
+            }
+            // Cut by the font's widths: at the last break that fits, if any.
+            if (n < piece.size()) {
+                for (size_t b = n; b-- > 1;) {
+                    if (IsBreak(piece[b])) {
+                        n = b + 1;
+                        break;
+                    }
+                }
             }
             out.push_back(piece.substr(0, n));
             piece.erase(0, n);

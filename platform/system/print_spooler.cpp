@@ -37,6 +37,9 @@ public:
             request.collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies",
             count,
             &options);
+        // The pages are landscape already; the spooler is told so, so that
+        // it turns them onto its paper instead of shrinking them upright.
+        if (request.landscape) count = cupsAddOption("orientation-requested", "4", count, &options);
         const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT,
                                       request.printer.c_str(),
                                       request.pdf_path.c_str(),

@@ -21,6 +21,8 @@ struct PrintJobRequest {
     std::string title;
     int copies = 1;
     bool collate = false;
+    // The document's pages are landscape (its PDF pages are wider than high).
+    bool landscape = false;
 };
 
 // A job the spooler took has its id; one it did not has id 0 and the

@@ -48,6 +48,11 @@ GwItemList::SelectWay ClickWay(const QAbstractItemView* view);
 // its mouse event, with the row and the place in the list; a popup that
 // the list's binding opens comes up where the pointer is.
 void ConnectContextClick(QAbstractItemView* view, GwItemList* list);
+// After a key moved a list view's current row (the arrows, Page Up and
+// Down, Home, End), the list selects that row as a click would: alone, or
+// with Shift as a range from where the selection began; with Ctrl only the
+// cursor moves. So Return acts on the row the user sees highlighted.
+void SelectKeyedRow(QAbstractItemView* view, GwItemList* list, int before, Qt::KeyboardModifiers keys);
 // A list view's selection style for a list of single or multiple selection.
 void SetSelectionStyle(QAbstractItemView* view, bool multiple);
 const Adapter& TabBookAdapter();

@@ -13,14 +13,48 @@
 namespace screen {
 namespace {
 
+// A push button that ends every press with a release: Qt reports none when
+// the mouse is let go beside the key without a move out of it first, and a
+// held key (a jog key) must hear its end.
+class HeldKeyButton : public QPushButton {
+public:
+    explicit HeldKeyButton(QWidget* parent) : QPushButton(parent) {
+        connect(this, &QAbstractButton::pressed, [this] { held_ = true; });
+        connect(this, &QAbstractButton::released, [this] { held_ = false; });
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QPushButton::mouseReleaseEvent(event);
+        if (held_) emit released();
+    }
+
+private:
+    bool held_ = false;
+};
+
 class PushButtonAdapterImpl : public Adapter {
 public:
-    QWidget* Create(GwCore*, QWidget* parent) const override { return new QPushButton(parent); }
+    QWidget* Create(GwCore*, QWidget* parent) const override { return new HeldKeyButton(parent); }
     void Connect(GwCore* widget, QWidget* q) const override {
-        QObject::connect(
-            static_cast<QPushButton*>(q),
-            &QAbstractButton::clicked,
-            [button = GwRef(static_cast<GwPushButton*>(widget))] { Act(button, [&] { button->click(); }); });
+        auto* push = static_cast<QPushButton*>(q);
+        QObject::connect(push, &QAbstractButton::clicked, [button = GwRef(static_cast<GwPushButton*>(widget))] {
+            Act(button, [&] { button->click(); });
+        });
+        // A key held down (a jog key: one with a button binding) hears its
+        // press and its release; Qt reports the release also when the mouse
+        // leaves the key first or the key loses the focus while held. A key
+        // without the binding is a plain button: its click is all.
+        QObject::connect(push, &QAbstractButton::pressed, [button = GwRef(static_cast<GwPushButton*>(widget))] {
+            Act(button, [&] {
+                if (button->has_binding(GwCB_BUTTON)) button->press();
+            });
+        });
+        QObject::connect(push, &QAbstractButton::released, [button = GwRef(static_cast<GwPushButton*>(widget))] {
+            Act(button, [&] {
+                if (button->has_binding(GwCB_BUTTON)) button->release();
+            });
+        });
     }
     void Sync(GwCore* widget, QWidget* q) const override {
         auto* button = static_cast<QPushButton*>(q);

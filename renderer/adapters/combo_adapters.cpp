@@ -4,6 +4,7 @@
 // the user is the model's, and the model's selection is put on the items
 // that are there.
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -102,10 +103,26 @@ private:
     }
 };
 
+// A selection list's view: a key that moves the current row selects it.
+class SelectionListView : public QListWidget {
+public:
+    SelectionListView(GwCombo* list, QWidget* parent) : QListWidget(parent), list_(list) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int before = currentRow();
+        QListWidget::keyPressEvent(event);
+        SelectKeyedRow(this, list_, before, event->modifiers());
+    }
+
+private:
+    GwRef<GwCombo> list_;
+};
+
 class SelectionListAdapterImpl : public Adapter {
 public:
-    QWidget* Create(GwCore*, QWidget* parent) const override {
-        auto* view = new QListWidget(parent);
+    QWidget* Create(GwCore* widget, QWidget* parent) const override {
+        auto* view = new SelectionListView(static_cast<GwCombo*>(widget), parent);
         WatchClickKeys(view);
         return view;
     }
@@ -202,6 +219,16 @@ void ConnectContextClick(QAbstractItemView* view, GwItemList* list) {
         const QPoint inList = view->viewport()->mapTo(view, at);
         Act(list, [&] { list->user_context_click(index.isValid() ? index.row() : -1, inList.x(), inList.y()); });
     });
+}
+
+void SelectKeyedRow(QAbstractItemView* view, GwItemList* list, int before, Qt::KeyboardModifiers keys) {
+    const QModelIndex now = view->currentIndex();
+    if (!now.isValid() || now.row() == before || (keys & Qt::ControlModifier)) return;
+    const GwItemList::SelectWay way =
+        (keys & Qt::ShiftModifier) ? GwItemList::SelectWay::kRange : GwItemList::SelectWay::kOnly;
+    Act(list, [&] { list->user_select(now.row(), way); });
+    // The view shows what the model selected.
+    if (list != nullptr && GwRcMgr::is_valid_child(list)) Screen::Instance()->Sync(list, GwProperty::kSelection);
 }
 
 GwItemList::SelectWay ClickWay(const QAbstractItemView* view) {

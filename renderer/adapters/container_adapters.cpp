@@ -25,9 +25,10 @@ public:
         return plain;
     }
 
-    // A plain container's text names what it holds (a value row of a state
-    // pane: "n act", then the value and its unit): it stands at its left,
-    // before its first child.
+    // A plain container's text names what it holds: above its children
+    // when they leave it a line there (a group of options under its title),
+    // otherwise at its left, before its first child (a value row of a state
+    // pane: "n act", then the value and its unit).
     void Sync(GwCore* widget, QWidget* q) const override {
         if (widget->kind() != GwCONTAINER_CLASS) return;
         auto* caption = q->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly);
@@ -42,8 +43,15 @@ public:
         }
         caption->setText(ToScreen(widget->text()));
         int width = widget->rect().width;
-        for (GwCore* child : widget->children()) width = std::min(width, child->rect().x);
-        caption->setGeometry(0, 0, std::max(width, 0), widget->rect().height);
+        int top = widget->rect().height;
+        for (GwCore* child : widget->children()) {
+            width = std::min(width, child->rect().x);
+            top = std::min(top, child->rect().y);
+        }
+        if (top >= caption->fontMetrics().height() && !widget->children().empty())
+            caption->setGeometry(0, 0, widget->rect().width, top);
+        else
+            caption->setGeometry(0, 0, std::max(width, 0), widget->rect().height);
         caption->show();
     }
 };

@@ -2,9 +2,11 @@
 // window. The model's title, icon, rectangle, frame state and modality show
 // on it; a maximised window takes what the window manager gives it.
 #include <QIcon>
+#include <QTimer>
 #include <algorithm>
 
 #include "renderer/adapters/adapters.h"
+#include "renderer/screen_act.h"
 #include "renderer/screen_fonts.h"
 #include "renderer/screen_pictures.h"
 #include "renderer/screen_renderer.h"
@@ -15,14 +17,17 @@
 namespace screen {
 namespace {
 
+constexpr char kFrameStateShown[] = "torvanFrameState";
+
 class FrameWindowAdapterImpl : public Adapter {
 public:
     QWidget* Create(GwCore* widget, QWidget* parent) const override {
         auto* q = new FrameWindow(widget, parent);
-        // A window that cannot grow offers no maximise button.
+        // A window that cannot grow, or where nothing would follow its size,
+        // offers no maximise button.
         Qt::WindowFlags flags = (q->windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint |
                                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (widget->is_resizable()) flags |= Qt::WindowMinMaxButtonsHint;
+        if (widget->is_resizable() && widget->follows_resize()) flags |= Qt::WindowMinMaxButtonsHint;
         q->setWindowFlags(flags);
         return q;
     }
@@ -47,17 +52,44 @@ public:
         // A maximised window takes what the window manager gives it (inside
         // its frame and title); the model hears the size from the resize.
         const bool maximized = widget->frame_state() == GwSTATE_MAXIMIZED;
-        const QRect r = ToQRect(widget->rect());
-        if (widget->is_resizable()) {
+        // A menu bar above the client area makes the window higher.
+        const int menuRow = Screen::Instance()->MenuRowAbove(widget);
+        q->setProperty(kMenuRowProperty, menuRow);
+        QRect r = ToQRect(widget->rect());
+        r.setHeight(r.height() + menuRow);
+        // A window the program puts where it would lie off the screen (a box
+        // centred over a window at the screen's edge, a place kept from a
+        // larger screen) comes up inside the work area, and the model hears
+        // where. A place the user chose stays.
+        if (!maximized && widget->is_shown() && !widget->is_class(GwDOCKINGFRAME_CLASS) &&
+            !static_cast<FrameWindow*>(q)->FollowingUser()) {
+            const QRect inside = InsideWorkArea(q, r);
+            if (inside != r) {
+                // Unless the program has moved it since.
+                QTimer::singleShot(
+                    0, q, [model = GwRef(widget), from = GwPosition{r.x(), r.y()}, at = inside.topLeft()] {
+                        Act(model, [&] {
+                            if (model->position() == from) model->set_position({at.x(), at.y()});
+                        });
+                    });
+                r = inside;
+            }
+        }
+        if (widget->is_resizable() && widget->follows_resize()) {
             // The user may shrink it to where it stays usable.
             const GwDimension least = widget->least_usable_size();
-            q->setMinimumSize(std::min(least.width, r.width()), std::min(least.height, r.height()));
+            q->setMinimumSize(std::min(least.width, r.width()), std::min(least.height + menuRow, r.height()));
             q->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         } else if (!widget->is_class(GwDOCKINGFRAME_CLASS)) {
             q->setFixedSize(r.size());
         }
         if (!maximized && q->geometry() != r) q->setGeometry(r);
         const bool visible = widget->is_shown() && widget->frame_state() != GwSTATE_MINIMIZED;
+        // The model's frame state goes on the window when it changed, never
+        // over one the window manager gave the window since (the model hears
+        // that one once it has settled).
+        const bool stateChanged = q->property(kFrameStateShown).toInt() != widget->frame_state();
+        q->setProperty(kFrameStateShown, widget->frame_state());
         if (visible && !q->isVisible()) {
             const bool modal =
                 widget->is_class(GwDIALOGFRAME_CLASS) && (widget->in_modal_run() || widget->modality() > 0);
@@ -70,7 +102,7 @@ public:
             }
         } else if (!visible && q->isVisible()) {
             q->hide();
-        } else if (visible && maximized != q->isMaximized()) {
+        } else if (visible && stateChanged && maximized != q->isMaximized()) {
             if (maximized)
                 q->showMaximized();
             else

@@ -4,6 +4,7 @@
 // lands on the same row.
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
@@ -45,11 +46,27 @@ protected:
     }
 };
 
+// The list's view: a key that moves the current row selects it.
+class ListView : public QTreeView {
+public:
+    ListView(GwMultiList* list, QWidget* parent) : QTreeView(parent), list_(list) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const QModelIndex before = currentIndex();
+        QTreeView::keyPressEvent(event);
+        SelectKeyedRow(this, list_, before.isValid() ? before.row() : -1, event->modifiers());
+    }
+
+private:
+    GwRef<GwMultiList> list_;
+};
+
 class MultiListAdapterImpl : public Adapter {
 public:
     QWidget* Create(GwCore* widget, QWidget* parent) const override {
         auto* list = static_cast<GwMultiList*>(widget);
-        auto* view = new QTreeView(parent);
+        auto* view = new ListView(list, parent);
         view->setRootIsDecorated(false);
         view->setUniformRowHeights(true);
         view->setAllColumnsShowFocus(true);
@@ -114,6 +131,11 @@ public:
                 view->model()->index(r, 0),
                 (wanted ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
         }
+        // The keys go on from the list's focused row (the one the user
+        // selected last), else from its first selected row.
+        const int focused = list->focused_row() >= 0 ? list->focused_row() : list->first_selected();
+        if (focused >= 0 && focused < rows && view->currentIndex().row() != focused)
+            selection->setCurrentIndex(view->model()->index(focused, 0), QItemSelectionModel::NoUpdate);
     }
 
     void Content(GwCore* widget, QWidget* q, const GwContentChange* change) const override {

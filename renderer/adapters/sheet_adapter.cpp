@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <algorithm>
 
 #include "renderer/adapters/adapters.h"
 #include "renderer/screen_act.h"
@@ -22,12 +23,6 @@ namespace screen {
 namespace {
 
 SheetModel* ModelOf(QTableView* view) { return static_cast<SheetModel*>(view->model()); }
-
-void ShowColumnWidths(GwSpreadSheet* sheet, QTableView* view) {
-    for (int c = 0; c < sheet->column_count(); ++c) {
-        if (view->columnWidth(c) != sheet->column_width(c)) view->setColumnWidth(c, sheet->column_width(c));
-    }
-}
 
 // The editor's line edit takes the keys once the model shows it.
 void FocusEditor(GwSpreadSheet* sheet) {
@@ -42,6 +37,9 @@ void FocusEditor(GwSpreadSheet* sheet) {
 class SheetView : public QTableView {
 public:
     SheetView(GwSpreadSheet* sheet, QWidget* parent) : QTableView(parent), sheet_(sheet) {}
+    // What a column's and a row's contents need on the screen.
+    int ColumnNeed(int column) const { return sizeHintForColumn(column); }
+    int RowNeed(int row) const { return sizeHintForRow(row); }
 
     // Typing edits the current cell; it never searches the rows.
     void keyboardSearch(const QString&) override {}
@@ -71,6 +69,31 @@ protected:
 private:
     GwRef<GwSpreadSheet> sheet_;
 };
+
+// The view is the adapter's SheetView.
+void ShowColumnWidths(GwSpreadSheet* sheet, QTableView* view) {
+    // A caption column is as wide as its captions need on this screen's
+    // font; the last column gives up what it took (down to half its own
+    // width), so the sheet keeps its width.
+    int taken = 0;
+    const int columns = std::min(sheet->column_count(), view->model()->columnCount());
+    for (int c = 0; c < columns; ++c) {
+        int width = sheet->column_width(c);
+        if (c < sheet->title_columns() && c + 1 < columns) {
+            const int need = static_cast<SheetView*>(view)->ColumnNeed(c);
+            if (need > width) taken += need - width, width = need;
+        } else if (c + 1 == columns && taken > 0) {
+            width = std::max(width / 2, width - taken);
+        }
+        if (view->columnWidth(c) != width) view->setColumnWidth(c, width);
+    }
+    // A caption row is as high as its captions need, wrapped at their blanks
+    // in their columns, so a caption longer than its column reads whole.
+    for (int r = 0; r < sheet->title_rows() && r < view->model()->rowCount(); ++r) {
+        const int need = std::max(kGwSheetRowHeight, static_cast<SheetView*>(view)->RowNeed(r));
+        if (view->rowHeight(r) != need) view->setRowHeight(r, need);
+    }
+}
 
 class SheetAdapterImpl : public Adapter {
 public:
@@ -145,6 +168,9 @@ public:
         if (change == nullptr || change->kind != GwContentKind::kCellSet) {
             ShowColumnWidths(sheet, view);
             Scrolled(widget, q);
+        } else if (change->index < sheet->title_rows() || change->column < sheet->title_columns()) {
+            // A caption's new text may need more room.
+            ShowColumnWidths(sheet, view);
         }
     }
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWheelEvent>
 #include <QWindow>
@@ -55,12 +58,14 @@
 #include "toolkit/docking/gw_docking.h"
 #include "toolkit/docking/gw_tab_book.h"
 #include "toolkit/draw/gw_drawing.h"
+#include "toolkit/menus/gw_menu_item.h"
 #include "toolkit/spreadsheet/gw_spreadsheet.h"
 #include "toolkit/tree/gw_tree.h"
 
 namespace screen {
 QStringList NameFilters(const std::string& filter);
-}
+std::vector<std::string> Findings(GwCore* frame);
+}  // namespace screen
 
 namespace {
 
@@ -450,6 +455,39 @@ TEST_F(Renderer, LineEditsEditNatively) {
     EXPECT_EQ(free->text(), "1024");
     free->set_read_only(false);
     EXPECT_NE(line->focusPolicy(), Qt::NoFocus);
+}
+
+// What the keys of "HeldKey" heard: a button code, or 0 for an activation.
+std::vector<int> g_keyEvents;
+
+int HearKey(GwCore*, GwEvent* event, GwUD) {
+    g_keyEvents.push_back(event != nullptr && event->type == GwCB_BUTTON ? event->reason : 0);
+    return 1;
+}
+
+// A key held down (a jog key) hears its press with the focus on it and its
+// release, also when the mouse is let go beside it; a plain button still
+// hears one click.
+TEST_F(Renderer, AHeldKeyHearsItsPressAndItsRelease) {
+    g_keyEvents.clear();
+    GwCore* dialog = Load("HeldKey");
+    GwCore* jog = dialog->child("Jog");
+    GwCore* plain = dialog->child("Plain");
+    jog->set_callback(GwCB_BUTTON, HearKey);
+    plain->set_callback(GwCB_ACTIVATE, HearKey);
+    auto* key = Shown<QPushButton>(jog);
+    ASSERT_NE(key, nullptr);
+    QTest::mousePress(key, Qt::LeftButton, {}, key->rect().center());
+    EXPECT_EQ(g_keyEvents, std::vector<int>{GwBUTTON_DOWN});
+    EXPECT_TRUE(jog->has_focus());
+    QTest::mouseRelease(key, Qt::LeftButton, {}, QPoint(key->width() + 40, key->height() / 2));
+    EXPECT_EQ(g_keyEvents, (std::vector<int>{GwBUTTON_DOWN, GwBUTTON_UP}));
+
+    g_keyEvents.clear();
+    auto* button = Shown<QPushButton>(plain);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(g_keyEvents, std::vector<int>{0});
 }
 
 // A drop-down box's height in a definition holds its open list: closed, the
@@ -1506,3 +1544,297 @@ TEST_F(Renderer, TheWheelOverARowScrollsItsContainer) {
     EXPECT_GT(rows->first_visible(), 0) << "the wheel over a row did not scroll";
     EXPECT_EQ(scrolled, rows->first_visible());
 }
+
+// The keys move a list's highlighted row and the list selects it, so Return
+// opens the row the user sees, once; Shift extends the selection from where
+// it began, Ctrl moves the cursor alone. A sheet acts on the cell the keys
+// made current; a selection list selects as a list does.
+TEST_F(Renderer, ReturnInAListActsOnTheHighlightedRowOnce) {
+    GwCore* dialog = Load("Editing");
+    auto* list = static_cast<GwMultiList*>(dialog->child("Rows"));
+    for (const char* row : {"1|one", "2|two", "3|three", "4|four"}) list->add_row(row);
+    std::vector<int> activated;
+    list->bind(GwCB_ACTIVATE, [&activated](GwCore*, GwEvent* event) {
+        activated.push_back(event->row);
+        return 1;
+    });
+    auto* view = Shown<QTreeView>(list);
+    ASSERT_NE(view, nullptr);
+    // A row the program selected is not where the keys go on from.
+    list->select(3);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(list->selected_rows(), std::vector<int>{2});
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(2, QModelIndex()));
+    EXPECT_FALSE(view->selectionModel()->isRowSelected(3, QModelIndex()));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(activated, std::vector<int>{2});
+
+    QTest::keyClick(view, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(list->selected_rows(), (std::vector<int>{1, 2}));
+    QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(list->selected_rows(), (std::vector<int>{1, 2}));
+
+    // In a sheet Return acts on the cell the arrows made current: the default
+    // action with a cell that is not editable, the edit of one that is.
+    GwCore* views = Load("Views");
+    auto* sheet = static_cast<GwSpreadSheet*>(views->child("Sheet"));
+    sheet->set_column_count(2);
+    sheet->set_row_count(3);
+    sheet->set_contents(2, 0, "7");
+    sheet->row_attribute(1)->editable = false;
+    std::vector<int> defaults;
+    sheet->bind(GwCB_DEFAULT, [&defaults](GwCore*, GwEvent* event) {
+        defaults.push_back(event->row * 10 + event->column);
+        return 1;
+    });
+    auto* table = Shown<QTableView>(sheet);
+    ASSERT_NE(table, nullptr);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 1)).center());
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(defaults, std::vector<int>{11});
+    EXPECT_FALSE(sheet->cell_has_focus());
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Left);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_TRUE(sheet->cell_has_focus()) << "the editable cell 2,0 is not edited";
+    EXPECT_EQ(sheet->editor()->text(), "7");
+    EXPECT_EQ(defaults.size(), 1u);
+
+    GwCore* choices = Load("Choices");
+    auto* one = static_cast<GwCombo*>(choices->child("One"));
+    auto* oneView = Shown<QListWidget>(one);
+    ASSERT_NE(oneView, nullptr);
+    QTest::mouseClick(oneView->viewport(), Qt::LeftButton, {}, oneView->visualItemRect(oneView->item(0)).center());
+    QTest::keyClick(oneView, Qt::Key_Down);
+    EXPECT_TRUE(one->is_selected(1));
+    EXPECT_FALSE(one->is_selected(0));
+}
+
+// Return presses the button that has the focus; in a field without an
+// action of its own it presses the window's default button.
+TEST_F(Renderer, ReturnPressesTheFocusedButtonElseTheDefault) {
+    struct Case {
+        const char* focus;
+        const char* pressed;
+    };
+    for (const Case& c : {Case{"ResetLoad", "ResetLoad"}, Case{"Copy", "Copy"}, Case{"Field", "Values"}}) {
+        SCOPED_TRACE(c.focus);
+        GwCore* keys = Load("Keys");
+        std::vector<std::string> pressed;
+        for (GwCore* child : keys->children()) {
+            if (!child->is_class(GwPUSHBUTTON_CLASS)) continue;
+            child->bind(GwCB_ACTIVATE, [&pressed](GwCore* w, GwEvent*) {
+                pressed.push_back(w->name());
+                return 1;
+            });
+        }
+        QWidget* target = Shown(keys->child(c.focus));
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(pressed, std::vector<std::string>{c.pressed});
+        keys->destroy();
+        GwAnnounceCreatedWidgets();
+    }
+}
+
+// Tab goes through a window's fields and buttons row by row, left to right,
+// whatever the order of their definition, and Shift+Tab back; the field
+// left with Tab takes its typed value (its confirm binding runs, its key
+// binding hears Tab).
+TEST_F(Renderer, TabFollowsTheVisualOrderAndTakesTheTypedValue) {
+    GwCore* keys = Load("Keys");
+    QWidget* window = Shown(keys);
+    window->activateWindow();
+    ASSERT_TRUE(Until([&] { return QApplication::activeWindow() == window; }));
+    auto* field = static_cast<GwEdit*>(keys->child("Field"));
+    std::vector<std::string> confirmed;
+    std::vector<int> heard;
+    field->bind(GwCB_CONFIRM, [&confirmed](GwCore* w, GwEvent*) {
+        confirmed.push_back(w->text());
+        return 1;
+    });
+    field->bind(GwCB_KEY, [&heard](GwCore*, GwEvent* event) {
+        heard.push_back(event->key);
+        return 1;
+    });
+    // The window's first field has the keyboard when it opens.
+    ASSERT_TRUE(Until([&] { return QApplication::focusWidget() == Shown(field); }));
+    QTest::keyClicks(Shown(field), "12");
+    std::vector<std::string> order;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.push_back(GwCore::focus_widget() != nullptr ? GwCore::focus_widget()->name() : "(none)");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Copy", "Values", "ResetError", "ResetLoad", "Bus", "Field"}));
+    EXPECT_EQ(confirmed, std::vector<std::string>{"12"});
+    EXPECT_EQ(heard, std::vector<int>{GwKEY_TAB});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(GwCore::focus_widget(), keys->child("Bus"));
+}
+
+// A page whose text changes shows the new text on its tab.
+TEST_F(Renderer, AChangedTabCaptionShows) {
+    GwCore* choices = Load("Choices");
+    GwCore* pages = choices->child("Pages");
+    auto* tabs = Shown(pages)->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    pages->child("Second")->set_text("Program 2 (changed)");
+    EXPECT_EQ(tabs->tabText(1), "Program 2 (changed)");
+    EXPECT_EQ(tabs->tabText(0), "First");
+}
+
+// A toolbar of the PLC editor's nineteen tools and eight separators, each
+// tool a piece of the toolbar's picture strip with a long tip, shows every
+// tool whole at its window's width, below the window's menu bar, which
+// lies above the client area: the window is as much higher, the model's
+// size stays.
+TEST_F(Renderer, AToolBarAtItsWindowsWidthShowsEveryTool) {
+    GwCore* window = Load("Tools");
+    GwCore* bar = window->child("ToolBar");
+    const bool separatorAfter[] = {false,
+                                   false,
+                                   true,
+                                   false,
+                                   false,
+                                   true,
+                                   false,
+                                   true,
+                                   false,
+                                   true,
+                                   true,
+                                   true,
+                                   false,
+                                   false,
+                                   true,
+                                   false,
+                                   true,
+                                   false,
+                                   false};
+    std::vector<GwCore*> tools;
+    for (int i = 0; i < 19; ++i) {
+        auto* tool = new GwTool(GwTOOL_CLASS, "Tool" + std::to_string(32768 + i), bar);
+        tool->set_tip_text("Read PLC program from file (device setting)");
+        tool->set_aux_text("image " + std::to_string(i));
+        tool->show();
+        tools.push_back(tool);
+        if (separatorAfter[i]) (new GwTool(GwTOOL_CLASS, "", bar))->show();
+    }
+    QWidget* barWidget = Shown(bar);
+    ASSERT_NE(barWidget, nullptr);
+    ASSERT_LE(barWidget->geometry().right(), Shown(window)->width());
+    QWidget* menu = Shown(window->child("MenuBar"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GE(barWidget->geometry().top(), menu->geometry().bottom()) << "the toolbar lies in the menu's row";
+    EXPECT_GT(Shown(window->child("Program"))->geometry().top(), barWidget->geometry().bottom());
+    EXPECT_EQ(Shown(window)->height(), 200 + menu->height());
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(window->dimension(), (GwDimension{536, 200}));
+    for (GwCore* tool : tools) {
+        SCOPED_TRACE(tool->name());
+        auto* button = Shown<QToolButton>(tool);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->icon().isNull()) << "no picture";
+        EXPECT_TRUE(button->isVisibleTo(Shown(window)));
+        EXPECT_LE(button->geometry().right(), barWidget->width() - 1) << "cut at the toolbar's edge";
+        EXPECT_EQ(button->toolTip(), "Read PLC program from file (device setting)");
+    }
+}
+
+// A box centred over a window at the screen's left edge opens wholly inside
+// the screen's work area, and the model hears where it lies.
+TEST_F(Renderer, ABoxOverAWindowAtTheScreensEdgeOpensInsideTheScreen) {
+    GwCore* owner = Load("Fixed");
+    owner->set_position({0, 200});
+    GwCore* box = GwRcMgr::load(owner, "AskBox", 1);
+    box->center();
+    ASSERT_LT(box->position().x, 0) << "the box would not stick out";
+    QRect outer;
+    GwPosition heard{-1, -1};
+    QRect inner;
+    WhenReady([&] { return Shown(box) != nullptr && Shown(box)->isVisible(); },
+              [&] {
+                  Until([&] { return box->position().x >= 0; });
+                  outer = Shown(box)->frameGeometry();
+                  inner = Shown(box)->geometry();
+                  heard = box->position();
+                  UserClick(Shown(box->child("Yes")));
+              });
+    EXPECT_EQ(box->go(), GwRESULT_YES);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(outer)) << "box at " << outer.x() << "," << outer.y();
+    EXPECT_EQ(heard, (GwPosition{inner.x(), inner.y()}));
+}
+
+// The window manager's restore of a maximised window (its button, a double
+// click on the title) is the model's: the window stays restored.
+TEST_F(Renderer, AMaximisedWindowIsRestoredByTheWindowManager) {
+    GwCore* main = Load("TestMain");
+    main->maximize();
+    QWidget* window = Shown(main);
+    ASSERT_TRUE(Until([&] { return window->isMaximized(); }));
+    // As the window manager does: through the window system.
+    window->windowHandle()->setWindowStates(Qt::WindowNoState);
+    // The program changes the window meanwhile; that puts no state on it.
+    main->set_title("Main (restored)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->frame_state() == GwSTATE_NORMAL; }, 10000));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(window->isMaximized());
+    // Maximised again by the window manager: the model has the window's place.
+    window->windowHandle()->setWindowStates(Qt::WindowMaximized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->frame_state() == GwSTATE_MAXIMIZED; }, 10000));
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(screen::ToQRect(main->rect()), window->geometry());
+}
+namespace {
+
+// The screen check's look at a window: a word wider than its label, a widget
+// sticking out of its container and buttons over each other are found; a
+// text that fits, a group's title above its option and sheet captions that
+// wrap into a taller caption row are not.
+TEST_F(Renderer, TheLookAtAWindowFindsCutTextsAndWidgetsOverEachOther) {
+    GwCore* window = Load("Findings");
+    ASSERT_NE(window, nullptr);
+    auto* sheet = window->child<GwSpreadSheet>("Sheet");
+    sheet->set_row_count(4);
+    sheet->set_column_count(2);
+    sheet->set_title_rows(1);
+    sheet->set_title_columns(1);
+    sheet->set_column_width(0, 12);
+    sheet->set_column_width(1, 100);
+    sheet->set_contents(0, 1, "Positioning program variables");
+    for (int row = 1; row < 4; ++row) sheet->set_contents(row, 0, "T3" + std::to_string(row));
+    auto* view = Shown<QTableView>(sheet);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Until([&] { return view->isVisible(); }));
+    QCoreApplication::processEvents();
+
+    std::vector<std::string> found = screen::Findings(window);
+    auto about = [&](const std::string& id, const std::string& what) {
+        for (const std::string& line : found) {
+            if (line.find(window->identifier() + "." + id + "\t") != std::string::npos &&
+                line.find(what) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(about("LongWord", "word \"Identification\" wider")) << testing::PrintToString(found);
+    EXPECT_TRUE(about("Box.Sticking", "cut by its parent's edge")) << testing::PrintToString(found);
+    EXPECT_TRUE(about("First", "lies over " + window->identifier() + ".Second")) << testing::PrintToString(found);
+    EXPECT_EQ(found.size(), 3u) << testing::PrintToString(found);
+
+    // The group's title above its option, across the group.
+    auto* caption = Shown(window->child("Group"))->findChild<QLabel*>("caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->geometry(), QRect(0, 0, 180, 24));
+    // The caption column as wide as "T31", the last column giving it up;
+    // the caption row as high as its wrapped caption.
+    EXPECT_GE(view->columnWidth(0), view->fontMetrics().horizontalAdvance("T31"));
+    EXPECT_EQ(view->columnWidth(0) + view->columnWidth(1), 112);
+    EXPECT_GE(view->rowHeight(0), 2 * view->fontMetrics().lineSpacing());
+}
+
+}  // namespace

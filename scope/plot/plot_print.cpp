@@ -19,6 +19,8 @@ void PlotView::Print(GwCore* drawing, const WindowSurroundings& call) {
     // with it) while one is open. Only the address is compared here.
     const auto stillShown = [&] { return call.Unchanged() && GetPlotView() == this && GetPlotData() != nullptr; };
     if (!stillShown() || !printer.print_dialog() || !stillShown()) return;
+    // The page the user chose: the file and the spooler's job turn with it.
+    printer.set_landscape(Portrait != 1 && Landscape == 1);
     Printing = true;
     // A printer lost on the way leaves page and document open: ending them
     // would report a print that never came out.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -77,7 +78,27 @@ param 844 MONPP USIGN8 value=4
 param 852 MOMNM FLOAT32 value=0x40A00000
 param 853 MOIMX FLOAT32 value=0x41400000
 param 854 MOKT  FLOAT32 value=0x3F800000
+param 231 CTRL5 USIGN16
+param 232 DSTA5 USIGN16 readonly
+param 234 PTARG INT32
+param 236 PCTL5 USIGN16
+param 237 PSTA5 USIGN16 readonly
+param 272 PTTAB INT32 elements=4 values=0,65536,131072,-65536
+param 280 REFSR USIGN8 max=12
+param 706 SWLP  INT32 value=100000000
+param 707 SWLN  INT32 value=-100000000
+param 710 HOMOF INT32 value=1000
+param 713 HOMSP FLOAT32 value=0x43960000
+param 715 JOGHS FLOAT32 value=0x447A0000
+param 716 JOGLS FLOAT32 value=0x42C80000
+param 751 PCMD  STRING
 )";
+
+// Speeds of the table: homing 300 1/min, jog 1000 (high) and 100 (low).
+constexpr double kHomingRpm = 300.0;
+constexpr double kHighJogRpm = 1000.0;
+constexpr double kLowJogRpm = 100.0;
+constexpr int32_t kHomeOffset = 1000;
 
 constexpr uint32_t kLampEnable = 0x001;
 constexpr uint32_t kLampHome = 0x020;  // is04
@@ -136,6 +157,32 @@ protected:
         return Feed(WriteRequest(1, body)) == std::string{AddressChar(1), kAck};
     }
     bool WriteFloat(int number, float value) { return Write(number, Bits(value)); }
+    // A command text into 751: true when the drive took it.
+    bool Command(const std::string& text) {
+        return Feed(WriteRequest(1, "20751=" + text)) == std::string{AddressChar(1), kAck};
+    }
+    // The size of the speed `settle_ms` into a run, once the speed loop has
+    // settled after the ramp, and the largest size seen until `ms`; sampled
+    // every 5 ms.
+    struct RunSpeed {
+        double settled = 0.0;
+        double most = 0.0;
+    };
+    RunSpeed SpeedOfRun(uint64_t settle_ms, uint64_t ms) {
+        RunSpeed seen;
+        for (uint64_t t = 5; t <= ms; t += 5) {
+            Advance(5);
+            const double speed = std::fabs(ReadFloat(77));
+            if (t == settle_ms) seen.settled = speed;
+            seen.most = std::max(seen.most, speed);
+        }
+        return seen;
+    }
+    // A run at `rpm`: settled there, never far above it.
+    void ExpectRunAt(const RunSpeed& seen, double rpm) {
+        EXPECT_NEAR(seen.settled, rpm, rpm * 0.02);
+        EXPECT_LT(seen.most, rpm * 1.25);
+    }
     static void Advance(uint64_t ms) { platform::TheVirtualClock()->AdvanceUs(ms * 1000); }
     // Ready to switch on, with a speed reference.
     void Ready(float reference) {
@@ -169,7 +216,7 @@ TEST_F(DriveModelTest, StartRunsAtTheSpeedReferenceWithinTheRampTime) {
     Start();
     EXPECT_EQ(State(), 3u);
     Advance(30);
-    EXPECT_EQ(State(), 4u);
+    EXPECT_EQ(State(), 3u);  // running
     EXPECT_NE(Lamps() & kLampBrake, 0u);
     // 1500 1/min at 30000 1/min per second: 50 ms of ramp, then settled.
     Advance(20);
@@ -201,14 +248,14 @@ TEST_F(DriveModelTest, ReverseHaltAndStop) {
     EXPECT_LT(std::fabs(ReadFloat(77)), 900.0);
     Advance(300);
     EXPECT_NEAR(ReadFloat(77), -1000.0, 10.0);
-    EXPECT_EQ(State(), 4u);
+    EXPECT_EQ(State(), 3u);
 
     // Halt: standing under control whatever the reference says.
     ASSERT_TRUE(Write(551, 5));
-    EXPECT_EQ(State(), 6u);
+    EXPECT_EQ(State(), 4u);  // holding
     Advance(300);
     EXPECT_NEAR(ReadFloat(77), 0.0, 1.0);
-    EXPECT_EQ(State(), 6u);
+    EXPECT_EQ(State(), 4u);
     EXPECT_NE(Lamps() & kLampBrake, 0u);
 
     // Back to running, then stop: it ramps down and is ready again.
@@ -235,7 +282,7 @@ TEST_F(DriveModelTest, PositionControlReachesTheTargetInPosition) {
     EXPECT_NEAR(ReadFloat(400), 5.0, 0.002);
     EXPECT_NEAR(ReadInt(754), 5 * 65536, 100);
     EXPECT_NE(Lamps() & kLampInPosition, 0u);
-    EXPECT_EQ(State(), 4u);
+    EXPECT_EQ(State(), 3u);
 }
 
 struct FaultCase {
@@ -308,8 +355,10 @@ TEST_F(DriveModelTest, PescoProfileShowsStatesErrorAndLampsWhereFamily5HasThem) 
     EXPECT_EQ(ReadRaw(403), 5u);
     EXPECT_NEAR(ReadFloat(77), 1500.0, 15.0);
     EXPECT_NE(ReadRaw(419) & 0x80, 0u);  // os02 BRAKE
+    ASSERT_TRUE(Write(551, 5));
+    EXPECT_EQ(ReadRaw(403), 6u);  // holding
     ASSERT_TRUE(Write(551, 0));
-    EXPECT_EQ(ReadRaw(403), 6u);
+    EXPECT_EQ(ReadRaw(403), 7u);  // stopping
     model_->RaiseFault();
     EXPECT_EQ(ReadRaw(403), 8u);
     EXPECT_EQ(ReadRaw(410) & 0x8u, 0x8u);
@@ -376,6 +425,201 @@ TEST_F(DriveModelTest, RecorderRecordsTheSpeedStep) {
     const int mid = static_cast<int16_t>(recorder_.Sample(1, sim::kSignalSpeed, 20));
     EXPECT_GT(mid, 100);
     EXPECT_LT(mid, 1500);
+}
+
+// Hand mode of family 4: a jog runs at its speed while the key is held and
+// stops at "STOP B"; the state says "Positioning" (6) meanwhile.
+TEST_F(DriveModelTest, HandModeJogRunsWhileHeldAndStopsOnRelease) {
+    ASSERT_TRUE(Write(300, 3));
+    Ready(0.0f);
+    Start();
+    Advance(100);
+    ASSERT_TRUE(Command("%+R"));
+    ASSERT_TRUE(Command("GO V+300"));
+    Advance(500);
+    EXPECT_NEAR(ReadFloat(77), 300.0, 5.0);
+    EXPECT_EQ(State(), 6u);
+    const int32_t moving = ReadInt(754);
+    Advance(1000);
+    // Five revolutions in a second.
+    EXPECT_NEAR((ReadInt(754) - moving) / sim::kIncrementsPerRevolution, 5.0, 0.05);
+    ASSERT_TRUE(Command("STOP B"));
+    Advance(300);
+    EXPECT_NEAR(ReadFloat(77), 0.0, 1.0);
+    EXPECT_EQ(State(), 3u);
+    const int32_t stopped = ReadInt(754);
+    Advance(1000);
+    EXPECT_NEAR(ReadInt(754), stopped, 5);
+    // The other way.
+    ASSERT_TRUE(Command("GO V-100"));
+    Advance(300);
+    EXPECT_NEAR(ReadFloat(77), -100.0, 3.0);
+    ASSERT_TRUE(Command("STOP B"));
+    Advance(300);
+    EXPECT_EQ(State(), 3u);
+    EXPECT_LT(ReadInt(754), stopped);
+}
+
+struct PositionRunCase {
+    const char* command;
+    int32_t expected;  // increments, from a start at 65536
+    double rpm;        // the speed the run holds on its way
+};
+
+class DriveModelPositionRunTest : public DriveModelTest, public ::testing::WithParamInterface<PositionRunCase> {};
+
+TEST_P(DriveModelPositionRunTest, APositionRunReachesItsTarget) {
+    const PositionRunCase& c = GetParam();
+    ASSERT_TRUE(Write(300, 3));
+    Ready(0.0f);
+    Start();
+    Advance(100);
+    ASSERT_TRUE(Command("%+R"));
+    ASSERT_TRUE(Command("GOA65536V1000"));
+    Advance(1000);
+    ASSERT_NEAR(ReadInt(754), 65536, 100);
+    ASSERT_TRUE(Command(c.command));
+    ExpectRunAt(SpeedOfRun(100, 2000), c.rpm);
+    Advance(10000);
+    EXPECT_NEAR(ReadInt(754), c.expected, 100);
+    EXPECT_NEAR(ReadFloat(77), 0.0, 1.0);
+    EXPECT_NE(Lamps() & kLampInPosition, 0u);
+    EXPECT_EQ(State(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DriveModelPositionRunTest,
+                         ::testing::Values(PositionRunCase{"GOR655360V600", 65536 + 655360, 600.0},
+                                           PositionRunCase{"GOR-131072V100", 65536 - 131072, 100.0},
+                                           PositionRunCase{"GOA-196608V1500", -196608, 1500.0}));
+
+// "GO 0" runs to the home cam at the table's homing speed and takes the home
+// offset as the position there.
+TEST_F(DriveModelTest, HomingRunsAtTheTablesHomingSpeed) {
+    ASSERT_TRUE(Write(300, 3));
+    ASSERT_TRUE(WriteFloat(813, 3000.0f));
+    Ready(0.0f);
+    Start();
+    Advance(100);
+    ASSERT_TRUE(Command("%+R"));
+    ASSERT_TRUE(Command("GOA229376V1000"));  // 3.5 revolutions
+    Advance(2000);
+    ASSERT_TRUE(Command("GO 0"));
+    EXPECT_EQ(State(), 6u);
+    // Half a revolution back to the cam at 3 revolutions: 0.1 s at 300 1/min.
+    ExpectRunAt(SpeedOfRun(60, 500), kHomingRpm);
+    Advance(500);
+    EXPECT_EQ(State(), 3u);
+    EXPECT_NEAR(ReadInt(754), kHomeOffset, 50);
+    EXPECT_NEAR(ReadFloat(77), 0.0, 1.0);
+}
+
+struct RefusalCase {
+    const char* name;
+    bool hand_mode;
+    bool started;
+    const char* command;
+    bool taken;
+};
+
+class DriveModelRefusalTest : public DriveModelTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+// A motion command needs hand mode and the power stage on; a stop and the
+// texts of the program channel are always taken.
+TEST_P(DriveModelRefusalTest, MotionNeedsHandModeAndPower) {
+    const RefusalCase& c = GetParam();
+    Ready(0.0f);
+    if (c.started) Start();
+    Advance(100);
+    if (c.hand_mode) {
+        ASSERT_TRUE(Command("%+R"));
+    }
+    EXPECT_EQ(Command(c.command), c.taken);
+    Advance(200);
+    EXPECT_NEAR(ReadFloat(77), 0.0, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DriveModelRefusalTest,
+                         ::testing::Values(RefusalCase{"JogOutsideHandMode", false, true, "GO V+100", false},
+                                           RefusalCase{"HomingPowerOff", true, false, "GO 0", false},
+                                           RefusalCase{"PositionPowerOff", true, false, "GOR100V100", false},
+                                           RefusalCase{"JogWithoutSpeed", true, true, "GO V+", false},
+                                           RefusalCase{"PositionWithoutSpeed", true, true, "GOA100", false},
+                                           RefusalCase{"StopAlways", false, false, "STOP B", true},
+                                           RefusalCase{"ProgramLine", false, false, "N010 SPEED 1500", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Family 5 positions by the bits of 236 in hand mode (280 at 7 or 12), enabled
+// through 231, and shows its positioning in 237 and its drive in 232.
+TEST_F(DriveModelTest, PescoPositioningControlWordBits) {
+    UseProfile(sim::PescoModelProfile());
+    ASSERT_TRUE(Write(300, 3));
+    ASSERT_TRUE(WriteFloat(813, 100.0f));
+    Advance(400);
+    ASSERT_EQ(ReadRaw(403), 3u);
+    ASSERT_TRUE(Write(280, 7));
+    ASSERT_TRUE(Write(231, 1));
+    Advance(100);
+    ASSERT_EQ(ReadRaw(403), 5u);
+    EXPECT_EQ(ReadRaw(232) & 0x30u, 0x30u);  // output stage on, speed 0
+
+    // Jog plus at the low speed, then both bits: the high speed, same way.
+    ASSERT_TRUE(Write(236, 0x40));
+    Advance(300);
+    EXPECT_NEAR(ReadFloat(77), kLowJogRpm, 3.0);
+    EXPECT_NE(ReadRaw(237) & 0x4u, 0u);  // a set is active
+    ASSERT_TRUE(Write(236, 0xC0));
+    Advance(300);
+    EXPECT_NEAR(ReadFloat(77), kHighJogRpm, 10.0);
+    ASSERT_TRUE(Write(236, 0));
+    Advance(300);
+    EXPECT_NEAR(ReadFloat(77), 0.0, 1.0);
+    EXPECT_EQ(ReadRaw(237) & 0xCu, 0x8u);  // standing at its target
+
+    // Homing: the rising edge of bit 0; the drive is referenced afterwards.
+    EXPECT_EQ(ReadRaw(237) & 0x1u, 0u);
+    ASSERT_TRUE(Write(236, 0));
+    ASSERT_TRUE(Write(236, 1));
+    ExpectRunAt(SpeedOfRun(60, 1000), kHomingRpm);
+    EXPECT_NE(ReadRaw(237) & 0x1u, 0u);
+    EXPECT_NEAR(ReadInt(754), kHomeOffset, 50);
+
+    struct Run {
+        const char* what;
+        uint32_t word;   // 236 after the target
+        int32_t target;  // 234
+        int32_t expected;
+        uint32_t index;  // shown in 237 bits 8 to 11
+    };
+    const Run runs[] = {
+        {"absolute, low speed", 10, 131072, 131072, 0},
+        {"relative, high speed", 26 + 32, -65536, 65536, 0},
+        {"table entry 3", 0x0302, 0, -65536, 3},
+        {"next entry 2", 0x1200, 0, 131072, 2},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        ASSERT_TRUE(Write(236, run.word & ~0x2u & ~0x1000u));
+        ASSERT_TRUE(Write(234, static_cast<uint32_t>(run.target)));
+        ASSERT_TRUE(Write(236, run.word));
+        Advance(5000);
+        EXPECT_NEAR(ReadInt(754), run.expected, 100);
+        EXPECT_EQ(ReadRaw(237) >> 8 & 0xFu, run.index);
+        EXPECT_NE(ReadRaw(237) & 0x8u, 0u);
+        ASSERT_TRUE(Write(236, 0));
+    }
+
+    // Bit 2 of 231 stops a jog; clearing bit 0 switches the drive off.
+    ASSERT_TRUE(Write(236, 0x80));
+    Advance(300);
+    ASSERT_NEAR(ReadFloat(77), -kLowJogRpm, 3.0);
+    ASSERT_TRUE(Write(231, 5));
+    Advance(300);
+    EXPECT_NEAR(ReadFloat(77), 0.0, 1.0);
+    EXPECT_NE(ReadRaw(232) & 0x40u, 0u);
+    ASSERT_TRUE(Write(231, 0));
+    Advance(300);
+    EXPECT_EQ(ReadRaw(403), 3u);
+    EXPECT_EQ(ReadRaw(232) & 0x10u, 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "toolkit/core/gw_definition.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_widget_store.h"
 
 bool GwPushButton::click() {
@@ -14,8 +15,20 @@ bool GwPushButton::click() {
     return true;
 }
 
+bool GwPushButton::KindKey(int key) {
+    if (key == GwKEY_RETURN) return click();
+    return GwCore::KindKey(key);
+}
+
 bool GwPushButton::Pushed(int code) {
     if (!is_alive() || !is_sensitive() || !is_visible()) return false;
+    // A key held down has the focus, as under the user's finger: a window
+    // that watches its held key by the focus sees it held.
+    if (code == GwBUTTON_DOWN && !has_focus()) {
+        GwRef<> self(this);
+        set_focus();
+        if (self.get() == nullptr || !is_alive()) return true;
+    }
     GwEvent ev;
     ev.reason = code;
     if (has_binding(GwCB_BUTTON)) {

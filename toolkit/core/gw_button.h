@@ -1,7 +1,8 @@
 // A push button. A click fires its activate callback; a button whose
 // definition gives a result code ("result = 6") then ends the modal run of
 // its window with that code. Press and release fire the button binding (or,
-// without one, the activate binding) with GwBUTTON_DOWN / GwBUTTON_UP.
+// without one, the activate binding) with GwBUTTON_DOWN / GwBUTTON_UP; a
+// press gives the button the focus first.
 #pragma once
 
 #include "toolkit/core/gw_core.h"
@@ -28,6 +29,9 @@ public:
 protected:
     ~GwPushButton() override = default;
     void copy_state_to(GwCore* copy) const override;
+    // Return presses the button that holds the focus, as a desktop's
+    // buttons do; the window's default button answers Return elsewhere.
+    bool KindKey(int key) override;
 
 private:
     bool Pushed(int code);

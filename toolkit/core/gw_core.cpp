@@ -344,9 +344,87 @@ GwCore* GwCore::client_area() const {
     return first->definition_rect() == GwRect{0, 0, own.width, own.height} ? first : nullptr;
 }
 
+namespace {
+
+// How far a widget may shrink across (or down) from its definition's size
+// with every child still whole inside it and no child that moves with the
+// far edge pushed over a neighbour that stays; at most half its size.
+// `fills` marks the child that keeps its parent's size (a frame's client
+// area, a book's pages), which shrinks as a child anchored to both edges.
+int Give(const GwCore* widget, bool across) {
+    const GwRect own = widget->definition_rect();
+    const int size = across ? own.width : own.height;
+    int give = size / 2;
+    const int nearEdge = across ? GwANCHOR_LEFT : GwANCHOR_TOP;
+    const int farEdge = across ? GwANCHOR_RIGHT : GwANCHOR_BOTTOM;
+    const GwCore* area = widget->client_area();
+    const bool book = widget->is_class(GwTABBOOK_CLASS);
+    const std::vector<GwCore*>& children = widget->children();
+    for (const GwCore* c : children) {
+        if (c->is_frame() || c->is_class(GwMENUBAR_CLASS) || c->is_class(GwPOPUP_CLASS)) continue;
+        const GwRect r = c->definition_rect();
+        const int pos = across ? r.x : r.y;
+        const int extent = across ? r.width : r.height;
+        const int a = c == area || book ? GwANCHOR_ALL : c->anchors();
+        if ((a & farEdge) != 0 && (a & nearEdge) != 0) {
+            give = std::min(give, c->children().empty() ? extent / 2 : Give(c, across));
+        } else if ((a & farEdge) != 0) {
+            // It moves towards the near edge: up to a neighbour that stays
+            // beside it, or to the edge itself.
+            int room = pos;
+            for (const GwCore* s : children) {
+                if (s == c || s->is_frame() || (s->anchors() & farEdge) != 0) continue;
+                const GwRect o = s->definition_rect();
+                const bool beside = across ? (o.y < r.y + r.height && r.y < o.y + o.height)
+                                           : (o.x < r.x + r.width && r.x < o.x + o.width);
+                const int end = across ? o.x + o.width : o.y + o.height;
+                if (beside && end <= pos) room = std::min(room, pos - end);
+            }
+            give = std::min(give, room);
+        } else {
+            // A container that stays shows nothing beyond its children
+            // (none at all when it has none and no text).
+            int used = extent;
+            if (c->kind() == GwCONTAINER_CLASS && c->text().empty()) {
+                used = 0;
+                for (const GwCore* inner : c->children()) {
+                    const GwRect o = inner->definition_rect();
+                    used = std::max(used, across ? o.x + o.width : o.y + o.height);
+                }
+                used = std::min(used, extent);
+            }
+            if (used > 0) give = std::min(give, size - (pos + used));
+        }
+    }
+    return std::max(give, 0);
+}
+
+}  // namespace
+
+namespace {
+
+bool AnchoredFar(const GwCore* widget) {
+    for (const GwCore* c : widget->children()) {
+        if (c->is_frame()) continue;
+        if ((c->anchors() & (GwANCHOR_RIGHT | GwANCHOR_BOTTOM)) != 0 || AnchoredFar(c)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool GwCore::follows_resize() const {
+    if (is_class(GwAPPLFRAME_CLASS) || is_class(GwDOCKINGFRAME_CLASS)) return true;
+    if (const GwCore* area = client_area();
+        area != nullptr && !area->is_class(GwCONTAINER_CLASS) && !area->is_class(GwRADIOGROUP_CLASS))
+        return true;
+    return AnchoredFar(this);
+}
+
 GwDimension GwCore::least_usable_size() const {
     const GwRect own = definition_rect();
-    return {own.width / 2, own.height / 2};
+    if (is_class(GwDOCKINGFRAME_CLASS) || definition_node_ == nullptr) return {own.width / 2, own.height / 2};
+    return {own.width - Give(this, true), own.height - Give(this, false)};
 }
 
 void GwCore::keep_client_area_size() {

@@ -163,14 +163,19 @@ public:
     // The rectangle the widget's definition gives it (its current one for a
     // widget made in code).
     GwRect definition_rect() const;
+    // Whether its definition or the program gave it a rectangle (else it
+    // has the toolkit's default one).
+    bool rect_given() const { return rect_given_; }
     // A frame's client area: its first control when the definitions place it
     // at the frame's origin with the frame's own size (both rectangles
     // given). The two keep one size:
     // resizing either resizes the other, so the client area's size is the
     // window's. Null when the frame has none.
     GwCore* client_area() const;
-    // The least size at which a frame stays usable: half its definition's
-    // size in each direction.
+    // The least size at which a frame stays usable: its definition's size
+    // less what its children can give up, following their anchors, with
+    // every child still whole and none moved over a neighbour; never less
+    // than half the definition's size in each direction.
     GwDimension least_usable_size() const;
     // The edges of its parent a widget keeps its distance to when the
     // parent is resized (GwANCHOR_* bits; left and top unless the
@@ -185,6 +190,11 @@ public:
     // Whether the user may resize and maximise the frame (its decoration
     // has GwDECORATION_SIZABLE).
     bool is_resizable() const { return (decoration_ & GwDECORATION_SIZABLE) != 0; }
+    // Whether something in the frame follows a change of its size: a
+    // widget anchored to a right or bottom edge, or a client area that is a
+    // control of its own (a text filling the window). A main window always
+    // does. A window where nothing follows gains nothing from a resize.
+    bool follows_resize() const;
     int width() const { return rect_.width; }
     int height() const { return rect_.height; }
     void set_width(int w) { set_rect({rect_.x, rect_.y, w, rect_.height}); }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/files/text_file.h"
+#include "toolkit/core/gw_button.h"
 #include "toolkit/core/gw_definition.h"
 #include "toolkit/core/gw_rcmgr.h"
 
@@ -205,9 +206,15 @@ bool GwEdit::user_edit(const std::string& text, int cursor) {
 
 bool GwEdit::KindKey(int key) {
     if (key == GwKEY_RETURN) {
+        // A one-line field that does nothing of its own on Return hands it
+        // to its window's default button, as a dialog's fields do.
+        const bool own = has_binding(GwCB_ACTIVATE) || is_class(GwTEXT_CLASS);
         GwEvent activate;
         fire(GwCB_ACTIVATE, activate);
         if (is_alive()) Confirm();
+        if (!own && is_alive() && frame() != nullptr) {
+            if (auto* button = dynamic_cast<GwPushButton*>(frame()->default_button())) button->click();
+        }
         return true;
     }
     // Escape is the dialog's (it closes it), except in a multi-line text

@@ -62,8 +62,9 @@ public:
 
     // One key as the user types it (GwCore::press_key). Returns whether it
     // was taken; a key the format refuses beeps. Return fires the activate
-    // binding, then the confirm binding; tab, clear, Escape and F1 are for
-    // the key binding only.
+    // binding, then the confirm binding, and in a one-line field without an
+    // activate binding presses the window's default button; tab, clear,
+    // Escape and F1 are for the key binding only.
     bool type_key(int key);
     // The user left the field for a place outside the model (another
     // program's window); a renderer reports it here. Like the focus moving

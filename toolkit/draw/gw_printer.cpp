@@ -165,6 +165,14 @@ bool GwPrinterContext::print_dialog() {
     return true;
 }
 
+void GwPrinterContext::set_landscape(bool landscape) {
+    if (in_document_ || landscape == landscape_) return;
+    landscape_ = landscape;
+    std::swap(script_.paper.width_mm, script_.paper.height_mm);
+    set_size(PaperUnits(script_.paper));
+    set_size_mm(script_.paper.width_mm, script_.paper.height_mm);
+}
+
 bool GwPrinterContext::use_default_printer() {
     has_printer_ = true;
     return true;
@@ -244,6 +252,7 @@ bool GwPrinterContext::Print(const GwPrintDocument& document) {
     job.title = document.name;
     job.copies = program_makes_copies_ ? 1 : copies_;
     job.collate = collate_;
+    job.landscape = landscape_;
     const platform::PrintJobResult result = platform::SubmitPrintJob(job);
     if (result.job_id > 0) {
         platform::RemoveFile(job.pdf_path);

@@ -84,6 +84,11 @@ public:
     bool collate() const { return collate_; }
     // The spooler's queue chosen in the dialog; empty for "PDF file".
     const std::string& printer_name() const { return printer_name_; }
+    // The page turned on its side: the paper's long edge across, for the
+    // pages of the next document, its PDF file and its print job. Before
+    // start_document.
+    void set_landscape(bool landscape);
+    bool landscape() const { return landscape_; }
 
     // Each returns false when the step cannot be done: no printer chosen, no
     // document or page open, the printer lost, or a scripted failure.
@@ -122,6 +127,7 @@ private:
     int copies_ = 1;
     bool collate_ = false;
     bool program_makes_copies_ = false;
+    bool landscape_ = false;
     std::string printer_name_;
     int first_page_ = 0;
     int last_page_ = 0;

@@ -237,6 +237,14 @@ bool GwSpreadSheet::user_default(int row, int column) {
     return true;
 }
 
+bool GwSpreadSheet::KindKey(int key) {
+    int row = -1, column = -1;
+    if (key != GwKEY_RETURN || cell_has_focus() || !current_cell(&row, &column)) return GwCore::KindKey(key);
+    GwDispatchGuard guard;
+    if (!user_edit(row, column) && is_alive()) user_default(row, column);
+    return true;
+}
+
 // --- definition -------------------------------------------------------------------------------
 
 void GwSpreadSheet::apply_definition(const GwDefinition& def, int language) {

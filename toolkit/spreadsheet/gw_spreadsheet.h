@@ -113,6 +113,9 @@ public:
 
 protected:
     ~GwSpreadSheet() override = default;
+    // Return on the sheet acts on its current cell as a double click does:
+    // it edits an editable cell, else it is the default action with it.
+    bool KindKey(int key) override;
     // A destroyed sheet is kept as an empty shell: its cells go at once.
     void on_destroyed() override;
     void copy_state_to(GwCore* copy) const override;

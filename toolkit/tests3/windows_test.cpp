@@ -47,6 +47,10 @@ TEST_F(Windows, KeysReachAnyWidgetBindingFirstThenTheKind) {
         {"State", 'x', false, {}, nullptr},
         {"Rows", GwKEY_RETURN, true, {"Rows key key=13", "Rows activate row=1"}, nullptr},
         {"", GwKEY_RETURN, true, {"OK activate"}, nullptr},
+        // A focused button takes Return itself; a field without an activate
+        // binding hands it to the default button once it confirmed.
+        {"Apply", GwKEY_RETURN, true, {"Apply activate"}, nullptr},
+        {"Field", GwKEY_RETURN, true, {"Field key key=13", "OK activate"}, nullptr},
         // Escape closes dialogs, not the application's frame.
         {"Rows", GwKEY_ESCAPE, false, {"Rows key key=27"}, [](GwCore* m) { EXPECT_TRUE(m->is_visible()); }},
         {"", GwKEY_ESCAPE, false, {}, [](GwCore* m) { EXPECT_TRUE(m->is_visible()); }},
@@ -360,6 +364,65 @@ TEST_F(Windows, AnchoredChildrenFollowTheirWindowsEdges) {
         EXPECT_EQ(window->child("Title")->rect(), (GwRect{10, 4, w - 300, 20}));
         EXPECT_EQ(window->child("Stays")->rect(), (GwRect{150, 270, 40, 20}));
         EXPECT_EQ(window->child("Unknown")->rect(), (GwRect{200, 270, 40, 20}));
+    }
+}
+
+// A window shrinks only as far as its children stay whole: a child that
+// stays keeps its right and bottom edges inside, one that moves with the far
+// edge stops at the neighbour beside it, one that stretches gives up half
+// its size (a container: what its own children give up), a container that
+// stays only its empty rest. A window where nothing follows a resize
+// says so, and so does one whose client area is a control.
+TEST_F(Windows, AWindowShrinksOnlyAsFarAsItsChildrenStayWhole) {
+    ASSERT_TRUE(GwRcMgr::use_text(R"(dialogframe Fixed {
+    rect = 10, 10, 400, 300
+    label Caption { rect = 10, 10, 370, 20 }
+    button Close { rect = 300, 260, 90, 26 }
+}
+dialogframe Moving {
+    rect = 10, 10, 400, 300
+    label Caption { rect = 10, 10, 200, 20 }
+    button Close { rect = 300, 12, 90, 26; anchor = right, top }
+    button Apply { rect = 10, 260, 90, 26; anchor = left, bottom }
+    label Name { rect = 10, 200, 60, 20 }
+}
+dialogframe Stretching {
+    rect = 10, 10, 400, 300
+    drawing Picture { rect = 0, 0, 400, 240; anchor = fill }
+    container Row {
+        rect = 0, 250, 400, 40
+        anchor = left, right, bottom
+        button Help { rect = 10, 4, 80, 26 }
+        button Close { rect = 300, 4, 90, 26; anchor = right, top }
+    }
+    container Empty { rect = 0, 250, 390, 40 }
+}
+dialogframe Text {
+    rect = 10, 10, 400, 300
+    text Report { rect = 0, 0, 400, 300 }
+}
+)",
+                                  "shrinking.cgw"));
+    struct Case {
+        const char* window;
+        GwDimension least;
+        bool follows;
+    };
+    const Case cases[] = {
+        // Caption ends at 380, Close at 390 x 286.
+        {"Fixed", {390, 286}, false},
+        // Close moves left to Caption's end (210), Apply up to Name's (220).
+        {"Moving", {310, 260}, true},
+        // Picture gives half (200 across, 120 down); Row's Close moves up to
+        // its Help (210 across), the empty container nothing.
+        {"Stretching", {200, 180}, true},
+        {"Text", {200, 150}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        GwCore* window = Show(c.window);
+        EXPECT_EQ(window->least_usable_size(), c.least);
+        EXPECT_EQ(window->follows_resize(), c.follows);
     }
 }
 

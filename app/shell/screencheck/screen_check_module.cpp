@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
+#include "app/services/window_handler.h"
 #include "app/shell/startup_sequence.h"
+#include "devicewin/window_frame/device_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "platform/system/clock.h"
@@ -25,6 +28,8 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_frame.h"
+#include "toolkit/core/gw_multi_list.h"
+#include "toolkit/core/gw_interaction.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_screen.h"
@@ -41,6 +46,8 @@ constexpr char kFixtureWindow[] = "ScreenFixture";
 using WalkFunction = int (*)(const char*);
 using LocateFunction = int (*)(const char*, int*);
 using TextFunction = int (*)(const char*, char*, int);
+using FindingsFunction = int (*)(GwCore*, const char*, const char*);
+using CaptureFunction = int (*)(GwCore*, const char*);
 
 // The renderer that torvan loaded (the same handle again).
 template <typename T>
@@ -87,6 +94,14 @@ struct ScreenCheckState {
     // The start-up sequence begins when the main window's timer (started at
     // its first show) has run and stopped itself.
     bool MainTimerSeen = false;
+    // While the windows are looked at one by one: a box or note that one of
+    // them opens is noted and answered with Cancel, so the look goes on.
+    bool Inspecting = false;
+    std::vector<std::string> Boxes;
+    // Frames in a modal run before the look began (the main window's own
+    // run): never ended by it.
+    std::vector<GwRef<>> RunningBefore;
+    GwRef<> Inspected;
 };
 
 // No reset hook: the module is loaded only into the program the screen check
@@ -127,8 +142,27 @@ GwCore* VisibleFrame(const std::string& definition) {
     return found;
 }
 
+// What the keyboard job reads: the widget that has the keyboard in the
+// model, and the parameter editor's highlighted row with its number.
+void KeyboardStatus(std::ostream& out) {
+    const GwCore* focus = GwCore::focus_widget();
+    out << "focus=" << (focus != nullptr ? focus->identifier() : std::string()) << "\n";
+    int dialogs = 0;
+    for (GwCore* frame : GwStackingOrder()) {
+        if (frame->definition_name() == "ParaEdit" && frame->is_visible()) ++dialogs;
+    }
+    out << "paraedit_open=" << dialogs << "\n";
+    GwCore* editor = VisibleFrame("ParameterEditor");
+    auto* list = editor != nullptr ? dynamic_cast<GwMultiList*>(editor->child("ParaList")) : nullptr;
+    if (list == nullptr) return;
+    const int row = list->first_selected();
+    out << "paralist_row=" << row << "\n";
+    out << "paralist_number=" << (row >= 0 ? list->cell(row, 0) : std::string()) << "\n";
+}
+
 std::string Status() {
     std::ostringstream out;
+    KeyboardStatus(out);
     GwCore* main = GetMainWindow();
     out << "startup=" << (StartupStepsFinished ? 1 : 0) << "\n";
     out << "first_show_ms=" << State().FirstShowMs << "\n";
@@ -203,6 +237,16 @@ std::string Status() {
     }
     out << "scope_open=" << (VisibleFrame("DigitalScope") != nullptr ? 1 : 0) << "\n";
     if (GwCore* plot = VisibleFrame("PlotTool")) out << "plot=" << plot->title() << "\n";
+    // The firmware download: its window with its status line, and the
+    // device active before and after it.
+    GwCore* firmld = VisibleFrame("ProgressFirmld");
+    out << "firmld_open=" << (firmld != nullptr ? 1 : 0) << "\n";
+    if (firmld != nullptr) {
+        GwCore* state = firmld->child("State");
+        out << "firmld_state=" << (state != nullptr ? state->text() : std::string()) << "\n";
+    }
+    out << "progress_message=" << (VisibleFrame("ProgressMessage") != nullptr ? 1 : 0) << "\n";
+    if (Main* app = GetMain()) out << "active_address=" << app->GetActiveAddress() << "\n";
     out << "beeps=" << State().ShowWatcher.beeps << "\n";
     out << "clicks=" << State().Clicks << "\n";
     out << "chosen=";
@@ -259,6 +303,163 @@ bool ShowFixture() {
     return true;
 }
 
+// --- every window, opened and looked at ------------------------------------------------
+
+// Lets the renderer show what the model did (several rounds: a window's
+// show callbacks start timers and post changes of their own).
+void Settle() {
+    for (int round = 0; round < 6; ++round) {
+        GwAnnounceCreatedWidgets();
+        GwGetInteraction().ProcessEvents();
+        platform::TheClock().Sleep(10);
+    }
+}
+
+// The window's findings at its default size, at a larger and at a smaller
+// one, each with its capture; a window the user cannot resize is looked at
+// as it is. Returns the number of findings.
+int Inspect(GwCore* frame, const std::string& name) {
+    auto findings = Renderer<FindingsFunction>("torvan_screen_findings");
+    auto capture = Renderer<CaptureFunction>("torvan_screen_capture");
+    if (findings == nullptr || capture == nullptr) return -1;
+    GwRef<> window(frame);
+    const std::string file = State().Dir + "/window-findings.txt";
+    const std::string pictures = State().Dir + "/windows/";
+    const GwDimension own = frame->dimension();
+    const GwDimension least = frame->least_usable_size();
+    struct Step {
+        const char* label;
+        GwDimension size;
+    };
+    // Larger, as far as the screen lets the window manager make it.
+    const GwDimension screen = GwScreenSize();
+    const GwDimension larger{std::max(own.width, std::min(own.width + 160, screen.width - 40)),
+                             std::max(own.height, std::min(own.height + 120, screen.height - 80))};
+    const Step steps[] = {
+        {"default", own},
+        {"larger", larger},
+        {"smaller", {std::max(least.width, own.width - 160), std::max(least.height, own.height - 120)}}};
+    int total = 0;
+    for (const Step& step : steps) {
+        if (!window) break;
+        if (step.size != own && !(window->is_resizable() && window->follows_resize())) continue;
+        if (window->dimension() != step.size) GwUserResizeWindow(window.get(), step.size);
+        Settle();
+        if (!window) break;
+        const GwDimension at = window->dimension();
+        const std::string label =
+            name + "\t" + step.label + " " + std::to_string(at.width) + "x" + std::to_string(at.height);
+        const int n = findings(window.get(), label.c_str(), file.c_str());
+        if (n > 0) total += n;
+        capture(window.get(), (pictures + name + "_" + step.label + ".png").c_str());
+    }
+    if (window && window->dimension() != own) GwUserResizeWindow(window.get(), own);
+    return total;
+}
+
+// The frames of the used definition files whose names begin with one of the
+// family digits ("4_X", "4_200_X"); with "-", those without a family.
+std::vector<std::string> DefinedWindows(const std::string& families) {
+    std::vector<std::string> names;
+    static const std::regex frame(R"((?:^|\n)(?:dialogframe|applframe)\s+(\S+))");
+    for (const std::string& path : GwRcMgr::used_files()) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), frame); it != std::sregex_iterator(); ++it) {
+            const std::string name = (*it)[1].str();
+            const bool family = name.size() > 2 && name[1] == '_' && std::isdigit(static_cast<unsigned char>(name[0]));
+            if (families == "-" ? !family : family && families.find(name[0]) != std::string::npos)
+                names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// The visible setup window of the active drive.
+GwCore* ActiveSetup() {
+    for (GwCore* frame : GwStackingOrder()) {
+        const std::string& name = frame->definition_name();
+        if (frame->is_visible() && name.size() > 9 && name.compare(name.size() - 9, 9, "SetupMain") == 0) return frame;
+    }
+    return nullptr;
+}
+
+// Every window of the families against the active drive, opened as its
+// setup window opens its windows, looked at and closed again; the setup
+// window itself where it stands. Writes "windows=N findings" when done.
+void InspectFamilies(const std::string& families) {
+    State().RunningBefore.clear();
+    for (GwCore* frame : GwStackingOrder()) {
+        if (frame->in_modal_run()) State().RunningBefore.emplace_back(frame);
+    }
+    State().Inspecting = true;
+    GwRef<> setup(ActiveSetup());
+    int total = 0;
+    int looked = 0;
+    if (!setup) {
+        State().Values["windows"] = "no setup window";
+        State().Inspecting = false;
+        return;
+    }
+    DeviceSetupContext* context = DeviceContextOf(setup.get());
+    total += Inspect(setup.get(), setup->definition_name());
+    ++looked;
+    for (const std::string& name : DefinedWindows(families)) {
+        if (!setup) break;
+        // The other firmware line's setup window would take this one's place.
+        if (name.find("SetupMain") != std::string::npos) continue;
+        State().Values["windows_at"] = name;
+        std::ofstream(State().Dir + "/window-progress.txt", std::ios::app) << name << std::endl;
+        GwRef<> window(GwRcMgr::load(setup.get(), name.c_str(), 1));
+        if (!window) continue;
+        window->set_user_data(GwUD(static_cast<void*>(context)));
+        window->set_close_mode(GwCLOSE_DESTROY);
+        TheWindowHandler().Add(window.get(), 1, nullptr, nullptr, 0);
+        window->show();
+        Settle();
+        if (window && window->is_visible()) {
+            total += Inspect(window.get(), name);
+            ++looked;
+        }
+        if (window) window->destroy();
+        Settle();
+    }
+    State().Inspecting = false;
+    State().Values["windows"] = std::to_string(looked) + " windows, " + std::to_string(total) + " findings";
+}
+
+// The windows open now (the program's own, opened by the check's steps).
+void InspectOpen(const std::string& label) {
+    int total = 0;
+    int looked = 0;
+    for (GwCore* frame : GwStackingOrder()) {
+        // A maximised window has the size the window manager gives it, not
+        // one of its own; the fixture is the check's.
+        if (!frame->is_visible() || frame->definition_name().empty() || frame->definition_name() == kFixtureWindow ||
+            frame->frame_state() == GwSTATE_MAXIMIZED)
+            continue;
+        const int n = Inspect(frame, label + ":" + frame->definition_name());
+        if (n > 0) total += n;
+        ++looked;
+    }
+    State().Values["open_windows"] = std::to_string(looked) + " windows, " + std::to_string(total) + " findings";
+}
+
+// A box or note a looked-at window opens: noted and cancelled.
+void AnswerBoxes() {
+    if (!State().Inspecting) return;
+    for (GwCore* frame : GwStackingOrder()) {
+        if (!frame->in_modal_run() || frame->modal_ended() || frame == GetMainWindow()) continue;
+        bool before = false;
+        for (const GwRef<>& running : State().RunningBefore) before = before || running.get() == frame;
+        if (before) continue;
+        GwCore* message = frame->child("Message");
+        State().Boxes.push_back(State().Values["windows_at"] + ": " + frame->definition_name() + " " +
+                                (message != nullptr ? message->text() : std::string()));
+        frame->end_modal(2);
+    }
+}
+
 // Commands that open a box or dialog run from a timer of their own, so the
 // command timer goes on answering while they are up.
 void RunPending() {
@@ -281,6 +482,12 @@ void RunPending() {
         ActivMessage busy("Screen check: please wait", State().Fixture);
         const bool yes = ShowQuestionTextBox("Answer this box under the activity window.", State().Fixture);
         State().Values["activitybox"] = yes ? "true" : "false";
+    } else if (command.rfind("windows", 0) == 0) {
+        State().Values["windows"] = "running";
+        InspectFamilies(command.size() > 8 ? command.substr(8) : std::string("-"));
+    } else if (command.rfind("openwindows", 0) == 0) {
+        State().Values["open_windows"] = "running";
+        InspectOpen(command.size() > 12 ? command.substr(12) : std::string("open"));
     } else if (command == "print") {
         State().Values["print"] = "open";
         GwPrinterContext printer(State().Fixture);
@@ -369,6 +576,18 @@ std::string Execute(const std::string& line) {
             return "none\n";
         return platform::Format("%g", value) + "\n";
     }
+    if (verb == "windows" || verb == "openwindows") {
+        if (!State().Pending.empty()) return "failed\n";
+        State().Pending = verb + (argument.empty() ? std::string() : " " + argument);
+        State().Values[verb == "windows" ? "windows" : "open_windows"] = "starting";
+        State().Runner->start_timer(1);
+        return "ok\n";
+    }
+    if (verb == "boxes") {
+        std::string all;
+        for (const std::string& box : State().Boxes) all += box + "\n";
+        return all;
+    }
     if (verb == "question" || verb == "timerbox" || verb == "print" || verb == "activitybox") {
         if (State().Fixture == nullptr || !State().Pending.empty()) return "failed\n";
         State().Pending = verb;
@@ -380,6 +599,7 @@ std::string Execute(const std::string& line) {
 }
 
 int Poll(GwCore*, GwEvent*, GwUD) {
+    AnswerBoxes();
     GwCore* main = GetMainWindow();
     if (main != nullptr && main->is_timer_running()) State().MainTimerSeen = true;
     if (main != nullptr && State().MainTimerSeen && !main->is_timer_running() &&

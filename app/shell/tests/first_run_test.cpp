@@ -304,11 +304,11 @@ TEST_F(FirstRunTest, AWindowSizeTheUserLeftComesBackAtTheNextRun) {
     ASSERT_EQ(Run(seen,
                   [](GwCore* frame) {
                       ASSERT_NE(OpenEditor(frame), nullptr);
-                      EXPECT_TRUE(gwtest::ResizeWindow(Editor(), {700, 450}));
+                      EXPECT_TRUE(gwtest::ResizeWindow(Editor(), {750, 450}));
                       Editor()->move(100, 80);
                   }),
               0);
-    EXPECT_EQ(PosSection("ParameterEditor"), "Pos=100,80 Dim=700,450");
+    EXPECT_EQ(PosSection("ParameterEditor"), "Pos=100,80 Dim=750,450");
     EXPECT_EQ(PosSection("MainWindow"), "Pos=0,0 Dim=1280,1024");
     EXPECT_EQ(PosSection("NetList"), "Pos=100,100 Dim=520,400");
 
@@ -316,7 +316,7 @@ TEST_F(FirstRunTest, AWindowSizeTheUserLeftComesBackAtTheNextRun) {
     platform::SetSerialPortOpener(line_.Opener("COM1"));
     GwRect again;
     ASSERT_EQ(Run(seen, [&](GwCore* frame) { again = OpenEditor(frame) != nullptr ? Editor()->rect() : GwRect(); }), 0);
-    EXPECT_EQ(again, (GwRect{100, 80, 700, 450}));
+    EXPECT_EQ(again, (GwRect{100, 80, 750, 450}));
 }
 
 // A stored pair that was never saved, a size below the window's least usable
@@ -330,8 +330,8 @@ TEST_F(FirstRunTest, AStoredPlacementTheWindowCannotBeUsedAtGivesWayToTheDefinit
         {"Pos=100,80\nDim=10,10\n", {100, 80, 760, 520}},
         {"Pos=100,80\nDim=300,200\n", {100, 80, 760, 520}},
         {"Pos=100,80\n", {100, 80, 760, 520}},
-        {"Pos=5000,5000\nDim=700,450\n", {40, 40, 700, 450}},
-        {"Pos=-690,80\nDim=700,450\n", {40, 40, 700, 450}},
+        {"Pos=5000,5000\nDim=750,450\n", {40, 40, 750, 450}},
+        {"Pos=-740,80\nDim=750,450\n", {40, 40, 750, 450}},
     };
     const std::string shipped = testsupport::ReadFile(Path("bin/Torvan.ini"));
     for (const Case& c : cases) {

@@ -96,26 +96,29 @@ TEST_F(HelpTest, ManualsGoToTheReaderThenTheDocumentThenTheDesktop) {
     EXPECT_EQ(FindPdfReader(), "C:\\Reader\\Acro.exe /s  x");
     FailStartsOf({"C:\\Reader\\Acro.exe /s  x", quoted});
     const size_t before = platform::RecordedProgramStarts().size();
+    gwtest::AnswerBox(GwRESULT_OK);
     OpenDeviceManual(4021);
     const auto starts = platform::RecordedProgramStarts();
-    ASSERT_EQ(starts.size(), before + 3);
+    ASSERT_EQ(starts.size(), before + 2);
     EXPECT_EQ(starts[before], (ProgramStart{"C:\\Reader\\Acro.exe /s  x", {quoted}, false}));
     EXPECT_EQ(starts[before + 1], (ProgramStart{quoted, {quoted}, false}));
-    EXPECT_EQ(starts[before + 2].args.back(), pdf);
+    ASSERT_FALSE(BoxTexts().empty());
+    EXPECT_EQ(BoxTexts().back(),
+              "info: No program on this computer opens PDF files. The user's guide lies in \"" + pdf + "\".");
 
     // The desktop's PDF program comes after the store's reader.
     testsupport::TestDesktop desktop(testsupport::RuntimePath("TMP/desktop"));
     const std::string reader = desktop.AddApplication("reader.desktop", "--page 1 %u");
     desktop.SetDefault("application/pdf", "reader.desktop");
     OpenDeviceManual(4021);
-    ASSERT_EQ(platform::RecordedProgramStarts().size(), before + 5);
-    EXPECT_EQ(platform::RecordedProgramStarts()[before + 4],
+    ASSERT_EQ(platform::RecordedProgramStarts().size(), before + 4);
+    EXPECT_EQ(platform::RecordedProgramStarts()[before + 3],
               (ProgramStart{reader, {reader, "--page", "1", pdf}, false}));
     platform::TheRegistry().DeleteKeyTree("HKEY_CLASSES_ROOT\\Applications\\AcroRD32.exe");
     OpenDeviceManual(4021);
     EXPECT_EQ(platform::RecordedProgramStarts().back(), (ProgramStart{reader, {reader, "--page", "1", pdf}, false}))
         << "with no reader in the store, the desktop's alone";
-    EXPECT_EQ(platform::RecordedProgramStarts().size(), before + 6);
+    EXPECT_EQ(platform::RecordedProgramStarts().size(), before + 5);
 }
 
 // A request that cannot be served names the file it looked for and why it
@@ -123,8 +126,8 @@ TEST_F(HelpTest, ManualsGoToTheReaderThenTheDocumentThenTheDesktop) {
 TEST_F(HelpTest, AnUnservedRequestSaysWhichFileAndWhy) {
     const std::string missing =
         "The help file \"" + LanguageFile("rk_help.pdf") + "\" cannot be opened. Cause: No such file or directory";
-    const std::string noProgram = "No program could be started to show the help file \"" + LanguageFile("rk_help.pdf") +
-                                  "\". Cause: No such file or directory";
+    const std::string noProgram = "info: No program on this computer opens PDF files. The user's guide lies in \"" +
+                                  LanguageFile("rk_help.pdf") + "\".";
     const std::string quoted = "\"" + LanguageFile("rk_help.pdf") + "\"";
     struct Case {
         const char* what;
@@ -134,9 +137,9 @@ TEST_F(HelpTest, AnUnservedRequestSaysWhichFileAndWhy) {
         size_t starts;
     };
     const Case cases[] = {
-        {"no manual shipped", false, {}, missing, 0},
-        {"no reader and no opener", true, {quoted, "explorer"}, noProgram, 2},
-        {"the opener serves it", true, {quoted}, "", 2},
+        {"no manual shipped", false, {}, "error: " + missing, 0},
+        {"no program for PDF files", true, {quoted}, noProgram, 1},
+        {"the document opens itself", true, {}, "", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,7 +152,7 @@ TEST_F(HelpTest, AnUnservedRequestSaysWhichFileAndWhy) {
         EXPECT_EQ(platform::RecordedProgramStarts().size(), before + c.starts);
         const std::vector<std::string> shown = BoxTexts();
         EXPECT_EQ(std::vector<std::string>(shown.begin() + static_cast<long>(boxes), shown.end()),
-                  c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{"error: " + c.box});
+                  c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     }
 
     // The help pages of a window, not shipped: the user's guide answers, and
@@ -160,8 +163,8 @@ TEST_F(HelpTest, AnUnservedRequestSaysWhichFileAndWhy) {
     size_t before = platform::RecordedProgramStarts().size();
     size_t boxes = BoxTexts().size();
     EXPECT_EQ(CB_ShowHelp(frame, nullptr, GwUD()), 0);
-    ASSERT_EQ(platform::RecordedProgramStarts().size(), before + 2);
-    EXPECT_EQ(platform::RecordedProgramStarts().back().args.back(), LanguageFile("rk_help.pdf"));
+    ASSERT_EQ(platform::RecordedProgramStarts().size(), before + 1);
+    EXPECT_EQ(platform::RecordedProgramStarts().back().args.back(), "\"" + LanguageFile("rk_help.pdf") + "\"");
     EXPECT_EQ(BoxTexts().size(), boxes);
     RemoveTreeFile(Language("rk_help.pdf"));
     gwtest::AnswerBox(GwRESULT_OK);

@@ -228,14 +228,17 @@ TEST_F(DeviceControlTest, RefusalsOpenNothing) {
     locked.reset();
     EXPECT_TRUE(TheParaWriteLock().Release(5));
 
+    // A running drive is refused with the offer to stop it; No writes
+    // nothing.
     SetState(3);
     Drive().ClearCapture();
     MarkBoxes();
+    gwtest::AnswerBox(GwRESULT_NO);
     auto running = std::make_unique<Marlo_Control>();
     EXPECT_FALSE(running->Opened);
     EXPECT_TRUE(Writes().empty());
     ASSERT_EQ(NewBoxes().size(), 1u);
-    EXPECT_EQ(NewBoxes()[0].kind, "info");
+    EXPECT_EQ(NewBoxes()[0].kind, "question");
 }
 
 TEST_F(DeviceControlTest, EachPanelOwnsTheLockWithItsOwnToken) {

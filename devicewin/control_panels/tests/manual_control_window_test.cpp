@@ -360,11 +360,14 @@ TEST_F(ManualControlTest, EveryWayOutEndsThePanelOnce) {
         uint32_t stateAtEnd;  // the drive's state when the window goes
         std::vector<std::string> boxes;
     } cases[] = {
-        {"close button", 2, {"The drive is still enabled. It is stopped now!"}},
+        {"close button", 3, {"The drive is still enabled. It is stopped now!"}},
         {"close request", 14, {}},
         {"error state", 9, {"The drive has entered its error state and is stopped!"}},
-        {"window list", 2, {"The drive is still enabled. It is stopped now!"}},
+        // Standing switched off (Start usable) the drive is not "still enabled".
+        {"window list", 2, {}},
     };
+    // The stop of the shut-down switches a running drive off.
+    Table().control_word.rules = {{0, 2}};
     for (const Case& c : cases) {
         SetState(2);
         GwCore* window = Open();
@@ -407,12 +410,14 @@ TEST_F(ManualControlTest, EveryWayOutEndsThePanelOnce) {
 // The note that the drive is still enabled comes while the window is up,
 // once, whether the user closes it by its button or the window manager's.
 TEST_F(ManualControlTest, TheStillEnabledNoteComesWhileTheWindowIsUp) {
+    Table().control_word.rules = {{0, 2}};
     for (const char* way : {"close button", "close request of the window manager"}) {
         SCOPED_TRACE(way);
         SetState(2);
         GwRef<> window(Open());
         ASSERT_TRUE(window);
         gwtest::Advance(500);
+        SetState(3);  // running
         MarkBoxes();
         bool upWithBox = false;
         gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { upWithBox = window && window->is_visible(); });
@@ -535,15 +540,21 @@ TEST_F(ManualControlTest, CallDeviceControlRaisesAListedWindowAndRefusesWhatItMu
     EXPECT_TRUE(Writes().empty());
     EXPECT_EQ(gwtest::UnusedAnswers(), 0);
 
-    // A running drive: info 30 and nothing written.
+    // A running drive: no window; the refusal offers to stop the drive, and
+    // only a Yes writes its stop.
     SetUserLevel(5);
     SetState(3);
-    Drive().ClearCapture();
-    MarkBoxes();
-    EXPECT_EQ(Open(), nullptr);
-    EXPECT_TRUE(Writes().empty());
-    ASSERT_EQ(NewBoxes().size(), 1u);
-    EXPECT_EQ(NewBoxes()[0].text, "The active device is running. Manual control cannot be started!");
+    for (const int answer : {GwRESULT_NO, GwRESULT_YES}) {
+        Drive().ClearCapture();
+        MarkBoxes();
+        gwtest::AnswerBox(answer);
+        EXPECT_EQ(Open(), nullptr);
+        const std::vector<GwBoxRecord> boxes = NewBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, "question");
+        EXPECT_TRUE(BoxSays(boxes, "The active device is running. Manual control cannot be started")) << boxes[0].text;
+        EXPECT_EQ(Writes(), answer == GwRESULT_YES ? std::vector<std::string>{"20551=0"} : std::vector<std::string>{});
+    }
 
     // Another owner of the write lock: error 140 and no window.
     SetState(2);

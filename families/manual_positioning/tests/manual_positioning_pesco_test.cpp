@@ -46,7 +46,7 @@ public:
         table.type_number = 5123;
         table.Find(91)->value = 5123;
         for (int n : {280, 281, 260}) table.PutFullRange(n, "U8", "USIGN8", 3);
-        for (int n : {231, 233, 236, 237, 232}) table.PutFullRange(n, "U16", "USIGN16", 0);
+        for (int n : {231, 233, 236, 237, 232, 551}) table.PutFullRange(n, "U16", "USIGN16", 0);
         table.PutFullRange(234, "TPOS", "INT32", 0);
         table.PutFullRange(754, "APOS", "INT32", 1234);
         sim::DriveParameter* positions = table.PutFullRange(272, "PTAB", "INT32", 0);
@@ -141,11 +141,23 @@ TEST_F(PescoHandTest, ARunningDriveRefusesHandModeWithTheLockUntouched) {
         Drive().Table().Find(403)->value = state;
         Open();
         GwRef<> window(window_);
+        gwtest::AnswerBox(GwRESULT_NO);
         CB_5_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
         EXPECT_EQ(Heard(), std::vector<std::string>{"R 20403"});
         EXPECT_FALSE(TheParaWriteLock().IsHeld());
         EXPECT_TRUE(Closed(window));
     }
+    // Yes to the refusal's offer switches the drive off: its enable in 231
+    // and in 551.
+    Drive().Table().Find(403)->value = 5;
+    Drive().Table().Find(551)->value = 0x11;
+    Open();
+    GwRef<> window(window_);
+    gwtest::AnswerBox(GwRESULT_YES);
+    CB_5_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20231=0", "W 20551=10"}));
+    EXPECT_FALSE(TheParaWriteLock().IsHeld());
+    EXPECT_TRUE(Closed(window));
 }
 
 TEST_F(PescoHandTest, ARefusedHandValueUndoesTheEnteringAndFreesTheLock) {
@@ -334,6 +346,21 @@ TEST_F(PescoHandTest, ADestroyedWindowGivesTheLockBack) {
     EXPECT_TRUE(PescoHandStateForTesting().HandMode);
 }
 
+// Without hand mode the window may still have enabled the drive: leaving
+// disables it every pass until it stands, restoring nothing.
+TEST_F(PescoHandTest, LeavingWithoutHandModeDisablesADriveTheWindowEnabled) {
+    Open();
+    ASSERT_FALSE(PescoHandStateForTesting().HandMode);
+    Drive().Table().Find(403)->value = 5;
+    Drive().Table().Find(231)->value = 1;
+    gwtest::At(300, [this] { Drive().Table().Find(403)->value = 3; });
+    GwRef<> window(window_);
+    ClearCaptures();
+    CB_5_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20231=0", "W 20231=0"}));
+    EXPECT_TRUE(Closed(window));
+}
+
 TEST_F(PescoHandTest, LeavingAsksAtTheTwentySecondPassAndQuitClosesWithoutRestoring) {
     Open();
     HoldLock();
@@ -435,7 +462,17 @@ TEST_F(PescoHandTest, LeavingTheJogKeyGivesCancelTheFocusAndEndsTheJog) {
     W("TippPlus")->set_focus();
     Button("TippPlus", GwBUTTON_DOWN);
     ASSERT_TRUE(PescoHandStateForTesting().Jogging);
-    CB5_LeaveTipp(W("TippPlus"), nullptr, GwUD());
+    // The key's focus binding hears the key taking the focus as it is
+    // pressed: that leaves the jog running.
+    GwEvent gained;
+    gained.type = GwCB_FOCUS;
+    gained.value = 1;
+    CB5_LeaveTipp(W("TippPlus"), &gained, GwUD());
+    EXPECT_TRUE(PescoHandStateForTesting().Jogging);
+    GwEvent lost;
+    lost.type = GwCB_FOCUS;
+    lost.value = 0;
+    CB5_LeaveTipp(W("TippPlus"), &lost, GwUD());
     EXPECT_TRUE(W("Cancel")->has_focus());
     EXPECT_FALSE(PescoHandStateForTesting().Jogging);
     EXPECT_EQ(PescoHandStateForTesting().JogButton.get(), nullptr);
@@ -542,16 +579,18 @@ INSTANTIATE_TEST_SUITE_P(Rates, PescoHandRateTest,
                          ::testing::Values(PescoRates{9600, 2000, 2000, 6000}, PescoRates{19200, 1000, 1000, 3000},
                                            PescoRates{38400, 1000, 600, 3000}));
 
-TEST_F(PescoHandTest, TheStatusTimerRunsAgainBeforeItReads) {
+// A status word the drive refuses is said once: the timer stands from the
+// failed read on, so no box follows every tick over the window's keys.
+TEST_F(PescoHandTest, AFailedStatusReadIsSaidOnce) {
     Open();
     Drive().AddFault(sim::DriveFault::Nak(0x02).For("20237"));
-    bool runningWhileReading = false;
-    gwtest::AnswerBox(GwRESULT_OK,
-                      [&](const GwBoxRecord&) { runningWhileReading = W("LedTimer")->is_timer_running(); });
+    bool runningWhileShown = true;
+    gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { runningWhileShown = W("LedTimer")->is_timer_running(); });
     MarkBoxes();
     CB_5_PosHand_ShowState(W("LedTimer"), nullptr, GwUD());
     EXPECT_EQ(NewBoxes().size(), 1u);
-    EXPECT_TRUE(runningWhileReading);
+    EXPECT_FALSE(runningWhileShown);
+    EXPECT_FALSE(W("LedTimer")->is_timer_running());
     // A tick the guard refuses changes nothing.
     W("RefDef")->set_sensitive(false);
     Drive().Table().Find(237)->value = 0x1;

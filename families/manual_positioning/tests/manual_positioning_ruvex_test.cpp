@@ -270,18 +270,28 @@ TEST_F(RuvexHandTest, EnteringSavesSetsAndSelectsTheLowSpeed) {
 }
 
 TEST_F(RuvexHandTest, RefusalsCloseTheWindowBeforeAnythingIsWritten) {
+    // A running drive: the refusal offers the window's stop; only Yes
+    // writes it.
     for (int state : {3, 4, 6, 11}) {
-        SCOPED_TRACE(state);
-        Drive().Table().Find(403)->value = State(state);
-        Open();
-        GwRef<> window(window_);
-        MarkBoxes();
-        CB_4_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
-        ASSERT_EQ(NewBoxes().size(), 1u);
-        EXPECT_EQ(NewBoxes()[0].text, "The active device is running. Manual control cannot be started!");
-        EXPECT_EQ(Heard(), std::vector<std::string>{"R 20403"});
-        EXPECT_TRUE(Closed(window));
-        EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
+        for (const int answer : {GwRESULT_NO, GwRESULT_YES}) {
+            SCOPED_TRACE(state);
+            SCOPED_TRACE(answer);
+            Drive().Table().Find(403)->value = State(state);
+            Open();
+            GwRef<> window(window_);
+            MarkBoxes();
+            gwtest::AnswerBox(answer);
+            CB_4_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+            const auto boxes = NewBoxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].kind, "question");
+            EXPECT_EQ(boxes[0].text.rfind("The active device is running. Manual control cannot be started", 0), 0u);
+            EXPECT_EQ(Heard(),
+                      (answer == GwRESULT_YES ? std::vector<std::string>{"R 20403", "W 20551=0"}
+                                              : std::vector<std::string>{"R 20403"}));
+            EXPECT_TRUE(Closed(window));
+            EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
+        }
     }
     Drive().Table().Find(403)->value = State(2);
     Drive().Table().Find(757)->value = 2;
@@ -331,6 +341,21 @@ TEST_F(RuvexHandTest, LeavingWaitsForStandstillStoppingEveryPass) {
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{
                   "R 20403", "W 20551=0", "R 20403", "W 20751=%-R", "W 20280=0", "W 20260=0", "W 20771=0"}));
+    EXPECT_TRUE(Closed(window));
+}
+
+// Without hand mode (its entering failed) the window may still have switched
+// the drive on: leaving stops it as the leaving of hand mode does, and
+// restores nothing it did not save.
+TEST_F(RuvexHandTest, LeavingWithoutHandModeStopsADriveTheWindowSwitchedOn) {
+    Open();
+    ASSERT_FALSE(RuvexHandStateForTesting().HandMode);
+    Drive().Table().Find(403)->value = State(3);
+    Drive().Table().control_word.rules = {{0, State(2)}};
+    GwRef<> window(window_);
+    ClearCaptures();
+    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "W 20551=0", "R 20403"}));
     EXPECT_TRUE(Closed(window));
 }
 

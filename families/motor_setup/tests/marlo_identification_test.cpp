@@ -14,6 +14,7 @@
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "families/motor_setup/marlo_identification_testing.h"
+#include "families/motor_setup/tests/world_change_waits.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_core.h"
@@ -440,6 +441,23 @@ TEST_F(MarloProgressFastLineTest, TicksComeEverySecondAt19200Baud) {
     EXPECT_EQ(Slider(progress)->timer_interval(), 1000u);
     EXPECT_EQ(MarloIdentStateForTesting().ProgressTimer.Maximum, 100000u);
 }
+
+// The start while the user changes its world at the first point it lets
+// events run (the take-over of the page's edits; its state checks wait
+// busy): it stops there, with no command written.
+using MarloStartWaitsTest = motorwaits::WorldChangeDuringWait<MarloIdentTest>;
+
+TEST_P(MarloStartWaitsTest, AChangeAtTheFirstWaitStartsNothing) {
+    OpenPage();
+    SetWidgetChanged(W("_PN_12"), true);
+    ChangeAtFirstWait(contexts_.back().get());
+    Start();
+    ExpectStoppedAtTheChange();
+}
+
+constexpr const char* kStartCallback[] = {"Start"};
+INSTANTIATE_TEST_SUITE_P(EveryChange, MarloStartWaitsTest, ::testing::ValuesIn(motorwaits::EveryWaitCase(1)),
+                         [](const auto& info) { return motorwaits::WaitCaseName(kStartCallback, info); });
 
 }  // namespace
 }  // namespace devicewintest

@@ -295,7 +295,9 @@ TEST_F(EncoderOffsetTest, TheDetectionRunsUntilTheDriveEndsIt) {
         } else {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].kind, "error");
-            if (c.end == kTimeout) EXPECT_EQ(boxes[0].text, timeout);
+            if (c.end == kTimeout) {
+                EXPECT_EQ(boxes[0].text, timeout);
+            }
             // A refused write is the active device's, over the main window.
             EXPECT_EQ(boxes[0].parent,
                       c.end == kWriteRefused ? "MainWindow"
@@ -356,7 +358,9 @@ TEST_F(EncoderOffsetTest, LeavingOffersToStoreAndClosesEitherWay) {
         EXPECT_EQ(CB_4_200_ExitEncoderOffsetDetection(detection->child("Exit"), nullptr, GwUD()), 1);
         // A store in the device is said after the question.
         ASSERT_EQ(NewBoxes().size(), c.writes.empty() ? 1u : 2u);
-        if (!c.writes.empty()) EXPECT_EQ(NewBoxes()[1].kind, "info");
+        if (!c.writes.empty()) {
+            EXPECT_EQ(NewBoxes()[1].kind, "info");
+        }
         EXPECT_EQ(NewBoxes()[0].kind, "question");
         EXPECT_EQ(NewBoxes()[0].text, c.question);
         EXPECT_EQ(NewBoxes()[0].parent, "MainWindow");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_context.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "families/motor_setup/ruvex_test_signal_testing.h"
 #include "platform/system/clock.h"
@@ -59,6 +60,12 @@ public:
 };
 
 constexpr char kPage[] = "button Test { }\n edit CurrentAmplitude { }";
+
+// The readiness check as a callback of `widget` runs it, on its call context.
+bool PrepareAsTheTestButton(GwCore* widget) {
+    WindowCallContext call(widget);
+    return PrepareDriveForTest(call, widget);
+}
 
 TEST_F(TestSignalTest, ReadinessFollowsTheStateTheDriveReports) {
     const std::string notReady = "The drive is not ready. Try again?";
@@ -148,7 +155,7 @@ TEST_F(TestSignalTest, ReadinessFollowsTheStateTheDriveReports) {
         Drive().Table().ScriptReads(403, c.states);
         Open(kPage);
         gwtest::SetDefaultBoxAnswer(c.answer, "question");
-        EXPECT_EQ(PrepareDriveForTest(contexts_.back().get(), W("Test")), c.ready);
+        EXPECT_EQ(PrepareAsTheTestButton(W("Test")), c.ready);
         int reads = 0;
         std::vector<std::string> commands;
         for (const auto& [text, at] : Timed()) {
@@ -179,14 +186,14 @@ TEST_F(TestSignalTest, ReadinessFollowsTheStateTheDriveReports) {
 TEST_F(TestSignalTest, ReadinessWaitsLetTheDriveSettle) {
     // Ready: half a second after the read.
     Open(kPage);
-    EXPECT_TRUE(PrepareDriveForTest(contexts_.back().get(), W("Test")));
+    EXPECT_TRUE(PrepareAsTheTestButton(W("Test")));
     EXPECT_GE((platform::TheClock().NowUs() - start_) / 1000, 500u);
     window_->destroy();
 
     // A stopped drive is read again 2500 ms after the stop command.
     Drive().Table().ScriptReads(403, {ReadStep::ForReads(State(5), 1), ReadStep::Forever(State(2))});
     Open(kPage);
-    EXPECT_TRUE(PrepareDriveForTest(contexts_.back().get(), W("Test")));
+    EXPECT_TRUE(PrepareAsTheTestButton(W("Test")));
     const auto timed = Timed();
     ASSERT_EQ(timed.size(), 3u);
     EXPECT_EQ(timed[1].first, "W 20015=3F800000");
@@ -202,7 +209,7 @@ TEST_F(TestSignalTest, ReadinessWaitsLetTheDriveSettle) {
     Drive().Table().stop.enabled = true;
     Drive().Table().stop.after_us = 3'000'000;
     Open(kPage);
-    EXPECT_TRUE(PrepareDriveForTest(contexts_.back().get(), W("Test")));
+    EXPECT_TRUE(PrepareAsTheTestButton(W("Test")));
     std::vector<std::string> heard;
     for (const auto& [text, at] : Timed()) heard.push_back(text);
     EXPECT_EQ(heard,
@@ -214,14 +221,14 @@ TEST_F(TestSignalTest, ReadinessWaitsLetTheDriveSettle) {
 TEST_F(TestSignalTest, AStateThatCannotBeHadOrAStopThatIsRefusedIsNotReady) {
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20403"));
     Open(kPage);
-    EXPECT_FALSE(PrepareDriveForTest(contexts_.back().get(), W("Test")));
+    EXPECT_FALSE(PrepareAsTheTestButton(W("Test")));
     EXPECT_TRUE(NewBoxes().empty());
     window_->destroy();
 
     Drive().Table().ScriptReads(403, {ReadStep::Forever(State(5))});
     Drive().Table().Find(15)->read_only = true;
     Open(kPage);
-    EXPECT_FALSE(PrepareDriveForTest(contexts_.back().get(), W("Test")));
+    EXPECT_FALSE(PrepareAsTheTestButton(W("Test")));
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     EXPECT_EQ(NewBoxes()[0].text,

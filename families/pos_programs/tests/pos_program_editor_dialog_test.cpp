@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/files/paths.h"
 #include "platform/system/program_start.h"
 #include "sim/pos_program_channel.h"
+#include "testsupport/test_desktop.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_file_selector.h"
@@ -102,6 +104,55 @@ TEST_F(PosProgramEditorDialogTest, OnlineUnchangedFileOrFailedUploadEndsQuietly)
     Channel().refused = {"%DIR"};
     PosModEditorDialogCB(nullptr, nullptr, GwUD("Online"));
     EXPECT_EQ(platform::RecordedProgramStarts().size(), 1u);
+}
+
+// The shipped "notepad.exe" cannot be started here: the desktop's program for
+// text files opens the programs instead (waited for online, as the editor
+// is), and the user is told which; without one the user is told that none
+// could be opened.
+TEST_F(PosProgramEditorDialogTest, AnEditorThatCannotStartGivesWayToTheDesktopsTextProgram) {
+    platform::SetProgramStartHandler([](const platform::ProgramStart& start) {
+        if (start.program != "notepad.exe") return 0;
+        errno = ENOENT;
+        return -1;
+    });
+    const std::filesystem::path chosen = testsupport::RuntimePath("userdata/a.prg");
+    testsupport::WriteFile(chosen, "N1 G01\n");
+    const std::string native = platform::ToNativePath("..\\userdata\\a.prg");
+    const std::string cannot = "\"notepad.exe\" cannot be started. Cause: No such file or directory";
+
+    // No program for text files: nothing opens, and the user reads why.
+    MarkBoxes();
+    gwtest::AnswerBox(GwRESULT_OK);
+    gwtest::AnswerFile("..\\userdata\\a.prg");
+    PosModEditorDialogCB(nullptr, nullptr, GwUD("..\\userdata"));
+    EXPECT_EQ(platform::RecordedProgramStarts().size(), 1u);
+    const std::vector<std::string> none = Texts();
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].rfind(cannot + "\nThe desktop names no program for text files either", 0), 0u) << none[0];
+
+    testsupport::TestDesktop desktop(testsupport::RuntimePath("TMP/desktop"));
+    const std::string editor = desktop.AddApplication("texteditor.desktop", "--new-window %F");
+    desktop.SetDefault("text/plain", "texteditor.desktop");
+    struct Case {
+        const char* mode;
+        std::string file;
+        bool wait;
+    };
+    for (const Case& c :
+         {Case{"..\\userdata", native, false}, Case{"Online", platform::ToNativePath(kPosProgramExchangeFile), true}}) {
+        SCOPED_TRACE(c.mode);
+        MarkBoxes();
+        gwtest::AnswerBox(GwRESULT_OK);
+        gwtest::AnswerFile("..\\userdata\\a.prg");
+        PosModEditorDialogCB(nullptr, nullptr, GwUD(c.mode));
+        ASSERT_GE(platform::RecordedProgramStarts().size(), 2u);
+        EXPECT_EQ(platform::RecordedProgramStarts().back(),
+                  (platform::ProgramStart{editor, {editor, "--new-window", c.file}, c.wait}));
+        EXPECT_EQ(Texts(),
+                  (std::vector<std::string>{cannot + "\nThe positioning programs open in \"" + editor +
+                                            "\", the desktop's program for text files."}));
+    }
 }
 
 TEST_F(PosProgramEditorDialogTest, FileModeRemembersTheChosenDirectory) {

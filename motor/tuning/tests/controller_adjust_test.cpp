@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/main/window_call_context.h"
 #include "app/services/window_handler.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "motor/numerics/controller_settings.h"
@@ -171,7 +172,8 @@ TEST_F(ControllerAdjustTest, TheSettingsFollowStiffnessFilterAndInertia) {
         if (c.call) {
             c.call(window_);
         } else {
-            RecalcSpeedController(window_);
+            WindowCallContext call(window_);
+            RecalcSpeedController(call, window_);
         }
         if (c.factor == 0) {
             EXPECT_EQ(Shown(), (std::vector<std::string>{"-", "-", "-"}));
@@ -195,7 +197,10 @@ TEST_F(ControllerAdjustTest, AMissingFieldOrNoResultShowsNothing) {
     OpenSetup(std::string(kSetupFields) + "\n label SCG { }\n label SCTLG { }");
     W("scdsc")->set_text("0");
     W("_PN_818")->set_text("1");
-    RecalcSpeedController(window_);
+    {
+        WindowCallContext call(window_);
+        RecalcSpeedController(call, window_);
+    }
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text, "A window or one of its elements could not be loaded!");
     window_->destroy();
@@ -206,7 +211,10 @@ TEST_F(ControllerAdjustTest, AMissingFieldOrNoResultShowsNothing) {
     OpenSetup();
     W("scdsc")->set_text("0");
     W("_PN_818")->set_text("0");
-    RecalcSpeedController(window_);
+    {
+        WindowCallContext call(window_);
+        RecalcSpeedController(call, window_);
+    }
     EXPECT_EQ(Shown(), (std::vector<std::string>{"-", "-", "-"}));
     EXPECT_FALSE(W(kTakeCalculatedName)->is_enabled());
     EXPECT_TRUE(NewBoxes().empty());
@@ -243,7 +251,10 @@ TEST_F(ControllerAdjustTest, TheCalculatedSettingsGoIntoTheDrive) {
     OpenSetup();
     W("scdsc")->set_text("40");
     W("_PN_818")->set_text("1");
-    RecalcSpeedController(window_);
+    {
+        WindowCallContext call(window_);
+        RecalcSpeedController(call, window_);
+    }
     const std::vector<std::string> shown = Shown();
     EXPECT_EQ(CB2_TakeCalculatedCtrlData(W(kTakeCalculatedName), nullptr, GwUD()), 1);
     EXPECT_EQ(W("_PN_810")->text(), shown[0]);
@@ -372,7 +383,10 @@ TEST_F(RunDriveControllerAdjustTest, TheComputedSettingsArePlausibleForTheDrives
     OpenSetup();
     W("scdsc")->set_text("55");
     W("_PN_818")->set_text("0.6");
-    RecalcSpeedController(window_);
+    {
+        WindowCallContext call(window_);
+        RecalcSpeedController(call, window_);
+    }
     EXPECT_EQ(CB2_TakeCalculatedCtrlData(W(kTakeCalculatedName), nullptr, GwUD()), 1);
     EXPECT_TRUE(NewBoxes().empty());
     // u = 4.625 x (3 x 0.5 ms + 0.002 x 0.6 + 0.5 ms) = 14.8 ms.

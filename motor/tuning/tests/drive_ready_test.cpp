@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_context.h"
 #include "motor/tuning/tests/tuning_fixture.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
@@ -63,7 +64,8 @@ TEST_F(DriveReadyTest, EachStateGoesOnStopsAsksOrWaits) {
         MarkBoxes();
         for (int answer : c.answers) gwtest::AnswerBox(answer);
         const uint64_t start = platform::TheClock().NowUs();
-        EXPECT_EQ(WaitDriveReadyForTest(window_, contexts_.back().get()), c.goesOn);
+        WindowCallContext call(window_);
+        EXPECT_EQ(WaitDriveReadyForTest(call, window_), c.goesOn);
         const uint64_t elapsedMs = (platform::TheClock().NowUs() - start) / 1000;
         EXPECT_GE(elapsedMs, c.elapsedMs);
         // The telegrams themselves take some 20 ms each at 9600 baud.
@@ -86,7 +88,8 @@ TEST_F(DriveReadyTest, AFailedReadReportsTheDeviceAccessError) {
         OpenWindow("button Go { }", MakeContext(true));
         MarkBoxes();
         Drive().AddFault(sim::DriveFault::Nak(0x0004).For(code));
-        EXPECT_FALSE(WaitDriveReadyForTest(window_, contexts_.back().get()));
+        WindowCallContext call(window_);
+        EXPECT_FALSE(WaitDriveReadyForTest(call, window_));
         ASSERT_EQ(NewBoxes().size(), 1u);
         EXPECT_EQ(NewBoxes()[0].kind, "error");
         EXPECT_EQ(Drive().FaultsLeft(), 0u);

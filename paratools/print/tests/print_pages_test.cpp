@@ -127,7 +127,10 @@ TEST_F(PrintPagesTest, LaterPagesHaveTitleCaptionsOnLineTwoAndRowsFromLineFour) 
     EXPECT_EQ(second.back(), "text 100,140 left \"P    \"");
 }
 
-TEST_F(PrintPagesTest, CellsWrapAtBreakCharactersFromHalfTheWidth) {
+// Pieces end at a break character from half the width on; an earlier one
+// ends a piece when the word after it then fits a line, so "identification"
+// is not split. Only a word longer than the column is cut inside.
+TEST_F(PrintPagesTest, CellsWrapAtBreakCharactersAndKeepWordsWhole) {
     struct Case {
         std::string text;
         int width;
@@ -137,6 +140,9 @@ TEST_F(PrintPagesTest, CellsWrapAtBreakCharactersFromHalfTheWidth) {
         {"ABCDEFGHIJKLMNOPQRSTUVWXY", 10, {"ABCDEFGHIJ", "KLMNOPQRST", "UVWXY"}},
         {"abcdefg hijklmnop", 10, {"abcdefg ", "hijklmnop"}},
         {"abcd.fghijklmnop", 10, {"abcd.fghij", "klmnop"}},
+        {"Device identification", 14, {"Device ", "identification"}},
+        {"Device identification number", 16, {"Device ", "identification ", "number"}},
+        {"ab cdefghij", 10, {"ab ", "cdefghij"}},
         {"abcde,ghijkl-nopqrstu", 10, {"abcde,", "ghijkl-", "nopqrstu"}},
         {"short", 10, {"short"}},
         {"abc", 0, {"a", "b", "c"}},

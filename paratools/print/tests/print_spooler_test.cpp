@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -189,8 +190,13 @@ protected:
         GwSetPrintOutputDirectory("");
         PlotTest::TearDown();
     }
-    static void PrintPlot(const std::string& printer) {
-        gwtest::ScriptModal({"Print", [](GwCore* w) { gwtest::Click(w->child("PDTake")); }, std::nullopt});
+    static void PrintPlot(const std::string& printer, const char* orientation = nullptr) {
+        gwtest::ScriptModal({"Print",
+                             [orientation](GwCore* w) {
+                                 if (orientation != nullptr) gwtest::Toggle(w->child(orientation));
+                                 gwtest::Click(w->child("PDTake"));
+                             },
+                             std::nullopt});
         gwtest::AnswerPrintDialog(OnPrinter(printer));
         CBPlotPrint(gwtest::Get("PlotTool/PWPrint"), nullptr, GwUD());
     }
@@ -210,6 +216,37 @@ TEST_F(PlotOnTheSpooler, TheLegendAndTheAxesAreOnPaper) {
     // The legend, the left axis from top to bottom, the time axis.
     ExpectInOrder(PaperText(), {"Speed", "Torque", "2.40", "1.65", "0.90", "0.0", "1.0", "2.0"});
     EXPECT_TRUE(KeptFiles().empty());
+}
+
+// The orientation of the printed page as pdfinfo reads its size: wider
+// than high, or higher than wide (the queue's paper may be A4 or Letter).
+std::string PaperOrientation() {
+    const std::optional<std::string> info = RunCommand("pdfinfo " + Spooler().PrintedFile(kPrinter).string());
+    if (!info) return "pdfinfo failed";
+    const size_t at = info->find("Page size:");
+    if (at == std::string::npos) return "no page size";
+    double width = 0.0, height = 0.0;
+    if (std::sscanf(info->c_str() + at + 10, " %lf x %lf", &width, &height) != 2) return "unread page size";
+    return width > height ? "landscape" : height > width ? "portrait" : "square";
+}
+
+// The orientation chosen in the plot's print dialog is the page's that
+// comes out of the spooler: an A4 page upright, or on its side.
+TEST_F(PlotOnTheSpooler, TheChosenOrientationComesOutOfTheSpooler) {
+    struct Case {
+        const char* toggle;
+        const char* orientation;
+    };
+    for (const Case& c : {Case{"PDLandscapeToggle", "landscape"}, Case{"PDPortraitToggle", "portrait"}}) {
+        SCOPED_TRACE(c.toggle);
+        std::filesystem::remove(Spooler().PrintedFile(kPrinter));
+        PrintPlot(kPrinter, c.toggle);
+        EXPECT_TRUE(gwtest::Boxes().empty());
+        ASSERT_EQ(Spooler().WaitForNewJobs(1, kJobTimeoutMs), (std::vector<std::string>{"completed"}))
+            << Spooler().Log();
+        EXPECT_EQ(PaperOrientation(), c.orientation);
+        ExpectInOrder(PaperText(), {"Speed", "Torque"});
+    }
 }
 
 TEST_F(PlotOnTheSpooler, AQueueThatTakesNoJobSaysWhyAndTheDocumentIsKept) {

@@ -170,6 +170,28 @@ TEST_F(Callbacks, ButtonPressAndReleaseCarryTheirCodes) {
     EXPECT_EQ(g_seen_widget, main->child("BT_Save"));
 }
 
+// A key held down has the focus before its callback hears the press, as
+// under the user's finger; the release leaves the focus where it is.
+TEST_F(Callbacks, APressedButtonHoldsTheFocus) {
+    GwCore* main = GwRcMgr::load(nullptr, "MainWindow", 1);
+    main->show();
+    GwCore* button = main->child("BT_Save");
+    bool focusedWhenPressed = false;
+    button->set_callback(
+        GwCB_BUTTON,
+        [](GwCore* w, GwEvent* e, GwUD ud) {
+            if (e->reason == GwBUTTON_DOWN) *static_cast<bool*>(ud.pointer()) = w->has_focus();
+            return 1;
+        },
+        GwUD(static_cast<void*>(&focusedWhenPressed)));
+    main->set_focus();
+    ASSERT_TRUE(gwtest::PressButton("MainWindow/BT_Save"));
+    EXPECT_TRUE(focusedWhenPressed);
+    EXPECT_EQ(GwCore::focus_widget(), button);
+    ASSERT_TRUE(gwtest::ReleaseButton("MainWindow/BT_Save"));
+    EXPECT_EQ(GwCore::focus_widget(), button);
+}
+
 TEST_F(Callbacks, DisabledOrHiddenButtonsRefuseClicks) {
     GwCore* main = GwRcMgr::load(nullptr, "MainWindow", 1);
     main->show();

@@ -1,0 +1,293 @@
+// What a user does with the run command's drives where the program moves
+// them: manual positioning of both positioning families (enter hand mode,
+// switch the drive on, home it, leave), and manual control. Whatever the
+// program switched on, it switches off again, and its boxes say only what is
+// so. The drives are the run command's (their tables and behaviour), on the
+// in-memory line and the virtual clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/notes/risk_note.h"
+#include "app/services/window_handler.h"
+#include "app/shell/program_main.h"
+#include "app/shell/tests/shell_fixture.h"
+#include "platform/base/format.h"
+#include "sim/drive_model.h"
+#include "sim/drive_table.h"
+#include "sim/run_drives.h"
+#include "testsupport/test_env.h"
+#include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
+#include "toolkit/testdriver/gw_test_driver.h"
+
+namespace shelltest {
+namespace {
+
+constexpr int kServo = sim::kRunServoAddress;
+constexpr int kSecond = sim::kRunSecondAddress;
+
+class HandModeTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        for (const std::string& file : DefinitionFiles()) {
+            ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/" + file).c_str())) << file;
+        }
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+    }
+    void TearDown() override {
+        TheWindowHandler().CloseAllOnExit();
+        std::vector<std::string> stems;
+        for (auto& [address, drive] : drives_) {
+            stems.push_back(platform::Format(
+                "FIRMDATA/%u_%06.2f", drive->Table().type_number, static_cast<double>(drive->Table().version) / 20.0));
+        }
+        ShellTest::TearDown();
+        for (const std::string& stem : stems) {
+            for (const char* extension : {"D", "X", "T"}) RemoveTreeFile(stem + extension);
+        }
+    }
+
+    // The run command's drive at its address, made the active device; its
+    // setup window is open once the drive has come up.
+    sim::VirtualDrive& UseRunDrive(int address) {
+        std::string error;
+        const char* file = address == kServo ? "run_drive.tbl" : "run_drive_2.tbl";
+        auto table = sim::DriveTable::Load(sim::StockFixturePath(file), &error);
+        EXPECT_TRUE(table.has_value()) << error;
+        sim::VirtualDrive& drive = AddDrive(address, table.value_or(sim::DriveTable{}));
+        if (address == kServo)
+            sim::EquipRunServo(drive);
+        else
+            sim::EquipRunSecond(drive);
+        OpenSerialBus();
+        frame_->child("MD_Edit")->enable();
+        EXPECT_TRUE(main_->SetActiveDevice(address));
+        gwtest::Advance(3000);
+        setup_ = GwRef<>(Listed(address == kServo ? "4_SetupMain" : "5_SetupMain"));
+        EXPECT_TRUE(setup_);
+        NewBoxes();
+        return drive;
+    }
+
+    // The drive's state as it reports it now, and whether its power stage is
+    // on.
+    static sim::DriveState StateOf(sim::VirtualDrive& drive) {
+        sim::DriveState state = sim::DriveState::kInitialising;
+        drive.ChangeModel([&](sim::DriveModel& model) {
+            model.Update();
+            state = model.State();
+        });
+        return state;
+    }
+    static bool Enabled(sim::VirtualDrive& drive) {
+        const sim::DriveState state = StateOf(drive);
+        return state == sim::DriveState::kSwitchedOn || state == sim::DriveState::kRunning ||
+               state == sim::DriveState::kHolding || state == sim::DriveState::kStopping;
+    }
+    static uint32_t Value(sim::VirtualDrive& drive, int number) { return drive.Table().Find(number)->value; }
+    // The drive's actual position, increments.
+    static double Position(sim::VirtualDrive& drive) {
+        double revolutions = 0.0;
+        drive.ChangeModel([&](sim::DriveModel& model) {
+            model.Update();
+            revolutions = model.PositionRevolutions();
+        });
+        return revolutions * sim::kIncrementsPerRevolution;
+    }
+
+    // Opens the manual positioning window from the setup window's key.
+    GwCore* OpenManualPositioning(const char* window) {
+        EXPECT_TRUE(gwtest::Click(setup_->frame_child("PosModHandMode")));
+        gwtest::Advance(200);
+        return Listed(window);
+    }
+
+    // Boxes of a kind since the last look.
+    std::vector<std::string> BoxesOfKind(const std::string& kind) {
+        std::vector<std::string> found;
+        for (const std::string& box : NewBoxes())
+            if (box.rfind(kind, 0) == 0) found.push_back(box);
+        return found;
+    }
+
+    GwRef<> setup_;
+};
+
+bool Contains(const std::vector<std::string>& boxes, const std::string& text) {
+    return std::any_of(
+        boxes.begin(), boxes.end(), [&](const std::string& box) { return box.find(text) != std::string::npos; });
+}
+
+// Family 4: hand mode takes its values, the drive is switched on and homed at
+// its homing speed, and Close leaves it switched off with the saved values
+// back.
+TEST_F(HandModeTest, Family4HandModeHomesAndLeavesTheDriveSwitchedOff) {
+    sim::VirtualDrive& drive = UseRunDrive(kServo);
+    const uint32_t saved280 = Value(drive, 280);
+    const uint32_t saved260 = Value(drive, 260);
+    ASSERT_NE(saved280, 9u);
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
+    GwRef<> window(OpenManualPositioning("4_PosHand"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(BoxesOfKind("error"), std::vector<std::string>());
+    EXPECT_EQ(Value(drive, 280), 9u);
+    EXPECT_EQ(Value(drive, 260), 3u);
+    EXPECT_EQ(drive.Table().Find(751)->text, "%+R");
+
+    ASSERT_TRUE(gwtest::Click(window->frame_child("DeviceStart")));
+    gwtest::Advance(1500);
+    ASSERT_EQ(StateOf(drive), sim::DriveState::kRunning);
+    ASSERT_TRUE(gwtest::Click(window->frame_child("StartRef")));
+    gwtest::Advance(3000);
+    bool referenced = false;
+    drive.ChangeModel([&](sim::DriveModel& model) { referenced = model.Referenced(); });
+    EXPECT_TRUE(referenced);
+    EXPECT_TRUE(Enabled(drive));
+
+    ASSERT_TRUE(gwtest::Click(window->frame_child("Cancel")));
+    gwtest::Advance(1000);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(Enabled(drive));
+    EXPECT_EQ(Value(drive, 280), saved280);
+    EXPECT_EQ(Value(drive, 260), saved260);
+    EXPECT_EQ(drive.Table().Find(751)->text, "%-R");
+    EXPECT_EQ(BoxesOfKind("error"), std::vector<std::string>());
+}
+
+// Family 4: the drive jogs while "Jog +" is held (its watchdog sees the
+// held key) and stops when it is released; "Start" runs it by the way.
+TEST_F(HandModeTest, Family4JogsWhileTheKeyIsHeldAndRunsToTheWay) {
+    sim::VirtualDrive& drive = UseRunDrive(kServo);
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
+    GwRef<> window(OpenManualPositioning("4_PosHand"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(gwtest::Click(window->frame_child("DeviceStart")));
+    gwtest::Advance(1500);
+    ASSERT_EQ(StateOf(drive), sim::DriveState::kRunning);
+
+    const double start = Position(drive);
+    ASSERT_TRUE(gwtest::PressButton(window->frame_child("TippPlus")));
+    gwtest::Advance(1500);
+    ASSERT_TRUE(gwtest::ReleaseButton(window->frame_child("TippPlus")));
+    gwtest::Advance(500);
+    const double jogged = Position(drive);
+    // 1.5 s at the low jog speed of the table (716: 100 1/min).
+    EXPECT_NEAR(jogged - start, 2.5 * sim::kIncrementsPerRevolution, 0.2 * sim::kIncrementsPerRevolution);
+    gwtest::Advance(1000);
+    EXPECT_NEAR(Position(drive), jogged, 100.0);
+
+    ASSERT_TRUE(gwtest::Replace(window->frame_child("PositionWay"), "655360"));
+    ASSERT_TRUE(gwtest::Click(window->frame_child("PositionStart")));
+    gwtest::Advance(10000);
+    EXPECT_NEAR(Position(drive), jogged + 655360.0, 200.0);
+    EXPECT_EQ(BoxesOfKind("error"), std::vector<std::string>());
+
+    ASSERT_TRUE(gwtest::Click(window->frame_child("Cancel")));
+    gwtest::Advance(1000);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(Enabled(drive));
+}
+
+// Family 5: the window opens without an error box (its state LEDs read 237
+// and 232), homes through its positioning control word, and Close leaves
+// the drive switched off with 280, 281 and 260 back.
+TEST_F(HandModeTest, Family5HandModeOpensHomesAndLeavesTheDriveSwitchedOff) {
+    sim::VirtualDrive& drive = UseRunDrive(kSecond);
+    const uint32_t saved[] = {Value(drive, 280), Value(drive, 281), Value(drive, 260)};
+    GwRef<> window(OpenManualPositioning("5_PosHand"));
+    ASSERT_TRUE(window);
+    gwtest::Advance(5000);
+    EXPECT_EQ(BoxesOfKind("error"), std::vector<std::string>());
+    EXPECT_EQ(Value(drive, 280), 7u);
+
+    ASSERT_TRUE(gwtest::Click(window->frame_child("ControlStart")));
+    gwtest::Advance(1000);
+    ASSERT_EQ(StateOf(drive), sim::DriveState::kRunning);
+    ASSERT_TRUE(gwtest::Click(window->frame_child("ModeRef")));
+    ASSERT_TRUE(gwtest::Click(window->frame_child("StartRef")));
+    gwtest::Advance(3000);
+    EXPECT_NE(Value(drive, sim::kPescoPositioningStatusParameter) & 0x1u, 0u);
+    // The LED of the referenced drive is lit.
+    EXPECT_TRUE(gwtest::IsEnabled(window->frame_child("RefDef")));
+
+    ASSERT_TRUE(gwtest::Click(window->frame_child("Cancel")));
+    gwtest::Advance(2000);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(Enabled(drive));
+    EXPECT_EQ(Value(drive, 280), saved[0]);
+    EXPECT_EQ(Value(drive, 281), saved[1]);
+    EXPECT_EQ(Value(drive, 260), saved[2]);
+    EXPECT_EQ(BoxesOfKind("error"), std::vector<std::string>());
+}
+
+// A drive left running (here switched on by another window) refuses manual
+// control, and the refusal offers to stop it: Yes stops the drive.
+TEST_F(HandModeTest, RefusedManualControlOffersTheStopAndTheDriveStops) {
+    sim::VirtualDrive& drive = UseRunDrive(kServo);
+    ParaBase* base = main_->ActiveParaBaseRef().get();
+    ASSERT_NE(base, nullptr);
+    ASSERT_EQ(base->WriteValueDouble(551, 0.0), 0);
+    ASSERT_EQ(base->WriteValueDouble(551, 1.0), 0);
+    gwtest::Advance(500);
+    ASSERT_TRUE(Enabled(drive));
+    NewBoxes();
+
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
+    gwtest::AnswerBox(GwRESULT_YES);
+    ASSERT_TRUE(gwtest::Click(frame_->child("TD_Ctrl")));
+    const std::vector<std::string> questions = BoxesOfKind("question");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(Contains(questions, "Stop the drive now")) << questions[0];
+    gwtest::Advance(1000);
+    EXPECT_FALSE(Enabled(drive));
+    EXPECT_EQ(Listed("DeviceControl"), nullptr);
+}
+
+struct NoteCase {
+    const char* name;
+    bool start;
+    bool stop;
+    bool told;  // "still enabled" said at the close
+};
+
+class ManualControlNoteTest : public HandModeTest, public ::testing::WithParamInterface<NoteCase> {};
+
+// Closing manual control says "still enabled" only of a drive that is.
+TEST_P(ManualControlNoteTest, TheStillEnabledNoteOnlyForAnEnabledDrive) {
+    const NoteCase& c = GetParam();
+    sim::VirtualDrive& drive = UseRunDrive(kServo);
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
+    ASSERT_TRUE(gwtest::Click(frame_->child("TD_Ctrl")));
+    GwRef<> window(Listed("DeviceControl"));
+    ASSERT_TRUE(window);
+    gwtest::Advance(2000);
+    if (c.start) {
+        ASSERT_TRUE(gwtest::Click(window->child("Start")));
+        gwtest::Advance(2000);
+        ASSERT_TRUE(Enabled(drive));
+    }
+    if (c.stop) {
+        ASSERT_TRUE(gwtest::Click(window->child("Stop")));
+        gwtest::Advance(500);
+    }
+    NewBoxes();
+    ASSERT_TRUE(gwtest::Close(window.get()));
+    gwtest::Advance(3000);
+    EXPECT_EQ(Contains(NewBoxes(), "still enabled"), c.told);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(Enabled(drive));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, ManualControlNoteTest,
+                         ::testing::Values(NoteCase{"WithoutStart", false, false, false},
+                                           NoteCase{"AfterStop", true, true, false},
+                                           NoteCase{"WhileRunning", true, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace shelltest
