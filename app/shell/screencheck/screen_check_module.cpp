@@ -19,7 +19,7 @@
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
 #include "app/shell/startup_sequence.h"
-#include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "platform/system/clock.h"
@@ -28,8 +28,8 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_frame.h"
-#include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_interaction.h"
+#include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_screen.h"
@@ -401,7 +401,7 @@ void InspectFamilies(const std::string& families) {
         State().Inspecting = false;
         return;
     }
-    DeviceSetupContext* context = DeviceContextOf(setup.get());
+    const std::shared_ptr<DeviceSetupContext> context = SetupContextOf(setup.get());
     total += Inspect(setup.get(), setup->definition_name());
     ++looked;
     for (const std::string& name : DefinedWindows(families)) {
@@ -412,7 +412,7 @@ void InspectFamilies(const std::string& families) {
         std::ofstream(State().Dir + "/window-progress.txt", std::ios::app) << name << std::endl;
         GwRef<> window(GwRcMgr::load(setup.get(), name.c_str(), 1));
         if (!window) continue;
-        window->set_user_data(GwUD(static_cast<void*>(context)));
+        AttachSetupContext(window, context);
         window->set_close_mode(GwCLOSE_DESTROY);
         TheWindowHandler().Add(window.get(), 1, nullptr, nullptr, 0);
         window->show();
