@@ -11,6 +11,9 @@ none; a folder not listed yet is only counted. A converter adds its folder
 to CONVERTED once it is clean. The context's own code (app/main) and the
 one place that defines the old reader are not window folders.
 
+It also checks that no folder of the program carries a setup context in a
+window's untyped user data (the context's slot carries it).
+
 Usage: device_door_check.py SOURCE_DIR RESULT_XML
 """
 import os
