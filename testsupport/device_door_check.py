@@ -11,6 +11,9 @@ none; a folder not listed yet is only counted. A converter adds its folder
 to CONVERTED once it is clean. The context's own code (app/main) and the
 one place that defines the old reader are not window folders.
 
+It also checks that no folder of the program carries a setup context in a
+window's untyped user data (the context's slot carries it).
+
 Usage: device_door_check.py SOURCE_DIR RESULT_XML
 """
 import os
@@ -71,9 +74,37 @@ def findings_in(root, folder):
     return found
 
 
+# A window carries its setup context in the context's slot
+# (AttachSetupContext / SetupContextOf), never in its untyped user data: in
+# no folder of the program is a context written there or read from there.
+SLOT_FOLDERS = ["app", "devicewin", "families", "motor", "paratools", "plchost", "scope", "service"]
+SLOT_PATTERN = re.compile(
+    r"set_user_data\(\s*GwUD\(\s*static_cast<void\s*\*>\([^;]*[Cc]ontext"
+    r"|pointer_as<\w*(?:Setup|Plc|TmpBase)Context>")
+
+
+def slot_findings(root):
+    found = []
+    for folder in SLOT_FOLDERS:
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, folder)):
+            dirnames[:] = sorted(d for d in dirnames if d not in SKIPPED_DIRS)
+            for name in sorted(filenames):
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(dirpath, name)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    lines = strip_comments(f.read()).split("\n")
+                for number, line in enumerate(lines, 1):
+                    if SLOT_PATTERN.search(line):
+                        found.append(f"{os.path.relpath(path, root)}:{number}: setup context in user data")
+    return found
+
+
 def main():
     root, result = sys.argv[1], sys.argv[2]
     cases = []
+    slot = slot_findings(root)
+    cases.append(("setup context slot", "setup context carried in untyped user data:\n" + "\n".join(slot) if slot else None))
     for folder in WINDOW_FOLDERS:
         found = findings_in(root, folder)
         counts = {what: sum(1 for w, _ in found if w == what) for what in PATTERNS}

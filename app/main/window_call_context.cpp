@@ -5,29 +5,12 @@
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "families/setup_contexts/setup_context.h"
-#include "families/setup_contexts/setup_context_registry.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "toolkit/core/gw_core.h"
 
-namespace {
-
-// The setup context a device window carries in its user data; none for a
-// window whose user data points at something else (a panel, a base).
-DeviceSetupContext* ContextOfWindow(const GwCore* window) {
-    if (window == nullptr || !window->user_data().is_pointer()) return nullptr;
-    if (!IsLiveSetupContext(window->user_data().pointer())) return nullptr;
-    return window->user_data().pointer_as<DeviceSetupContext>();
-}
-
-}  // namespace
-
 WindowCallContext::WindowCallContext(GwCore* widget) : WindowSurroundings(widget) {
-    if (DeviceSetupContext* context = ContextOfWindow(Window())) {
-        // A context no owner shares (a test's own) gives no hold: the window
-        // is then treated as having none rather than holding it unguarded.
-        setup_ = context->weak_from_this().lock();
-    }
+    setup_ = SetupContextOf(Window());
     main_ = App().GetMain();
     if (main_ != nullptr) {
         activeBase_ = main_->ActiveParaBaseRef();

@@ -55,7 +55,7 @@ void OpenBitWindow(const char* stem, const WindowSurroundings& call, GwCore* cal
         if (child == nullptr) break;
         child->set_text(base->GetBitText(n, bit, element));
     }
-    window->set_user_data(GwUD(static_cast<void*>(context)));
+    AttachSetupContext(window, context);
     window->set_modality(kDeviceWindowModality);
     window->set_close_mode(kDeviceWindowCloseMode);
     windows.Add(window, base->IsOnline() ? 1 : 0);

@@ -153,7 +153,7 @@ int CB_CallOption(GwCore* button, GwEvent*, GwUD userData) {
         if (loaded.Changed() || *loaded == nullptr) return 1;
         window = *loaded;
     }
-    window->set_user_data(GwUD(static_cast<void*>(call.Setup())));
+    AttachSetupContext(window, call.SetupRef());
     window->set_modality(1);
     window->set_close_mode(2);
     windows.Add(window, device.IsOnline() ? 1 : 0);

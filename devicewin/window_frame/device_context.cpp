@@ -4,7 +4,7 @@
 #include "toolkit/core/gw_core.h"
 
 DeviceSetupContext* DeviceContextOf(const GwCore* widget) {
-    const GwCore* frame = widget != nullptr ? widget->frame() : nullptr;
-    if (frame == nullptr || !frame->user_data().is_pointer()) return nullptr;
-    return frame->user_data().pointer_as<DeviceSetupContext>();
+    // The context's owner keeps it alive; the pointer is used within the
+    // caller's event.
+    return SetupContextOf(widget != nullptr ? widget->frame() : nullptr).get();
 }

@@ -122,7 +122,7 @@ int CB_CallDeviceWindow(GwCore* widget, GwEvent*, GwUD userData) {
         listed->set_focus();
         return 1;
     }
-    window->set_user_data(GwUD(static_cast<void*>(context)));
+    AttachSetupContext(window, context);
     window->set_modality(kDeviceWindowModality);
     window->set_close_mode(kDeviceWindowCloseMode);
     windows.Add(window, device.IsOnline() ? 1 : 0, nullptr, nullptr, 0);

@@ -141,7 +141,7 @@ int CB_CallRunMode(GwCore* widget, GwEvent*, GwUD userData) {
     });
     GwCore* window = made.Changed() ? nullptr : *made;
     if (window == nullptr) return 1;
-    window->set_user_data(GwUD(static_cast<void*>(context)));
+    AttachSetupContext(window, context);
     window->set_modality(kDeviceWindowModality);
     window->set_close_mode(kDeviceWindowCloseMode);
     call.Windows().Add(window, device.IsOnline() ? 1 : 0);

@@ -43,7 +43,7 @@ int CB_CallCtrlWindow(GwCore* widget, GwEvent*, GwUD) {
     if (GwCore* listed = windows.FindByName(window->name().c_str()); listed != nullptr && listed != window) {
         windows.Close(listed);
     }
-    window->set_user_data(GwUD(static_cast<void*>(context)));
+    AttachSetupContext(window, context);
     window->set_modality(1);
     window->set_close_mode(2);
     windows.Add(window, device.IsOnline() ? 1 : 0);

@@ -131,7 +131,7 @@ int CB3_StartMotorIdent(GwCore* widget, GwEvent* event, GwUD userData) {
     if (loaded.Changed() || *loaded == nullptr) return 1;
     GwCore* progress = *loaded;
     if (auto* slider = progress->child<GwSlider>(kIdentProgressSliderName)) slider->set_value(0);
-    progress->set_user_data(GwUD(static_cast<void*>(context)));
+    AttachSetupContext(progress, context);
     progress->set_modality(2);
     progress->set_close_mode(2);
     progress->show();

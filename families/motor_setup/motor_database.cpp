@@ -153,7 +153,7 @@ int ShowMotorProperties(WindowCallContext& call, const MotorFamily& family, GwCo
     window->set_title(platform::ShownPath(path));
     MotorDatabaseState& state = *TheMotorDatabaseState(family.Family);
     FillProperties(family, window, *state.Context->Base);
-    window->set_user_data(GwUD(static_cast<void*>(state.Context.get())));
+    AttachSetupContext(window, state.Context.get());
     window->set_modality(kPropertiesModality);
     window->set_close_mode(kPropertiesCloseMode);
     windows.Add(window, 0, nullptr, nullptr, 0);

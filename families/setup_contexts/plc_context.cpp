@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "families/setup_contexts/setup_context_ref.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
 
@@ -27,11 +26,25 @@ constexpr OperandPrefix kOperandPrefixes[] = {
 
 }  // namespace
 
-void PlcBaseRef::Set(DeviceSetupContext& context) { base_ = WeakBaseRef(context); }
+ParaBase* PlcBaseRef::get() const { return made_ != nullptr ? made_->Base.get() : base_.lock().get(); }
+
+std::shared_ptr<ParaBase> PlcBaseRef::lock() const {
+    return made_ != nullptr ? made_->WeakBase().lock() : base_.lock();
+}
+
+void PlcBaseRef::Set(DeviceSetupContext& context) {
+    made_ = nullptr;
+    base_ = context.WeakBase();
+}
+
+void PlcBaseRef::SetMadeContext(DeviceSetupContext& context) {
+    base_.reset();
+    made_ = &context;
+}
 
 PlcContext::PlcContext(GwCore* window, const ParaBase& base, bool online) : DeviceSetupContext(window, base, online) {
     texts_ = &FirmwareTextProfile;
-    PlcParaBase.Set(*this);
+    PlcParaBase.SetMadeContext(*this);
 }
 
 PlcContext::~PlcContext() { PlcParaBase.Reset(); }

@@ -33,18 +33,30 @@ public:
 };
 
 // A weak reference to the parameter base of a setup context: it expires
-// with the context, so the PLC host never reaches a base that is gone.
+// with the context, so the PLC host never reaches a base that is gone. A PLC
+// context names itself while it is made, before any shared owner holds it
+// (so before a weak reference to it exists); its destructor clears the
+// reference, so the context it names is always alive, and a lock then takes
+// its weak reference.
 class PlcBaseRef {
 public:
     // The base while its context lives, else null; for one call.
-    ParaBase* get() const { return base_.lock().get(); }
-    // The base held for the length of a call that waits.
-    std::shared_ptr<ParaBase> lock() const { return base_.lock(); }
+    ParaBase* get() const;
+    // The base held for the length of a call that waits (it holds the whole
+    // context); null once the context is gone or while no shared owner holds
+    // it.
+    std::shared_ptr<ParaBase> lock() const;
     void Set(DeviceSetupContext& context);
-    void Reset() { base_.reset(); }
+    // Called by a PLC context's constructor; its destructor calls Reset().
+    void SetMadeContext(DeviceSetupContext& context);
+    void Reset() {
+        base_.reset();
+        made_ = nullptr;
+    }
 
 private:
-    std::weak_ptr<ParaBase> base_;
+    std::weak_ptr<OnOffBase> base_;
+    DeviceSetupContext* made_ = nullptr;
 };
 
 // The parameter base of the newest Marlo or Pesco context, or null.

@@ -1,12 +1,11 @@
 #include "families/setup_contexts/setup_context.h"
 
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "app/services/device_error.h"
 #include "families/setup_contexts/firmware_texts.h"
 #include "families/setup_contexts/plc_context.h"
-#include "families/setup_contexts/setup_context_registry.h"
 #include "families/setup_contexts/setup_page_tables.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/reset_hooks.h"
@@ -21,22 +20,73 @@ platform::ResetHook ResetState([] { FirmwareTextsReloadRequest = false; });
 constexpr GwRect kStartRect{0, 0, 10, 10};
 constexpr int kDeviceErrorMessage = 5;
 
-std::unordered_set<const void*>& LiveContexts() {
-    static std::unordered_set<const void*> live;
-    return live;
+// The windows' slots. A slot keeps a reference to its window (a new window
+// made at a destroyed one's address does not inherit its slot) and a weak
+// reference to the context.
+struct Slot {
+    GwRef<> Window;
+    std::weak_ptr<DeviceSetupContext> Context;
+};
+
+std::unordered_map<const GwCore*, Slot>& Slots() {
+    static std::unordered_map<const GwCore*, Slot> slots;
+    return slots;
 }
+
+// Drops the slots of destroyed windows and of destroyed contexts.
+void PruneSlots() {
+    for (auto it = Slots().begin(); it != Slots().end();) {
+        if (it->second.Window.get() == nullptr || it->second.Context.expired()) {
+            it = Slots().erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+platform::ResetHook ResetSlots([] { Slots().clear(); });
 
 }  // namespace
 
-bool IsLiveSetupContext(const void* pointer) { return pointer != nullptr && LiveContexts().count(pointer) != 0; }
+void AttachSetupContext(GwCore* window, const std::shared_ptr<DeviceSetupContext>& context) {
+    if (window == nullptr) return;
+    PruneSlots();
+    window->set_user_data(GwUD());
+    if (context == nullptr) {
+        Slots().erase(window);
+        return;
+    }
+    Slots()[window] = Slot{GwRef<>(window), context};
+}
+
+void AttachSetupContext(GwCore* window, DeviceSetupContext* context) {
+    AttachSetupContext(window, context != nullptr ? context->WeakRef().lock() : nullptr);
+}
+
+std::shared_ptr<DeviceSetupContext> SetupContextOf(const GwCore* window) {
+    if (window == nullptr) return nullptr;
+    const auto it = Slots().find(window);
+    if (it == Slots().end()) return nullptr;
+    if (it->second.Window.get() != window) {
+        // The slot's window was destroyed; this is another at its address.
+        Slots().erase(it);
+        return nullptr;
+    }
+    return it->second.Context.lock();
+}
+
+std::weak_ptr<OnOffBase> DeviceSetupContext::WeakBase() {
+    std::shared_ptr<DeviceSetupContext> self = weak_from_this().lock();
+    if (self == nullptr || Base == nullptr) return {};
+    return std::shared_ptr<OnOffBase>(self, Base.get());
+}
 
 DeviceSetupContext::DeviceSetupContext(GwCore* window, const ParaBase& base, bool online)
     : Window(window), Base(std::make_unique<OnOffBase>(base, online)) {
     Rects.fill(kStartRect);
-    LiveContexts().insert(this);
 }
 
-DeviceSetupContext::~DeviceSetupContext() { LiveContexts().erase(this); }
+DeviceSetupContext::~DeviceSetupContext() = default;
 
 void RetireSetupContext(std::shared_ptr<DeviceSetupContext>& owner) {
     if (owner != nullptr) owner->Retire();

@@ -35,10 +35,24 @@ inline constexpr int kFirstControlRect = 1;
 inline constexpr int kContValRect = 2;
 inline constexpr int kContSaveRect = 3;
 
-// Owned by std::shared_ptr: a window's callback holds its context for the
-// length of the call, so an owner that lets go of it (a setup window made
-// again for the family, a new active device) never frees it under a running
-// callback; the owner retires it instead, and the callback sees that.
+// The life of a setup context, one model for every holder:
+// - Its owner (the program for the active device, a family's setup window)
+//   holds it by std::shared_ptr; a window's callback holds it the same way
+//   for the length of the call, so it is never freed under a running
+//   callback.
+// - What outlives a call without owning it (a window, a state kept between
+//   callbacks, a run on the drive) holds a std::weak_ptr to it, or to its
+//   base (WeakBase()), which expires when the context is destroyed.
+// - A window carries its context in the context's own slot
+//   (AttachSetupContext / SetupContextOf below), keyed by the window: a
+//   destroyed window carries nothing, and a window never keeps its context
+//   alive.
+// - An owner that lets go of it (a setup window made again for the family,
+//   a new active device) retires it (RetireSetupContext). The mark is part
+//   of the same model and still needed: a callback that holds the context
+//   keeps it alive, so the weak references cannot expire while the call
+//   runs, yet the call must learn that its context is no longer the
+//   window's device view. Retired is final.
 class DeviceSetupContext : public std::enable_shared_from_this<DeviceSetupContext> {
 public:
     // Copies `base` into the context's own base with the online flag.
@@ -74,9 +88,11 @@ public:
     // is online, else from the table.
     int ReadDouble(int number, double* out);
     int ReadString(int number, dstring& out);
-    // Expires when this context is destroyed: holders of a pointer to the
-    // context (or its base) see its end through it.
-    std::weak_ptr<const void> LifeToken() const { return life_; }
+    // A weak reference to the context, and one to its base that keeps the
+    // whole context alive while locked; both expire when the context is
+    // destroyed. Empty for a context no shared owner holds.
+    std::weak_ptr<DeviceSetupContext> WeakRef() { return weak_from_this(); }
+    std::weak_ptr<OnOffBase> WeakBase();
     // Set by the owner when it lets go of the context: whoever still holds
     // it works with a device view that is no longer the window's.
     void Retire() { retired_ = true; }
@@ -119,13 +135,24 @@ protected:
     FirmwareTexts* texts_ = nullptr;
 
 private:
-    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
     bool retired_ = false;
 };
 
 // Lets go of the owner's context: retires it and empties `owner`; the
 // context lives on while a callback still holds it.
 void RetireSetupContext(std::shared_ptr<DeviceSetupContext>& owner);
+
+// The window's slot for its setup context. `window` carries `context` from
+// now on (null: nothing); the window's own user data is emptied, so nothing
+// reads the context from it. The slot holds a weak reference: a context no
+// shared owner holds cannot be carried (the window then carries nothing).
+void AttachSetupContext(GwCore* window, DeviceSetupContext* context);
+void AttachSetupContext(GwCore* window, const std::shared_ptr<DeviceSetupContext>& context);
+// The context `window` carries: null when it carries none, once the window
+// is destroyed, or once the context was destroyed. A retired context is
+// still handed out (its holder asks IsRetired()). The one reader of the
+// slot; window code reaches it through its call context.
+std::shared_ptr<DeviceSetupContext> SetupContextOf(const GwCore* window);
 
 // Set by the PLC host when the PLC editor reports a new project name;
 // ReloadFirmwareTexts clears it.

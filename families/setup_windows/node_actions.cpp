@@ -92,7 +92,7 @@ int CallNodeAction(WindowCallContext& call, int family, GwCore* widget, GwEvent*
         }
     }
     if (GwCore* node = editor->child(kNodeIdName)) node->set_text(std::to_string(state.Row - 1));
-    editor->set_user_data(GwUD(static_cast<void*>(context)));
+    AttachSetupContext(editor, context);
     editor->set_modality(kEditorModality);
     editor->set_close_mode(kEditorCloseMode);
     windows.Add(editor, device.IsOnline() ? 1 : 0, nullptr, nullptr, 0);

@@ -40,14 +40,11 @@ const platform::ResetHook kResetSetupMainState([] {
     }
 });
 
-// A side window keeps the context in its user data; it must not outlive it.
-// Only the pointer's identity is compared: what a window carries is never
-// taken for a context here.
+// A side window that carries the context must not outlive it.
 void CloseWindowsOf(WindowHandler& windows, DeviceSetupContext* context) {
-    const GwUD carried(static_cast<void*>(context));
     std::vector<GwCore*> holders;
     for (GwCore* w = windows.First(); w != nullptr; w = windows.Next()) {
-        if (w->user_data() == carried) holders.push_back(w);
+        if (SetupContextOf(w).get() == context) holders.push_back(w);
     }
     for (GwCore* w : holders) windows.Close(w);
 }
@@ -89,7 +86,7 @@ int CreateSetupMain(const WindowCallContext& call, int family, GwCore* window) {
         if (offlineState != nullptr) offlineState->show();
     }
     window->set_title(title);
-    window->set_user_data(GwUD(static_cast<void*>(state.Context.get())));
+    AttachSetupContext(window, state.Context.get());
     return 1;
 }
 

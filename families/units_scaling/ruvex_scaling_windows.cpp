@@ -203,7 +203,7 @@ bool OpenNAWindow(WindowCallContext& call, GwCore* widget, const std::string& na
     if (GwCore* listed = windows.FindByName(name.c_str())) windows.Close(listed);
     GwCore* window = GwRcMgr::load(frame->parent(), name.c_str());
     if (window == nullptr) return false;
-    window->set_user_data(GwUD(static_cast<void*>(context)));
+    AttachSetupContext(window, context);
     window->set_modality(1);
     window->set_close_mode(2);
     windows.Add(window, device.IsOnline() ? 1 : 0);

@@ -12,14 +12,14 @@
 namespace {
 
 // Refreshes the editor's list; then the selected parameter and the editor's
-// context, which the dialog frame takes as its user data. False without an
+// context, which the dialog frame carries. False without an
 // editor, a selection or a context.
 bool PrepareBitWindow(GwCore* widget, ParameterEditorState** editor) {
     ParameterEditorState* s = GetParameterEditor();
     if (s == nullptr) return false;
     s->RefreshVisibleValues();
     if (s->Context == nullptr || s->Selected == nullptr) return false;
-    widget->frame()->set_user_data(GwUD(static_cast<void*>(s->Context.get())));
+    AttachSetupContext(widget->frame(), s->Context.get());
     *editor = s;
     return true;
 }

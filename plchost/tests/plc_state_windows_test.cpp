@@ -33,7 +33,7 @@ protected:
         GwCore* window = GwRcMgr::load(mainWindow_, name, 1);
         EXPECT_NE(window, nullptr) << name;
         if (window == nullptr) return nullptr;
-        window->set_user_data(GwUD(static_cast<void*>(MakeContext(online))));
+        AttachSetupContext(window, MakeContext(online));
         window->show();
         window_ = window;
         return window;
@@ -77,7 +77,7 @@ TEST_F(PlcStateTest, IndicatorsAlternateWhileTheirEventProgramRuns) {
 TEST_F(PlcStateTest, TicksWithoutDeviceOrRefusedByTheGuardDoNothing) {
     OpenPesco("5_NewPLC_Main");
     Drive().Table().Find(sim::kPlcErrorParameter)->value = 0x01020003;
-    window_->set_user_data(GwUD());
+    AttachSetupContext(window_, nullptr);
     CB_1_PlcActiveStateTimer(W("EP0"), nullptr, GwUD());
     CB_NewPlcErrorDiagnose(W("PLCERR_ID"), nullptr, GwUD());
     EXPECT_TRUE(Drive().Capture().TelegramTexts().empty());

@@ -48,7 +48,7 @@ protected:
         }
         ASSERT_NE(main_->GetSetupContext(), nullptr);
         window_ = new GwDialogFrame("SideWindow", mainWindow_);
-        window_->set_user_data(GwUD(static_cast<void*>(main_->GetSetupContext())));
+        AttachSetupContext(window_, main_->GetSetupContext());
         window_->show();
         button_ = new GwPushButton("Go", window_);
     }
@@ -248,7 +248,7 @@ TEST_F(MainTest, AnOfflineWindowOutlivesTheUncoupling) {
     std::shared_ptr<DeviceSetupContext> offline =
         CreateSetupContextForFamily(4, nullptr, *main_->ActiveParaBase(), false);
     auto* window = new GwDialogFrame("FileWindow", mainWindow_);
-    window->set_user_data(GwUD(static_cast<void*>(offline.get())));
+    AttachSetupContext(window, offline);
     window->show();
     WindowCallContext call(window);
     gwtest::At(50, [this] { main_->UncoupleAllDevices(); });
@@ -256,6 +256,52 @@ TEST_F(MainTest, AnOfflineWindowOutlivesTheUncoupling) {
     EXPECT_EQ(call.Base(), offline->Base.get());
     EXPECT_FALSE(call.ActiveDeviceUnchanged());
     window->destroy();
+}
+
+// The owner lets go of the context while a callback of its window holds it:
+// the window closes and the setup context is made again during the wait.
+// The callback sees both changes and may still read what it held (nothing
+// was freed); once the call ends, the old context is gone, every weak
+// reference to it has expired, and a window made afterwards carries the new
+// one only.
+TEST_F(MainTest, AContextLetGoDuringACallbackLivesUntilTheCallEnds) {
+    Activate();
+    GwRef<> window(new GwDialogFrame("SideWindow", mainWindow_));
+    AttachSetupContext(window, main_->GetSetupContext());
+    window->show();
+    std::weak_ptr<DeviceSetupContext> weak;
+    std::weak_ptr<OnOffBase> weakBase;
+    {
+        WindowCallContext call(window);
+        DeviceSetupContext* held = call.Setup();
+        ASSERT_NE(held, nullptr);
+        weak = held->WeakRef();
+        weakBase = held->WeakBase();
+        gwtest::At(50, [this, &window] {
+            window->destroy();
+            main_->CreateSetupContext();
+            for (size_t i = 0; i <= kGwGraveyardLimit; ++i) (new GwDialogFrame("Later", nullptr))->destroy();
+        });
+        EXPECT_FALSE(call.Wait(100));
+        EXPECT_FALSE(call.WindowOpen());
+        EXPECT_FALSE(call.SetupUnchanged());
+        EXPECT_EQ(call.Setup(), nullptr);
+        EXPECT_EQ(call.Base(), nullptr);
+        EXPECT_FALSE(call.Device().Present());
+        EXPECT_FALSE(weak.expired());
+        EXPECT_TRUE(held->IsRetired());
+        EXPECT_TRUE(held->Base->IsOnline());
+        EXPECT_NE(main_->GetSetupContext(), held);
+    }
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(weakBase.expired());
+
+    GwRef<> next(new GwDialogFrame("SideWindow", mainWindow_));
+    AttachSetupContext(next, main_->GetSetupContext());
+    WindowCallContext call(next);
+    EXPECT_EQ(call.Setup(), main_->GetSetupContext());
+    EXPECT_TRUE(call.Unchanged());
+    next->destroy();
 }
 
 // A window's user data may point at something other than a setup context

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "app/main/main_object.h"
-#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
 #include "app/shell/startup_sequence.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "platform/system/clock.h"
@@ -408,10 +408,7 @@ void InspectFamilies(const std::string& families) {
         State().Inspecting = false;
         return;
     }
-    // The windows are opened as the setup window opens them: they carry its
-    // setup context.
-    WindowCallContext call(setup.get());
-    DeviceSetupContext* context = call.Setup();
+    const std::shared_ptr<DeviceSetupContext> context = SetupContextOf(setup.get());
     total += Inspect(setup.get(), setup->definition_name());
     ++looked;
     for (const std::string& name : DefinedWindows(families)) {
@@ -422,7 +419,7 @@ void InspectFamilies(const std::string& families) {
         std::ofstream(State().Dir + "/window-progress.txt", std::ios::app) << name << std::endl;
         GwRef<> window(GwRcMgr::load(setup.get(), name.c_str(), 1));
         if (!window) continue;
-        window->set_user_data(GwUD(static_cast<void*>(context)));
+        AttachSetupContext(window, context);
         window->set_close_mode(GwCLOSE_DESTROY);
         TheWindowHandler().Add(window.get(), 1, nullptr, nullptr, 0);
         window->show();

@@ -182,7 +182,7 @@ protected:
         loadContext_ = std::make_unique<devicewintest::TestContext>(nullptr, *main_->ActiveParaBase(), true);
         GwCore* load = GwRcMgr::load(GetMainWindow(), "4_CPULoad", 1);
         if (load == nullptr) return nullptr;
-        load->set_user_data(GwUD(static_cast<void*>(loadContext_.get())));
+        AttachSetupContext(load, loadContext_.get());
         load->show();
         load->stop_timer();
         return load;

@@ -13,6 +13,7 @@
 #include "app/shell/program_main.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "devicewin/window_frame/device_context.h"
+#include "families/setup_contexts/setup_context.h"
 #include "platform/base/format.h"
 #include "sim/drive_table.h"
 #include "testsupport/test_env.h"
@@ -132,7 +133,7 @@ TEST_F(ShippedWindowsTest, EveryFamilyWindowOpensAgainstItsDrive) {
                 faults.push_back(name + ": not loaded");
                 continue;
             }
-            window->set_user_data(GwUD(static_cast<void*>(context)));
+            AttachSetupContext(window, context);
             window->set_close_mode(GwCLOSE_DESTROY);
             TheWindowHandler().Add(window.get(), 1, nullptr, nullptr, 0);
             window->show();

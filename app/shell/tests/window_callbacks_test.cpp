@@ -240,7 +240,7 @@ protected:
         context_->Base->SetPath(kDFilePath, "..\\userdata\\axis.00D");
         Define("dialogframe RuvexSetup { button Tables { } }\n");
         GwCore* window = GwRcMgr::load(frame_, "RuvexSetup", 1);
-        window->set_user_data(GwUD(static_cast<void*>(context_.get())));
+        AttachSetupContext(window, context_.get());
         window->show();
         return window->child("Tables");
     }

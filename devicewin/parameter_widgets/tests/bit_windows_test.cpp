@@ -77,7 +77,7 @@ TEST_F(BitWindowTest, TheTypeChoosesTheWindow) {
         for (const char* name : {c.edit, c.state}) {
             GwCore* window = TheWindowHandler().FindByName(name);
             ASSERT_NE(window, nullptr) << name;
-            EXPECT_EQ(window->user_data().pointer(), static_cast<void*>(Context()));
+            EXPECT_EQ(SetupContextOf(window).get(), Context());
             EXPECT_TRUE(window->is_shown());
             EXPECT_EQ(window->modality(), 1);
             EXPECT_EQ(window->close_mode(), 2);

@@ -112,7 +112,7 @@ TEST_F(OptionTest, TheLaterIndexEntryOpensFreshOnEveryPress) {
     GwRef<> first(TheWindowHandler().FindByName("4_OPT_CanLater"));
     ASSERT_NE(first.get(), nullptr);
     EXPECT_EQ(TheWindowHandler().FindByName("CanFirst"), nullptr);
-    EXPECT_EQ(first->user_data().pointer(), static_cast<void*>(contexts_.back().get()));
+    EXPECT_EQ(SetupContextOf(first).get(), contexts_.back().get());
     EXPECT_EQ(first->modality(), 1);
     EXPECT_EQ(first->close_mode(), 2);
     EXPECT_TRUE(TheWindowHandler().IsOnlineWindow(first.get()));

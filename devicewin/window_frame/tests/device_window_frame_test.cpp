@@ -77,7 +77,7 @@ TEST_F(FrameTest, OpensTheVariantForTheCallersDevice) {
         GwCore* window = TheWindowHandler().FindByName("4_DlgX");
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->parent(), caller);
-        EXPECT_EQ(window->user_data().pointer(), context);
+        EXPECT_EQ(SetupContextOf(window).get(), context);
         EXPECT_EQ(window->modality(), 1);
         EXPECT_EQ(window->close_mode(), 2);
         EXPECT_TRUE(window->is_visible());

@@ -71,7 +71,7 @@ TEST_F(PropertiesTest, F1ShowsWhatTheBaseKnowsOfTheParameter) {
 TEST_F(PropertiesTest, TheOneWindowIsReusedAndRefilled) {
     TestContext* context = MakeContext(false);
     OpenWindow(kHelpWidgets, context);
-    W("Second")->set_user_data(GwUD(static_cast<void*>(context)));
+    AttachSetupContext(W("Second"), context);
     struct Case {
         const char* widget;
         const char* id;

@@ -66,7 +66,7 @@ public:
         window_ = GwRcMgr::load(mainWindow_, "4_SetupMain", 1);
         EXPECT_NE(window_, nullptr);
         if (window_ == nullptr) return nullptr;
-        window_->set_user_data(GwUD(static_cast<void*>(context)));
+        AttachSetupContext(window_, context);
         window_->show();
         return window_;
     }
@@ -162,7 +162,7 @@ TEST_F(RunModeTest, TheRunModeWindowOpensFreshByItsSetupPage) {
             GwCore* opened = TheWindowHandler().FindByName(c.window);
             ASSERT_NE(opened, nullptr);
             EXPECT_EQ(opened->title(), std::to_string(c.mode));
-            EXPECT_EQ(opened->user_data().pointer_as<DeviceSetupContext>(), context);
+            EXPECT_EQ(SetupContextOf(opened).get(), context);
             EXPECT_EQ(opened->parent(), window_);
             EXPECT_TRUE(opened->is_visible());
             if (call == 0) {
@@ -184,7 +184,7 @@ public:
         StatusContext* context = Context(online);
         EXPECT_TRUE(GwRcMgr::use_text("dialogframe 4_SetupMain { button Setup { enabled = no } }\n", "setup.cgw"));
         setup_ = GwRcMgr::load(mainWindow_, "4_SetupMain", 1);
-        setup_->set_user_data(GwUD(static_cast<void*>(context)));
+        AttachSetupContext(setup_, context);
         setup_->show();
         context->Window = setup_;
         OpenWindow(

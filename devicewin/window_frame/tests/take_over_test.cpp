@@ -114,7 +114,7 @@ TEST_F(TakeOverTest, TakeItForControlTakesOnlyTheDialogsWidgets) {
         "dialogframe Dlg { formatedit In_PN_14 { text = \"8\" }\n button BT_TakeIt { } }\n",
         context);
     GwCore* dialog = W("Dlg");
-    dialog->set_user_data(GwUD(static_cast<void*>(context)));
+    AttachSetupContext(dialog, context);
     SetWidgetChanged(W("Out_PN_12"), true);
     SetWidgetChanged(dialog->child("In_PN_14"), true);
     Drive().ClearCapture();

@@ -180,7 +180,7 @@ TEST_F(SetParaWaitTest, TheTickCountsWrapChangesNothing) {
 TEST_F(SetParaWaitTest, LevelsAboveTenCountFromTheWindow) {
     Open("dialogframe Inner { button Go { aux_text = \"Busy;Timed out\" } }");
     GwCore* inner = W("Inner");
-    inner->set_user_data(window_->user_data());
+    AttachSetupContext(inner, SetupContextOf(window_));
     window_->set_callback(GwCB_SHOW, CountShow);
     Shows() = 0;
     CB_SetParaWait(inner->child("Go"), nullptr, GwUD("550 1 WAIT EQ 1 1000 11"));

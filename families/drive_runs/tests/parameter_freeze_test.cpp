@@ -231,7 +231,7 @@ TEST_F(FreezeTest, ABaseThatWentIsNotWrittenBack) {
     Open(true);
     auto freeze = Freeze();
     ASSERT_TRUE(freeze->Active());
-    window_->set_user_data(GwUD());
+    AttachSetupContext(window_, nullptr);
     contexts_.clear();
     Drive().ClearCapture();
     MarkBoxes();

@@ -265,7 +265,7 @@ TEST_F(LinearDriveTest, ShippedLinearMotorWindowsCalculateAndTakeOver) {
         SCOPED_TRACE(name);
         GwCore* window = GwRcMgr::load(mainWindow_, name, 1);
         ASSERT_NE(window, nullptr);
-        window->set_user_data(GwUD(static_cast<void*>(MakeContext(true))));
+        AttachSetupContext(window, MakeContext(true));
         window->show();
         for (const auto& [input, text] : kDataSheet) window->child(input)->set_text(text);
         MarkBoxes();

@@ -61,7 +61,7 @@ TEST_F(MarloControlTest, OpensTheWindowOfThePresentControlType) {
     EXPECT_TRUE(control->is_visible());
     EXPECT_EQ(control->modality(), 1);
     EXPECT_EQ(control->close_mode(), 2);
-    EXPECT_EQ(control->user_data().pointer_as<DeviceSetupContext>(), contexts_.back().get());
+    EXPECT_EQ(SetupContextOf(control).get(), contexts_.back().get());
     EXPECT_TRUE(TheWindowHandler().IsOnlineWindow(control));
 
     // Opened again while it shows, the same window stays.

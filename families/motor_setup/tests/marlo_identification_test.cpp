@@ -169,7 +169,7 @@ TEST_F(MarloIdentTest, StartFromAReadyDriveWaitsASecondThenShowsTheProgressWindo
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->is_visible());
     EXPECT_EQ(progress->child<GwSlider>("ScProgress")->value(), 0.0);
-    EXPECT_EQ(progress->user_data().pointer_as<DeviceSetupContext>(), contexts_.back().get());
+    EXPECT_EQ(SetupContextOf(progress).get(), contexts_.back().get());
     EXPECT_EQ(progress->modality(), 2);
     EXPECT_EQ(progress->close_mode(), 2);
     const GwPosition placed = progress->position();

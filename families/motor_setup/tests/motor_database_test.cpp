@@ -143,7 +143,7 @@ public:
         OpenWindow("button Refresh { }", MakeContext(true));
         GwCore* window = GwRcMgr::load(window_, (std::to_string(family) + "_NewMotor").c_str());
         EXPECT_NE(window, nullptr);
-        window->set_user_data(GwUD(static_cast<void*>(context)));
+        AttachSetupContext(window, context);
         window->show();
         (family == 4 ? M4_ShowMotorTree : M5_ShowMotorTree)(Tree(window), nullptr, GwUD());
         return window;
@@ -297,8 +297,8 @@ TEST_F(MotorDatabaseTest, PropertiesShowTheMotorFileOffline) {
         EXPECT_EQ(shown->close_mode(), 2);
         EXPECT_FALSE(TheWindowHandler().IsOnlineWindow(shown));
         MotorDatabaseState& state = *TheMotorDatabaseState(family);
-        ASSERT_TRUE(shown->user_data().is_pointer());
-        EXPECT_EQ(shown->user_data().pointer_as<DeviceSetupContext>(), state.Context.get());
+        ASSERT_NE(SetupContextOf(shown), nullptr);
+        EXPECT_EQ(SetupContextOf(shown).get(), state.Context.get());
         EXPECT_FALSE(state.Context->Base->IsOnline());
         EXPECT_EQ(GwCore::global_cursor(), GwCURSOR_ARROW);
 
@@ -454,7 +454,7 @@ TEST_F(MotorDatabaseTest, TakeWithoutAnOnlineTargetWritesNothing) {
     // The context that built the tree is gone (its setup window made anew):
     // no drive is written to, the window closes as for a missing target.
     Select(window, "x");
-    window->set_user_data(GwUD(static_cast<void*>(MakeContext(true))));
+    AttachSetupContext(window, MakeContext(true));
     contexts_.erase(contexts_.end() - 3);
     ClearCaptures();
     EXPECT_EQ(CB_4_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
@@ -582,7 +582,7 @@ public:
         CB_DvFctShowStandard(window_, nullptr, GwUD());
         GwCore* window = GwRcMgr::load(window_, (std::to_string(family) + "_NewMotor").c_str());
         EXPECT_NE(window, nullptr);
-        window->set_user_data(GwUD(static_cast<void*>(context)));
+        AttachSetupContext(window, context);
         window->show();
         (family == 4 ? M4_ShowMotorTree : M5_ShowMotorTree)(Tree(window), nullptr, GwUD());
         return window;

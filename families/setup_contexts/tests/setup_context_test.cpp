@@ -16,6 +16,8 @@
 #include "families/setup_contexts/tmp_base_context.h"
 #include "families/setup_contexts/zov_setup_context.h"
 #include "testsupport/test_env.h"
+#include "toolkit/core/gw_frame.h"
+#include "toolkit/core/gw_widget_store.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace {
@@ -232,6 +234,77 @@ TEST_F(SetupContextTest, PositioningProgramEditorSetting) {
     testsupport::WriteFile(profile, "[Options]\nLanguage=44\n");
     OpenApplicationFiles();
     EXPECT_STREQ(GetPosProgEditor(), "vi");
+}
+
+// A window carries its context in the context's slot: the slot hands out the
+// context while both live, holds it only weakly (the owner's release ends
+// it), ends with the window (a later window made at the same address carries
+// nothing), and still hands out a retired context, whose holder asks.
+TEST_F(SetupContextTest, WindowSlotHoldsItsContextWeaklyAndEndsWithEitherSide) {
+    auto context = std::make_shared<RuvexSetupContext>(nullptr, *base_, true);
+    GwRef<> window(new GwDialogFrame("Carrier", nullptr));
+    window->set_user_data(GwUD("online"));
+    EXPECT_EQ(SetupContextOf(window), nullptr);
+    AttachSetupContext(window, context);
+    EXPECT_EQ(SetupContextOf(window), context);
+    EXPECT_TRUE(window->user_data().is_empty());
+    EXPECT_EQ(context.use_count(), 1);
+    context->Retire();
+    EXPECT_EQ(SetupContextOf(window), context);
+
+    // Attached again, the slot carries the new one; null empties it.
+    auto other = std::make_shared<PescoSetupContext>(nullptr, *base_, false);
+    AttachSetupContext(window, other.get());
+    EXPECT_EQ(SetupContextOf(window), other);
+    AttachSetupContext(window, nullptr);
+    EXPECT_EQ(SetupContextOf(window), nullptr);
+
+    // The owner lets go: the window carries nothing.
+    AttachSetupContext(window, other);
+    other.reset();
+    EXPECT_EQ(SetupContextOf(window), nullptr);
+
+    // A context no shared owner holds cannot be carried.
+    RuvexSetupContext unowned(nullptr, *base_, false);
+    AttachSetupContext(window, &unowned);
+    EXPECT_EQ(SetupContextOf(window), nullptr);
+
+    // The window is destroyed: its slot ends with it, and no window made
+    // since (some at its address once the toolkit frees its memory) carries
+    // the context.
+    AttachSetupContext(window, context);
+    GwCore* destroyed = window.get();
+    window->destroy();
+    EXPECT_EQ(SetupContextOf(destroyed), nullptr);
+    for (size_t i = 0; i <= kGwGraveyardLimit + 1; ++i) {
+        GwCore* later = new GwDialogFrame("Later", nullptr);
+        EXPECT_EQ(SetupContextOf(later), nullptr);
+        later->destroy();
+    }
+    EXPECT_EQ(context.use_count(), 1);
+}
+
+// The weak references to a context and to its base expire with the
+// context; a locked base reference holds the whole context (not only a part
+// of it), so what it reaches through the base stays valid.
+TEST_F(SetupContextTest, WeakReferencesExpireWithTheContextAndALockedBaseHoldsIt) {
+    auto context = std::make_shared<MarloSetupContext>(nullptr, *base_, false);
+    const std::weak_ptr<DeviceSetupContext> weak = context->WeakRef();
+    std::shared_ptr<OnOffBase> base = context->WeakBase().lock();
+    ASSERT_EQ(base.get(), context->Base.get());
+    EXPECT_EQ(PlcParaBase.lock(), base);
+    context.reset();
+    ASSERT_FALSE(weak.expired());
+    EXPECT_EQ(weak.lock()->Base.get(), base.get());
+    EXPECT_EQ(PlcParaBase.get(), base.get());
+    base.reset();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(PlcParaBase.get(), nullptr);
+    EXPECT_EQ(PlcParaBase.lock(), nullptr);
+
+    RuvexSetupContext unowned(nullptr, *base_, false);
+    EXPECT_TRUE(unowned.WeakRef().expired());
+    EXPECT_TRUE(unowned.WeakBase().expired());
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(NodeActionTest, RuvexEditorShowsTheCellsWord) {
     EXPECT_EQ(editor->modality(), 1);
     EXPECT_EQ(editor->close_mode(), 2);
     EXPECT_TRUE(TheWindowHandler().IsOnlineWindow(editor));
-    EXPECT_EQ(editor->user_data().pointer_as<DeviceSetupContext>(), contexts_.back().get());
+    EXPECT_EQ(SetupContextOf(editor).get(), contexts_.back().get());
     for (int i = 0; i < 16; ++i) EXPECT_EQ(Toggle(editor, std::to_string(i))->value(), i == 0 || i == 2) << i;
     EXPECT_EQ(Toggle(editor, "S0")->value(), 1);
     EXPECT_EQ(editor->child("M0")->text(), "99");
@@ -274,7 +274,7 @@ TEST_F(NodeActionTest, ShippedNodeTablesOpenTheirEditorsAndWriteTheTakenWord) {
         TestContext* context = MakeContext(true);
         // The editor is loaded for the device's family (91 / 1000).
         ASSERT_EQ(context->Base->SetValueU16(91, family == "4" ? 4120 : 5120), 0);
-        window->set_user_data(GwUD(static_cast<void*>(context)));
+        AttachSetupContext(window, context);
         window->show();
         gwtest::Advance(10);
         auto* sheet = window->child<GwSpreadSheet>(kNodeActionSheetName);
@@ -316,7 +316,7 @@ TEST_F(NoNodeActionTest, TheWindowSaysTheDriveHasNoNodeActions) {
         SCOPED_TRACE(family);
         GwCore* window = GwRcMgr::load(mainWindow_, (family + "_NodeActions").c_str(), 1);
         ASSERT_NE(window, nullptr);
-        window->set_user_data(GwUD(static_cast<void*>(MakeContext(true))));
+        AttachSetupContext(window, MakeContext(true));
         MarkBoxes();
         window->show();
         gwtest::Advance(10);

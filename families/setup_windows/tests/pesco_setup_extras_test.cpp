@@ -117,7 +117,7 @@ TEST_F(PescoExtrasTest, HandModeOpensTheWindowOfTheControlMode) {
         EXPECT_EQ(Listed("DeviceControl"), nullptr);
         EXPECT_TRUE(NewBoxes().empty());
         if (aoc != nullptr) {
-            EXPECT_EQ(aoc->user_data().pointer_as<PescoSetupContext>(), pesco_.get());
+            EXPECT_EQ(SetupContextOf(aoc).get(), pesco_.get());
             // Pressed again, the listed window gets the focus without a note.
             W("Hand")->set_focus();
             EXPECT_EQ(CB5_CallHandMode(W("Hand"), nullptr, GwUD()), 1);
@@ -306,7 +306,7 @@ TEST_F(PescoExtrasTest, ShippedMotorDataWindow) {
     GwCore* window = GwRcMgr::load(mainWindow_, "5_MotorData", 1);
     ASSERT_NE(window, nullptr);
     window_ = window;
-    window->set_user_data(GwUD(static_cast<void*>(pesco_.get())));
+    AttachSetupContext(window, pesco_.get());
     window->show();
     EXPECT_EQ(W("StartupCurrent")->text(), "15");
     EXPECT_FALSE(W("_PN_817")->is_shown());

@@ -93,9 +93,7 @@ public:
         window_->show();
         return window_;
     }
-    static DeviceSetupContext* ContextOf(GwCore* window) {
-        return window->user_data().is_pointer() ? window->user_data().pointer_as<DeviceSetupContext>() : nullptr;
-    }
+    static DeviceSetupContext* ContextOf(GwCore* window) { return SetupContextOf(window).get(); }
     static uint32_t FloatBits(float f) { return maintest::FloatBits(f); }
     void SetRunMode(int mode) { Drive().Table().Find(kRunModeParameter)->value = static_cast<uint32_t>(mode); }
 };
@@ -149,7 +147,7 @@ TEST_F(SetupMainTest, SecondWindowReplacesTheContextAndClosesItsSideWindows) {
     DeviceSetupContext* firstContext = ContextOf(first);
     ASSERT_TRUE(GwRcMgr::use_text("dialogframe 3_Side { close_mode = 2 }\n", "side.cgw"));
     GwCore* side = GwRcMgr::load(mainWindow_, "3_Side", 1);
-    side->set_user_data(GwUD(static_cast<void*>(firstContext)));
+    AttachSetupContext(side, firstContext);
     TheWindowHandler().Add(side, 1);
     side->show();
     GwRef<> sideRef(side);
@@ -177,7 +175,7 @@ TEST_F(SetupMainTest, ASideWindowsWaitStopsWhenItsWorldChanges) {
         ASSERT_TRUE(GwRcMgr::use_text(
             "dialogframe 3_Side { close_mode = 2\n button Go { aux_text = \"Busy;Timed out;Done\" } }\n", "side.cgw"));
         GwCore* side = GwRcMgr::load(mainWindow_, "3_Side", 1);
-        side->set_user_data(GwUD(static_cast<void*>(ContextOf(setup))));
+        AttachSetupContext(side, ContextOf(setup));
         TheWindowHandler().Add(side, 1);
         side->show();
         Drive().ClearCapture();

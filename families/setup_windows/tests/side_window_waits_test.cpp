@@ -93,7 +93,7 @@ public:
         OpenSetupMain();
         side_ = GwRcMgr::load(mainWindow_, "3_Side", 1);
         ASSERT_NE(side_, nullptr);
-        side_->set_user_data(GwUD(static_cast<void*>(TheSetupMainState(kFamily)->Context.get())));
+        AttachSetupContext(side_, TheSetupMainState(kFamily)->Context.get());
         TheWindowHandler().Add(side_, 1);
         side_->show();
         window_ = side_;

@@ -394,7 +394,7 @@ TEST_F(ShippedSetupButtonsTest, ButtonsOfTheSetupWindowsOpenTheFamilyWindows) {
         setup->set_user_data(GwUD(kSetupOnlineUserData));
         TheWindowHandler().Add(setup.get(), 1);
         setup->show();
-        ASSERT_TRUE(setup->user_data().is_pointer());
+        ASSERT_NE(SetupContextOf(setup.get()), nullptr);
         EXPECT_EQ(TheWindowHandler().FindByName(c.Opened), nullptr);
         GwCore* button = setup->child(c.Button);
         ASSERT_NE(button, nullptr);

@@ -84,15 +84,15 @@ public:
         TheWindowHandler().Add(window_, 1);
         return W("Check");
     }
-    // Loads a window of that definition under `parent`, listed, with the
-    // context as user data.
+    // Loads a window of that definition under `parent`, listed, carrying
+    // the context.
     GwCore* OpenListed(const std::string& definition, GwCore* parent, TestContext* context) {
         EXPECT_TRUE(GwRcMgr::use_text(definition, "ruvex-test.cgw"));
         const std::string name = definition.substr(12, definition.find(' ', 12) - 12);
         GwCore* window = GwRcMgr::load(parent, name.c_str(), 1);
         EXPECT_NE(window, nullptr) << name;
         if (window == nullptr) return nullptr;
-        window->set_user_data(GwUD(static_cast<void*>(context)));
+        AttachSetupContext(window, context);
         window->set_close_mode(2);
         TheWindowHandler().Add(window, 1);
         window->show();
@@ -435,7 +435,7 @@ public:
     void ExpectOpened(GwCore* window, GwCore* caller, bool online) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->parent(), caller->parent());
-        EXPECT_EQ(window->user_data().pointer(), context_);
+        EXPECT_EQ(SetupContextOf(window).get(), context_);
         EXPECT_EQ(window->modality(), 1);
         EXPECT_EQ(window->close_mode(), 2);
         EXPECT_TRUE(window->is_visible());
@@ -610,7 +610,7 @@ TEST_F(ShippedNaWindowTest, NextTakesTheChosenKindAndOpensItsUnitWindow) {
         GwCore* unitWindow = TheWindowHandler().FindByName(window);
         ASSERT_NE(unitWindow, nullptr);
         EXPECT_TRUE(unitWindow->is_visible());
-        EXPECT_EQ(unitWindow->user_data().pointer(), context_);
+        EXPECT_EQ(SetupContextOf(unitWindow).get(), context_);
         GwCore* kindWindow = TheWindowHandler().FindByName("4_NA_Main");
         EXPECT_TRUE(kindWindow == nullptr || !kindWindow->is_visible());
         TheWindowHandler().Close(unitWindow);

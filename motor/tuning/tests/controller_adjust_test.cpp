@@ -303,7 +303,7 @@ TEST_F(ControllerAdjustTest, TheRefreshDialogReadsAgainAndRecalculatesItsParent)
     Define("RefreshDlg", " button Refresh { }");
     GwCore* dialog = GwRcMgr::load(window_, "RefreshDlg", 1);
     ASSERT_NE(dialog, nullptr);
-    dialog->set_user_data(GwUD(static_cast<void*>(contexts_.back().get())));
+    AttachSetupContext(dialog, contexts_.back().get());
     dialog->show();
     TheWindowHandler().Add(dialog, 1);
     GwRef<> dialogRef(dialog);

@@ -161,7 +161,7 @@ TEST_F(DriveRunsTest, TheAutoTuningEndsWhenTheDriveResetsItsCommand) {
         if (c.tuningWindowOpen) {
             tuning = GwRcMgr::load(mainWindow_, kAutoTuningWindowName, 1);
             ASSERT_NE(tuning.get(), nullptr);
-            tuning->set_user_data(GwUD(static_cast<void*>(contexts_.back().get())));
+            AttachSetupContext(tuning, contexts_.back().get());
             tuning->show();
             TheWindowHandler().Add(tuning.get(), 1);
             ClearCaptures();

@@ -39,8 +39,8 @@ TEST_F(EditorBitsTest, BitViewOpensTheStateWindowWithTheEditorsContext) {
     GwCore* window = TheWindowHandler().FindByName("5_BitState_Word");
     ASSERT_NE(window, nullptr);
     void* context = GetParameterEditor()->Context.get();
-    EXPECT_EQ(window->user_data().pointer(), context);
-    EXPECT_EQ(dialog->user_data().pointer(), context);
+    EXPECT_EQ(SetupContextOf(window).get(), context);
+    EXPECT_EQ(SetupContextOf(dialog).get(), context);
     EXPECT_EQ(window->owner(), dialog);
     EXPECT_EQ(window->first_control()->child(1)->name(), "_PN_105");
     EXPECT_TRUE(gwtest::IsVisible("ParaEdit")) << "the dialog stays";
@@ -56,7 +56,7 @@ TEST_F(EditorBitsTest, BitEditOpensOnTheListedEditorAndHidesTheDialog) {
     GwCore* window = TheWindowHandler().FindByName("5_BitEdit_Word");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->owner(), editor_);
-    EXPECT_EQ(window->user_data().pointer(), static_cast<void*>(GetParameterEditor()->Context.get()));
+    EXPECT_EQ(SetupContextOf(window).get(), GetParameterEditor()->Context.get());
     EXPECT_EQ(gwtest::Find("ParaEdit"), nullptr) << "hidden, and so closed";
 }
 
