@@ -1,13 +1,11 @@
 #include "plchost/plc_state_windows.h"
 
-#include <optional>
 #include <string>
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "devicewin/services/poll_timer.h"
 #include "devicewin/widget_binding/widget_display.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
@@ -39,14 +37,12 @@ constexpr const char* kIndicators[2] = {"EP0", "EP1"};
 constexpr const char* kIdle = "P0";
 constexpr const char* kPhases[2] = {"P1", "P2"};
 
-// The base of the widget's device window when a timer tick may work now;
-// null without a device object or while the guard refuses.
-ParaBase* TickBase(const WindowCallContext& call, GwCore* widget) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+// Whether a timer tick may work now: not without the window's setup context
+// (its device) or while the guard refuses.
+bool TickMayWork(WindowCallContext& call, GwCore* widget) {
     Main* main = call.GetMain();
-    if (context == nullptr || !context->Base || main == nullptr) return nullptr;
-    if (!main->CheckTimerIntegrity(widget, true)) return nullptr;
-    return context->Base.get();
+    if (call.Setup() == nullptr || main == nullptr || !call.Device().Present()) return false;
+    return main->CheckTimerIntegrity(widget, true);
 }
 
 void SetText(GwCore* frame, const char* name, const std::string& text) {
@@ -54,27 +50,29 @@ void SetText(GwCore* frame, const char* name, const std::string& text) {
 }
 
 // A poll timer's tick: nothing without a device object or while the guard
-// refuses; else the timer stops, `work` runs on the window's base, and the
+// refuses; else the timer stops, `work` runs on the window's device, and the
 // timer restarts with the record's interval on every way out.
-int PolledTick(GwCore* widget, const uint32_t (&record)[3], void (*work)(WindowCallContext& call, ParaBase* base)) {
+int PolledTick(GwCore* widget, const uint32_t (&record)[3], void (*work)(WindowCallContext& call)) {
     WindowCallContext call(widget);
-    ParaBase* base = TickBase(call, widget);
-    if (base == nullptr) return 1;
+    if (!TickMayWork(call, widget)) return 1;
     PollTimer timer{record[0], record[1], record[2], GwRef<>(widget)};
     widget->stop_timer();
     PollTimerRestartAtEnd restart(timer);
-    work(call, base);
+    work(call);
     return 1;
 }
 
 // The indicators: idle while a counter stands, else the two phases in turn.
 // The reads let events run: a window closed or a world changed meanwhile
 // shows nothing.
-void ShowActivity(WindowCallContext& call, ParaBase* base) {
+void ShowActivity(WindowCallContext& call) {
     PlcActivityState& state = State();
+    WindowDevice device = call.Device();
     uint32_t counters[2] = {};
     for (int p = 0; p < 2; ++p) {
-        if (!call.Transfer([&] { return base->ReadValueU32(kPlcActivityParameter, &counters[p], p); })) return;
+        const DeviceResult<int> read =
+            device.Access([&](ParaBase& base) { return base.ReadValueU32(kPlcActivityParameter, &counters[p], p); });
+        if (read.Changed()) return;
     }
     GwCore* frame = call.Window();
     if (frame == nullptr) return;
@@ -87,9 +85,11 @@ void ShowActivity(WindowCallContext& call, ParaBase* base) {
 }
 
 // The error word's identifier, program and number.
-void ShowError(WindowCallContext& call, ParaBase* base) {
+void ShowError(WindowCallContext& call) {
     double value = 0.0;
-    if (!call.Transfer([&] { return ReadShownValue(base, kPlcErrorWordParameter, &value); })) return;
+    const DeviceResult<int> read =
+        call.Device().Access([&](ParaBase& base) { return ReadShownValue(&base, kPlcErrorWordParameter, &value); });
+    if (read.Changed()) return;
     GwCore* frame = call.Window();
     if (frame == nullptr) return;
     const uint32_t word = BitsOfValue(value);
@@ -100,12 +100,14 @@ void ShowError(WindowCallContext& call, ParaBase* base) {
 
 // Masks A and B of event program p; false at the first failed read and once
 // the call's world changed during one.
-bool ReadMasks(WindowCallContext& call, ParaBase* base, int p, uint32_t* maskA, uint32_t* maskB) {
+bool ReadMasks(WindowCallContext& call, int p, uint32_t* maskA, uint32_t* maskB) {
+    WindowDevice device = call.Device();
     double values[4] = {};
     const int numbers[4] = {kEventMaskALow, kEventMaskAHigh, kEventMaskBLow, kEventMaskBHigh};
     for (int i = 0; i < 4; ++i) {
-        const std::optional<int> code = call.Transfer([&] { return ReadShownValue(base, numbers[i], &values[i], p); });
-        if (!code || *code != kParaOk) return false;
+        const DeviceResult<int> code =
+            device.Access([&](ParaBase& base) { return ReadShownValue(&base, numbers[i], &values[i], p); });
+        if (code.Changed() || *code != kParaOk) return false;
     }
     *maskA = BitsOfValue(values[1]) << 16 | (BitsOfValue(values[0]) & 0xFFFF);
     *maskB = BitsOfValue(values[3]) << 16 | (BitsOfValue(values[2]) & 0xFFFF);
@@ -117,12 +119,11 @@ GwCombo* EventCombo(GwCore* frame, int event) {
     return events != nullptr ? events->child<GwCombo>(std::to_string(event)) : nullptr;
 }
 
-void ShowEvents(WindowCallContext& call, GwCore* widget, int p) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr || !context->Base || call.Window() == nullptr) return;
+void ShowEvents(WindowCallContext& call, int p) {
+    if (call.Setup() == nullptr || call.Window() == nullptr) return;
     uint32_t maskA = 0;
     uint32_t maskB = 0;
-    if (!ReadMasks(call, context->Base.get(), p, &maskA, &maskB)) return;
+    if (!ReadMasks(call, p, &maskA, &maskB)) return;
     for (int i = 0; i < kEventCount; ++i)
         if (GwCombo* combo = EventCombo(call.Window(), i))
             combo->select_item(static_cast<int>((maskA >> i & 1) + 2 * (maskB >> i & 1)));
@@ -133,8 +134,8 @@ void ShowEvents(WindowCallContext& call, GwCore* widget, int p) {
 // device error 5 at the first failed access, and once the call's world
 // changed during a write: nothing more is written then.
 bool StoreEvents(WindowCallContext& call, GwCore* widget, int p) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr || !context->Base || widget->frame() == nullptr) return true;
+    if (!call.Unchanged()) return false;
+    if (call.Setup() == nullptr || widget->frame() == nullptr) return true;
     uint32_t maskA = 0;
     uint32_t maskB = 0;
     for (int i = 0; i < kEventCount; ++i) {
@@ -144,7 +145,7 @@ bool StoreEvents(WindowCallContext& call, GwCore* widget, int p) {
         if (index & 1) maskA |= 1u << i;
         if (index & 2) maskB |= 1u << i;
     }
-    ParaBase* base = context->Base.get();
+    WindowDevice device = call.Device();
     const std::pair<int, uint32_t> writes[4] = {{kEventMaskALow, maskA & 0xFFFF},
                                                 {kEventMaskAHigh, maskA >> 16},
                                                 {kEventMaskBLow, maskB & 0xFFFF},
@@ -152,10 +153,13 @@ bool StoreEvents(WindowCallContext& call, GwCore* widget, int p) {
     for (const auto& write : writes) {
         const int number = write.first;
         const double v = static_cast<double>(write.second);
-        const std::optional<int> code = call.Transfer([&] {
-            return base->IsOnline() ? base->WriteValueDouble(number, v, p) : base->SetValueDouble(number, v, p);
+        const DeviceResult<int> code = device.Access([&](ParaBase& base) {
+            return base.IsOnline() ? base.WriteValueDouble(number, v, p) : base.SetValueDouble(number, v, p);
         });
-        if (!code || ReportDeviceAccessError(*code, call.Window(), base)) return false;
+        if (code.Changed()) return false;
+        const DeviceResult<bool> reported =
+            device.Access([&](ParaBase& base) { return ReportDeviceAccessError(*code, call.Window(), &base); });
+        if (reported.Changed() || *reported) return false;
     }
     return true;
 }
@@ -163,7 +167,7 @@ bool StoreEvents(WindowCallContext& call, GwCore* widget, int p) {
 int TakeEvents(GwCore* widget, GwEvent* event, GwUD userData, int p) {
     WindowCallContext call(widget);
     if (!StoreEvents(call, widget, p)) return 1;
-    ShowEvents(call, widget, p);
+    ShowEvents(call, p);
     // The reads let events run: the take-over is for the window as it was.
     if (!call.Unchanged()) return 1;
     return CB_DvFctTakeIt(widget, event, userData);
@@ -183,10 +187,13 @@ int CB_1_PlcActiveStateTimer(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_DvFctNewPlcTimerObject(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context != nullptr && context->Base && widget->frame() != nullptr) {
+    WindowCallContext call(widget);
+    if (call.Setup() != nullptr && widget->frame() != nullptr) {
         double load = 0.0;
-        ReadShownValue(context->Base.get(), kPlcLoadParameter, &load, kPlcLoadElement);
+        const DeviceResult<int> read = call.Device().Access(
+            [&](ParaBase& base) { return ReadShownValue(&base, kPlcLoadParameter, &load, kPlcLoadElement); });
+        // The read lets events run: the window may have gone meanwhile.
+        if (read.Changed()) return 1;
         if (auto* gauge = widget->frame()->child<GwSlider>("AvrLoad")) gauge->set_value(load);
     }
     return CB_DvFctTimerObject(widget, event, userData);
@@ -195,8 +202,14 @@ int CB_DvFctNewPlcTimerObject(GwCore* widget, GwEvent* event, GwUD userData) {
 int CB_NewPlcErrorDiagnose(GwCore* widget, GwEvent*, GwUD) { return PolledTick(widget, kPlcErrorPollMs, ShowError); }
 
 int CB_CallPlcWindow(GwCore* widget, GwEvent* event, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    const bool newPlc = context != nullptr && context->Base && context->Base->IsPresent(kPlcVersionParameter);
+    WindowCallContext call(widget);
+    bool newPlc = false;
+    if (call.Setup() != nullptr) {
+        const DeviceResult<bool> present =
+            call.Device().Access([](ParaBase& base) { return base.IsPresent(kPlcVersionParameter) != 0; });
+        if (present.Changed()) return 1;
+        newPlc = *present;
+    }
     return CB_CallDeviceWindow(widget, event, GwUD(newPlc ? kNewPlcMainWindow : kPlcMainWindow));
 }
 
@@ -205,7 +218,7 @@ namespace {
 // The reads let events run: the standard show is for the window as it was.
 int ShowEventsThenStandard(GwCore* widget, GwEvent* event, GwUD userData, int p) {
     WindowCallContext call(widget);
-    ShowEvents(call, widget, p);
+    ShowEvents(call, p);
     if (!call.Unchanged()) return 1;
     return CB_DvFctShowStandard(widget, event, userData);
 }

@@ -36,6 +36,7 @@ CONVERTED = [
     "families/drive_runs",
     "families/motor_setup",
     "motor",
+    "plchost",
 ]
 # Where the old reader is defined (kept for the folders not yet converted).
 DEFINITIONS = {os.path.join("devicewin", "window_frame", "device_context.cpp"),
