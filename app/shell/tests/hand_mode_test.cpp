@@ -289,5 +289,84 @@ INSTANTIATE_TEST_SUITE_P(Closes, ManualControlNoteTest,
                                            NoteCase{"WhileRunning", true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What the state pane, the network list and manual control's keys say of a
+// drive in each condition: the text and the keys tell the same story (a
+// turning drive reads "Running" and offers Stop, Reverse and Halt; a drive
+// that stands switched on or halted offers the Stop alone; a fault closes
+// manual control with its note). The second drive's
+// Halt sets its reference to 0: it still runs, at standstill.
+enum class Condition { kStanding, kTurning, kHalted, kFault };
+
+struct StateCase {
+    const char* name;
+    int address;
+    Condition condition;
+    const char* text;  // the state text
+    const char* keys;  // Start, Stop, Reverse, Halt, ErrorReset; "" when manual control closed
+};
+
+class DriveStateKeysTest : public HandModeTest, public ::testing::WithParamInterface<StateCase> {
+protected:
+    static std::string Keys(GwCore* window) {
+        std::string keys;
+        for (const char* name : {"Start", "Stop", "Reverse", "Halt", "ErrorReset"})
+            keys += window->child(name) != nullptr && window->child(name)->is_enabled() ? '1' : '0';
+        return keys;
+    }
+};
+
+TEST_P(DriveStateKeysTest, TheStateTextAndTheKeysAgree) {
+    const StateCase& c = GetParam();
+    sim::VirtualDrive& drive = UseRunDrive(c.address);
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
+    ASSERT_TRUE(gwtest::Click(frame_->child("TD_Ctrl")));
+    GwRef<> window(Listed("DeviceControl"));
+    ASSERT_TRUE(window);
+    gwtest::Advance(2000);
+    ParaBase* base = main_->ActiveParaBaseRef().get();
+    ASSERT_NE(base, nullptr);
+    if (c.condition == Condition::kStanding) {
+        ASSERT_EQ(base->WriteValueDouble(551, 5.0), 0);
+    } else {
+        ASSERT_EQ(base->WriteValueDouble(284, 500.0), 0);
+        ASSERT_TRUE(gwtest::Click(window->child("Start")));
+        gwtest::Advance(1000);
+    }
+    switch (c.condition) {
+        case Condition::kHalted:
+            ASSERT_TRUE(gwtest::Click(window->child("Halt")));
+            break;
+        case Condition::kFault:
+            drive.ChangeModel([](sim::DriveModel& model) { model.RaiseFault(); });
+            break;
+        default:
+            break;
+    }
+    NewBoxes();
+    gwtest::Advance(3000);
+    // The state pane and the network list both show the device's state text.
+    EXPECT_EQ(main_->GetDeviceStateText(c.address), c.text);
+    if (*c.keys == '\0') {
+        EXPECT_FALSE(window);
+        EXPECT_FALSE(BoxesOfKind("info").empty());
+    } else {
+        ASSERT_TRUE(window);
+        EXPECT_EQ(Keys(window.get()), c.keys);
+        ASSERT_TRUE(gwtest::Close(window.get()));
+    }
+    gwtest::Advance(3000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, DriveStateKeysTest,
+    ::testing::Values(StateCase{"ServoStandingSwitchedOn", kServo, Condition::kStanding, "Switched on", "01000"},
+                      StateCase{"ServoTurning", kServo, Condition::kTurning, "Running", "01110"},
+                      StateCase{"ServoHalted", kServo, Condition::kHalted, "Switched on", "01000"},
+                      StateCase{"ServoFault", kServo, Condition::kFault, "Fault reaction", ""},
+                      StateCase{"SecondTurning", kSecond, Condition::kTurning, "Running", "01110"},
+                      StateCase{"SecondHalted", kSecond, Condition::kHalted, "Running", "01110"},
+                      StateCase{"SecondFault", kSecond, Condition::kFault, "Error", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace shelltest
