@@ -12,6 +12,7 @@
 
 #include "app/notes/risk_note.h"
 #include "app/services/window_handler.h"
+#include "app/shell/data_set_callbacks.h"
 #include "app/shell/program_main.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "platform/base/format.h"
@@ -246,6 +247,29 @@ TEST_F(HandModeTest, RefusedManualControlOffersTheStopAndTheDriveStops) {
     gwtest::Advance(1000);
     EXPECT_FALSE(Enabled(drive));
     EXPECT_EQ(Listed("DeviceControl"), nullptr);
+}
+
+// File > Device reset refuses a running drive and offers its stop: Yes
+// stops the drive, and nothing is reset.
+TEST_F(HandModeTest, RefusedDeviceResetOffersTheStopAndTheDriveStops) {
+    sim::VirtualDrive& drive = UseRunDrive(kServo);
+    ParaBase* base = main_->ActiveParaBaseRef().get();
+    ASSERT_NE(base, nullptr);
+    ASSERT_EQ(base->WriteValueDouble(551, 0.0), 0);
+    ASSERT_EQ(base->WriteValueDouble(551, 1.0), 0);
+    gwtest::Advance(500);
+    ASSERT_TRUE(Enabled(drive));
+    NewBoxes();
+
+    gwtest::AnswerBox(GwRESULT_YES);
+    CB_ResetDeviceParaSet(frame_, nullptr, GwUD());
+    const std::vector<std::string> questions = BoxesOfKind("question");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(Contains(questions, "The device is running. Stop it first")) << questions[0];
+    EXPECT_TRUE(Contains(questions, "Stop the drive now")) << questions[0];
+    gwtest::Advance(1000);
+    EXPECT_FALSE(Enabled(drive));
+    EXPECT_TRUE(main_->HasOnlineDevice());
 }
 
 struct NoteCase {
