@@ -891,10 +891,10 @@ rm -f "$tree/TMP/Scope.DAT"
 # the virtual drive runs on the real clock, and on a loaded machine a start
 # clicked after Record could land after the 2 s of the recording.
 click_at locatein DeviceControl Start
-# A turning drive reports "Running" (state 3), where its key table offers
-# Stop.
-if wait_for 10 status_is control_keys 0100; then pass "the drive runs: Stop offered"
-else fail "the drive runs: Stop offered" "$(status_of control_keys)"; fi
+# A turning drive reports "Running" (state 4), where its key table offers
+# Stop, Reverse and Halt.
+if wait_for 10 status_is control_keys 0111; then pass "the drive runs: Stop, Reverse and Halt offered"
+else fail "the drive runs: Stop, Reverse and Halt offered" "$(status_of control_keys)"; fi
 shows_running() { ask walk >/dev/null; grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "Running"; }
 if wait_for 10 shows_running; then
   pass "the network list says the turning drive is running"
@@ -996,7 +996,7 @@ if wait_for 10 located locatein 4_PosHand TippPlus; then
   [ -n "$poshand" ] && xdotool windowmove --sync "$poshand" 20 20 2>/dev/null
   sleep 0.5
   # The window's state timer enables "Switch on" once it has read the state.
-  switched_on() { click_at locatein 4_PosHand DeviceStart; sleep 0.5; drive_state_is 3; }
+  switched_on() { click_at locatein 4_PosHand DeviceStart; sleep 0.5; drive_state_is 4; }
   if wait_for 10 switched_on; then pass "Switch on enables the drive"; else fail "Switch on enables the drive" "state $(drive_state)"; fi
   before=$(ask read 754)
   read -r jx jy jw jh <<<"$(ask locatein 4_PosHand TippPlus)"

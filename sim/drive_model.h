@@ -21,8 +21,8 @@ namespace sim {
 class DriveRecorder;
 
 // Device states, in bits 12 to 15 of 403 (family 4: 0 initialising, 1 not
-// ready, 2 ready, 3 running, 4 holding, 6 positioning, 7 stopped, 9 fault
-// reaction).
+// ready, 2 ready, 3 switched on and standing (also while halted), 4 running,
+// 6 positioning (a hand-mode motion), 7 stopping, 9 fault reaction).
 enum class DriveState : uint32_t {
     kInitialising = 0,
     kNotReady = 1,  // enable input off, or just reset
@@ -123,7 +123,9 @@ struct DriveModelProfile {
     // The state in bits 12 to 15 of 403 (families 3 and 4), else the low 16
     // bits.
     bool state_in_high_nibble = true;
-    uint32_t codes[8] = {0, 1, 2, 3, 3, 4, 7, 9};  // by DriveState, in the order of its declaration
+    // By DriveState, in the order of its declaration. A halted drive stands
+    // switched on: its keys are the Stop alone, as while it switches on.
+    uint32_t codes[8] = {0, 1, 2, 3, 4, 3, 7, 9};
     // The state while a hand-mode motion runs (family 4: "Positioning").
     uint32_t positioning_code = 6;
     // Hand mode by command texts (family 4) or by the positioning control

@@ -19,6 +19,7 @@
 #include "app/services/services_hooks.h"
 #include "app/services/wait.h"
 #include "app/services/window_handler.h"
+#include "devicewin/control_panels/device_control.h"
 #include "families/pos_programs/ruvex_data_set_copy.h"
 #include "parameters/datasetcopy/dataset_copy.h"
 #include "parameters/parabase/para_base.h"
@@ -43,6 +44,8 @@ constexpr int kQuestionOverwrite = 42;
 constexpr int kQuestionReset = 87;
 constexpr int kErrorNoAnswerAfterReset = 88;
 constexpr int kInfoDeviceRunning = 107;
+// Message 107 with the offer to stop the drive.
+constexpr int kDeviceRunningStopQuestion = 2912;
 constexpr int kInfoCopyDeviceRunning = 110;
 constexpr int kActivityWriteDataSet = 2;
 constexpr int kActivityReadDataSet = 3;
@@ -340,7 +343,10 @@ int CB_ResetDeviceParaSet(GwCore* widget, GwEvent*, GwUD) {
         const DeviceResult<bool> running = call.Checked([main] { return main->IsActiveDeviceRunning(); });
         if (running.Changed()) return 1;
         if (*running) {
-            ShowInfoMessage(kInfoDeviceRunning, parent);
+            // The refusal offers the stop: a drive left running is never out
+            // of the user's reach.
+            if (OfferStopOfRunningDrive(call, kDeviceRunningStopQuestion, parent) == Answer::kCancel)
+                ShowInfoMessage(kInfoDeviceRunning, parent);
             return 1;
         }
         WindowDevice active = call.ActiveDevice();

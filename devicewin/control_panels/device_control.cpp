@@ -1,6 +1,7 @@
 #include "devicewin/control_panels/device_control.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
@@ -85,17 +86,41 @@ bool DeviceControl::FindDrive(WindowCallContext& call, int typeClass) {
     Main* main = Program;
     if (main == nullptr || (typeClass != 0 && main->GetActiveDeviceTypeClass() != typeClass)) return false;
     if (main->IsActiveDeviceRunning()) {
-        const Answer stop = call.Question([this] { return ShowQuestionMessage(kRunningStopQuestion, Window); });
-        if (stop == Answer::kYes) {
-            // Only the stop: nothing is protected or taken over.
-            Base = main->ActiveParaBaseRef();
-            if (Base != nullptr) Stop();
-            Base = nullptr;
-        }
+        AskAndStop(call, kRunningStopQuestion, Window.get());
         return false;
     }
     Base = main->ActiveParaBaseRef();
     return Base != nullptr;
+}
+
+Answer DeviceControl::AskAndStop(WindowCallContext& call, int question, GwCore* parent) {
+    GwRef<> box(parent);
+    const Answer stop = call.Question([&box, question] { return ShowQuestionMessage(question, box.get()); });
+    Main* main = call.GetMain();
+    if (stop == Answer::kYes && main != nullptr) {
+        // Only the stop: nothing is protected or taken over.
+        Base = main->ActiveParaBaseRef();
+        if (Base != nullptr) Stop();
+        Base = nullptr;
+    }
+    return stop;
+}
+
+Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent) {
+    Main* main = call.GetMain();
+    const int family = main != nullptr ? main->GetActiveDeviceFamily() : 0;
+    std::unique_ptr<DeviceControl> panel;
+    if (family == 3)
+        panel.reset(new Marlo_Control(true));
+    else if (family == 4)
+        panel.reset(new Ruvex_Control(true));
+    else if (family >= 5 && family <= 7)
+        panel.reset(new Pesco_Control(true));
+    else
+        return Answer::kCancel;
+    panel->Program = main;
+    panel->Window = GwRef<>(parent);
+    return panel->AskAndStop(call, question, parent);
 }
 
 bool DeviceControl::RefuseWhileRunning() {

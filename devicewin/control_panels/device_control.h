@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "toolkit/core/gw_ref.h"
 
 class ParaBase;
@@ -50,6 +51,15 @@ struct ControlTable {
     uint8_t NoOnlineState;  // the state without an online device (or a failed read)
     uint8_t UnknownState;   // the state of a device of no known kind
 };
+
+// The refusal of a running active drive that offers to stop it: `question`
+// (the refusal's own text and the offer) with `parent`; on yes the drive gets
+// the stop of its family's control panel, and nothing is protected or taken
+// over. Windows and commands that refuse a running drive use it, so that a
+// drive some other window left running is never out of the user's reach.
+// kChanged when the world changed during the box; kCancel, with no box, for
+// a drive of a family without a control panel.
+Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);
 
 // Waits n seconds by the tick count while the main window processes events.
 uint32_t WaitSeconds(unsigned n);
@@ -108,12 +118,16 @@ public:
     GwRef<> Window;
 
 protected:
+    friend Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);
     DeviceControl();
     // Steps 2 to 4 of the construction: the drive must be of `typeClass`
     // (0: any) and stopped; then the panel works on the active base. A
     // running drive is refused with the offer to stop it (the model's Stop),
     // so that a drive some other window left running is never out of reach.
     bool FindDrive(WindowCallContext& call, int typeClass);
+    // Asks `question` in `parent` and, on yes, stops the active drive with the
+    // model's Stop; the panel holds the active base only for that stop.
+    Answer AskAndStop(WindowCallContext& call, int question, GwCore* parent);
     // Steps 6 to 9 of the construction, after the model's own checks; a
     // world that changed during it leaves the panel closed.
     void TakeOver(WindowCallContext& call);
@@ -185,8 +199,9 @@ public:
     uint8_t UpdateDeviceState() override;
 
 protected:
-    // For the models that share Marlo's operations.
+    // For the models that share Marlo's operations, and for the stop alone.
     explicit Marlo_Control(bool);
+    friend Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);
     // 551 (16-bit) AND 0xFF7F, then OR 0x80, then a stop.
     bool ResetErrorBit();
 
@@ -215,6 +230,9 @@ public:
     uint8_t UpdateDeviceState() override;
 
 private:
+    friend Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);
+    // The stop alone: nothing found or taken over.
+    explicit Ruvex_Control(bool) : Marlo_Control(true) {}
     void OpenOn(WindowCallContext& call);
     bool StopsFirst() const override { return false; }
     void ForceModelParameters() override;
@@ -240,6 +258,9 @@ public:
     std::string GetActValUnit() override { return Unit; }
 
 private:
+    friend Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);
+    // The stop alone: nothing found or taken over.
+    explicit Pesco_Control(bool) : Marlo_Control(true) {}
     void OpenOn(WindowCallContext& call);
     std::string Unit;
 };

@@ -17,6 +17,7 @@
 #include "app/services/wait.h"
 #include "bus/base/device_parameters.h"
 #include "bus/serial/tarn_bus.h"
+#include "devicewin/control_panels/device_control.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/parameter_name.h"
 #include "platform/base/format.h"
@@ -48,6 +49,8 @@ constexpr int kNoDeviceFoundInfo = 53;
 constexpr int kConfirmFileQuestion = 55;
 constexpr int kServiceStateWarning = 145;
 constexpr int kDeviceRunningWarning = 150;
+// The offer to stop a drive that still runs after a Yes to warning 150.
+constexpr int kDeviceStillRunningStopQuestion = 2913;
 // Activity message of the reconnection.
 constexpr int kConnectActivity = 11;
 constexpr double kConnectProgressMaximum = 10;
@@ -194,6 +197,11 @@ private:
 int FirmwareDownload::Run() {
     while (main_.IsActiveDeviceRunning()) {
         if (!Ask([] { return ShowWarningMessage(kDeviceRunningWarning); })) return 0;
+        // A Yes does not stop the drive: while it still runs, its stop is
+        // offered before the warning comes again.
+        if (main_.IsActiveDeviceRunning() &&
+            OfferStopOfRunningDrive(call_, kDeviceStillRunningStopQuestion, nullptr) == Answer::kChanged)
+            return 0;
     }
     SetFirmwareDownloadFinished(false);
     TarnBus* serial = main_.GetSerialBus();

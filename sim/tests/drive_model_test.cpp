@@ -216,7 +216,7 @@ TEST_F(DriveModelTest, StartRunsAtTheSpeedReferenceWithinTheRampTime) {
     Start();
     EXPECT_EQ(State(), 3u);
     Advance(30);
-    EXPECT_EQ(State(), 3u);  // running
+    EXPECT_EQ(State(), 4u);  // running
     EXPECT_NE(Lamps() & kLampBrake, 0u);
     // 1500 1/min at 30000 1/min per second: 50 ms of ramp, then settled.
     Advance(20);
@@ -248,14 +248,14 @@ TEST_F(DriveModelTest, ReverseHaltAndStop) {
     EXPECT_LT(std::fabs(ReadFloat(77)), 900.0);
     Advance(300);
     EXPECT_NEAR(ReadFloat(77), -1000.0, 10.0);
-    EXPECT_EQ(State(), 3u);
+    EXPECT_EQ(State(), 4u);
 
     // Halt: standing under control whatever the reference says.
     ASSERT_TRUE(Write(551, 5));
-    EXPECT_EQ(State(), 4u);  // holding
+    EXPECT_EQ(State(), 3u);  // halted: switched on, standing
     Advance(300);
     EXPECT_NEAR(ReadFloat(77), 0.0, 1.0);
-    EXPECT_EQ(State(), 4u);
+    EXPECT_EQ(State(), 3u);
     EXPECT_NE(Lamps() & kLampBrake, 0u);
 
     // Back to running, then stop: it ramps down and is ready again.
@@ -282,7 +282,7 @@ TEST_F(DriveModelTest, PositionControlReachesTheTargetInPosition) {
     EXPECT_NEAR(ReadFloat(400), 5.0, 0.002);
     EXPECT_NEAR(ReadInt(754), 5 * 65536, 100);
     EXPECT_NE(Lamps() & kLampInPosition, 0u);
-    EXPECT_EQ(State(), 3u);
+    EXPECT_EQ(State(), 4u);
 }
 
 struct FaultCase {
@@ -446,7 +446,7 @@ TEST_F(DriveModelTest, HandModeJogRunsWhileHeldAndStopsOnRelease) {
     ASSERT_TRUE(Command("STOP B"));
     Advance(300);
     EXPECT_NEAR(ReadFloat(77), 0.0, 1.0);
-    EXPECT_EQ(State(), 3u);
+    EXPECT_EQ(State(), 4u);
     const int32_t stopped = ReadInt(754);
     Advance(1000);
     EXPECT_NEAR(ReadInt(754), stopped, 5);
@@ -456,7 +456,7 @@ TEST_F(DriveModelTest, HandModeJogRunsWhileHeldAndStopsOnRelease) {
     EXPECT_NEAR(ReadFloat(77), -100.0, 3.0);
     ASSERT_TRUE(Command("STOP B"));
     Advance(300);
-    EXPECT_EQ(State(), 3u);
+    EXPECT_EQ(State(), 4u);
     EXPECT_LT(ReadInt(754), stopped);
 }
 
@@ -484,7 +484,7 @@ TEST_P(DriveModelPositionRunTest, APositionRunReachesItsTarget) {
     EXPECT_NEAR(ReadInt(754), c.expected, 100);
     EXPECT_NEAR(ReadFloat(77), 0.0, 1.0);
     EXPECT_NE(Lamps() & kLampInPosition, 0u);
-    EXPECT_EQ(State(), 3u);
+    EXPECT_EQ(State(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, DriveModelPositionRunTest,
@@ -508,7 +508,7 @@ TEST_F(DriveModelTest, HomingRunsAtTheTablesHomingSpeed) {
     // Half a revolution back to the cam at 3 revolutions: 0.1 s at 300 1/min.
     ExpectRunAt(SpeedOfRun(60, 500), kHomingRpm);
     Advance(500);
-    EXPECT_EQ(State(), 3u);
+    EXPECT_EQ(State(), 4u);
     EXPECT_NEAR(ReadInt(754), kHomeOffset, 50);
     EXPECT_NEAR(ReadFloat(77), 0.0, 1.0);
 }

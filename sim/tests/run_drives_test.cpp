@@ -103,7 +103,7 @@ TEST_F(RunDrivesTest, ManualControlOfTheServoDriveRunsStopsAndRestores) {
     ASSERT_TRUE(Write(1, 551, 0));
     ASSERT_TRUE(Write(1, 551, 1));
     Advance(500);
-    EXPECT_EQ(ReadRaw(1, 403) >> 12, 3u);  // running: the Stop key offered
+    EXPECT_EQ(ReadRaw(1, 403) >> 12, 4u);  // Stop, Reverse and Halt offered
     EXPECT_NEAR(ReadFloat(1, 400), 1000.0, 10.0);
 
     ASSERT_TRUE(Write(1, 551, 0));

@@ -163,7 +163,7 @@ TEST_F(MainBusTest, DeviceStateTexts) {
         int address;
         uint32_t type;
         uint32_t state;  // parameter 403
-    } drives[] = {{3, 4120, 0x3000}, {4, 3012, 0x3000}, {5, 5001, 4}, {6, 1001, 8}, {7, 2001, 1}, {8, 9001, 0x5000}};
+    } drives[] = {{3, 4120, 0x4000}, {4, 3012, 0x4000}, {5, 5001, 5}, {6, 1001, 8}, {7, 2001, 1}, {8, 9001, 0x5000}};
     for (const Drive& d : drives) {
         sim::DriveTable table = ActivationTable(d.type, 20);
         table.Find(403)->value = d.state;

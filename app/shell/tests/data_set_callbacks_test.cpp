@@ -384,8 +384,11 @@ TEST_F(ResetTest, ARunningDeviceIsNotResetAndWithoutADeviceOnlyTheSignatureIsChe
     Activate();
     gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
     const size_t watchStarts = ContainerTimerStarts();
+    // The refusal offers the stop; No leaves the drive as it is.
+    gwtest::AnswerBox(GwRESULT_NO);
     CB_ResetDeviceParaSet(frame_, nullptr, GwUD());
-    EXPECT_EQ(NewBoxes(), std::vector<std::string>{"info: The device is running. Stop it first!"});
+    EXPECT_EQ(NewBoxes(),
+              std::vector<std::string>{"question: The device is running. Stop it first. \nStop the drive now?"});
     EXPECT_EQ(CountRequests(Requests(), "W20004"), 0u);
     EXPECT_EQ(ContainerTimerStarts(), watchStarts);
 

@@ -12,6 +12,7 @@
 
 #include "app/notes/risk_note.h"
 #include "app/services/window_handler.h"
+#include "app/shell/data_set_callbacks.h"
 #include "app/shell/program_main.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "platform/base/format.h"
@@ -248,6 +249,29 @@ TEST_F(HandModeTest, RefusedManualControlOffersTheStopAndTheDriveStops) {
     EXPECT_EQ(Listed("DeviceControl"), nullptr);
 }
 
+// File > Device reset refuses a running drive and offers its stop: Yes
+// stops the drive, and nothing is reset.
+TEST_F(HandModeTest, RefusedDeviceResetOffersTheStopAndTheDriveStops) {
+    sim::VirtualDrive& drive = UseRunDrive(kServo);
+    ParaBase* base = main_->ActiveParaBaseRef().get();
+    ASSERT_NE(base, nullptr);
+    ASSERT_EQ(base->WriteValueDouble(551, 0.0), 0);
+    ASSERT_EQ(base->WriteValueDouble(551, 1.0), 0);
+    gwtest::Advance(500);
+    ASSERT_TRUE(Enabled(drive));
+    NewBoxes();
+
+    gwtest::AnswerBox(GwRESULT_YES);
+    CB_ResetDeviceParaSet(frame_, nullptr, GwUD());
+    const std::vector<std::string> questions = BoxesOfKind("question");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(Contains(questions, "The device is running. Stop it first")) << questions[0];
+    EXPECT_TRUE(Contains(questions, "Stop the drive now")) << questions[0];
+    gwtest::Advance(1000);
+    EXPECT_FALSE(Enabled(drive));
+    EXPECT_TRUE(main_->HasOnlineDevice());
+}
+
 struct NoteCase {
     const char* name;
     bool start;
@@ -288,6 +312,85 @@ INSTANTIATE_TEST_SUITE_P(Closes, ManualControlNoteTest,
                                            NoteCase{"AfterStop", true, true, false},
                                            NoteCase{"WhileRunning", true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the state pane, the network list and manual control's keys say of a
+// drive in each condition: the text and the keys tell the same story (a
+// turning drive reads "Running" and offers Stop, Reverse and Halt; a drive
+// that stands switched on or halted offers the Stop alone; a fault closes
+// manual control with its note). The second drive's
+// Halt sets its reference to 0: it still runs, at standstill.
+enum class Condition { kStanding, kTurning, kHalted, kFault };
+
+struct StateCase {
+    const char* name;
+    int address;
+    Condition condition;
+    const char* text;  // the state text
+    const char* keys;  // Start, Stop, Reverse, Halt, ErrorReset; "" when manual control closed
+};
+
+class DriveStateKeysTest : public HandModeTest, public ::testing::WithParamInterface<StateCase> {
+protected:
+    static std::string Keys(GwCore* window) {
+        std::string keys;
+        for (const char* name : {"Start", "Stop", "Reverse", "Halt", "ErrorReset"})
+            keys += window->child(name) != nullptr && window->child(name)->is_enabled() ? '1' : '0';
+        return keys;
+    }
+};
+
+TEST_P(DriveStateKeysTest, TheStateTextAndTheKeysAgree) {
+    const StateCase& c = GetParam();
+    sim::VirtualDrive& drive = UseRunDrive(c.address);
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
+    ASSERT_TRUE(gwtest::Click(frame_->child("TD_Ctrl")));
+    GwRef<> window(Listed("DeviceControl"));
+    ASSERT_TRUE(window);
+    gwtest::Advance(2000);
+    ParaBase* base = main_->ActiveParaBaseRef().get();
+    ASSERT_NE(base, nullptr);
+    if (c.condition == Condition::kStanding) {
+        ASSERT_EQ(base->WriteValueDouble(551, 5.0), 0);
+    } else {
+        ASSERT_EQ(base->WriteValueDouble(284, 500.0), 0);
+        ASSERT_TRUE(gwtest::Click(window->child("Start")));
+        gwtest::Advance(1000);
+    }
+    switch (c.condition) {
+        case Condition::kHalted:
+            ASSERT_TRUE(gwtest::Click(window->child("Halt")));
+            break;
+        case Condition::kFault:
+            drive.ChangeModel([](sim::DriveModel& model) { model.RaiseFault(); });
+            break;
+        default:
+            break;
+    }
+    NewBoxes();
+    gwtest::Advance(3000);
+    // The state pane and the network list both show the device's state text.
+    EXPECT_EQ(main_->GetDeviceStateText(c.address), c.text);
+    if (*c.keys == '\0') {
+        EXPECT_FALSE(window);
+        EXPECT_FALSE(BoxesOfKind("info").empty());
+    } else {
+        ASSERT_TRUE(window);
+        EXPECT_EQ(Keys(window.get()), c.keys);
+        ASSERT_TRUE(gwtest::Close(window.get()));
+    }
+    gwtest::Advance(3000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, DriveStateKeysTest,
+    ::testing::Values(StateCase{"ServoStandingSwitchedOn", kServo, Condition::kStanding, "Switched on", "01000"},
+                      StateCase{"ServoTurning", kServo, Condition::kTurning, "Running", "01110"},
+                      StateCase{"ServoHalted", kServo, Condition::kHalted, "Switched on", "01000"},
+                      StateCase{"ServoFault", kServo, Condition::kFault, "Fault reaction", ""},
+                      StateCase{"SecondTurning", kSecond, Condition::kTurning, "Running", "01110"},
+                      StateCase{"SecondHalted", kSecond, Condition::kHalted, "Running", "01110"},
+                      StateCase{"SecondFault", kSecond, Condition::kFault, "Error", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace shelltest

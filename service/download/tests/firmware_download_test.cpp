@@ -191,6 +191,29 @@ TEST_F(DownloadTest, RefusalsEndTheProcedureWithTheBusUntouched) {
     }
 }
 
+// A Yes to the running drive's warning does not stop the drive: while it
+// still runs, the procedure offers its stop (the drive's control word goes
+// to 0) before it warns again.
+TEST_F(DownloadTest, ARunningDriveThatStaysRunningIsOfferedItsStop) {
+    sim::DriveTable table = DriveOfType(3100, 2.5f);
+    table.Find(403)->value = 0x3000;
+    table.PutFullRange(551, "CTRL", "USIGN32", 5);  // the control word: switched on
+    drives_.clear();
+    ActivateDrive(std::move(table));
+    const size_t boxesBefore = gwtest::Boxes().size();
+    for (int answer : {GwRESULT_YES, GwRESULT_YES, GwRESULT_NO}) gwtest::AnswerBox(answer);
+    EXPECT_EQ(Download(), 0);
+    std::vector<std::string> boxes = BoxTexts();
+    boxes.erase(boxes.begin(), boxes.begin() + static_cast<long>(boxesBefore));
+    EXPECT_EQ(boxes,
+              (std::vector<std::string>{"warning: The active device is running. Continue!",
+                                        "question: The active device is still running. \nStop the drive now?",
+                                        "warning: The active device is running. Continue!"}));
+    EXPECT_EQ(drives_.begin()->second->Table().Find(551)->value, 0u);
+    EXPECT_EQ(gwtest::UnusedAnswers(), 0);
+    EXPECT_FALSE(std::filesystem::exists("Kelbo.inv"));
+}
+
 // A question lets events run: the devices uncoupled or another device made
 // active meanwhile end the procedure as a "no" does, with the bus untouched
 // and no option file written, though every later question would be
