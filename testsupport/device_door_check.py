@@ -28,6 +28,7 @@ CONVERTED = [
     "families/pos_programs",
     "families/drive_runs",
     "families/motor_setup",
+    "families/manual_positioning",
     "motor",
 ]
 # Where the old reader is defined (kept for the folders not yet converted).
