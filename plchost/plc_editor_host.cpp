@@ -115,10 +115,9 @@ int cb_create_PLCEditor(GwCore* window, GwEvent*, GwUD) {
     return 1;
 }
 
-int cb_close_PLCEditor(GwCore*, GwEvent*, GwUD) {
-    ClosePlcEditorControl();
-    return 1;
-}
+// The host window's close box: refused while the editor keeps a changed
+// program that the user did not let go (its save prompt's Cancel).
+int cb_close_PLCEditor(GwCore*, GwEvent*, GwUD) { return CloseHostWindow() ? 1 : 0; }
 
 // The export lets events run: a window closed, its setup context made again,
 // the devices uncoupled or another device made active meanwhile end the
@@ -199,14 +198,18 @@ void UpdatePlcEditorOnline() {
 
 void FocusPlcEditorControl() { ThePlcEditorX().PlcSetFocus(); }
 
-void ClosePlcEditorControl() {
-    ThePlcEditorX().PlcDestroy();
+bool CloseHostWindow() {
+    // The editor asks whether to save a changed program before it goes.
+    if (!ThePlcEditorX().PlcDestroy()) return false;
     GwCore* window = PlcEditorWindow();
-    if (window == nullptr) return;
+    if (window == nullptr) return true;
     window->hide();
     const WindowSurroundings closed(window);
     closed.Windows().DeleteWindow(window);
+    return true;
 }
+
+void ClosePlcEditorControl() { CloseHostWindow(); }
 
 const GwFuncDesc* PlcEditorCallbacks() {
     static const GwFuncDesc table[] = {

@@ -43,6 +43,10 @@ void UpdatePlcEditorOnline();
 // The window list's callbacks of the editor window.
 void FocusPlcEditorControl();
 void ClosePlcEditorControl();
+// Ends the editor (which first offers a changed program for saving) and
+// closes the host window; false when the user kept the program, and both
+// windows stay.
+bool CloseHostWindow();
 
 // The loaded editor window, null before the first opening.
 GwCore* PlcEditorWindow();

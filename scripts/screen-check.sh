@@ -174,12 +174,13 @@ openbox >"$out/openbox.out" 2>&1 &
 wm_pid=$!
 wait_for 10 xdotool get_num_desktops >/dev/null 2>&1 || { fail "the window manager starts"; finish; }
 
-# The virtual drive on a pseudo-terminal.
+# The virtual drive on a pseudo-terminal, which the program opens by a link
+# of its own: a drive started again later answers behind the same name.
 drive_out=$out/drive.out
-"$bin/torvan_virtual_drive" >"$drive_out" &
+slave=$out/drive.tty
+"$bin/torvan_virtual_drive" --link "$slave" >"$drive_out" &
 drive_pid=$!
 wait_for 10 test -s "$drive_out" || { fail "the virtual drive starts"; finish; }
-slave=$(head -n 1 "$drive_out")
 
 # The desktop's PDF reader for the help: a program of the check's own,
 # registered as the default for PDF files in private XDG data and config
@@ -1154,8 +1155,19 @@ if wait_for 20 plc_shown; then
   host=$(window_named "$(grep -P '(^|\.)PlcEditorX\t' "$out/walk.txt" | head -n 1 | cut -f3 | sed 's/^text "\(.*\)"$/\1/')")
   "$bin/torvan_wm_close" "${host:-0}"
   plc_closed() { [ -z "$(plc_edit)" ]; }
-  # The editor may ask whether to keep the changed program.
-  wait_for 5 plc_closed || { xdotool key Escape; wait_for 5 plc_closed; }
+  # The program was changed: the editor asks before it lets it go, and No
+  # closes both windows.
+  sindel_no() { ask walk >/dev/null; grep -P "(^|\.)SindelBoxQuestionYesNoCancel\.No\t" "$out/walk.txt" | cut -f1 | head -n 1; }
+  plc_asks() { no_id=$(sindel_no) && [ -n "$no_id" ]; }
+  if wait_for 10 plc_asks; then
+    pass "closing the host window asks whether to save the changed program"
+    sleep 0.3
+    capture plc_close_asks.png
+    click_at locate "$no_id"
+  else
+    fail "closing the host window asks whether to save the changed program"
+  fi
+  wait_for 5 plc_closed
   if plc_closed; then pass "closing the host window closes the editor's window"
   else fail "closing the host window closes the editor's window"; fi
   capture plc_closed.png
@@ -1302,5 +1314,139 @@ if [ "${findings:-0}" != 0 ]; then
 fi
 ask boxes >"$out/window-boxes.txt"
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/"
+# --- a firmware download completes against the run drive's boot loader ----------------
+# The drives were found by a scan of the line; the download wants its drive
+# found by a search. Then the servo drive takes the switch into its boot
+# loader, the loader takes a small Intel-HEX file, the drive runs its firmware
+# again, and the program couples it anew and names its firmware version.
+printf ':020000021800E4\r\n:080010000102030405060708C4\r\n:00000001FF\r\n' >"$userdata/check_fw.hex"
+click_at locate MainWindow.MenuBar.M_Device
+wait_for 10 located locate MainWindow.MenuBar.M_Device.MN_SearchDevice &&
+  click_at locate MainWindow.MenuBar.M_Device.MN_SearchDevice
+# The search ends the online work with the active device; it asks first.
+if wait_for 10 status_not x_QuestionBox ""; then click_at locatein x_QuestionBox Yes; fi
+sleep 1
+searched() {
+  status_is x_QuestionBox "" && status_is progress_message 0 && status_is active_address 1 &&
+    status_is AnimatedStateMessage "" && status_is NonAnimatedStateMessage ""
+}
+if wait_for 30 searched; then pass "a device search finds the servo drive"; else fail "a device search finds the servo drive"; fi
+sleep 3
+click_at locate MainWindow.MenuBar.Extras
+wait_for 10 located locate MainWindow.MenuBar.Extras.LoadFirmware &&
+  click_at locate MainWindow.MenuBar.Extras.LoadFirmware
+question_is() { ask walk >/dev/null && grep -q "$1" "$out/walk.txt"; }
+if wait_for 10 question_is "Load new firmware into the active device"; then
+  capture firmware_question.png
+  click_at locatein x_QuestionBox Yes
+else
+  capture firmware_question.png
+  fail "the download asks whether to load new firmware" "$(status_of x_WarningBox)"
+fi
+if wait_for 10 file_dialog; then
+  sleep 0.5
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 20 "$userdata/check_fw.hex"
+  xdotool key Return
+else
+  fail "the download offers its file selector"
+fi
+wait_for 10 status_not x_QuestionBox "" && click_at locatein x_QuestionBox Yes
+wait_for 10 located locatein RiskNote_AdjustmentChanged Continue &&
+  click_at locatein RiskNote_AdjustmentChanged Continue
+if wait_for 10 status_is firmld_open 1; then
+  pass "the download shows its progress window"
+  firmld_busy() { status_not firmld_state ""; }
+  wait_for 10 firmld_busy
+  sleep 0.5
+  capture firmware_progress.png
+else
+  fail "the download shows its progress window"
+fi
+firmware_ended() { status_not x_InfoBox "" || status_not x_ErrorBox ""; }
+if wait_for 90 firmware_ended; then
+  sleep 0.5
+  capture firmware_loaded.png
+  ask walk >/dev/null
+  if grep -q "The firmware was loaded (warm start)" "$out/walk.txt"; then
+    pass "the firmware download completes and names the drive's version"
+  else
+    fail "the firmware download completes and names the drive's version" \
+      "$(grep -o 'x_\(Info\|Error\)Box[^"]*"[^"]*"' "$out/walk.txt" | head -n 3 | tr '\n' ' ')"
+  fi
+  click_at locatein x_InfoBox OK || click_at locatein x_ErrorBox OK
+else
+  fail "the firmware download ends" "$(status_of firmld_state)"
+fi
+sleep 1
+check "the servo drive is active after the download" "$(status_of active_address)" "1"
+check "no box is left after the download" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+log "captures of the firmware download: $out/firmware_question.png $out/firmware_progress.png $out/firmware_loaded.png"
+
+# --- a drive that goes away: one box, and the way back ----------------------------------
+# The run drive's process ends while the parameter editor polls it: one error
+# box, none more after OK; a new run drive behind the same port is found by
+# "Search device" and the editor shows its values again.
+click_at locate MainWindow.MenuBar.M_Device
+wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice &&
+  click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice
+wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice.01 &&
+  click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice.01
+wait_for 5 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+sleep 1
+editor_rows() { ask walk >/dev/null; grep -P "ParaList\trow [0-9]+\t" "$out/walk.txt" | head -n 3; }
+editor_filled() { [ -n "$(editor_rows)" ]; }
+editor=$(window_starting "Parameter editor")
+if [ -z "$editor" ]; then
+  click_at locate MainWindow.TB_Standard.TD_Edit
+  wait_for 20 editor_shown
+  editor=$(window_starting "Parameter editor")
+fi
+[ -n "$editor" ] && xdotool windowactivate --sync "$editor" 2>/dev/null
+wait_for 10 editor_filled
+rows_before=$(editor_rows)
+boxes_before=$(status_of error_boxes)
+kill -TERM "$drive_pid" 2>/dev/null
+wait "$drive_pid" 2>/dev/null
+if wait_for 30 status_not x_ErrorBox ""; then
+  sleep 1
+  capture drive_gone.png
+  check "a drive that goes away gives one error box" "$(( $(status_of error_boxes) - boxes_before ))" "1"
+  box=$(status_of x_ErrorBox)
+  box_text=$(ask text "$box.Message")
+  log "     the box says: $box_text"
+  click_at locatein x_ErrorBox OK
+  wait_for 10 status_is x_ErrorBox ""
+  sleep 10
+  check "after OK no further box for 10 s" "$(( $(status_of error_boxes) - boxes_before ))$(status_of x_ErrorBox)" "1"
+  capture drive_gone_after_ok.png
+else
+  fail "a drive that goes away gives one error box" "no box in 30 s"
+fi
+"$bin/torvan_virtual_drive" --link "$slave" >"$out/drive2.out" &
+drive_pid=$!
+wait_for 10 test -s "$out/drive2.out" || fail "the second run drive starts"
+click_at locate MainWindow.MenuBar.M_Device
+wait_for 10 located locate MainWindow.MenuBar.M_Device.MN_SearchDevice &&
+  click_at locate MainWindow.MenuBar.M_Device.MN_SearchDevice
+# With a device still active the search asks before it ends the online work.
+if wait_for 10 status_not x_QuestionBox ""; then click_at locatein x_QuestionBox Yes; fi
+found_again() { ask walk >/dev/null && grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "1"; }
+if wait_for 60 found_again; then pass "Search device finds the drive behind the same port again"
+else fail "Search device finds the drive behind the same port again" "$(status_of x_InfoBox)$(status_of x_ErrorBox)"; fi
+# Boxes the activation may show (none expected) are answered so the check goes on.
+wait_for 5 status_not x_InfoBox "" && click_at locatein x_InfoBox OK
+if [ -z "$(window_starting "Parameter editor")" ]; then
+  click_at locate MainWindow.TB_Standard.TD_Edit
+  wait_for 20 editor_shown
+fi
+editor=$(window_starting "Parameter editor")
+[ -n "$editor" ] && xdotool windowactivate --sync "$editor" 2>/dev/null
+same_rows() { [ -n "$rows_before" ] && [ "$(editor_rows)" = "$rows_before" ]; }
+if wait_for 20 same_rows; then pass "the editor shows the drive's values again"
+else fail "the editor shows the drive's values again" "$(editor_rows | tr '\t\n' ' |')"; fi
+check "no error box after the drive came back" "$(status_of x_ErrorBox)" ""
+capture drive_back.png
+
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png $out/drive_gone.png $out/drive_gone_after_ok.png $out/drive_back.png"
 finish

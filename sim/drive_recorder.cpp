@@ -88,15 +88,83 @@ void DriveRecorder::Start(uint64_t now_us) {
     interval_us_ = interval_us;
     const auto span = [&](size_t rows) { return static_cast<uint64_t>(std::llround(rows * interval_us)); };
 
-    const bool automatic = static_cast<int32_t>(Register(kRecorderTriggerMode)) == kRecorderAutomaticMode;
+    const int32_t mode = static_cast<int16_t>(Register(kRecorderTriggerMode) & 0xFFFF);
+    const bool automatic = mode == kRecorderAutomaticMode;
     triggers_ = automatic || trigger_delay_us_.has_value();
+    start_us_ = now_us;
     trigger_us_ = now_us + span(pre_rows_);
     earliest_trigger_us_ = trigger_us_;
     post_trigger_us_ = span(rows_ - pre_rows_);
     if (!automatic && trigger_delay_us_) trigger_us_ = std::max(trigger_us_, now_us + *trigger_delay_us_);
     done_us_ = trigger_us_ + span(rows_ - pre_rows_);
+    watches_ = !triggers_ && mode >= kRecorderRisingMode && mode <= kRecorderBitOffMode && interval_us > 0.0;
+    if (watches_) {
+        watch_mode_ = mode;
+        watch_channel_ = static_cast<int>(Register(kRecorderTriggerChannel) & 0xFFFF) % kRecorderChannels;
+        const auto level = static_cast<int16_t>(Register(kRecorderTriggerLevel) & 0xFFFF);
+        // A 32-bit sample is compared with the level in its upper half.
+        watch_level_ = channels_[watch_channel_].kind == 2 && mode < kRecorderBitOnMode
+                           ? static_cast<int32_t>(static_cast<uint32_t>(static_cast<int32_t>(level)) << 16)
+                           : level;
+        next_watch_us_ = earliest_trigger_us_;
+        last_watched_.reset();
+    }
     state_ = State::kArmed;
     SetControl(kRecorderRunning);
+}
+
+int32_t DriveRecorder::TriggerSample(uint64_t time_us) const {
+    const Channel& channel = channels_[watch_channel_];
+    const double rows = interval_us_ > 0.0 ? static_cast<double>(time_us - start_us_) / interval_us_ : 0.0;
+    const uint32_t raw = SampleAt(channel.kind, channel.index, static_cast<size_t>(rows), time_us);
+    if (channel.kind == 2) {
+        // The bit modes look at the upper half, as the level holds 16 bits.
+        return watch_mode_ >= kRecorderBitOnMode ? static_cast<int16_t>(raw >> 16) : static_cast<int32_t>(raw);
+    }
+    return static_cast<int16_t>(raw & 0xFFFF);
+}
+
+bool DriveRecorder::IsTriggerEvent(int32_t before, int32_t after) const {
+    const bool up = before < watch_level_ && after >= watch_level_;
+    const bool down = before > watch_level_ && after <= watch_level_;
+    const bool bitsBefore = (before & watch_level_) != 0;
+    const bool bitsAfter = (after & watch_level_) != 0;
+    switch (watch_mode_) {
+        case kRecorderRisingMode:
+            return up;
+        case kRecorderFallingMode:
+            return down;
+        case kRecorderBothEdgesMode:
+            return up || down;
+        case kRecorderBitOnMode:
+            return !bitsBefore && bitsAfter;
+        case kRecorderBitOffMode:
+            return bitsBefore && !bitsAfter;
+        default:
+            return false;
+    }
+}
+
+void DriveRecorder::WatchTrigger(uint64_t now_us) {
+    if (state_ != State::kArmed || !watches_ || now_us < next_watch_us_) return;
+    const auto step = [this](uint64_t k) { return static_cast<uint64_t>(std::llround(k * interval_us_)); };
+    const uint64_t behind = static_cast<uint64_t>(static_cast<double>(now_us - next_watch_us_) / interval_us_);
+    if (behind > kRecorderMostTriggerSamples) {
+        next_watch_us_ += step(behind - kRecorderMostTriggerSamples);
+        last_watched_.reset();
+    }
+    while (next_watch_us_ <= now_us) {
+        const int32_t sample = TriggerSample(next_watch_us_);
+        if (last_watched_ && IsTriggerEvent(*last_watched_, sample)) {
+            watches_ = false;
+            triggers_ = true;
+            trigger_us_ = next_watch_us_;
+            done_us_ = trigger_us_ + post_trigger_us_;
+            return;
+        }
+        last_watched_ = sample;
+        next_watch_us_ += std::max<uint64_t>(step(1), 1);
+    }
 }
 
 void DriveRecorder::Finish() {
@@ -124,6 +192,21 @@ void DriveRecorder::Finish() {
     SetControl(kRecorderTriggered);
 }
 
+void DriveRecorder::StopRecording(uint64_t now_us) {
+    Update();
+    if (state_ == State::kArmed || state_ == State::kTriggered) {
+        // The buffer holds what was recorded up to the stop: the rows that
+        // end there (or start at the start, when fewer were recorded).
+        const auto span = [this](size_t rows) { return static_cast<uint64_t>(std::llround(rows * interval_us_)); };
+        const uint64_t first = now_us > start_us_ + span(rows_) ? now_us - span(rows_) : start_us_;
+        trigger_us_ = first + span(pre_rows_);
+        Finish();
+    }
+    watches_ = false;
+    state_ = State::kIdle;
+    SetControl(0);
+}
+
 void DriveRecorder::ShowActualValues(uint64_t now_us) {
     const size_t row = static_cast<size_t>(now_us / kRecorderActualRowUs);
     for (int c = 0; c < kRecorderChannels; ++c) {
@@ -141,6 +224,7 @@ void DriveRecorder::ShowActualValues(uint64_t now_us) {
 void DriveRecorder::Update() {
     const uint64_t now = platform::TheClock().NowUs();
     ShowActualValues(now);
+    WatchTrigger(now);
     if (state_ == State::kArmed && triggers_ && now >= trigger_us_) {
         state_ = State::kTriggered;
         SetControl(kRecorderRunning | kRecorderTriggered);
@@ -154,8 +238,7 @@ void DriveRecorder::Written(int number) {
             Start(platform::TheClock().NowUs());
             Update();
         } else {
-            state_ = State::kIdle;
-            SetControl(0);
+            StopRecording(platform::TheClock().NowUs());
         }
     } else if (number == kRecorderTestSignalCommand) {
         if (state_ == State::kArmed && Register(kRecorderTestSignalCommand) == kRecorderTestSignalStart) {

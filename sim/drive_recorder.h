@@ -24,7 +24,9 @@ inline constexpr uint32_t kRecorderChannelOn = 0x20;
 inline constexpr uint32_t kRecorderChannelWide = 0x40;  // 32-bit samples
 inline constexpr int kRecorderDivider = 60;             // interval = (value + 1) * base time
 inline constexpr int kRecorderLength = 62;              // buffer bytes
+inline constexpr int kRecorderTriggerLevel = 64;        // raw, signed 16 bits (the upper half of a 32-bit sample)
 inline constexpr int kRecorderTriggerMode = 65;         // 1 = automatic, -1 = recorder off
+inline constexpr int kRecorderTriggerChannel = 66;      // 0 to 3
 inline constexpr int kRecorderPreTrigger = 67;          // steps of 0.05 percent, 2000 = all
 inline constexpr int kRecorderControl = 68;             // write 1 start, 0 stop; bit 0 running, bit 1 triggered
 // 70 to 73 answer the raw value of channel 0 to 3's variable now: its signal
@@ -50,6 +52,17 @@ inline constexpr int kRecorderTestSignalCommand = 120;
 inline constexpr uint32_t kRecorderTestSignalStart = 0x40000000;
 
 inline constexpr int32_t kRecorderAutomaticMode = 1;
+// The trigger event of the other modes, on the trigger channel's variable
+// against the level: it crosses the level upwards, downwards or either way,
+// or a bit of the level's mask comes on or goes off.
+inline constexpr int32_t kRecorderRisingMode = 2;
+inline constexpr int32_t kRecorderFallingMode = 3;
+inline constexpr int32_t kRecorderBothEdgesMode = 4;
+inline constexpr int32_t kRecorderBitOnMode = 5;
+inline constexpr int32_t kRecorderBitOffMode = 6;
+// At most this many samples of the trigger channel are looked at between two
+// updates; a longer gap starts the look that many samples before now.
+inline constexpr size_t kRecorderMostTriggerSamples = 200000;
 // A start in this mode leaves the recorder off.
 inline constexpr int16_t kRecorderOffMode = -1;
 inline constexpr uint32_t kRecorderFullPreTrigger = 2000;
@@ -91,7 +104,9 @@ public:
     void SetTimedSignal(int kind, int index, TimedSignal signal);
     // In trigger modes other than automatic the trigger event comes this long
     // after the start (but not before the pre-trigger rows are recorded);
-    // without it the recorder waits for ever.
+    // without it the recorder watches the trigger channel's variable for the
+    // event of its mode (from the end of the pre-trigger rows on, sample by
+    // sample), and waits for ever in a mode that has none.
     void SetTriggerDelayUs(std::optional<uint64_t> us) { trigger_delay_us_ = us; }
     // The catalogue shown through parameter 121; an index without an entry
     // shows an empty name.
@@ -123,8 +138,17 @@ private:
     void SetControl(uint32_t bits);
     void Start(uint64_t now_us);
     void Finish();
+    // A stop: a recording under way leaves what it recorded in the buffer.
+    void StopRecording(uint64_t now_us);
     void ShowCatalogueEntry();
     void ShowActualValues(uint64_t now_us);
+    // Looks at the trigger channel's samples up to `now_us` for the trigger
+    // event.
+    void WatchTrigger(uint64_t now_us);
+    bool IsTriggerEvent(int32_t before, int32_t after) const;
+    // The trigger channel's sample at a time, signed, as compared with the
+    // level.
+    int32_t TriggerSample(uint64_t time_us) const;
     uint32_t SampleAt(int kind, int index, size_t row, uint64_t time_us) const;
 
     DriveTable& table_;
@@ -142,6 +166,15 @@ private:
     uint64_t post_trigger_us_ = 0;
     uint64_t done_us_ = 0;
     bool triggers_ = false;
+    // Watching the trigger channel: its mode, level (scaled to the sample's
+    // width), the time of the next sample to look at and the last one seen.
+    bool watches_ = false;
+    int32_t watch_mode_ = 0;
+    int32_t watch_level_ = 0;
+    int watch_channel_ = 0;
+    uint64_t start_us_ = 0;
+    uint64_t next_watch_us_ = 0;
+    std::optional<int32_t> last_watched_;
     size_t rows_ = 0;
     size_t pre_rows_ = 0;
     // Bytes of the block sent last and not yet acknowledged.

@@ -127,7 +127,14 @@ void DefaultLimits(DriveParameter& p) {
     }
 }
 
-void ParseDrive(const std::vector<Token>& tokens, DriveTable& table) {
+// What the drive record says of the parameters that follow it.
+struct ParameterDefaults {
+    // The kind of a parameter of a data-set group (SC group above 0) whose
+    // line names none.
+    std::optional<char> data_set_kind;
+};
+
+void ParseDrive(const std::vector<Token>& tokens, DriveTable& table, ParameterDefaults& defaults) {
     for (size_t i = 1; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (t.key == "type") {
@@ -139,13 +146,16 @@ void ParseDrive(const std::vector<Token>& tokens, DriveTable& table) {
         } else if (t.key == "runmode") {
             table.run_mode.enabled = true;
             table.run_mode.reads_before = SmallNumber(t.value, 0, kMostAwaitedReads, "runmode");
+        } else if (t.key == "setkind") {
+            if (t.value.size() != 1) throw LineError("setkind \"" + t.value + "\" is not one character");
+            defaults.data_set_kind = t.value[0];
         } else {
             throw LineError("unknown key \"" + (t.key.empty() ? t.value : t.key) + "\"");
         }
     }
 }
 
-void ParseParameter(const std::vector<Token>& tokens, DriveTable& table) {
+void ParseParameter(const std::vector<Token>& tokens, DriveTable& table, const ParameterDefaults& defaults) {
     if (tokens.size() < 4 || !tokens[1].key.empty() || !tokens[2].key.empty() || !tokens[3].key.empty())
         throw LineError("param needs a number, a name and a type");
     DriveParameter p;
@@ -163,6 +173,7 @@ void ParseParameter(const std::vector<Token>& tokens, DriveTable& table) {
     std::optional<int> after;
     std::optional<size_t> elements;
     std::vector<uint32_t> values;
+    bool kind_named = false;
     for (size_t i = 4; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (t.key.empty()) {
@@ -177,6 +188,7 @@ void ParseParameter(const std::vector<Token>& tokens, DriveTable& table) {
         } else if (t.key == "kind") {
             if (t.value.size() != 1) throw LineError("kind \"" + t.value + "\" is not one character");
             p.kind = t.value[0];
+            kind_named = true;
         } else if (t.key == "min") {
             p.minimum = Number(t.value);
         } else if (t.key == "max") {
@@ -236,6 +248,7 @@ void ParseParameter(const std::vector<Token>& tokens, DriveTable& table) {
         check(*settles, "settles");
         p.settling = {true, *settles, after.value_or(kDefaultSettlingReads)};
     }
+    if (!kind_named && p.sc_group != 0 && defaults.data_set_kind) p.kind = *defaults.data_set_kind;
     table.Put(std::move(p));
 }
 
@@ -264,6 +277,7 @@ void ParseText(std::string_view line, DriveTable& table) {
 
 std::optional<DriveTable> DriveTable::Parse(std::string_view text, const std::string& source, std::string* error) {
     DriveTable table;
+    ParameterDefaults defaults;
     int line_number = 0;
     while (!text.empty()) {
         size_t end = text.find('\n');
@@ -280,9 +294,9 @@ std::optional<DriveTable> DriveTable::Parse(std::string_view text, const std::st
             }
             std::vector<Token> tokens = Tokenize(content);
             if (keyword == "drive")
-                ParseDrive(tokens, table);
+                ParseDrive(tokens, table, defaults);
             else if (keyword == "param")
-                ParseParameter(tokens, table);
+                ParseParameter(tokens, table, defaults);
             else
                 throw LineError("unknown record \"" + std::string(keyword) + "\"");
         } catch (const LineError& e) {

@@ -167,6 +167,12 @@ void EquipRunServo(VirtualDrive& drive) {
     EquipOtherLine(table);
 }
 
+BootDriveSetup RunServoBootSetup() {
+    BootDriveSetup setup;
+    setup.wake_up = 1;
+    return setup;
+}
+
 void EquipRunSecond(VirtualDrive& drive) {
     AddPlc(drive.Table());
     Equip(drive, PescoModelProfile());

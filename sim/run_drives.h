@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "sim/boot_drive.h"
 #include "sim/virtual_drive.h"
 
 namespace sim {
@@ -60,6 +61,14 @@ struct RunDrives {
 // table cannot be read.
 bool MakeRunDrives(const std::string& servo_table, const std::string& second_table, RunDrives* drives,
                    std::string* error);
+
+// The servo drive's boot side behind the firmware download's switch: the
+// loader of its device type waits for the download's wake-up ACK before it
+// announces itself. After a download it runs its firmware again this long
+// after the end record, with this version.
+BootDriveSetup RunServoBootSetup();
+inline constexpr uint64_t kRunServoRestartUs = 2000000;
+inline constexpr float kRunServoFirmwareVersion = 1.30f;
 
 // What MakeRunDrives adds to each drive, for a test that loads a table by
 // itself.

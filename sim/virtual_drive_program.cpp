@@ -2,10 +2,15 @@
 // (with its boot loader behind the firmware download's switch) and the
 // family-5 drive at address 2, behind one pseudo-terminal on the real clock. It prints the slave's path (the port the
 // program opens), serves until SIGTERM or SIGINT, and then prints how many parameter descriptions the servo drive was
-// asked for, and how many of them were for the alias parameter 130.
-//   torvan_virtual_drive [servo table [second table]]
+// asked for, and how many of them were for the alias parameter 130. With
+// --link PATH it also makes PATH a symbolic link to the slave (replacing one
+// an earlier run left): a program that opened PATH finds the drives of a new
+// run behind the same name when it opens it again, as a port whose cable was
+// plugged back in.
+//   torvan_virtual_drive [--link PATH] [servo table [second table]]
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -20,8 +25,6 @@
 namespace {
 
 constexpr char kDescriptionCode[] = "30";
-constexpr uint64_t kRestartAfterDownloadUs = 2000000;
-constexpr float kServoFirmwareVersion = 1.30f;
 
 volatile sig_atomic_t g_stop = 0;
 
@@ -52,6 +55,12 @@ DescriptionRequests CountDescriptionRequests(const std::string& toDrive) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string linkPath;
+    if (argc > 2 && std::string(argv[1]) == "--link") {
+        linkPath = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     const std::string servoPath = argc > 1 ? argv[1] : sim::StockFixturePath("run_drive.tbl");
     const std::string secondPath = argc > 2 ? argv[2] : sim::StockFixturePath("run_drive_2.tbl");
     std::string error;
@@ -67,8 +76,8 @@ int main(int argc, char** argv) {
     }
     // The servo drive starts its boot loader when the firmware download asks
     // it to, and runs its firmware again after a download.
-    sim::BootDrive boot(sim::BootDriveSetup{}, *drives.servo);
-    boot.RunFirmwareAfterDownload(*drives.servo, kRestartAfterDownloadUs, kServoFirmwareVersion);
+    sim::BootDrive boot(sim::RunServoBootSetup(), *drives.servo);
+    boot.RunFirmwareAfterDownload(*drives.servo, sim::kRunServoRestartUs, sim::kRunServoFirmwareVersion);
     sim::PtyBootLink link(pair, boot);
     link.AddDrive(drives.second.get());
     link.Start();
@@ -78,6 +87,14 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 
+    if (!linkPath.empty()) {
+        ::unlink(linkPath.c_str());
+        if (::symlink(pair.SlavePath().c_str(), linkPath.c_str()) != 0) {
+            std::fprintf(stderr, "torvan_virtual_drive: cannot link %s\n", linkPath.c_str());
+            link.Stop();
+            return 1;
+        }
+    }
     std::printf("%s\n", pair.SlavePath().c_str());
     std::fflush(stdout);
 

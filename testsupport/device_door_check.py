@@ -22,6 +22,10 @@ from check_result import write_cases
 WINDOW_FOLDERS = ["devicewin", "families", "plchost", "motor", "scope", "service", "app/shell"]
 CONVERTED = [
     "devicewin/window_frame",
+    "devicewin/parameter_widgets",
+    "devicewin/widget_binding",
+    "devicewin/services",
+    "devicewin/state_windows",
     "app/shell",
     "families/units_scaling",
     "families/setup_windows",

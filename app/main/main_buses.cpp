@@ -5,6 +5,7 @@
 #include "app/main/main_display.h"
 #include "app/main/main_object.h"
 #include "app/services/activity_message.h"
+#include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
 #include "app/services/program_flags.h"
@@ -159,6 +160,8 @@ void Main::UncoupleDevice(int address) {
 void Main::UncoupleAllDevices() {
     for (int address = 0; address < kBusDeviceSlots; ++address) UncoupleDevice(address);
     UncouplingPending = false;
+    // A device coupled again starts with no error reported.
+    ForgetDeviceFaultEpisodes();
     SetArrowCursor();
 }
 

@@ -80,6 +80,42 @@ const char* Main::ParaBaseErrorText(ParaBase* base) { return base != nullptr ? b
 
 bool Main::ParaBaseHasBus(ParaBase* base) { return base != nullptr && base->GetBus() != nullptr; }
 
+DeviceFault Main::FaultOf(ParaBase* base) {
+    DeviceFault fault;
+    DataBus* bus = base != nullptr ? base->GetBus() : nullptr;
+    if (bus == nullptr) return fault;
+    fault.bus = bus;
+    fault.address = base->GetAddress();
+    fault.answers = bus->AnswerCount(fault.address);
+    switch (base->MessageCode) {
+        case kParaNoParameter:
+            fault.kind = DeviceFaultKind::kAbsent;
+            break;
+        case kParaBusError:
+        case kParaBusErrorInParameter:
+            fault.kind = BusFaultKind(bus->GetBusType(), base->MessageBusError);
+            break;
+        case kParaOutOfRange:
+        case kParaRefusedByDevice:
+        case kParaInvalidData:
+        case kParaShortArray:
+            fault.kind = DeviceFaultKind::kRefused;
+            break;
+        default:
+            fault.kind = DeviceFaultKind::kNone;
+            break;
+    }
+    return fault;
+}
+
+uint32_t Main::DeviceAnswers(const void* bus, int address) {
+    for (const BasicBus* known :
+         {static_cast<const BasicBus*>(serialBus_.get()), static_cast<const BasicBus*>(canBus_.get())}) {
+        if (known != nullptr && known == bus) return known->AnswerCount(address);
+    }
+    return UINT32_MAX;
+}
+
 bool Main::IsParaWriteLockHeld() { return TheParaWriteLock().IsHeld(); }
 
 uint32_t Main::ActiveBusBaudRate() { return activeBus_ != nullptr ? activeBus_->GetBaudRate() : 0; }

@@ -53,6 +53,8 @@ public:
     bool IsParaWriteLockHeld() override;
     uint32_t ActiveBusBaudRate() override;
     std::string ActiveDeviceLabel() override { return GetActiveDeviceLabel(); }
+    DeviceFault FaultOf(ParaBase* base) override;
+    uint32_t DeviceAnswers(const void* bus, int address) override;
 
     // --- buses ---
     // Uncouples every device, replaces the serial bus by one on "COM<port>";

@@ -1,9 +1,11 @@
 // Message boxes by number or text.
 #include "app/services/message_box.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "app/services/device_error.h"
 #include "app/services/message_text.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
@@ -140,6 +142,17 @@ int RunFallbackBox(const std::string& text, const std::string& caption, GwCore* 
     return result;
 }
 
+// Whether a numbered error box about a device's failure is to be left out
+// under the episode rule.
+bool RepeatedDeviceFault(int number, ParaBase* base) {
+    if (number != kBusErrorMessage && number != kParaBaseErrorMessage && number != kWorkingBaseErrorMessage)
+        return false;
+    ServicesHooks* hooks = GetServicesHooks();
+    if (hooks == nullptr) return false;
+    if (number == kWorkingBaseErrorMessage) base = hooks->WorkingParaBase();
+    return !DeviceFaultNeedsBox(hooks->FaultOf(base));
+}
+
 }  // namespace
 
 bool IsPositiveBoxResult(int resultCode) {
@@ -149,9 +162,15 @@ bool IsPositiveBoxResult(int resultCode) {
 // Only ShowErrorMessageFor answers false while an error box is open; the
 // other entry functions of the kind answer true.
 bool ShowErrorMessage(int number, GwCore* parent) {
-    return Numbered(kErrorBox, number, ActiveParaBase(), parent, true);
+    ParaBase* base = ActiveParaBase();
+    if (!ErrorBoxFlag && RepeatedDeviceFault(number, base)) return true;
+    return Numbered(kErrorBox, number, base, parent, true);
 }
 bool ShowErrorMessageFor(int number, ParaBase* paraBase, GwCore* parent) {
+    if (!ErrorBoxFlag && RepeatedDeviceFault(number, paraBase)) return false;
+    return Numbered(kErrorBox, number, paraBase, parent, false);
+}
+bool ShowErrorMessageForFault(int number, ParaBase* paraBase, GwCore* parent) {
     return Numbered(kErrorBox, number, paraBase, parent, false);
 }
 bool ShowErrorTextBox(const char* text, GwCore* parent) { return Text(kErrorBox, text, parent); }

@@ -33,9 +33,15 @@ inline constexpr int kDeviceWrittenToFileInfo = 733;
 // (MessageBoxesEnabled clear) every request returns true without a box.
 //
 // While a box of the same kind is open a request returns at once without a
-// box: false for ShowErrorMessageFor, true for every other function.
+// box: false for ShowErrorMessageFor, true for every other function. The
+// error boxes that show a device's failure (numbers 1, 5 and 10) follow the
+// episode rule of DeviceFaultNeedsBox: a poll's repeat of a fault already
+// reported returns as while a box is open.
 bool ShowErrorMessage(int number, GwCore* parent = nullptr);
 bool ShowErrorMessageFor(int number, ParaBase* paraBase, GwCore* parent = nullptr);
+// ShowErrorMessageFor without the device-fault episode rule (see
+// DeviceFaultNeedsBox), for a caller that applied it already.
+bool ShowErrorMessageForFault(int number, ParaBase* paraBase, GwCore* parent = nullptr);
 bool ShowErrorTextBox(const char* text, GwCore* parent = nullptr);
 bool ShowErrorText(const char* text, GwCore* parent = nullptr);
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "app/services/device_fault.h"
+
 class GwCore;
 class ParaBase;
 
@@ -40,6 +42,13 @@ public:
     virtual uint32_t ActiveBusBaudRate() { return 0; }
     // The active device as the device list names it; empty without one.
     virtual std::string ActiveDeviceLabel() { return {}; }
+    // What the base's last failure tells about its device (kind kNone when
+    // it was no device fault or the base has no bus), with the device's
+    // answer count now.
+    virtual DeviceFault FaultOf(ParaBase* /*base*/) { return {}; }
+    // The answer count of the device at `address` of `bus` now; a value no
+    // fault carries (UINT32_MAX) when that bus is gone.
+    virtual uint32_t DeviceAnswers(const void* /*bus*/, int /*address*/) { return UINT32_MAX; }
 };
 
 // Installs the hooks (not owned); null removes them.

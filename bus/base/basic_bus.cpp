@@ -68,6 +68,62 @@ bool BasicBus::Finish(int code) {
     return true;
 }
 
+DeviceFaultKind BusFaultKind(int16_t busType, int code) {
+    if (code == 0) return DeviceFaultKind::kNone;
+    if (busType == kSerialBusType) {
+        switch (code) {
+            case 2:  // no connection
+            case 3:  // time-out of the PC
+            case 4:  // the line failed (the port's other end went away)
+            case 5:  // no acknowledge: the device is silent
+            case 6:  // an answer cut off
+            case 24:
+            case 26:  // the bus is not open
+            case 27:  // no device on this address (any more)
+            case 29:
+                return DeviceFaultKind::kNoAnswer;
+            case 17:
+                return DeviceFaultKind::kAbsent;
+            case 18:
+            case 19:
+            case 20:
+            case 22:
+            case 30:
+                return DeviceFaultKind::kRefused;
+            default:
+                return DeviceFaultKind::kTransmission;
+        }
+    }
+    if (busType == kCanOpenBusType) {
+        switch (code) {
+            case 1:  // the bus is not open
+            case 2:
+            case 3:   // no device on this address (any more)
+            case 4:   // the adapter refused the frame
+            case 5:   // SDO time-out
+            case 11:  // the adapter could not be opened
+                return DeviceFaultKind::kNoAnswer;
+            case 8:
+                return DeviceFaultKind::kAbsent;
+            case 6:
+            case 9:
+            case 10:
+                return DeviceFaultKind::kRefused;
+            default:
+                return DeviceFaultKind::kTransmission;
+        }
+    }
+    return DeviceFaultKind::kNone;
+}
+
+uint32_t BasicBus::AnswerCount(int address) const {
+    return address >= 0 && address < kBusDeviceSlots ? answers_[static_cast<size_t>(address)] : 0;
+}
+
+void BasicBus::NoteAnswer(int address) {
+    if (address >= 0 && address < kBusDeviceSlots) ++answers_[static_cast<size_t>(address)];
+}
+
 void BasicBus::ClearDevices() {
     for (auto& record : devices_) record.reset();
     deviceCount_ = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/services/device_fault.h"
 #include "bus/base/parameter_entry.h"
 #include "parameters/values/dstring.h"
 
@@ -54,6 +55,11 @@ enum class LastErrorOnSuccess {
     kCleared,  // the serial bus: the code always tells how the last request went
     kKept,     // the CANopen bus: a failure's code outlives the successes after it
 };
+
+// What a bus's error code tells of the device: silent, a garbled exchange,
+// a parameter it lacks, a request it refused (kNone for code 0 and for a
+// bus type without codes).
+DeviceFaultKind BusFaultKind(int16_t busType, int code);
 
 // The category a bus counts an error code in; -1 for none.
 using ErrorCategoryOf = int (*)(int code);
@@ -107,8 +113,14 @@ public:
     uint32_t GetCategoryCount(int category) const;
     uint32_t GetLastCategory() const { return lastCategory_; }
     uint16_t GetLastError() const { return lastError_; }
+    // Exchanges with the device at `address` that it answered, since the bus
+    // was made: whoever waits for a silent device to come back compares two
+    // counts. 0 for an address outside 0..30.
+    uint32_t AnswerCount(int address) const;
 
 protected:
+    // Counts an exchange the device at `address` answered.
+    void NoteAnswer(int address);
     // Set by each bus's constructor before its first request.
     void SetErrorBookkeeping(ErrorCategoryOf categoryOf, LastErrorOnSuccess onSuccess);
     // Ends a slot operation: counts one request that succeeded (code 0) or
@@ -127,6 +139,7 @@ protected:
     uint16_t lastError_ = 0;
 
 private:
+    std::array<uint32_t, kBusDeviceSlots> answers_{};
     ErrorCategoryOf categoryOf_ = nullptr;
     LastErrorOnSuccess onSuccess_ = LastErrorOnSuccess::kCleared;
 };

@@ -79,6 +79,7 @@ int CCanOpenTarn::RunTransfer(SdoTransfer& transfer, int node) {
     }
     SendClientAbort(transfer, node, transfer.ClientAbortCode());
     if (transfer.Result() == kSdoAborted) lastAbortCode_ = transfer.AbortCode();
+    if (transfer.Result() == kSdoOk) NoteAnswer(node);
     return transfer.Result();
 }
 

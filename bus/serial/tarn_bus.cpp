@@ -9,6 +9,7 @@
 #include "bus/base/device_kind.h"
 #include "bus/base/hex_text.h"
 #include "bus/base/new_bus.h"
+#include "bus/serial/striowin.h"
 #include "platform/base/format.h"
 
 namespace {
@@ -124,7 +125,15 @@ int TarnBus::CheckSlot(int number, int address) const {
 
 int TarnBus::Exchange(const char* code, int address, int mode) {
     CopyCut(code_, kTarnCodeSize, code);
-    return TarnBusTelegram(code_, value_, address, mode);
+    const bool reentered = ActivFlag;
+    int result = TarnBusTelegram(code_, value_, address, mode);
+    // The port itself failed (its far end went away, an adapter was pulled):
+    // to the user that is no connection to the device, not an unknown error.
+    // A refused re-entrance keeps its own code.
+    if (result == kSerioLineFailed && !reentered) result = kTarnNoConnection;
+    // With no tries at all nothing was sent, so nothing answered.
+    if (result == 0 && TelegramTryCount != 0) NoteAnswer(address);
+    return result;
 }
 
 bool TarnBus::ReadParameterValue(int number, int32_t& value, int address) {

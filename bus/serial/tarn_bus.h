@@ -11,6 +11,8 @@
 // Highest parameter number a telegram code can carry.
 inline constexpr int kHighestParameterNumber = 999;
 // Bus error codes beyond the protocol's.
+// The port failed: its far end is gone ("No connection to device").
+inline constexpr int kTarnNoConnection = 2;
 inline constexpr int kTarnBusClosed = 26;
 inline constexpr int kTarnNoDeviceRecord = 27;
 inline constexpr int kTarnNoDeviceFound = 29;

@@ -5,6 +5,7 @@
 #include "app/services/basic_slider.h"
 #include "bus/base/device_parameters.h"
 #include "bus/base/hex_text.h"
+#include "bus/serial/striowin.h"
 #include "bus/serial/tarn_bus.h"
 
 namespace {
@@ -99,6 +100,10 @@ bool TarnBus::CheckDevice(BasicSlider* slider) {
     if (!open_) return Finish(kTarnBusClosed);
     ClearDevices();
     const int32_t savedBaud = static_cast<int32_t>(baudRate_);
+    // A port whose line failed (an adapter unplugged, the far end of the
+    // line gone) is opened again by its name first: the device may be back
+    // behind it.
+    if (lastError_ == kTarnNoConnection && !ActivFlag) ReopenAt(savedBaud);
     bool found = false;
     {
         TryCountScope tries;

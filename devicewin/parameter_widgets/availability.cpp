@@ -6,10 +6,9 @@
 #include "app/services/user_level.h"
 #include "bus/serial/tarn_bus.h"
 #include "devicewin/widget_binding/widget_name.h"
-#include "devicewin/window_frame/device_context.h"
-#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_ref.h"
 
 namespace {
 
@@ -44,28 +43,21 @@ void ApplyWriteRight(ParaBase* base, GwCore* child, int n) {
     if (child->is_class(GwTOGGLE_CLASS) || child->is_class(GwCONTAINER_CLASS)) child->disable();
 }
 
-bool IsOnlineBase(GwCore* widget) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    return context != nullptr && context->Base->IsOnline();
-}
+// Whether the window has a setup context whose device is online.
+bool IsOnlineBase(WindowCallContext& call) { return call.Setup() != nullptr && call.Device().IsOnline(); }
 
-}  // namespace
+// What the walk over a window's widgets carries.
+struct CheckWalk {
+    WindowCallContext* Call;
+    GwRef<> Frame;
+};
 
-int CB_CheckParaID(GwCore* widget, GwEvent*, GwUD) {
-    widget->walk_through_children(CheckParaIdChild, GwUD(static_cast<void*>(widget->frame())));
-    return 1;
-}
-
-int CheckParaIdChild(GwCore* child, GwUD walkData) {
-    if (child->frame() != walkData.pointer()) return 1;
-    DeviceSetupContext* context = DeviceContextOf(child);
-    if (context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
+void CheckChild(ParaBase* base, GwCore* child) {
     const std::string& name = child->name();
     if (StartsWith(name, kDisableMarker)) {
         if (const int n = NumberAfterPrefix(name, kDisableMarker)) {
             child->set_sensitive(base->IsPresent(n));
-            return 1;
+            return;
         }
     }
     if (StartsWith(name, kHideMarker)) {
@@ -75,31 +67,49 @@ int CheckParaIdChild(GwCore* child, GwUD walkData) {
             } else {
                 child->hide();
             }
-            return 1;
+            return;
         }
     }
     const int n = ParameterFromWidgetName(base, name);
-    if (n == 0) return 1;
+    if (n == 0) return;
     if (!base->IsPresent(n) || (IsOffsetWidgetName(name) && !HasNamesakeInGroup(base, n))) {
         Unbind(child);
-        return 1;
+        return;
     }
     ApplyWriteRight(base, child, n);
+}
+
+}  // namespace
+
+int CB_CheckParaID(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    CheckWalk walk{&call, widget->frame()};
+    widget->walk_through_children(CheckParaIdChild, GwUD(static_cast<void*>(&walk)));
     return 1;
 }
 
+int CheckParaIdChild(GwCore* child, GwUD walkData) {
+    const CheckWalk& walk = *static_cast<const CheckWalk*>(walkData.pointer());
+    if (child->frame() != walk.Frame.get()) return 1;
+    const DeviceResult<bool> checked =
+        walk.Call->Device().Access([child](ParaBase& base) { CheckChild(&base, child); });
+    return checked.Changed() ? 0 : 1;
+}
+
 int CB_DisableIfOffline(GwCore* widget, GwEvent*, GwUD) {
-    bool enabled = IsOnlineBase(widget);
+    WindowCallContext call(widget);
+    bool enabled = IsOnlineBase(call);
     if (!widget->aux_text().empty()) enabled = enabled && GetUserLevel() >= LeadingNumber(widget->aux_text());
     widget->set_sensitive(enabled);
     return 1;
 }
 
 int CB_DisableIfOfflineAndCheckGlobalManualMode(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+    WindowCallContext call(widget);
     Main* main = call.GetMain();
     const bool serial = main != nullptr && main->GetActiveBus() != nullptr &&
                         main->GetActiveBus() == static_cast<DataBus*>(main->GetSerialBus());
-    widget->set_sensitive(IsOnlineBase(widget) && IsHandModeEnabled() && serial);
+    widget->set_sensitive(IsOnlineBase(call) && IsHandModeEnabled() && serial);
     return 1;
 }

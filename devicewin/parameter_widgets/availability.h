@@ -10,7 +10,8 @@ struct GwEvent;
 
 // Walks the widgets below the calling one with CheckParaIdChild. Returns 1.
 int CB_CheckParaID(GwCore* widget, GwEvent* event, GwUD userData);
-// The rules for one child of the walk's frame (the walk's user data).
+// The rules for one child of the walk's frame, through the device of the
+// walk's call context (the walk's user data, made by CB_CheckParaID).
 int CheckParaIdChild(GwCore* child, GwUD walkData);
 int CB_DisableIfOffline(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_DisableIfOfflineAndCheckGlobalManualMode(GwCore* widget, GwEvent* event, GwUD userData);

@@ -7,7 +7,6 @@
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
 #include "devicewin/widget_binding/widget_name.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
@@ -18,10 +17,10 @@
 
 namespace {
 
-void OpenBitWindow(const char* stem, GwCore* caller, DeviceSetupContext* context, int n, int element) {
-    const WindowCallContext call(caller);
+void OpenBitWindow(const char* stem, const WindowSurroundings& call, GwCore* caller, ParaBase& device,
+                   DeviceSetupContext* context, int n, int element) {
     if (caller == nullptr || context == nullptr) return;
-    ParaBase* base = context->Base.get();
+    ParaBase* base = &device;
     const ParameterEntry* entry = base->GetEntry(n);
     if (entry == nullptr) return;
     const std::string word = BitWindowWord(entry->type);
@@ -78,17 +77,19 @@ std::string BitWindowWord(char typeCode) {
     }
 }
 
-void OpenBitEditWindow(GwCore* caller, DeviceSetupContext* context, int n, int element) {
-    OpenBitWindow(kBitEditStem, caller, context, n, element);
+void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, DeviceSetupContext* context,
+                       int n, int element) {
+    OpenBitWindow(kBitEditStem, call, caller, base, context, n, element);
 }
 
-void OpenBitStateWindow(GwCore* caller, DeviceSetupContext* context, int n, int element) {
-    OpenBitWindow(kBitStateStem, caller, context, n, element);
+void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, DeviceSetupContext* context,
+                        int n, int element) {
+    OpenBitWindow(kBitStateStem, call, caller, base, context, n, element);
 }
 
-bool ParseBitTarget(DeviceSetupContext* context, const std::string& text, int* n, int* element) {
-    if (context == nullptr || text.size() >= kMaxBitTargetText) return false;
-    ParaBase* base = context->Base.get();
+bool ParseBitTarget(ParaBase& device, const std::string& text, int* n, int* element) {
+    if (text.size() >= kMaxBitTargetText) return false;
+    ParaBase* base = &device;
     *n = LeadingNumber(text);
     if (!base->IsPresent(*n)) return false;
     *element = 0;
@@ -102,16 +103,22 @@ bool ParseBitTarget(DeviceSetupContext* context, const std::string& text, int* n
 }
 
 int CB_CallOtherBitEditWindow(GwCore* widget, GwEvent*, GwUD userData) {
-    const WindowCallContext call(widget);
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
+    if (context == nullptr) return 1;
+    WindowDevice device = call.Device();
     int n = 0;
     int element = 0;
-    if (!ParseBitTarget(context, userData.string(), &n, &element)) return 1;
+    const DeviceResult<bool> parsed =
+        device.Access([&](ParaBase& base) { return ParseBitTarget(base, userData.string(), &n, &element); });
+    if (parsed.Changed() || !*parsed) return 1;
     // The new window goes beside the caller's, which is ended below (it may
     // be ended already when it was a listed window of the same name).
     GwRef<> own(widget->frame());
     GwCore* owner = own->owner() != nullptr ? own->owner() : call.GetMainWindow();
-    OpenBitEditWindow(owner, context, n, element);
+    const DeviceResult<bool> opened =
+        device.Access([&](ParaBase& base) { OpenBitEditWindow(call, owner, base, context, n, element); });
+    static_cast<void>(opened);
     if (own.get() != nullptr) {
         call.Windows().DeleteWindow(own.get());
         own->hide();

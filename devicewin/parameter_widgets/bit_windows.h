@@ -10,6 +10,8 @@
 
 class DeviceSetupContext;
 class GwCore;
+class ParaBase;
+class WindowSurroundings;
 class GwUD;
 struct GwEvent;
 
@@ -25,15 +27,18 @@ std::string BitWindowWord(char typeCode);
 
 // Opens the bit window of element `element` of `n` as a child of the
 // caller's window, closing a listed one of the same name first. Failures are
-// shown in an error box.
-void OpenBitEditWindow(GwCore* caller, DeviceSetupContext* context, int n, int element);
-void OpenBitStateWindow(GwCore* caller, DeviceSetupContext* context, int n, int element);
+// shown in an error box. `base` is the device lent for the call (the
+// context's base); the window carries `context`.
+void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, DeviceSetupContext* context,
+                       int n, int element);
+void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, DeviceSetupContext* context,
+                        int n, int element);
 
 // Reads a bit target text: the parameter number before the first blank or
 // comma and the element in the rest. False for a text that is too long, an
 // absent parameter, or an array parameter without an element; the element
 // of any other parameter is 0.
-bool ParseBitTarget(DeviceSetupContext* context, const std::string& text, int* n, int* element);
+bool ParseBitTarget(ParaBase& base, const std::string& text, int* n, int* element);
 
 // Opens the edit window of the user data's target beside the caller's
 // window, which is then hidden and destroyed. 0 after opening, else 1.

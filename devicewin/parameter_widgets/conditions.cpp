@@ -8,8 +8,6 @@
 #include "app/services/user_level.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/window_frame/change_callbacks.h"
-#include "devicewin/window_frame/device_context.h"
-#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_types.h"
 #include "parameters/values/dstring.h"
@@ -40,11 +38,6 @@ std::string Field(const std::string& text, size_t from, size_t* next) {
     return text.substr(from, blank == std::string::npos ? std::string::npos : blank - from);
 }
 
-ParaBase* BaseOf(GwCore* widget) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    return context != nullptr ? context->Base.get() : nullptr;
-}
-
 // Element k of n as text and number, from the device when the base is
 // online. False when a read fails.
 bool ReadCompared(ParaBase* base, int n, int k, std::string* text, double* value) {
@@ -62,13 +55,46 @@ bool ReadCompared(ParaBase* base, int n, int k, std::string* text, double* value
     return true;
 }
 
-// The parameter number of an availability callback's user data; 0 when the
-// text is empty or the window has no context.
-bool Available(GwCore* widget, const GwUD& userData, bool* available) {
-    ParaBase* base = BaseOf(widget);
-    if (base == nullptr || userData.string().empty()) return false;
-    *available = base->IsPresent(LeadingNumber(userData.string()));
+// Whether the device has the parameter of an availability callback's user
+// data; false (nothing known) when the text is empty, the window has no
+// context or its world changed.
+bool Available(WindowCallContext& call, const GwUD& userData, bool* available) {
+    if (call.Setup() == nullptr || userData.string().empty()) return false;
+    const int n = LeadingNumber(userData.string());
+    const DeviceResult<bool> present = call.Device().Access([n](ParaBase& base) { return base.IsPresent(n); });
+    if (present.Changed()) return false;
+    *available = *present;
     return true;
+}
+
+bool HoldsCondition(ParaBase* base, const std::string& condition) {
+    size_t next = 0;
+    const std::string operand = Field(condition, 0, &next);
+    if (next == std::string::npos) return true;
+    const std::string op = Field(condition, next, &next);
+    if (next == std::string::npos) return true;
+    const std::string literal = condition.substr(next);
+    const int n = LeadingNumber(operand);
+    const size_t bracket = operand.find('[');
+    const int k = bracket == std::string::npos ? 0 : LeadingNumber(operand, bracket + 1);
+    if (!base->IsPresent(n)) return true;
+    std::string text;
+    double value = 0.0;
+    if (!ReadCompared(base, n, k, &text, &value)) return true;
+    return Compare(op, text, value, literal);
+}
+
+bool HoldsSelectionCondition(ParaBase* base, GwCore* widget, const std::string& condition) {
+    size_t next = 0;
+    const std::string op = Field(condition, 0, &next);
+    if (next == std::string::npos) return true;
+    const std::string literal = condition.substr(next);
+    const int n = ParameterFromWidgetName(base, widget->name());
+    if (!base->IsPresent(n)) return true;
+    auto* list = dynamic_cast<GwItemList*>(widget);
+    if (list == nullptr || list->first_selected() < 0) return false;
+    const double selected = static_cast<double>(static_cast<int64_t>(base->GetMinimum(n)) + list->first_selected());
+    return Compare(op, base->FormatDoubleValue(n, selected, false), selected, literal);
 }
 
 // The level of a non-empty text; false for an empty one.
@@ -89,72 +115,68 @@ int ShowOrHide(GwCore* widget, bool shown) {
 
 }  // namespace
 
-bool EvaluateCondition(GwCore* widget, const std::string& condition) {
-    ParaBase* base = BaseOf(widget);
-    if (base == nullptr || condition.empty()) return true;
-    size_t next = 0;
-    const std::string operand = Field(condition, 0, &next);
-    if (next == std::string::npos) return true;
-    const std::string op = Field(condition, next, &next);
-    if (next == std::string::npos) return true;
-    const std::string literal = condition.substr(next);
-    const int n = LeadingNumber(operand);
-    const size_t bracket = operand.find('[');
-    const int k = bracket == std::string::npos ? 0 : LeadingNumber(operand, bracket + 1);
-    if (!base->IsPresent(n)) return true;
-    std::string text;
-    double value = 0.0;
-    if (!ReadCompared(base, n, k, &text, &value)) return true;
-    return Compare(op, text, value, literal);
+DeviceResult<bool> EvaluateCondition(WindowCallContext& call, const std::string& condition) {
+    if (call.Setup() == nullptr || condition.empty()) return DeviceResult<bool>(0, true);
+    return call.Device().Access([&](ParaBase& base) { return HoldsCondition(&base, condition); });
 }
 
-bool EvaluateSelectionCondition(GwCore* widget, const std::string& condition) {
-    ParaBase* base = BaseOf(widget);
-    if (base == nullptr || condition.empty()) return true;
-    size_t next = 0;
-    const std::string op = Field(condition, 0, &next);
-    if (next == std::string::npos) return true;
-    const std::string literal = condition.substr(next);
-    const int n = ParameterFromWidgetName(base, widget->name());
-    if (!base->IsPresent(n)) return true;
-    auto* list = dynamic_cast<GwItemList*>(widget);
-    if (list == nullptr || list->first_selected() < 0) return false;
-    const double selected = static_cast<double>(static_cast<int64_t>(base->GetMinimum(n)) + list->first_selected());
-    return Compare(op, base->FormatDoubleValue(n, selected, false), selected, literal);
+DeviceResult<bool> EvaluateSelectionCondition(WindowCallContext& call, GwCore* widget, const std::string& condition) {
+    if (call.Setup() == nullptr || condition.empty()) return DeviceResult<bool>(0, true);
+    return call.Device().Access([&](ParaBase& base) { return HoldsSelectionCondition(&base, widget, condition); });
 }
+
+namespace {
+
+int ShowIf(WindowCallContext& call, GwCore* widget, const GwUD& userData) {
+    const DeviceResult<bool> holds = EvaluateCondition(call, userData.string());
+    if (holds.Changed()) return 1;
+    return ShowOrHide(widget, *holds);
+}
+
+}  // namespace
 
 int CB_ShowIf(GwCore* widget, GwEvent*, GwUD userData) {
-    return ShowOrHide(widget, EvaluateCondition(widget, userData.string()));
+    WindowCallContext call(widget);
+    return ShowIf(call, widget, userData);
 }
 
-int CB_ShowIfViaTimer(GwCore* widget, GwEvent* event, GwUD userData) {
-    const WindowCallContext call(widget);
+int CB_ShowIfViaTimer(GwCore* widget, GwEvent*, GwUD userData) {
+    WindowCallContext call(widget);
     Main* main = call.GetMain();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
-    return CB_ShowIf(widget, event, userData);
+    return ShowIf(call, widget, userData);
 }
 
 int CB_EnableIf(GwCore* widget, GwEvent*, GwUD userData) {
-    widget->set_sensitive(EvaluateCondition(widget, userData.string()));
+    WindowCallContext call(widget);
+    const DeviceResult<bool> holds = EvaluateCondition(call, userData.string());
+    if (holds.Changed()) return 1;
+    widget->set_sensitive(*holds);
     return 1;
 }
 
 int CB_ComboBoxEnableOtherObjectIf(GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget->aux_text().empty()) return 1;
-    if (GwCore* target = widget->frame_child(widget->aux_text()))
-        target->set_sensitive(EvaluateSelectionCondition(widget, userData.string()));
+    if (GwCore* target = widget->frame_child(widget->aux_text())) {
+        WindowCallContext call(widget);
+        const DeviceResult<bool> holds = EvaluateSelectionCondition(call, widget, userData.string());
+        if (holds.Changed()) return 1;
+        target->set_sensitive(*holds);
+    }
     return CB_DvFctParaChange(widget, event, GwUD());
 }
 
 int CB_ShowIfParaAvailable(GwCore* widget, GwEvent*, GwUD userData) {
+    WindowCallContext call(widget);
     bool available = false;
-    if (Available(widget, userData, &available)) widget->set_considered(available);
+    if (Available(call, userData, &available)) widget->set_considered(available);
     return 1;
 }
 
 int CB_HideIfParaAvailable(GwCore* widget, GwEvent*, GwUD userData) {
+    WindowCallContext call(widget);
     bool available = false;
-    if (Available(widget, userData, &available)) widget->set_considered(!available);
+    if (Available(call, userData, &available)) widget->set_considered(!available);
     return 1;
 }
 
@@ -163,8 +185,9 @@ int CB_HideIfNotParaAvailable(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_DisableIfNotParaAvailable(GwCore* widget, GwEvent*, GwUD userData) {
+    WindowCallContext call(widget);
     bool available = false;
-    if (Available(widget, userData, &available)) widget->set_sensitive(available);
+    if (Available(call, userData, &available)) widget->set_sensitive(available);
     return 1;
 }
 

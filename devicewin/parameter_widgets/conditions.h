@@ -8,16 +8,19 @@
 
 #include <string>
 
+#include "app/main/window_call_context.h"
+
 class GwCore;
 class GwUD;
 struct GwEvent;
 
 // "<n>[<k>] <op> <literal>": "==" and "!=" compare the value's display text
 // with the literal, "<", "<=", ">" and ">=" the value with the literal as a
-// number; any other operator is true.
-bool EvaluateCondition(GwCore* widget, const std::string& condition);
+// number; any other operator is true. Read through the caller's device (a
+// read from an online device is a wait): Changed() once the world changed.
+DeviceResult<bool> EvaluateCondition(WindowCallContext& call, const std::string& condition);
 // "<op> <literal>" over the value the combo box or list selects.
-bool EvaluateSelectionCondition(GwCore* widget, const std::string& condition);
+DeviceResult<bool> EvaluateSelectionCondition(WindowCallContext& call, GwCore* widget, const std::string& condition);
 
 int CB_ShowIf(GwCore* widget, GwEvent* event, GwUD userData);
 // As CB_ShowIf while the timer guard lets the widget's timer work.

@@ -4,14 +4,12 @@
 
 #include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
-#include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
 #include "app/services/services_hooks.h"
 #include "devicewin/parameter_widgets/bit_windows.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/widget_binding/widget_name.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
@@ -34,23 +32,38 @@ std::string WithoutTrailingBlanks(std::string text) {
 }  // namespace
 
 int CB_DvFctShowIO(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    ShowFrameChild(widget, "NoHollin", context->CheckModeSelection());
-    ShowFrameChild(widget, "NoQuarn", context->CheckModeSelectionAlt());
+    // The mode checks may ask the device.
+    const DeviceResult<bool> noHollin = call.Checked([&context] { return context->CheckModeSelection(); });
+    if (noHollin.Changed()) return 1;
+    ShowFrameChild(widget, "NoHollin", *noHollin);
+    const DeviceResult<bool> noQuarn = call.Checked([&context] { return context->CheckModeSelectionAlt(); });
+    if (noQuarn.Changed()) return 1;
+    ShowFrameChild(widget, "NoQuarn", *noQuarn);
     return CB_DvFctShowStandard(widget, event, userData);
 }
 
 int CB_DvFctShowBusSystem(GwCore* widget, GwEvent* event, GwUD userData) {
-    const WindowCallContext call(widget);
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     double slot1 = 0.0;
     double slot2 = 0.0;
-    if (ReadShownValue(base, kOptionSlot1, &slot1) != 0 || ReadShownValue(base, kOptionSlot2, &slot2) != 0) {
-        ShowDeviceError(kParaBaseErrorMessage, base, call.GetMainWindow());
-        widget->frame()->hide();
+    const DeviceResult<int> read1 =
+        device.Access([&slot1](ParaBase& base) { return ReadShownValue(&base, kOptionSlot1, &slot1); });
+    if (read1.Changed()) return 1;
+    int failed = *read1;
+    if (failed == 0) {
+        const DeviceResult<int> read2 =
+            device.Access([&slot2](ParaBase& base) { return ReadShownValue(&base, kOptionSlot2, &slot2); });
+        if (read2.Changed()) return 1;
+        failed = *read2;
+    }
+    if (failed != 0) {
+        if (device.DeviceError(kParaBaseErrorMessage, call.GetMainWindow()) == Answer::kChanged) return 1;
+        call.Window()->hide();
         return 1;
     }
     const auto fitted = [&](int module) { return TruncatedValue(slot1) == module || TruncatedValue(slot2) == module; };
@@ -61,20 +74,26 @@ int CB_DvFctShowBusSystem(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_ShowUnit(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr || widget->name().empty()) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr || widget->name().empty()) return 1;
     const int n = LeadingNumber(widget->name());
-    widget->set_text(std::string("[") + context->Base->GetParameterUnit(n) + "]");
+    const DeviceResult<std::string> unit =
+        call.Device().Access([n](ParaBase& base) { return std::string(base.GetParameterUnit(n)); });
+    if (unit.Changed()) return 1;
+    widget->set_text("[" + *unit + "]");
     return 1;
 }
 
 int CB_ShowUnitSuffix(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
     auto* edit = dynamic_cast<GwEdit*>(widget);
-    if (context == nullptr || edit == nullptr || !widget->is_class(GwFORMATEDIT_CLASS) || widget->name().empty())
+    if (call.Setup() == nullptr || edit == nullptr || !widget->is_class(GwFORMATEDIT_CLASS) || widget->name().empty())
         return 1;
-    const int n = ParameterFromWidgetName(context->Base.get(), widget->name());
-    if (n != 0) edit->set_suffix(context->Base->GetParameterUnit(n));
+    const DeviceResult<bool> shown = call.Device().Access([&](ParaBase& base) {
+        const int n = ParameterFromWidgetName(&base, widget->name());
+        if (n != 0) edit->set_suffix(base.GetParameterUnit(n));
+    });
+    static_cast<void>(shown);
     return 1;
 }
 
@@ -88,35 +107,51 @@ int CB_BrandIO(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_CallDravoDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
-    if (base->IsPresent(kKeypadNameParameter) &&
-        WithoutTrailingBlanks(base->GetParameterName(kKeypadNameParameter)) == kKeypadParameterName) {
-        return CB_CallDeviceWindow(widget, event, userData);
+    {
+        WindowCallContext call(widget);
+        if (call.Setup() == nullptr) return 1;
+        const DeviceResult<bool> keypad = call.Device().Access([](ParaBase& base) {
+            return base.IsPresent(kKeypadNameParameter) &&
+                   WithoutTrailingBlanks(base.GetParameterName(kKeypadNameParameter)) == kKeypadParameterName;
+        });
+        if (keypad.Changed()) return 1;
+        if (!*keypad) {
+            const dstring format = GetMessageString(kWindowNotAvailableMessage, kMainMessagesSection);
+            const std::string text =
+                platform::FormatChecked(format.Text(), {std::to_string(kKeypadNameParameter)}).text;
+            ShowErrorText(text.c_str(), widget->frame());
+            return 1;
+        }
     }
-    const dstring format = GetMessageString(kWindowNotAvailableMessage, kMainMessagesSection);
-    const std::string text = platform::FormatChecked(format.Text(), {std::to_string(kKeypadNameParameter)}).text;
-    ShowErrorText(text.c_str(), widget->frame());
-    return 1;
+    // The device window callback makes its own context.
+    return CB_CallDeviceWindow(widget, event, userData);
 }
 
 int CB_SetBitInfoTippText(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr || widget->parent() == nullptr) return 1;
-    ParaBase* base = context->Base.get();
-    const std::string& parentName = widget->parent()->name();
-    const int n = ParameterFromWidgetName(base, parentName);
-    if (n == 0) return 1;
-    const int element = FieldIndexFromWidgetName(parentName);
-    widget->set_tip_text(base->GetBitText(n, LeadingNumber(widget->name()), element < 0 ? 0 : element));
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr || widget->parent() == nullptr) return 1;
+    const DeviceResult<bool> shown = call.Device().Access([widget](ParaBase& base) {
+        const std::string& parentName = widget->parent()->name();
+        const int n = ParameterFromWidgetName(&base, parentName);
+        if (n == 0) return;
+        const int element = FieldIndexFromWidgetName(parentName);
+        widget->set_tip_text(base.GetBitText(n, LeadingNumber(widget->name()), element < 0 ? 0 : element));
+    });
+    static_cast<void>(shown);
     return 1;
 }
 
 int CB_CallBitState(GwCore* widget, GwEvent*, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
+    DeviceSetupContext* context = call.Setup();
+    if (context == nullptr) return 1;
     int n = 0;
     int element = 0;
-    if (ParseBitTarget(context, userData.string(), &n, &element)) OpenBitStateWindow(widget, context, n, element);
+    const DeviceResult<bool> parsed =
+        call.Device().Access([&](ParaBase& base) { return ParseBitTarget(base, userData.string(), &n, &element); });
+    if (parsed.Changed() || !*parsed) return 1;
+    const DeviceResult<bool> opened =
+        call.Device().Access([&](ParaBase& base) { OpenBitStateWindow(call, widget, base, context, n, element); });
+    static_cast<void>(opened);
     return 1;
 }

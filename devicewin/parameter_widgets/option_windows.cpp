@@ -1,13 +1,13 @@
 #include "devicewin/parameter_widgets/option_windows.h"
 
 #include <string>
+#include <vector>
 
 #include "app/main/window_call_context.h"
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/window_frame/change_callbacks.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "toolkit/core/gw_combo.h"
@@ -16,35 +16,39 @@
 
 namespace {
 
-// The button's parameter, its selected value's text and the stem.
+// The button's selected value's text and the stem.
 struct OptionChoice {
-    DeviceSetupContext* Context = nullptr;
     std::string ValueText;
     std::string Stem;
 };
 
-bool ChoiceOf(GwCore* button, const GwUD& userData, OptionChoice* choice) {
+// False when the button names no parameter, has no selection or stem, its
+// window has no context, or the world changed.
+bool ChoiceOf(WindowCallContext& call, GwCore* button, const GwUD& userData, OptionChoice* choice) {
     const int n = LeadingNumber(button->name());
     if (button->name().empty() || n == 0) return false;
     auto* combo = button->frame_child<GwCombo>("_PN_" + button->name());
     if (combo == nullptr || combo->first_selected() < 0 || userData.string().empty()) return false;
-    DeviceSetupContext* context = DeviceContextOf(button);
-    if (context == nullptr) return false;
-    ParaBase* base = context->Base.get();
-    double minimum = 0.0;
-    base->GetMinimumAsDouble(n, &minimum);
-    choice->Context = context;
-    choice->ValueText = base->FormatDoubleValue(n, minimum + combo->first_selected(), false);
+    if (call.Setup() == nullptr) return false;
+    const DeviceResult<std::string> text = call.Device().Access([&](ParaBase& base) -> std::string {
+        double minimum = 0.0;
+        base.GetMinimumAsDouble(n, &minimum);
+        return base.FormatDoubleValue(n, minimum + combo->first_selected(), false);
+    });
+    if (text.Changed()) return false;
+    choice->ValueText = *text;
     choice->Stem = userData.string();
     return true;
 }
 
 // The name of the last entry of the index window that offers the value
-// text; empty without an index window or such an entry. An index window
-// loaded only to be read is destroyed again.
-std::string IndexEntryFor(GwCore* button, const OptionChoice& choice) {
-    const WindowCallContext call(button);
-    GwCore* index = LoadDeviceWindowForVersion(button->frame(), choice.Stem, choice.Context->Base.get());
+// text; empty without an index window or such an entry (or once the world
+// changed). An index window loaded only to be read is destroyed again.
+std::string IndexEntryFor(WindowCallContext& call, GwCore* button, const OptionChoice& choice) {
+    const DeviceResult<GwCore*> loaded = call.Device().Access(
+        [&](ParaBase& base) { return LoadDeviceWindowForVersion(button->frame(), choice.Stem, &base); });
+    if (loaded.Changed()) return std::string();
+    GwCore* index = *loaded;
     if (index == nullptr) return std::string();
     const bool listed = call.Windows().IndexOf(index) >= 0 || index->is_shown();
     std::string found;
@@ -59,8 +63,11 @@ std::string IndexEntryFor(GwCore* button, const OptionChoice& choice) {
 
 // Whether a device window of that name is there or can be made, without
 // making it.
-bool DeviceWindowExists(const WindowSurroundings& call, const std::string& name, ParaBase* base) {
-    for (const std::string& candidate : DeviceWindowCandidates(name, base)) {
+bool DeviceWindowExists(WindowCallContext& call, const std::string& name) {
+    const DeviceResult<std::vector<std::string>> candidates =
+        call.Device().Access([&](ParaBase& base) { return DeviceWindowCandidates(name, &base); });
+    if (candidates.Changed()) return false;
+    for (const std::string& candidate : *candidates) {
         if (call.Windows().FindByName(candidate.c_str()) != nullptr) return true;
         if (GwRcMgr::exists(candidate.c_str())) return true;
     }
@@ -86,47 +93,70 @@ void SetButtonActive(GwCore* button, bool active) {
 
 }  // namespace
 
-int SetOptionState(GwCore* button, GwEvent*, GwUD userData) {
+namespace {
+
+void SetOptionStateIn(WindowCallContext& call, GwCore* button, const GwUD& userData) {
     OptionChoice choice;
-    if (button == nullptr || !ChoiceOf(button, userData, &choice)) return 1;
-    const WindowCallContext call(button);
-    const bool active = !IndexEntryFor(button, choice).empty() ||
-                        DeviceWindowExists(call, choice.Stem + choice.ValueText, choice.Context->Base.get());
+    if (button == nullptr || !ChoiceOf(call, button, userData, &choice)) return;
+    const bool active =
+        !IndexEntryFor(call, button, choice).empty() || DeviceWindowExists(call, choice.Stem + choice.ValueText);
+    if (!call.Unchanged()) return;
     SetButtonActive(button, active);
+}
+
+}  // namespace
+
+int SetOptionState(GwCore* button, GwEvent*, GwUD userData) {
+    WindowCallContext call(button);
+    SetOptionStateIn(call, button, userData);
     return 1;
 }
 
 int CB_DvFctParaChanged_SetOptionState(GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context != nullptr) {
-        const int n = ParameterFromWidgetName(context->Base.get(), widget->name());
-        if (n != 0 && context->Base->IsPresent(n)) {
-            if (GwCore* button = widget->frame_child(std::to_string(n))) SetOptionState(button, event, userData);
+    {
+        WindowCallContext call(widget);
+        if (call.Setup() != nullptr) {
+            const DeviceResult<int> n = call.Device().Access([widget](ParaBase& base) {
+                const int number = ParameterFromWidgetName(&base, widget->name());
+                return number != 0 && base.IsPresent(number) ? number : 0;
+            });
+            if (n.Changed()) return 1;
+            if (*n != 0) {
+                if (GwCore* button = widget->frame_child(std::to_string(*n))) SetOptionStateIn(call, button, userData);
+                if (!call.Unchanged()) return 1;
+            }
         }
     }
+    // The parameter-change callback makes its own context.
     return CB_DvFctParaChange(widget, event, userData);
 }
 
 int CB_CallOption(GwCore* button, GwEvent*, GwUD userData) {
-    const WindowCallContext call(button);
+    WindowCallContext call(button);
     OptionChoice choice;
-    if (button == nullptr || !ChoiceOf(button, userData, &choice)) return 1;
-    std::string name = IndexEntryFor(button, choice);
+    if (button == nullptr || !ChoiceOf(call, button, userData, &choice)) return 1;
+    std::string name = IndexEntryFor(call, button, choice);
+    if (!call.Unchanged()) return 1;
     if (name.empty()) name = choice.Stem + choice.ValueText;
-    ParaBase* base = choice.Context->Base.get();
-    GwCore* window = LoadDeviceWindowForVersion(button->frame(), name, base);
-    if (window == nullptr) return 1;
+    WindowDevice device = call.Device();
+    const auto load = [&] {
+        return device.Access([&](ParaBase& base) { return LoadDeviceWindowForVersion(button->frame(), name, &base); });
+    };
+    DeviceResult<GwCore*> loaded = load();
+    if (loaded.Changed() || *loaded == nullptr) return 1;
+    GwCore* window = *loaded;
     WindowHandler& windows = call.Windows();
     if (windows.IndexOf(window) >= 0) {
         // Closed and made anew, so that the option window always opens fresh.
         windows.Close(window);
-        window = LoadDeviceWindowForVersion(button->frame(), name, base);
-        if (window == nullptr) return 1;
+        loaded = load();
+        if (loaded.Changed() || *loaded == nullptr) return 1;
+        window = *loaded;
     }
-    window->set_user_data(GwUD(static_cast<void*>(choice.Context)));
+    window->set_user_data(GwUD(static_cast<void*>(call.Setup())));
     window->set_modality(1);
     window->set_close_mode(2);
-    windows.Add(window, base->IsOnline() ? 1 : 0);
+    windows.Add(window, device.IsOnline() ? 1 : 0);
     window->show();
     return 1;
 }

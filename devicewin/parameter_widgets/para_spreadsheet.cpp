@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/services/device_error.h"
+#include "app/main/window_call_context.h"
 #include "app/services/user_level.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/widget_binding/widget_name.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_types.h"
@@ -60,16 +60,27 @@ std::string ColumnTitle(ParaBase* base, const std::string& title) {
 }
 
 // Reads the column's parameter from the device: in scrolling mode only the
-// rows in view. False when the user gave up on the device.
-bool ReadColumn(ParaBase* base, GwSpreadSheet* sheet, int n, bool scrolling) {
+// rows in view. The read's code (0 for success).
+int ReadColumn(ParaBase* base, GwSpreadSheet* sheet, int n, bool scrolling) {
     int first = 0;
     int count = base->GetValueCount(n);
     if (scrolling && sheet->visible_rows() > 0) {
         first = std::max(sheet->first_visible_row() - 1, 0);
         count = sheet->visible_rows();
     }
-    if (base->ReadBusParameter(n, first, count) == 0) return true;
-    return ShowDeviceError(kDeviceErrorMessage, base, sheet->frame());
+    return base->ReadBusParameter(n, first, count);
+}
+
+// The row count the sheet's user data asks for: the array's element count,
+// or the value of a plain parameter; none when the parameter is absent or
+// its value cannot be read.
+std::optional<int> RowCount(ParaBase* base, int k) {
+    if (k == 0 || !base->IsPresent(k)) return std::nullopt;
+    const ParameterEntry* entry = base->GetEntry(k);
+    if ((entry->flags & kFlagArray) != 0) return base->GetValueCount(k);
+    double value = 0.0;
+    if (ReadShownValue(base, k, &value) != 0) return std::nullopt;
+    return TruncatedValue(value);
 }
 
 void SetColumnAccess(GwSpreadSheet* sheet, int column, bool on) {
@@ -82,34 +93,32 @@ void SetColumnAccess(GwSpreadSheet* sheet, int column, bool on) {
 }  // namespace
 
 int CB_CreatParaSpreadSheet(GwCore* widget, GwEvent*, GwUD userData) {
+    WindowCallContext call(widget);
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (sheet == nullptr || context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
+    if (sheet == nullptr || call.Setup() == nullptr) return 1;
     const int k = LeadingNumber(userData.string());
-    if (k == 0 || !base->IsPresent(k)) return 1;
-    int rows = 0;
-    const ParameterEntry* entry = base->GetEntry(k);
-    if ((entry->flags & kFlagArray) != 0) {
-        rows = base->GetValueCount(k);
-    } else {
-        double value = 0.0;
-        if (ReadShownValue(base, k, &value) != 0) return 1;
-        rows = TruncatedValue(value);
-    }
-    sheet->set_row_count(rows + 1);
+    const DeviceResult<std::optional<int>> rows =
+        call.Device().Access([k](ParaBase& base) { return RowCount(&base, k); });
+    if (rows.Changed() || !rows.Value().has_value()) return 1;
+    sheet->set_row_count(**rows + 1);
     sheet->set_title_rows(1);
     sheet->set_title_columns(1);
     return 1;
 }
 
 int CB_ShowParaSpreadSheet(GwCore* widget, GwEvent* event, GwUD userData) {
+    WindowCallContext call(widget);
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
     if (sheet == nullptr || event == nullptr || event->type != GwCB_USER) return 1;
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
-    context->ReloadFirmwareTexts();
-    ParaBase* base = context->Base.get();
+    if (call.Checked([&context] {
+                context->ReloadFirmwareTexts();
+                return true;
+            })
+            .Changed())
+        return 1;
+    WindowDevice device = call.Device();
     int first = LeadingNumber(userData.string());
     const bool scrolling = first < 0;
     if (scrolling) first = 0;
@@ -120,27 +129,55 @@ int CB_ShowParaSpreadSheet(GwCore* widget, GwEvent* event, GwUD userData) {
         sheet->set_row_id(row, row <= lastShown ? std::to_string(first + row - 1) : std::string());
     }
     const bool editing = sheet->cell_has_focus();
-    const int rowParameter = PresentColumnParameter(base, sheet, 1);
-    if (rowParameter == 0) return 1;
+    const DeviceResult<int> rowParameter =
+        device.Access([sheet](ParaBase& base) { return PresentColumnParameter(&base, sheet, 1); });
+    if (rowParameter.Changed() || *rowParameter == 0) return 1;
     for (int row = 1; row <= lastShown; ++row) {
-        dstring title;
-        context->GetValueText(title, rowParameter, first + row - 1);
-        sheet->set_contents(row, 0, title.Text());
+        const DeviceResult<std::string> title = call.Checked([&] {
+            dstring text;
+            context->GetValueText(text, *rowParameter, first + row - 1);
+            return std::string(text.Text());
+        });
+        if (title.Changed()) return 1;
+        sheet->set_contents(row, 0, *title);
     }
     if (!editing) FitSpreadSheetColumn(sheet, 0);
     const std::vector<std::string> titles = SplitTitles(sheet->aux_text());
     if (!titles.empty()) sheet->set_contents(0, 0, titles[0]);
     for (int column = 1; column < sheet->column_count(); ++column) {
-        const int n = PresentColumnParameter(base, sheet, column);
-        if (n == 0) continue;
-        SetColumnAccess(sheet, column, base->IsWriteAllowed(n, GetUserLevel()));
-        if (static_cast<size_t>(column) < titles.size())
-            sheet->set_contents(0, column, ColumnTitle(base, titles[column]));
-        if (base->IsOnline() && !ReadColumn(base, sheet, n, scrolling)) break;
-        SetupColumnFormat(base, n, sheet->column_attribute(column));
-        for (int row = 1; row <= lastShown; ++row) {
-            sheet->set_contents(row, column, base->GetDispatchedValueText(n, first + row - 1));
+        // Each read of the device is a wait: the sheet is touched only after
+        // the world was found unchanged.
+        const DeviceResult<int> n = device.Access([&](ParaBase& base) {
+            const int number = PresentColumnParameter(&base, sheet, column);
+            if (number != 0) SetColumnAccess(sheet, column, base.IsWriteAllowed(number, GetUserLevel()));
+            return number;
+        });
+        if (n.Changed()) return 1;
+        if (*n == 0) continue;
+        if (static_cast<size_t>(column) < titles.size()) {
+            const DeviceResult<std::string> title =
+                device.Access([&](ParaBase& base) { return ColumnTitle(&base, titles[column]); });
+            if (title.Changed()) return 1;
+            sheet->set_contents(0, column, *title);
         }
+        if (device.IsOnline()) {
+            const DeviceResult<int> read =
+                device.Access([&](ParaBase& base) { return ReadColumn(&base, sheet, *n, scrolling); });
+            if (read.Changed()) return 1;
+            if (*read != 0) {
+                // The user gives up on the device, or goes on with the table.
+                const Answer go = device.DeviceError(kDeviceErrorMessage, sheet->frame());
+                if (go == Answer::kChanged) return 1;
+                if (go != Answer::kYes) break;
+            }
+        }
+        const DeviceResult<bool> shown = device.Access([&](ParaBase& base) {
+            SetupColumnFormat(&base, *n, sheet->column_attribute(column));
+            for (int row = 1; row <= lastShown; ++row) {
+                sheet->set_contents(row, column, base.GetDispatchedValueText(*n, first + row - 1));
+            }
+        });
+        if (shown.Changed()) return 1;
     }
     SetColumnAccess(sheet, 0, false);
     if (GwCellAttribute* titleRow = sheet->row_attribute(0)) {
@@ -151,17 +188,15 @@ int CB_ShowParaSpreadSheet(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_SetParaValue(GwCore* widget, GwEvent*, GwUD userData) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     const int n = LeadingNumber(widget->name());
     if (n == 0) return 1;
     const double value = std::strtod(userData.string().c_str(), nullptr);
-    if (base->IsOnline()) {
-        base->WriteValueDouble(n, value);
-    } else {
-        base->SetValueDouble(n, value);
-    }
+    const DeviceResult<int> stored = call.Device().Access([n, value](ParaBase& base) {
+        return base.IsOnline() ? base.WriteValueDouble(n, value) : base.SetValueDouble(n, value);
+    });
+    static_cast<void>(stored);
     return 1;
 }
 

@@ -1,12 +1,11 @@
 #include "devicewin/parameter_widgets/scrolled_fields.h"
 
 #include <string>
+#include <vector>
 
 #include "app/main/window_call_context.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/widget_binding/widget_take.h"
-#include "devicewin/window_frame/device_context.h"
-#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_types.h"
 #include "toolkit/core/gw_core.h"
@@ -33,14 +32,16 @@ void ForEachInRow(GwCore* row, const Visit& visit) {
 }  // namespace
 
 int CB_ShowScrolledFieldPara(GwCore* widget, GwEvent*, GwUD userData) {
+    WindowCallContext call(widget);
     auto* field = dynamic_cast<GwScrolledContainer*>(widget);
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (field == nullptr || context == nullptr) return 1;
-    ParaBase* base = context->Base.get();
+    if (field == nullptr || call.Setup() == nullptr) return 1;
     const std::string& text = userData.string();
     const int n = LeadingNumber(text);
-    if (!base->IsPresent(n) || (base->GetEntry(n)->flags & kFlagArray) == 0) return 1;
-    field->set_item_count(base->GetValueCount(n) - OffsetAfterComma(text));
+    const DeviceResult<bool> counted = call.Device().Access([&](ParaBase& base) {
+        if (!base.IsPresent(n) || (base.GetEntry(n)->flags & kFlagArray) == 0) return;
+        field->set_item_count(base.GetValueCount(n) - OffsetAfterComma(text));
+    });
+    static_cast<void>(counted);
     return 1;
 }
 
@@ -56,31 +57,40 @@ int CB_HandleScrolledFieldPara(GwCore* widget, GwEvent*, GwUD userData) {
         if (!call.PumpEvents()) return 1;
     }
     auto* field = dynamic_cast<GwScrolledContainer*>(scrolled.get());
-    ParaBase* base = call.Base();
-    if (field == nullptr || base == nullptr) return 1;
+    WindowDevice device = call.Device();
+    if (field == nullptr || !device.Present()) return 1;
     const int visible = field->visible_count();
     for (int i = 0; i < visible; ++i) {
         GwCore* row = field->row(i);
         if (row == nullptr) break;
-        ForEachInRow(row, [&](GwCore* child) { TakeWidgetValue(base, child, false); });
+        // A store is a write to an online device (a wait): the row's widgets
+        // are gathered first, and the takes stop once the world changed.
+        std::vector<GwRef<>> widgets;
+        ForEachInRow(row, [&widgets](GwCore* child) { widgets.emplace_back(child); });
+        for (const GwRef<>& child : widgets) {
+            if (child.get() == nullptr) continue;
+            GwCore* taken = child.get();
+            if (device.Access([taken](ParaBase& base) { return TakeWidgetValue(&base, taken, false); }).Changed())
+                return 1;
+        }
     }
     const int first = field->first_visible() + LeadingNumber(userData.string());
     for (int i = 0; i < visible; ++i) {
         GwCore* row = field->row(i);
         if (row == nullptr) return 0;
         if (GwCore* index = row->child(kRowIndexName)) index->set_text(std::to_string(first + i));
-        ForEachInRow(row, [first, i](GwCore* child) { RebindRowWidget(child, first + i); });
+        ForEachInRow(row, [&call, first, i](GwCore* child) { RebindRowWidget(call, child, first + i); });
     }
     field->hide();
     field->show();
     return 1;
 }
 
-void RebindRowWidget(GwCore* widget, int element) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return;
+void RebindRowWidget(WindowCallContext& call, GwCore* widget, int element) {
+    if (call.Setup() == nullptr) return;
     const std::string& name = widget->name();
-    const int n = ParameterFromWidgetName(context->Base.get(), name);
-    if (n == 0 || FieldIndexFromWidgetName(name) < 0) return;
-    widget->set_name(kBindingMarker + std::to_string(n) + "[" + std::to_string(element) + "]");
+    const DeviceResult<int> n =
+        call.Device().Access([&name](ParaBase& base) { return ParameterFromWidgetName(&base, name); });
+    if (n.Changed() || *n == 0 || FieldIndexFromWidgetName(name) < 0) return;
+    widget->set_name(kBindingMarker + std::to_string(*n) + "[" + std::to_string(element) + "]");
 }

@@ -6,6 +6,7 @@
 
 class GwCore;
 class GwUD;
+class WindowCallContext;
 struct GwEvent;
 
 // The label of a row that shows the row's element.
@@ -20,6 +21,7 @@ int CB_ShowScrolledFieldPara(GwCore* widget, GwEvent* event, GwUD userData);
 // before it are bound already), else 1.
 int CB_HandleScrolledFieldPara(GwCore* widget, GwEvent* event, GwUD userData);
 // Renames a bound widget with an element index to "_PN_<n>[<element>]", n
-// the parameter it binds now ("_PN_x" offsets added). Nothing without a
-// context, for an unbound widget or one without an element index.
-void RebindRowWidget(GwCore* widget, int element);
+// the parameter it binds now ("_PN_x" offsets added), looked up through the
+// caller's device. Nothing without a context, once the world changed, for an
+// unbound widget or one without an element index.
+void RebindRowWidget(WindowCallContext& call, GwCore* widget, int element);

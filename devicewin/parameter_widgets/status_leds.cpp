@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "devicewin/widget_binding/widget_display.h"
-#include "devicewin/window_frame/device_context.h"
-#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_picture.h"
+#include "toolkit/core/gw_ref.h"
 
 namespace {
 
@@ -21,34 +21,47 @@ constexpr char kLedOff[] = "LED_OFF";
 constexpr char kLedError[] = "LED_ERR";
 constexpr char kLedHidden[] = "LED_HIDE";
 
-// The LED and its parameter base, when the child is a live LED of the walk's
-// frame with a condition.
-GwPicture* LedOf(GwCore* child, const GwUD& walkData, ParaBase** base) {
-    if (child->frame() != walkData.pointer() || child->id_cleared() || child->name() != kLedName) return nullptr;
+// The LED, when the child is a live LED of the walk's frame with a
+// condition.
+GwPicture* LedOf(GwCore* child, const LedWalk& walk) {
+    if (child->frame() != walk.Frame.get() || child->id_cleared() || child->name() != kLedName) return nullptr;
     const std::string& condition = child->user_data().string();
     if (condition.empty() || condition.size() > kMaxConditionLength) return nullptr;
-    DeviceSetupContext* context = DeviceContextOf(child);
-    if (context == nullptr) return nullptr;
-    *base = context->Base.get();
     return dynamic_cast<GwPicture*>(child);
 }
 
-// The value of element k of n; false, with the LED switched and reported,
-// when it cannot be read.
-bool ReadLedValue(ParaBase* base, GwPicture* led, int n, int k, double* value) {
-    if (ReadShownValue(base, n, value, k) == 0) return true;
-    if (!base->IsPresent(n)) {
+// How reading one value of an LED's condition ended.
+enum class LedRead { kRead, kFailed, kChanged };
+
+// The value of element k of n through the walk's device; kFailed, with the
+// LED switched and reported, when it cannot be read; kChanged when the
+// window's world changed during the read or the box (the walk then stops
+// and the LED is left as it is).
+LedRead ReadLedValue(const LedWalk& walk, GwPicture* led, int n, int k, double* value) {
+    WindowDevice device = walk.Call->Device();
+    const DeviceResult<int> read = device.Access([&](ParaBase& base) { return ReadShownValue(&base, n, value, k); });
+    if (read.Changed()) return LedRead::kChanged;
+    if (*read == 0) return LedRead::kRead;
+    const DeviceResult<bool> present = device.Access([n](ParaBase& base) { return base.IsPresent(n); });
+    if (present.Changed()) return LedRead::kChanged;
+    if (!*present) {
         led->set_bitmap(kLedHidden);
         led->clear_id();
-        return false;
+        return LedRead::kFailed;
     }
     led->set_bitmap(kLedError);
-    if (!ShowErrorMessageFor(kDeviceErrorMessage, base, led->frame())) led->clear_id();
-    return false;
+    const GwRef<GwPicture> kept(led);
+    const Answer answer = device.ErrorMessage(kDeviceErrorMessage, led->frame());
+    if (answer == Answer::kChanged || !kept) return LedRead::kChanged;
+    if (answer != Answer::kYes) kept->clear_id();
+    return LedRead::kFailed;
 }
 
 int WalkBelow(GwCore* widget, int (*step)(GwCore*, GwUD)) {
-    widget->walk_through_children(step, GwUD(static_cast<void*>(widget->frame())));
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    LedWalk walk{&call, widget->frame()};
+    widget->walk_through_children(step, GwUD(static_cast<void*>(&walk)));
     return 1;
 }
 
@@ -59,8 +72,8 @@ int CB_Timer_ShowLED(GwCore* widget, GwEvent*, GwUD) { return WalkBelow(widget, 
 int CB_Timer_ShowLED_Extended(GwCore* widget, GwEvent*, GwUD) { return WalkBelow(widget, ShowLedExtendedChild); }
 
 int ShowLedChild(GwCore* child, GwUD walkData) {
-    ParaBase* base = nullptr;
-    GwPicture* led = LedOf(child, walkData, &base);
+    const LedWalk& walk = *static_cast<const LedWalk*>(walkData.pointer());
+    GwPicture* led = LedOf(child, walk);
     if (led == nullptr) return 1;
     const std::string condition = led->user_data().string();
     bool all = true;
@@ -73,7 +86,8 @@ int ShowLedChild(GwCore* child, GwUD walkData) {
         const size_t equals = pair.find('=');
         if (equals == std::string::npos) continue;
         double value = 0.0;
-        if (!ReadLedValue(base, led, std::atoi(pair.c_str()), 0, &value)) return 1;
+        const LedRead read = ReadLedValue(walk, led, std::atoi(pair.c_str()), 0, &value);
+        if (read != LedRead::kRead) return read == LedRead::kChanged ? 0 : 1;
         all = all && value == std::atof(pair.c_str() + equals + 1);
     }
     led->set_bitmap(all ? kLedOff : kLedOn);
@@ -81,8 +95,8 @@ int ShowLedChild(GwCore* child, GwUD walkData) {
 }
 
 int ShowLedExtendedChild(GwCore* child, GwUD walkData) {
-    ParaBase* base = nullptr;
-    GwPicture* led = LedOf(child, walkData, &base);
+    const LedWalk& walk = *static_cast<const LedWalk*>(walkData.pointer());
+    GwPicture* led = LedOf(child, walk);
     if (led == nullptr) return 1;
     const std::string condition = led->user_data().string();
     const char mode = condition[0];
@@ -121,7 +135,8 @@ int ShowLedExtendedChild(GwCore* child, GwUD walkData) {
         const double wanted = std::strtod(condition.c_str() + at, &rest);
         at = static_cast<size_t>(rest - condition.c_str());
         double value = 0.0;
-        if (!ReadLedValue(base, led, n, element, &value)) return 1;
+        const LedRead read = ReadLedValue(walk, led, n, element, &value);
+        if (read != LedRead::kRead) return read == LedRead::kChanged ? 0 : 1;
         const bool pairHolds = value == wanted;
         holds = first ? pairHolds : (link == '&' ? holds && pairHolds : holds || pairHolds);
     }

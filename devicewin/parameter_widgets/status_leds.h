@@ -4,12 +4,24 @@
 // absent; the LED is then no longer polled).
 #pragma once
 
+#include "toolkit/core/gw_ref.h"
+
 class GwCore;
 class GwUD;
+class WindowCallContext;
 struct GwEvent;
+
+// What the LED walk carries: the timer callback's context (every read goes
+// through its device) and the frame whose LEDs are switched. A step returns
+// 0, which stops the walk, once the window's world changed.
+struct LedWalk {
+    WindowCallContext* Call;
+    GwRef<> Frame;
+};
 
 // "n=v;n=v...": "LED_OFF" while every pair holds, else "LED_ON".
 int CB_Timer_ShowLED(GwCore* widget, GwEvent* event, GwUD userData);
+// A step of the walk; walkData points to the LedWalk.
 int ShowLedChild(GwCore* child, GwUD walkData);
 // Mode 'S' or 'H', then "n[i]=v" pairs joined by '&' or '|' from left to
 // right; 'S' lights while the condition holds, 'H' while it does not.

@@ -3,12 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/services/device_error.h"
+#include "app/main/window_call_context.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/window_frame/change_callbacks.h"
-#include "devicewin/window_frame/device_context.h"
-#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
@@ -21,29 +19,35 @@ namespace {
 constexpr int kDeviceErrorMessage = 5;
 constexpr int kLastRadioButton = 254;
 
-// The base and the present parameter bound to the widget, when the widget is
-// of the class T.
+// The present parameter bound to the widget, when the widget is of the
+// class T and its window has a context (looked up through the caller's
+// device; none once the world changed).
 template <typename T>
 struct Bound {
-    ParaBase* Base = nullptr;
     T* Widget = nullptr;
     int Number = 0;
     explicit operator bool() const { return Widget != nullptr; }
 };
 
 template <typename T>
-Bound<T> BoundWidget(GwCore* widget) {
+Bound<T> BoundWidget(WindowCallContext& call, GwCore* widget) {
     Bound<T> bound;
-    DeviceSetupContext* context = DeviceContextOf(widget);
     auto* typed = dynamic_cast<T*>(widget);
-    if (context == nullptr || typed == nullptr) return bound;
-    ParaBase* base = context->Base.get();
-    const int n = ParameterFromWidgetName(base, widget->name());
-    if (n == 0 || !base->IsPresent(n)) return bound;
-    bound.Base = base;
+    if (call.Setup() == nullptr || typed == nullptr) return bound;
+    const DeviceResult<int> n = call.Device().Access([widget](ParaBase& base) {
+        const int number = ParameterFromWidgetName(&base, widget->name());
+        return number != 0 && base.IsPresent(number) ? number : 0;
+    });
+    if (n.Changed() || *n == 0) return bound;
     bound.Widget = typed;
-    bound.Number = n;
+    bound.Number = *n;
     return bound;
+}
+
+// Shows the widget's value (read from the device when online: a wait);
+// false once the world changed.
+bool ShowValue(WindowDevice& device, GwCore* widget) {
+    return !device.Access([widget](ParaBase& base) { ShowWidgetValue(&base, widget); }).Changed();
 }
 
 // Minimum and maximum of the parameter as whole numbers; false when the
@@ -94,9 +98,11 @@ void ShowContainer(GwCore* container, bool shown) {
 }  // namespace
 
 int CB_DvFctShowToggleContainer(GwCore* widget, GwEvent*, GwUD userData) {
-    Bound<GwRadioGroup> group = BoundWidget<GwRadioGroup>(widget);
+    WindowCallContext call(widget);
+    Bound<GwRadioGroup> group = BoundWidget<GwRadioGroup>(call, widget);
     if (!group || userData.string().empty()) return 1;
-    ShowWidgetValue(group.Base, widget);
+    WindowDevice device = call.Device();
+    if (!ShowValue(device, widget)) return 1;
     const std::vector<std::string> names = GwSplitTokens(userData.string());
     size_t next = 0;
     for (int i = 0; i <= kLastRadioButton && next < names.size(); ++i) {
@@ -109,9 +115,11 @@ int CB_DvFctShowToggleContainer(GwCore* widget, GwEvent*, GwUD userData) {
 }
 
 int CB_DvFctShowSwitch(GwCore* widget, GwEvent*, GwUD userData) {
-    Bound<GwToggle> box = BoundWidget<GwToggle>(widget);
+    WindowCallContext call(widget);
+    Bound<GwToggle> box = BoundWidget<GwToggle>(call, widget);
     if (!box || userData.string().empty()) return 1;
-    ShowWidgetValue(box.Base, widget);
+    WindowDevice device = call.Device();
+    if (!ShowValue(device, widget)) return 1;
     GwCore* container = widget->frame_child(userData.string());
     if (container == nullptr) return 1;
     if (box.Widget->is_checked()) {
@@ -124,50 +132,90 @@ int CB_DvFctShowSwitch(GwCore* widget, GwEvent*, GwUD userData) {
     return 1;
 }
 
-int CB_DvFctShowComboboxContainer(GwCore* widget, GwEvent*, GwUD) {
-    Bound<GwCombo> combo = BoundWidget<GwCombo>(widget);
-    if (!combo) return 1;
-    ShowWidgetValue(combo.Base, widget);
+namespace {
+
+// The combo box's value picks the one container shown; false once the world
+// changed.
+bool ShowComboboxContainer(WindowCallContext& call, GwCore* widget) {
+    Bound<GwCombo> combo = BoundWidget<GwCombo>(call, widget);
+    if (!combo) return call.Unchanged();
+    WindowDevice device = call.Device();
+    if (!ShowValue(device, widget)) return false;
     double value = 0.0;
-    if (ReadShownValue(combo.Base, combo.Number, &value) != 0) {
-        ShowDeviceError(kDeviceErrorMessage, combo.Base, widget->frame());
-        return 1;
-    }
-    ShowOnlyValueWidget(combo.Base, widget, combo.Number, TruncatedValue(value));
+    const DeviceResult<int> read =
+        device.Access([&](ParaBase& base) { return ReadShownValue(&base, combo.Number, &value); });
+    if (read.Changed()) return false;
+    if (*read != 0) return device.DeviceError(kDeviceErrorMessage, widget->frame()) != Answer::kChanged;
+    return !device
+                .Access(
+                    [&](ParaBase& base) { ShowOnlyValueWidget(&base, widget, combo.Number, TruncatedValue(value)); })
+                .Changed();
+}
+
+// The picture named by the user data shows the combo box's value.
+void ShowComboboxPicture(WindowCallContext& call, GwCore* widget, const GwUD& userData) {
+    Bound<GwCombo> combo = BoundWidget<GwCombo>(call, widget);
+    if (!combo || userData.string().empty()) return;
+    WindowDevice device = call.Device();
+    if (!ShowValue(device, widget)) return;
+    auto* picture = widget->frame_child<GwPicture>(userData.string());
+    if (picture == nullptr) return;
+    const DeviceResult<std::string> bitmap = device.Access([&](ParaBase& base) {
+        const std::string name = base.GetParameterName(combo.Number);
+        return name + "_" + base.FormatStoredValue(combo.Number, 0, false);
+    });
+    if (bitmap.Changed()) return;
+    picture->set_bitmap(*bitmap);
+    // Hidden and shown again, so that it redraws with the new bitmap.
+    picture->hide();
+    picture->show();
+}
+
+// The parameter-change callback (a write: a wait, with a context of its
+// own), then the container of the selected value; false once the world
+// changed.
+bool ParaChangeComboboxContainer(WindowCallContext& call, GwCore* widget, GwEvent* event, const GwUD& userData) {
+    Bound<GwCombo> combo = BoundWidget<GwCombo>(call, widget);
+    if (!combo) return call.Unchanged();
+    CB_DvFctParaChange(widget, event, userData);
+    return !call.Device()
+                .Access([&](ParaBase& base) {
+                    int minimum = 0;
+                    int maximum = 0;
+                    IntegerRange(&base, combo.Number, &minimum, &maximum);
+                    ShowOnlyValueWidget(&base, widget, combo.Number, minimum + combo.Widget->first_selected());
+                })
+                .Changed();
+}
+
+}  // namespace
+
+int CB_DvFctShowComboboxContainer(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    static_cast<void>(ShowComboboxContainer(call, widget));
     return 1;
 }
 
 int CB_DvFctParaChangeComboboxContainer(GwCore* widget, GwEvent* event, GwUD userData) {
-    Bound<GwCombo> combo = BoundWidget<GwCombo>(widget);
-    if (!combo) return 1;
-    CB_DvFctParaChange(widget, event, userData);
-    int minimum = 0;
-    int maximum = 0;
-    IntegerRange(combo.Base, combo.Number, &minimum, &maximum);
-    ShowOnlyValueWidget(combo.Base, widget, combo.Number, minimum + combo.Widget->first_selected());
+    WindowCallContext call(widget);
+    static_cast<void>(ParaChangeComboboxContainer(call, widget, event, userData));
     return 1;
 }
 
 int CB_DvFctShowComboboxPicture(GwCore* widget, GwEvent*, GwUD userData) {
-    Bound<GwCombo> combo = BoundWidget<GwCombo>(widget);
-    if (!combo || userData.string().empty()) return 1;
-    ShowWidgetValue(combo.Base, widget);
-    auto* picture = widget->frame_child<GwPicture>(userData.string());
-    if (picture == nullptr) return 1;
-    const std::string name = combo.Base->GetParameterName(combo.Number);
-    picture->set_bitmap(name + "_" + combo.Base->FormatStoredValue(combo.Number, 0, false));
-    // Hidden and shown again, so that it redraws with the new bitmap.
-    picture->hide();
-    picture->show();
+    WindowCallContext call(widget);
+    ShowComboboxPicture(call, widget, userData);
     return 1;
 }
 
-int CB_DvFctShowComboboxContainerAndPicture(GwCore* widget, GwEvent* event, GwUD userData) {
-    CB_DvFctShowComboboxContainer(widget, event, userData);
-    return CB_DvFctShowComboboxPicture(widget, event, userData);
+int CB_DvFctShowComboboxContainerAndPicture(GwCore* widget, GwEvent*, GwUD userData) {
+    WindowCallContext call(widget);
+    if (ShowComboboxContainer(call, widget)) ShowComboboxPicture(call, widget, userData);
+    return 1;
 }
 
 int CB_DvFctParaChangeComboboxContainerAndPicture(GwCore* widget, GwEvent* event, GwUD userData) {
-    CB_DvFctParaChangeComboboxContainer(widget, event, userData);
+    WindowCallContext call(widget);
+    if (!ParaChangeComboboxContainer(call, widget, event, userData)) return 1;
     return CB_DvFctParaChange(widget, event, userData);
 }

@@ -152,16 +152,17 @@ int DMSG_Hide(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int DMSG_Timer(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+    WindowCallContext call(widget);
     Main* main = call.GetMain();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{kDeviceWindowPollMaximumMs, kMessagePollWeightMs, kMessagePollMinimumMs, widget};
     widget->stop_timer();
     PollTimerRestartAtEnd restart(timer);
-    ParaBase* base = main->ActiveParaBase();
-    if (base == nullptr || !main->HasOnlineDevice()) return 1;
+    if (!call.ActiveDevice().Present() || !main->HasOnlineDevice()) return 1;
     double value = 0.0;
-    if (ReportWindowError(base->ReadValueDouble(kDeviceMessageParameter, &value), widget)) return 1;
+    if (AccessFailed(
+            call, widget, [&value](ParaBase& base) { return base.ReadValueDouble(kDeviceMessageParameter, &value); }))
+        return 1;
     const uint8_t m = MessageNumber(value);
     if (m == 0) return 1;
     GwProfile* messages = TheDeviceMessagesState().Messages.get();
@@ -169,7 +170,10 @@ int DMSG_Timer(GwCore* widget, GwEvent*, GwUD) {
     if (messages == nullptr || !MessageText(*messages, m, &text)) return 0;
     AddLogLine(widget, text);
     if (SpeakerOn(widget)) platform::PlaySoundFile(kChordFile);
-    ReportDeviceAccessError(base->WriteValueU8(kDeviceMessageParameter, m), widget->frame(), nullptr);
+    const DeviceResult<int> acknowledged =
+        call.ActiveDevice().Access([m](ParaBase& base) { return base.WriteValueU8(kDeviceMessageParameter, m); });
+    if (acknowledged.Changed()) return 1;
+    ReportDeviceAccessError(*acknowledged, widget->frame(), nullptr);
     return 1;
 }
 

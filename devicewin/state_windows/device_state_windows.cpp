@@ -42,22 +42,24 @@ void ShowOffline(GwCore* window, const StateWindowModel& model) {
     }
 }
 
-void Poll(GwCore* window, const StateWindowModel& model, Main& main) {
-    ParaBase* base = main.ActiveParaBase();
-    if (!main.HasOnlineDevice() || base == nullptr) {
+void Poll(GwCore* window, const StateWindowModel& model, WindowCallContext& call, Main& main) {
+    if (!main.HasOnlineDevice() || !call.ActiveDevice().Present()) {
         ShowOffline(window, model);
         return;
     }
     if (model.ShowsLinkVoltage) {
         double voltage = 0.0;
-        if (ReportWindowError(base->ReadValueDouble(kLinkVoltageParameter, &voltage), window)) return;
+        if (AccessFailed(call, window, [&voltage](ParaBase& base) {
+                return base.ReadValueDouble(kLinkVoltageParameter, &voltage);
+            }))
+            return;
         SetChildText(window, "uzk", platform::Format("%.0lf", voltage));
     }
     uint16_t status = 0;
-    if (!ReadStatusWord(model.Rule, *base, window, &status)) return;
+    if (!ReadStatusWord(model.Rule, call, window, &status)) return;
     ShowDeviceStateText(main, window);
     if ((status & model.Rule.ErrorBits) != 0) {
-        if (!ShowErrorLamp(model.Rule, status, *base, window)) return;
+        if (!ShowErrorLamp(model.Rule, status, call, window)) return;
     } else {
         ShowNoError(model.Rule.Model, window);
     }
@@ -68,15 +70,15 @@ void Poll(GwCore* window, const StateWindowModel& model, Main& main) {
 }
 
 int Show(GwCore* window, const StateWindowModel& model) {
-    const WindowCallContext call(window);
-    if (model.HasFeatureField) {
-        Main* main = call.GetMain();
-        if (ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr) {
-            uint16_t features = 0;
-            if (ReportWindowError(base->ReadValueU16(kWenzoFeatureParameter, &features), window)) return 1;
-            if (GwCore* feature = window->child("SH")) {
-                (features & kWenzoFeatureShownBit) != 0 ? feature->show() : feature->hide();
-            }
+    WindowCallContext call(window);
+    if (model.HasFeatureField && call.GetMain() != nullptr && call.ActiveDevice().Present()) {
+        uint16_t features = 0;
+        if (AccessFailed(call, window, [&features](ParaBase& base) {
+                return base.ReadValueU16(kWenzoFeatureParameter, &features);
+            }))
+            return 1;
+        if (GwCore* feature = window->child("SH")) {
+            (features & kWenzoFeatureShownBit) != 0 ? feature->show() : feature->hide();
         }
     }
     SetChildEnabled(window, "eres", false);
@@ -85,7 +87,9 @@ int Show(GwCore* window, const StateWindowModel& model) {
 }
 
 int Tick(GwCore* window, const StateWindowModel& model) {
-    return PollTick(window, model.NeedsDevice, kStateWindowPoll, [&](Main& main) { Poll(window, model, main); });
+    return PollTick(window, model.NeedsDevice, kStateWindowPoll, [&](WindowCallContext& call, Main& main) {
+        Poll(window, model, call, main);
+    });
 }
 
 int Hide(GwCore* window, const StateWindowModel& model) {
@@ -129,7 +133,7 @@ int Wenzo_Timer_State(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, kWen
 int Wenzo_Hide_State(GwCore* widget, GwEvent*, GwUD) { return Hide(widget, kWenzo); }
 
 int Ruvex_Eres(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+    WindowCallContext call(widget);
     ResetActiveDeviceError(call);
     return 1;
 }

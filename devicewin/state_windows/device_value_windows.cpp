@@ -71,10 +71,13 @@ struct ValueWindowKind {
 ValueWindowRecord& RecordOf(const ValueWindowKind& kind) { return State().Windows.at(static_cast<size_t>(kind.Which)); }
 
 // The groups of one window while it is laid out.
+// A layout made and applied within one access of the call's device (the
+// base is lent for it). Its reads go through the call's handle; once the
+// world changed they give nothing and the window is no longer touched.
 class Layout {
 public:
-    Layout(const ValueWindowKind& kind, GwCore* window, ParaBase& base)
-        : kind_(kind), window_(window), base_(base), record_(RecordOf(kind)) {}
+    Layout(const ValueWindowKind& kind, GwCore* window, WindowCallContext& call, ParaBase& base)
+        : kind_(kind), window_(window), call_(call), base_(base), record_(RecordOf(kind)) {}
 
     ParaBase& Base() { return base_; }
     GwCore* Window() { return window_; }
@@ -92,9 +95,11 @@ public:
         SetEnabled(group, true);
     }
     void SetEnabled(const char* group, bool on) {
+        if (!call_.Unchanged()) return;
         if (GwCore* g = window_->child(group)) on ? g->enable() : g->disable();
     }
     void SetUnit(const char* group, const std::string& unit) {
+        if (!call_.Unchanged()) return;
         GwCore* g = window_->child(group);
         if (GwCore* text = g != nullptr ? g->child("unit") : nullptr) text->set_text(unit);
     }
@@ -110,15 +115,19 @@ public:
     void ClearUnits() {
         for (const ValueGroup& g : kind_.Groups) SetUnit(g.Name, "");
     }
-    // The control type; nothing after a reported read error.
+    // The control type; nothing after a reported read error or once the
+    // world changed.
     bool ReadControlType(uint8_t* type) {
-        return !ReportWindowError(base_.ReadValueU8(kControlTypeParameter, type), window_);
+        return !AccessFailed(
+            call_, window_, [type](ParaBase& base) { return base.ReadValueU8(kControlTypeParameter, type); });
     }
     // "[" + the parameter's text read from the device + "]"; `fallback`
     // when it cannot be read, or when it is empty and `emptyGivesFallback`.
     std::string BracketedText(int number, const std::string& fallback, bool emptyGivesFallback = false) {
         dstring text;
-        if (base_.ReadValueString(number, text) != 0) return fallback;
+        const DeviceResult<int> read =
+            call_.ActiveDevice().Access([&](ParaBase& base) { return base.ReadValueString(number, text); });
+        if (read.Changed() || *read != 0) return fallback;
         if (emptyGivesFallback && text.View().empty()) return fallback;
         return "[" + std::string(text.View()) + "]";
     }
@@ -133,6 +142,7 @@ private:
 
     const ValueWindowKind& kind_;
     GwCore* window_;
+    WindowCallContext& call_;
     ParaBase& base_;
     ValueWindowRecord& record_;
 };
@@ -330,41 +340,50 @@ bool Create(GwCore* window, const ValueWindowKind& kind) {
 }
 
 int Show(GwCore* window, const ValueWindowKind& kind) {
-    const WindowCallContext call(window);
+    WindowCallContext call(window);
     Main* main = call.GetMain();
-    ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr;
+    WindowDevice device = call.ActiveDevice();
     ValueWindowRecord& record = RecordOf(kind);
     if (kind.TakesMode) {
         record.Mode = -1;
-        record.Mode = static_cast<int8_t>(ShowMode(main, base));
+        const DeviceResult<int> mode = device.Access([main](ParaBase& base) { return ShowMode(main, &base); });
+        record.Mode = static_cast<int8_t>(mode.Changed() ? -1 : *mode);
     } else if (main == nullptr || !main->HasOnlineDevice()) {
         return 1;
     }
-    if (base != nullptr) {
-        Layout layout(kind, window, *base);
-        kind.Lay(layout, record.Mode);
+    if (device.Present()) {
+        const DeviceResult<bool> laid = device.Access([&](ParaBase& base) {
+            Layout layout(kind, window, call, base);
+            return kind.Lay(layout, record.Mode);
+        });
+        if (laid.Changed()) return 1;
     }
     StartFirstPoll(window);
     return 1;
 }
 
 // The value of one entry, as the window prints it; false after a reported
-// read error. An entry without parameter shows nothing.
-bool ShowEntry(GwCore* window, const ValueWindowKind& kind, ParaBase& base, size_t index) {
+// read error or once the world changed. An entry without parameter shows
+// nothing.
+bool ShowEntry(GwCore* window, const ValueWindowKind& kind, WindowCallContext& call, size_t index) {
     const ValueGroup& group = kind.Groups[index];
     const int parameter = RecordOf(kind).Parameters.at(index);
     if (parameter == 0) {
         SetValueText(window, group.Name, "");
         return true;
     }
+    const auto read = [&](int number, double* value) {
+        return AccessFailed(
+            call, window, [number, value](ParaBase& base) { return base.ReadValueDouble(number, value); });
+    };
     double value = 0.0;
-    if (ReportWindowError(base.ReadValueDouble(parameter, &value), window)) return false;
+    if (read(parameter, &value)) return false;
     if (kind.Which == ValueWindow::kRuvex200 && parameter == kScaledSpeedParameter) {
         double controlType = 0.0;
-        if (ReportWindowError(base.ReadValueDouble(kControlTypeParameter, &controlType), window)) return false;
+        if (read(kControlTypeParameter, &controlType)) return false;
         if (controlType == 0.0) {
             double scale = 0.0;
-            if (ReportWindowError(base.ReadValueDouble(kSpeedScaleParameter, &scale), window)) return false;
+            if (read(kSpeedScaleParameter, &scale)) return false;
             // Without a scale there is no speed to show.
             if (scale == 0.0) {
                 SetValueText(window, group.Name, "");
@@ -377,35 +396,44 @@ bool ShowEntry(GwCore* window, const ValueWindowKind& kind, ParaBase& base, size
     return true;
 }
 
-void Poll(GwCore* window, const ValueWindowKind& kind, Main& main) {
-    ParaBase* base = main.ActiveParaBase();
-    if (!main.HasOnlineDevice() || base == nullptr) {
+void Poll(GwCore* window, const ValueWindowKind& kind, WindowCallContext& call, Main& main) {
+    WindowDevice device = call.ActiveDevice();
+    if (!main.HasOnlineDevice() || !device.Present()) {
         for (const ValueGroup& g : kind.Groups) SetChildText(window, g.Name, "");
         return;
     }
     ValueWindowRecord& record = RecordOf(kind);
     int mode = 0;
-    if (kind.TakesMode && IsRunModeNamed(*base)) {
-        uint8_t stored = 0;
-        if (ReportWindowError(base->GetValueU8(kRunModeParameter, &stored), window)) return;
-        mode = stored;
+    if (kind.TakesMode) {
+        const DeviceResult<bool> named = device.Access([](ParaBase& base) { return IsRunModeNamed(base); });
+        if (named.Changed()) return;
+        if (*named) {
+            uint8_t stored = 0;
+            if (AccessFailed(
+                    call, window, [&stored](ParaBase& base) { return base.GetValueU8(kRunModeParameter, &stored); }))
+                return;
+            mode = stored;
+        }
     }
     const uint32_t count = record.TickCount++;
     const bool modeChanged = static_cast<int8_t>(mode) != record.Mode;
     if (count % kind.LayoutEvery == 0 || (kind.TakesMode && (modeChanged || mode == 0))) {
         record.Mode = static_cast<int8_t>(mode);
-        Layout layout(kind, window, *base);
-        if (!kind.Lay(layout, mode)) return;
+        const DeviceResult<bool> laid = device.Access([&](ParaBase& base) {
+            Layout layout(kind, window, call, base);
+            return kind.Lay(layout, mode);
+        });
+        if (laid.Changed() || !*laid) return;
         window->set_rect(window->rect());
     }
     if (kind.ReadsAllEntries) {
         for (size_t i = 0; i < kind.Groups.size(); ++i) {
-            if (!ShowEntry(window, kind, *base, i)) return;
+            if (!ShowEntry(window, kind, call, i)) return;
         }
         return;
     }
     if (record.EntryIndex >= kind.Groups.size()) record.EntryIndex = 0;
-    if (!ShowEntry(window, kind, *base, record.EntryIndex)) return;
+    if (!ShowEntry(window, kind, call, record.EntryIndex)) return;
     ++record.EntryIndex;
     if (kind.Which == ValueWindow::kPesco || record.ShowsActualValues) return;
     for (const char* group :
@@ -415,7 +443,8 @@ void Poll(GwCore* window, const ValueWindowKind& kind, Main& main) {
 }
 
 int Tick(GwCore* window, const ValueWindowKind& kind) {
-    return PollTick(window, true, kind.Poll, [&](Main& main) { Poll(window, kind, main); });
+    return PollTick(
+        window, true, kind.Poll, [&](WindowCallContext& call, Main& main) { Poll(window, kind, call, main); });
 }
 
 constexpr PollRecord kPositioningPoll{100000, 2000, 800};
@@ -427,22 +456,28 @@ constexpr int kPositioningLine = 745;
 constexpr uint8_t kNoProgram = 255;
 constexpr int kFirstPositioningStateMessage = 2019;
 
-void PollPositioning(GwCore* window, Main& main) {
-    ParaBase* base = main.ActiveParaBase();
-    if (!main.HasOnlineDevice() || base == nullptr) {
+void PollPositioning(GwCore* window, WindowCallContext& call, Main& main) {
+    WindowDevice device = call.ActiveDevice();
+    if (!main.HasOnlineDevice() || !device.Present()) {
         for (const char* name : {"PosState", "PosProg", "PosLine"}) SetChildText(window, name, "");
         return;
     }
     std::string state = "???";
-    if (base->IsPresent(kPositioningState)) {
+    const DeviceResult<bool> hasState = device.Access([](ParaBase& base) { return base.IsPresent(kPositioningState); });
+    if (hasState.Changed()) return;
+    if (*hasState) {
         double value = 0.0;
-        if (ReportWindowError(base->ReadValueDouble(kPositioningState, &value), window)) return;
+        if (AccessFailed(
+                call, window, [&value](ParaBase& base) { return base.ReadValueDouble(kPositioningState, &value); }))
+            return;
         const int number = static_cast<int>(value) + kFirstPositioningStateMessage;
         state = number >= 0 ? GetMessageString(static_cast<unsigned>(number), kMainMessagesSection).Text() : "???";
     }
     SetChildText(window, "PosState", state);
     uint8_t program = 0;
-    if (ReportWindowError(base->ReadValueU8(kPositioningProgram, &program), window)) return;
+    if (AccessFailed(
+            call, window, [&program](ParaBase& base) { return base.ReadValueU8(kPositioningProgram, &program); }))
+        return;
     if (program == kNoProgram) {
         SetChildText(window, "PosProg", "-");
         SetChildText(window, "PosLine", "-");
@@ -450,35 +485,40 @@ void PollPositioning(GwCore* window, Main& main) {
     }
     SetChildText(window, "PosProg", platform::Format("%d", static_cast<int>(program)));
     double line = 0.0;
-    if (ReportWindowError(base->ReadValueDouble(kPositioningLine, &line), window)) return;
+    if (AccessFailed(call, window, [&line](ParaBase& base) { return base.ReadValueDouble(kPositioningLine, &line); }))
+        return;
     SetChildText(window, "PosLine", platform::Format("%d", static_cast<int>(line)));
 }
 
 // Reads the whole parameter and shows its display text; false after a
-// reported error.
-bool ShowDisplayText(GwCore* window, ParaBase& base, int number, const char* name) {
-    if (ReportWindowError(base.ReadBusParameter(number, 0, base.GetValueCount(number)), window)) return false;
-    SetChildText(window, name, base.FormatStoredValue(number, 0, false));
+// reported error or once the world changed.
+bool ShowDisplayText(GwCore* window, WindowCallContext& call, int number, const char* name) {
+    if (AccessFailed(call, window, [number](ParaBase& base) {
+            return base.ReadBusParameter(number, 0, base.GetValueCount(number));
+        }))
+        return false;
+    const DeviceResult<std::string> text = call.ActiveDevice().Access(
+        [number](ParaBase& base) { return std::string(base.FormatStoredValue(number, 0, false)); });
+    if (text.Changed()) return false;
+    SetChildText(window, name, *text);
     return true;
 }
 
-void PollDataSet(GwCore* window, Main& main) {
-    ParaBase* base = main.ActiveParaBase();
-    if (!main.HasOnlineDevice() || base == nullptr) {
+void PollDataSet(GwCore* window, WindowCallContext& call, Main& main) {
+    if (!main.HasOnlineDevice() || !call.ActiveDevice().Present()) {
         SetChildText(window, "uds", "");
         SetChildText(window, "cds", "");
         return;
     }
-    if (ShowDisplayText(window, *base, 165, "uds")) ShowDisplayText(window, *base, 650, "cds");
+    if (ShowDisplayText(window, call, 165, "uds")) static_cast<void>(ShowDisplayText(window, call, 650, "cds"));
 }
 
-void PollDriveSet(GwCore* window, Main& main) {
-    ParaBase* base = main.ActiveParaBase();
-    if (!main.HasOnlineDevice() || base == nullptr) return;
+void PollDriveSet(GwCore* window, WindowCallContext& call, Main& main) {
+    if (!main.HasOnlineDevice() || !call.ActiveDevice().Present()) return;
     uint16_t value = 0;
-    if (ReportWindowError(base->ReadValueU16(278, &value), window)) return;
+    if (AccessFailed(call, window, [&value](ParaBase& base) { return base.ReadValueU16(278, &value); })) return;
     SetChildText(window, "ChosenDS", platform::Format("%u", static_cast<unsigned>(value)));
-    if (ReportWindowError(base->ReadValueU16(776, &value), window)) return;
+    if (AccessFailed(call, window, [&value](ParaBase& base) { return base.ReadValueU16(776, &value); })) return;
     SetChildText(window, "ActiveDS", platform::Format("%u", static_cast<unsigned>(value)));
 }
 
@@ -524,7 +564,9 @@ int Ruvex_Create_PosMod(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 int Ruvex_Timer_PosMod(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(widget, true, kPositioningPoll, [&](Main& main) { PollPositioning(widget, main); });
+    return PollTick(widget, true, kPositioningPoll, [&](WindowCallContext& call, Main& main) {
+        PollPositioning(widget, call, main);
+    });
 }
 
 int Marlo_Create_Set(GwCore* widget, GwEvent*, GwUD) {
@@ -532,7 +574,8 @@ int Marlo_Create_Set(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 int Marlo_Timer_Set(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(widget, true, kDataSetPoll, [&](Main& main) { PollDataSet(widget, main); });
+    return PollTick(
+        widget, true, kDataSetPoll, [&](WindowCallContext& call, Main& main) { PollDataSet(widget, call, main); });
 }
 
 int Pesco_Create_DriveSet(GwCore* widget, GwEvent*, GwUD) {
@@ -540,5 +583,6 @@ int Pesco_Create_DriveSet(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 int Pesco_Timer_DriveSet(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(widget, true, kDriveSetPoll, [&](Main& main) { PollDriveSet(widget, main); });
+    return PollTick(
+        widget, true, kDriveSetPoll, [&](WindowCallContext& call, Main& main) { PollDriveSet(widget, call, main); });
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
@@ -84,9 +85,13 @@ void ForGroups(GwCore* window, void (GwCore::*action)()) {
     }
 }
 
-// Shows a failed read as device error 5 of the active device; true when
-// there was one.
-bool Failed(int code, GwCore* widget) { return ReportWindowError(code, widget); }
+// A read of the active device through the call's handle, a failed one shown
+// as device error 5 of the active device; true when there was one or the
+// world changed (the caller stops either way).
+template <typename Access>
+bool Failed(WindowCallContext& call, GwCore* widget, Access&& access) {
+    return AccessFailed(call, widget, std::forward<Access>(access));
+}
 
 std::string Voltage(float value) {
     char text[64];
@@ -96,41 +101,51 @@ std::string Voltage(float value) {
 
 enum class Module { Absent, Present, Failed };
 
-Module ReadModule(const IoStateModel& model, ParaBase& base, GwCore* widget) {
+Module ReadModule(const IoStateModel& model, WindowCallContext& call, GwCore* widget) {
     bool present = false;
     for (int slot : model.SlotParameters) {
         uint16_t code = 0;
-        if (Failed(base.ReadValueU16(slot, &code), widget)) return Module::Failed;
+        if (Failed(call, widget, [slot, &code](ParaBase& base) { return base.ReadValueU16(slot, &code); }))
+            return Module::Failed;
         present = present || code == model.ModuleCode;
     }
     return present ? Module::Present : Module::Absent;
 }
 
 // The analogue values of every second tick; false after a failed read.
-bool ShowAnalogueValues(const IoStateModel& model, ParaBase& base, GwCore* window) {
+bool ShowAnalogueValues(const IoStateModel& model, WindowCallContext& call, GwCore* window) {
     const std::pair<int, const char*> inputs[] = {{kAnalogueInput0Parameter, "isa0_v"},
                                                   {kAnalogueInput1Parameter, "isa1_v"}};
     for (const auto& [parameter, name] : inputs) {
         float value = 0.0f;
-        if (Failed(base.ReadValueFloat(parameter, &value), window)) return false;
+        const int number = parameter;
+        if (Failed(call, window, [number, &value](ParaBase& base) { return base.ReadValueFloat(number, &value); }))
+            return false;
         SetText(window, name, Voltage(value));
     }
     if (!model.HasAnalogueOutput) return true;
-    const ParameterEntry* entry = base.GetEntry(kAnalogueOutputParameter);
-    if (entry == nullptr || entry->number == 0 || entry->valid == 0) {
+    const DeviceResult<bool> hasOutput = call.ActiveDevice().Access([](ParaBase& base) {
+        const ParameterEntry* entry = base.GetEntry(kAnalogueOutputParameter);
+        return entry != nullptr && entry->number != 0 && entry->valid != 0;
+    });
+    if (hasOutput.Changed()) return false;
+    if (!*hasOutput) {
         SetText(window, "osa0_v", kNoVoltage);
         return true;
     }
     float value = 0.0f;
-    if (Failed(base.ReadValueFloat(kAnalogueOutputParameter, &value), window)) return false;
+    if (Failed(
+            call, window, [&value](ParaBase& base) { return base.ReadValueFloat(kAnalogueOutputParameter, &value); }))
+        return false;
     SetText(window, "osa0_v", Voltage(value));
     return true;
 }
 
-void ShowExtensionModule(const IoStateModel& model, ParaBase& base, GwCore* window) {
-    const Module module = ReadModule(model, base, window);
+void ShowExtensionModule(const IoStateModel& model, WindowCallContext& call, GwCore* window) {
+    const Module module = ReadModule(model, call, window);
     if (module == Module::Failed) return;
-    if (model.HidesGroupsOnVersion200 && Talin_IsVersion200()) {
+    if (model.HidesGroupsOnVersion200 && Talin_IsVersion200(call)) {
+        if (!call.Unchanged()) return;
         ForGroups(window, &GwCore::hide);
         return;
     }
@@ -139,7 +154,9 @@ void ShowExtensionModule(const IoStateModel& model, ParaBase& base, GwCore* wind
         ForGroups(window, &GwCore::enable);
         record.RelayoutPending = false;
         uint16_t bits = 0;
-        if (Failed(base.ReadValueU16(kExtensionModuleParameter, &bits), window)) return;
+        if (Failed(
+                call, window, [&bits](ParaBase& base) { return base.ReadValueU16(kExtensionModuleParameter, &bits); }))
+            return;
         for (int i = 0; i < 8; ++i) SetLamp(window, ("ie0" + std::to_string(i)).c_str(), (bits >> i) & 1U);
         for (int i = 0; i < 4; ++i) SetLamp(window, ("oe0" + std::to_string(i)).c_str(), (bits >> (8 + i)) & 1U);
         return;
@@ -155,21 +172,21 @@ void ShowExtensionModule(const IoStateModel& model, ParaBase& base, GwCore* wind
 }
 
 int IoTick(const IoStateModel& model, GwCore* widget) {
-    const WindowCallContext call(widget);
+    WindowCallContext call(widget);
     Main* main = call.GetMain();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{kDeviceWindowPollMaximumMs, model.IoTick.IntervalAt9600Ms, model.IoTick.MinimumMs, widget};
     widget->stop_timer();
     PollTimerRestartAtEnd restart(timer);
-    ParaBase* base = main->ActiveParaBase();
-    if (base == nullptr) return 1;
+    if (!call.ActiveDevice().Present()) return 1;
     uint16_t status = 0;
-    if (Failed(base->ReadValueU16(model.StatusParameter, &status), widget)) return 1;
+    if (Failed(call, widget, [&](ParaBase& base) { return base.ReadValueU16(model.StatusParameter, &status); }))
+        return 1;
     for (const IoLamp& lamp : model.Lamps) SetLamp(widget, lamp.Widget, (status >> lamp.Bit) & 1U);
     IoStateRecord& record = RecordOf(model);
     ++record.TickCount;
-    if (record.TickCount % 2 == 0 && !ShowAnalogueValues(model, *base, widget)) return 1;
-    if (!model.SlotParameters.empty()) ShowExtensionModule(model, *base, widget);
+    if (record.TickCount % 2 == 0 && !ShowAnalogueValues(model, call, widget)) return 1;
+    if (!model.SlotParameters.empty()) ShowExtensionModule(model, call, widget);
     return 1;
 }
 
@@ -218,19 +235,25 @@ int ReadFunction(ParaBase& base, int parameter) {
 }
 
 // Reads and shows the function parameters; the caller has handled the
-// timer.
-void FunctionPass(const IoStateModel& model, ParaBase& base, GwCore* widget) {
+// timer. Stops once the world changed.
+void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* widget) {
     GwCore* window = WindowOf(model, widget);
+    WindowDevice device = call.ActiveDevice();
+    const auto option = [&] { return device.Access([&](ParaBase& base) { return RunModeOption(model, base); }); };
     if (model.ReadsAllFunctions) {
         for (const IoTerminal& terminal : model.Terminals) {
             if (terminal.Parameter == 0) continue;
-            if (Failed(ReadFunction(base, terminal.Parameter), widget)) return;
+            const int parameter = terminal.Parameter;
+            if (Failed(call, widget, [parameter](ParaBase& base) { return ReadFunction(base, parameter); })) return;
         }
-        const uint8_t option = RunModeOption(model, base);
-        for (const IoTerminal& terminal : model.Terminals) {
-            if (terminal.Parameter != 0) SetTooltip(model, base, window, terminal, option);
-        }
-        ShowFunctionTexts(model, base, window);
+        const DeviceResult<uint8_t> chosen = option();
+        if (chosen.Changed()) return;
+        static_cast<void>(device.Access([&](ParaBase& base) {
+            for (const IoTerminal& terminal : model.Terminals) {
+                if (terminal.Parameter != 0) SetTooltip(model, base, window, terminal, *chosen);
+            }
+            ShowFunctionTexts(model, base, window);
+        }));
         return;
     }
     IoStateRecord& record = RecordOf(model);
@@ -238,31 +261,40 @@ void FunctionPass(const IoStateModel& model, ParaBase& base, GwCore* widget) {
     const IoTerminal& terminal = model.Terminals[record.FunctionIndex];
     if (terminal.Parameter == 0) {
         ++record.FunctionIndex;
-        if (!model.StopsAtEntryWithoutParameter) ShowFunctionTexts(model, base, window);
+        if (!model.StopsAtEntryWithoutParameter)
+            static_cast<void>(device.Access([&](ParaBase& base) { ShowFunctionTexts(model, base, window); }));
         return;
     }
-    if (Failed(ReadFunction(base, terminal.Parameter), widget)) return;
-    SetTooltip(model, base, window, terminal, RunModeOption(model, base));
+    const int parameter = terminal.Parameter;
+    if (Failed(call, widget, [parameter](ParaBase& base) { return ReadFunction(base, parameter); })) return;
+    const DeviceResult<uint8_t> chosen = option();
+    if (chosen.Changed()) return;
+    if (device.Access([&](ParaBase& base) { SetTooltip(model, base, window, terminal, *chosen); }).Changed()) return;
     ++record.FunctionIndex;
-    ShowFunctionTexts(model, base, window);
+    static_cast<void>(device.Access([&](ParaBase& base) { ShowFunctionTexts(model, base, window); }));
 }
 
-int FunctionTick(const IoStateModel& model, GwCore* widget) {
-    const WindowCallContext call(widget);
+// One tick of the function texts within the caller's call.
+int FunctionTickIn(const IoStateModel& model, WindowCallContext& call, GwCore* widget) {
     Main* main = call.GetMain();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{
         kDeviceWindowPollMaximumMs, model.FunctionTick.IntervalAt9600Ms, model.FunctionTick.MinimumMs, widget};
     widget->stop_timer();
-    ParaBase* base = main->ActiveParaBase();
+    const bool present = call.ActiveDevice().Present();
     if (model.RestartsFunctionTimerFirst) {
         timer.Restart();
-        if (base != nullptr) FunctionPass(model, *base, widget);
+        if (present) FunctionPass(model, call, widget);
         return 1;
     }
     PollTimerRestartAtEnd restart(timer);
-    if (base != nullptr) FunctionPass(model, *base, widget);
+    if (present) FunctionPass(model, call, widget);
     return 1;
+}
+
+int FunctionTick(const IoStateModel& model, GwCore* widget) {
+    WindowCallContext call(widget);
+    return FunctionTickIn(model, call, widget);
 }
 
 int Show(const IoStateModel& model, GwCore* window, GwEvent* event, GwUD userData);
@@ -281,23 +313,25 @@ int Create(const IoStateModel& model, GwCore* window, GwEvent* event, GwUD userD
 }
 
 int Show(const IoStateModel& model, GwCore* window, GwEvent*, GwUD) {
-    const WindowCallContext call(window);
+    WindowCallContext call(window);
     if (window == nullptr) return 1;
     if (RecordOf(model).NameView) {
         SetText(window, "fct", kNameViewButtonText);
     } else {
-        for (int i = 0; i < model.FunctionTicksBeforeShow; ++i) FunctionTick(model, window);
+        for (int i = 0; i < model.FunctionTicksBeforeShow; ++i) {
+            FunctionTickIn(model, call, window);
+            if (!call.Unchanged()) return 1;
+        }
         SetText(window, "fct", kFunctionViewButtonText);
     }
     window->start_timer(kFirstPollPeriodMs);
     if (GwCore* enpo = Child(window, "enpo")) enpo->start_timer(kFirstPollPeriodMs);
     if (model.SlotParameters.empty()) return 1;
-    Main* main = call.GetMain();
-    ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr;
-    if (base == nullptr) return 1;
-    const Module module = ReadModule(model, *base, window);
+    if (call.GetMain() == nullptr || !call.ActiveDevice().Present()) return 1;
+    const Module module = ReadModule(model, call, window);
     if (module == Module::Failed) return 1;
-    if (model.HidesGroupsOnVersion200 && Talin_IsVersion200()) {
+    if (model.HidesGroupsOnVersion200 && Talin_IsVersion200(call)) {
+        if (!call.Unchanged()) return 1;
         if (GwCore* w = Child(window, "isdsh")) w->hide();
         ForGroups(window, &GwCore::hide);
         return 1;
@@ -314,6 +348,7 @@ int Hide(GwCore* window) {
 }
 
 int Switch(const IoStateModel& model, GwCore* button) {
+    WindowCallContext call(button);
     IoStateRecord& record = RecordOf(model);
     record.NameView = !record.NameView;
     GwCore* window = WindowOf(model, button);
@@ -323,16 +358,16 @@ int Switch(const IoStateModel& model, GwCore* button) {
         return 1;
     }
     SetText(window, "fct", kFunctionViewButtonText);
-    return FunctionTick(model, button);
+    return FunctionTickIn(model, call, button);
 }
 
 }  // namespace
 
-bool Talin_IsVersion200() {
-    Main* main = GetMain();
-    ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr;
+bool Talin_IsVersion200(WindowCallContext& call) {
     double version = 0.0;
-    if (base == nullptr || base->ReadValueDouble(kFirmwareVersionParameter, &version) != 0) return false;
+    const DeviceResult<int> read = call.ActiveDevice().Access(
+        [&version](ParaBase& base) { return base.ReadValueDouble(kFirmwareVersionParameter, &version); });
+    if (read.Changed() || *read != 0) return false;
     // Outside the int range it is no version 2.00 either.
     if (!(version > -2147483648.0 && version < 2147483648.0)) return false;
     const int n = static_cast<int>(version);

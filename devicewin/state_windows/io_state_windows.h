@@ -8,10 +8,12 @@
 #include "toolkit/core/gw_event.h"
 
 class GwCore;
+class WindowCallContext;
 
-// Whether the active device's firmware (parameter 92, read from the device)
-// lies in 200 to 209; false when it cannot be read, without a message.
-bool Talin_IsVersion200();
+// Whether the active device's firmware (parameter 92, read from the device
+// through the call's handle) lies in 200 to 209; false when it cannot be
+// read, without a message, or once the world changed.
+bool Talin_IsVersion200(WindowCallContext& call);
 
 #define TORVAN_IO_STATE_CALLBACKS(Model)                                       \
     int Model##_Create_IOState(GwCore* widget, GwEvent* event, GwUD userData); \

@@ -146,16 +146,14 @@ int HidePollingWindow(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-bool ReadStatusWord(const ErrorLampRule& rule, ParaBase& base, GwCore* window, uint16_t* status) {
-    int code = 0;
-    if (rule.StatusIs8Bit) {
+bool ReadStatusWord(const ErrorLampRule& rule, WindowCallContext& call, GwCore* window, uint16_t* status) {
+    return !AccessFailed(call, window, [&](ParaBase& base) {
+        if (!rule.StatusIs8Bit) return base.ReadValueU16(rule.StatusParameter, status);
         uint8_t narrow = 0;
-        code = base.ReadValueU8(rule.StatusParameter, &narrow);
+        const int code = base.ReadValueU8(rule.StatusParameter, &narrow);
         *status = narrow;
-    } else {
-        code = base.ReadValueU16(rule.StatusParameter, status);
-    }
-    return !ReportWindowError(code, window);
+        return code;
+    });
 }
 
 void ShowDeviceStateText(Main& main, GwCore* window) {
@@ -165,27 +163,38 @@ void ShowDeviceStateText(Main& main, GwCore* window) {
     SetChildText(window, "state", main.GetDeviceStateText(address));
 }
 
-bool ShowErrorLamp(const ErrorLampRule& rule, uint16_t status, ParaBase& base, GwCore* window) {
-    const WindowCallContext call(window);
+bool ShowErrorLamp(const ErrorLampRule& rule, uint16_t status, WindowCallContext& call, GwCore* window) {
     SetChildEnabled(window, "eres", true);
     if (GwCore* lamp = window->child("error")) lamp->set_background((status & rule.RedBits) != 0 ? "red" : "yellow");
     const bool sourceSet = (status & rule.SourceBit) != 0;
     std::string text;
     uint16_t errorCode = kFixedErrorCode;
     if (sourceSet == rule.ReadWhenSourceSet) {
-        const int code = base.ReadBusParameter(kErrorCodeParameter, 0, base.GetValueCount(kErrorCodeParameter));
-        if (ReportWindowError(code, window)) return false;
-        text = base.FormatStoredValue(kErrorCodeParameter, 0, false);
-        int32_t raw = 0;
-        base.GetRawValue(kErrorCodeParameter, &raw, 0);
-        errorCode = static_cast<uint16_t>(raw);
+        if (AccessFailed(call, window, [](ParaBase& base) {
+                return base.ReadBusParameter(kErrorCodeParameter, 0, base.GetValueCount(kErrorCodeParameter));
+            }))
+            return false;
+        const DeviceResult<bool> stored = call.ActiveDevice().Access([&](ParaBase& base) {
+            text = base.FormatStoredValue(kErrorCodeParameter, 0, false);
+            int32_t raw = 0;
+            base.GetRawValue(kErrorCodeParameter, &raw, 0);
+            errorCode = static_cast<uint16_t>(raw);
+        });
+        if (stored.Changed()) return false;
     } else {
-        text = base.FormatUnsignedValue(kErrorCodeParameter, kFixedErrorCode, false);
+        const DeviceResult<std::string> fixed = call.ActiveDevice().Access([](ParaBase& base) {
+            return std::string(base.FormatUnsignedValue(kErrorCodeParameter, kFixedErrorCode, false));
+        });
+        if (fixed.Changed()) return false;
+        text = *fixed;
     }
     SetChildText(window, "error", rule.FirstNonEmptyPart ? FirstNonEmptyCommaPart(text) : TextBeforeFirstComma(text));
     if (NoteRefused(rule.Model) || !ShowDeviceErrorFlag) return true;
-    // The note is modal: the device may be gone when it closes.
-    if (ShowDeviceErrorNote(kDeviceErrorNoteMessage, errorCode, call.GetMainWindow(), false, nullptr)) {
+    // The note is modal: the device or the window may be gone when it closes.
+    const Answer confirmed = call.Confirm(
+        [&] { return ShowDeviceErrorNote(kDeviceErrorNoteMessage, errorCode, call.GetMainWindow(), false, nullptr); });
+    if (confirmed == Answer::kChanged) return false;
+    if (confirmed == Answer::kYes) {
         ResetActiveDeviceError(call);
     } else {
         NoteRefused(rule.Model) = true;
@@ -216,6 +225,8 @@ std::string FirstNonEmptyCommaPart(const std::string& text) {
     return {};
 }
 
-void ResetActiveDeviceError(const WindowCallContext& call) {
-    if (ParaBase* base = call.ActiveBase()) base->WriteValueU8(kErrorResetParameter, 1, 0);
+void ResetActiveDeviceError(WindowCallContext& call) {
+    const DeviceResult<int> written =
+        call.ActiveDevice().Access([](ParaBase& base) { return base.WriteValueU8(kErrorResetParameter, 1, 0); });
+    static_cast<void>(written);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
@@ -48,6 +50,17 @@ void SetChildEnabled(GwCore* window, const char* name, bool enabled);
 // device does not have is only logged, once. False for code 0.
 bool ReportWindowError(int code, GwCore* window);
 
+// A device access of a window (a read or a write of the active device, which
+// waits for the drive) through the call's handle of the active device, then
+// its report as ReportWindowError: true, and the caller stops, once the
+// world changed before or during the access (no report then) or after a
+// reported error.
+template <typename Access>
+bool AccessFailed(WindowCallContext& call, GwCore* window, Access&& access) {
+    const DeviceResult<int> code = call.ActiveDevice().Access(std::forward<Access>(access));
+    return code.Changed() || ReportWindowError(*code, window);
+}
+
 // The first period of a window's timer.
 void StartFirstPoll(GwCore* window);
 
@@ -59,8 +72,9 @@ int ShowPollingWindowWhenOnline(GwCore* widget, GwEvent* event, GwUD data);
 int HidePollingWindow(GwCore* widget, GwEvent* event, GwUD data);
 
 // One tick of a polling window: nothing when the guard refuses it; else the
-// timer is stopped, `work` runs with the application object, and the timer
-// is restarted by the record however the work ends.
+// timer is stopped, `work` runs with the tick's call context and the
+// application object (or the application object alone), and the timer is
+// restarted by the record however the work ends.
 template <typename Work>
 int PollTick(GwCore* widget, bool needsDevice, const PollRecord& poll, Work&& work);
 void StopTimer(GwCore* widget);
@@ -84,15 +98,17 @@ struct ErrorLampRule {
     bool FirstNonEmptyPart = false;
 };
 
-// Reads the status word; false after a reported read error.
-bool ReadStatusWord(const ErrorLampRule& rule, ParaBase& base, GwCore* window, uint16_t* status);
+// Reads the status word of the active device; false after a reported read
+// error or once the world changed.
+bool ReadStatusWord(const ErrorLampRule& rule, WindowCallContext& call, GwCore* window, uint16_t* status);
 // Sets "state" to the device's state text when the active bus knows a device
 // at the active address.
 void ShowDeviceStateText(Main& main, GwCore* window);
 // Shows the error of the status word in "error" and "eres", offers the
 // device error note and resets the error when the user confirms. False after
-// a reported read error.
-bool ShowErrorLamp(const ErrorLampRule& rule, uint16_t status, ParaBase& base, GwCore* window);
+// a reported read error, or once the world changed (during the read or while
+// the note was open: nothing is reset then).
+bool ShowErrorLamp(const ErrorLampRule& rule, uint16_t status, WindowCallContext& call, GwCore* window);
 // No error: the note may be offered again, "eres" off, a green lamp, no
 // error text.
 void ShowNoError(StateModel model, GwCore* window);
@@ -106,17 +122,21 @@ std::string TextBeforeFirstComma(const std::string& text);
 std::string FirstNonEmptyCommaPart(const std::string& text);
 
 // Writes 74 := 1 (8-bit) to the active device the call started with (none
-// once another one is active); its result is not looked at.
-void ResetActiveDeviceError(const WindowCallContext& call);
+// once the world changed); its result is not looked at.
+void ResetActiveDeviceError(WindowCallContext& call);
 
 template <typename Work>
 int PollTick(GwCore* widget, bool needsDevice, const PollRecord& poll, Work&& work) {
-    const WindowCallContext call(widget);
+    WindowCallContext call(widget);
     Main* main = call.GetMain();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, needsDevice)) return 1;
     PollTimer timer{poll.Maximum, poll.IntervalAt9600, poll.Minimum, widget};
     StopTimer(widget);
     PollTimerRestartAtEnd restart(timer);
-    work(*main);
+    if constexpr (std::is_invocable_v<Work, WindowCallContext&, Main&>) {
+        std::forward<Work>(work)(call, *main);
+    } else {
+        std::forward<Work>(work)(*main);
+    }
     return 1;
 }

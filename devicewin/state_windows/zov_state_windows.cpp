@@ -30,37 +30,45 @@ void ShowValue(GwCore* window, const std::string& container, double value) {
 }
 
 // Reads the whole array from the device, then shows its first `count`
-// elements in "<letter>0" onwards. False after a reported error.
-bool ShowArray(GwCore* window, ParaBase& base, int number, int count, char letter) {
-    if (ReportWindowError(base.ReadBusParameter(number, 0, base.GetValueCount(number)), window)) return false;
+// elements in "<letter>0" onwards. False after a reported error or once the
+// world changed.
+bool ShowArray(GwCore* window, WindowCallContext& call, int number, int count, char letter) {
+    if (AccessFailed(call, window, [number](ParaBase& base) {
+            return base.ReadBusParameter(number, 0, base.GetValueCount(number));
+        }))
+        return false;
     for (int i = 0; i < count; ++i) {
         double value = 0.0;
-        if (ReportWindowError(base.GetValueDouble(number, &value, i), window)) return false;
+        if (AccessFailed(call, window, [&](ParaBase& base) { return base.GetValueDouble(number, &value, i); }))
+            return false;
         ShowValue(window, std::string(1, letter) + std::to_string(i), value);
     }
     return true;
 }
 
-void PollState(GwCore* window, Main& main) {
-    ParaBase* base = main.ActiveParaBase();
-    if (base == nullptr) return;
+void PollState(GwCore* window, WindowCallContext& call, Main& main) {
+    if (!call.ActiveDevice().Present()) return;
     uint16_t status = 0;
-    if (!ReadStatusWord(kZovLamp, *base, window, &status)) return;
+    if (!ReadStatusWord(kZovLamp, call, window, &status)) return;
     ShowDeviceStateText(main, window);
     if ((status & kZovLamp.ErrorBits) != 0) {
-        ShowErrorLamp(kZovLamp, status, *base, window);
+        static_cast<void>(ShowErrorLamp(kZovLamp, status, call, window));
         return;
     }
     ShowNoError(StateModel::kZov, window);
 }
 
-void PollValues(GwCore* window, Main& main) {
-    ParaBase* base = main.ActiveParaBase();
-    if (base == nullptr || !ShowArray(window, *base, kPositionValuesParameter, kPositionValueCount, 'P')) return;
+void PollValues(GwCore* window, WindowCallContext& call) {
+    if (!call.ActiveDevice().Present() || !ShowArray(window, call, kPositionValuesParameter, kPositionValueCount, 'P'))
+        return;
     double first = 0.0;
     double second = 0.0;
-    if (ReportWindowError(base->ReadValueDouble(kFirstValueParameter, &first), window)) return;
-    if (ReportWindowError(base->ReadValueDouble(kSecondValueParameter, &second), window)) return;
+    if (AccessFailed(
+            call, window, [&first](ParaBase& base) { return base.ReadValueDouble(kFirstValueParameter, &first); }))
+        return;
+    if (AccessFailed(
+            call, window, [&second](ParaBase& base) { return base.ReadValueDouble(kSecondValueParameter, &second); }))
+        return;
     ShowValue(window, "F0", first);
     ShowValue(window, "F1", second);
 }
@@ -85,26 +93,26 @@ int Zov_Hide_State(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int Zov_Timer_State(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(widget, true, kStateWindowPoll, [&](Main& main) { PollState(widget, main); });
+    return PollTick(
+        widget, true, kStateWindowPoll, [&](WindowCallContext& call, Main& main) { PollState(widget, call, main); });
 }
 
 int Zov_Save(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
-    Main* main = call.GetMain();
-    if (ParaBase* base = main != nullptr ? main->ActiveParaBase() : nullptr) {
-        ReportWindowError(base->WriteValueU8(kStoreDataSetParameter, 1, 0), widget);
+    WindowCallContext call(widget);
+    if (call.GetMain() != nullptr && call.ActiveDevice().Present()) {
+        static_cast<void>(
+            AccessFailed(call, widget, [](ParaBase& base) { return base.WriteValueU8(kStoreDataSetParameter, 1, 0); }));
     }
     return 1;
 }
 
 int Zov_Timer_Val(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(widget, true, kStateWindowPoll, [&](Main& main) { PollValues(widget, main); });
+    return PollTick(widget, true, kStateWindowPoll, [&](WindowCallContext& call, Main&) { PollValues(widget, call); });
 }
 
 int Zov_Timer_Current(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(widget, true, kStateWindowPoll, [&](Main& main) {
-        if (ParaBase* base = main.ActiveParaBase()) {
-            ShowArray(widget, *base, kCurrentValuesParameter, kCurrentValueCount, 'I');
-        }
+    return PollTick(widget, true, kStateWindowPoll, [&](WindowCallContext& call, Main&) {
+        if (call.ActiveDevice().Present())
+            static_cast<void>(ShowArray(widget, call, kCurrentValuesParameter, kCurrentValueCount, 'I'));
     });
 }

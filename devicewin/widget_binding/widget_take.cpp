@@ -13,7 +13,6 @@
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/widget_binding/widget_name.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
@@ -136,10 +135,9 @@ int TakeByKind(ParaBase* base, GwCore* widget, int n, int k) {
 }
 
 // The bit toggle is compared once it has the focus in its window, as the
-// user sees it. False when the toggle's window closed or its device changed
+// user sees it. False when the toggle is gone or the caller's world changed
 // while events ran: there is nothing left to compare.
-bool FocusBitToggle(GwCore* toggle) {
-    WindowCallContext call(toggle);
+bool FocusBitToggle(WindowCallContext& call, GwCore* toggle) {
     const GwRef<> self(toggle);
     WindowHandler& windows = call.Windows();
     GwCore* window = nullptr;
@@ -159,7 +157,7 @@ bool StoredNonZero(ParaBase* base, int n, int k) {
     return value != 0.0;
 }
 
-bool DiffersFromStored(ParaBase* base, GwCore* widget, int n, int k, bool boundByParent) {
+bool DiffersFromStored(WindowCallContext& call, ParaBase* base, GwCore* widget, int n, int k, bool boundByParent) {
     if (auto* list = dynamic_cast<GwCombo*>(widget)) {
         if (list->first_selected() < 0) return false;
         return list->selection_text() != DispatchedText(base, n, k);
@@ -168,7 +166,7 @@ bool DiffersFromStored(ParaBase* base, GwCore* widget, int n, int k, bool boundB
         if (!boundByParent) return toggle->is_checked() != StoredNonZero(base, n, k);
         if (widget->parent()->user_data().string() != kShowBinary) return true;
         const int bit = LeadingNumber(widget->name());
-        if (!FocusBitToggle(widget)) return false;
+        if (!FocusBitToggle(call, widget)) return false;
         double value = 0.0;
         base->GetValueDouble(n, &value, 0);
         const uint32_t bits = BitsOfValue(value);
@@ -185,12 +183,14 @@ bool DiffersFromStored(ParaBase* base, GwCore* widget, int n, int k, bool boundB
 }
 
 struct MarkWalk {
+    WindowCallContext* Call;
     ParaBase* Base;
 };
 
+// A step of the mark walk; 0 (which stops the walk) once the world changed.
 int MarkOne(GwCore* widget, GwUD userData) {
-    CheckWidgetChanged(userData.pointer_as<MarkWalk>()->Base, widget, true);
-    return 1;
+    const MarkWalk* walk = userData.pointer_as<MarkWalk>();
+    return CheckWidgetChanged(*walk->Call, walk->Base, widget, true) ? 1 : 0;
 }
 
 }  // namespace
@@ -281,19 +281,23 @@ int TakeWidgetValue(ParaBase* base, GwCore* widget, bool force) {
     return TakeByKind(base, widget, n, k);
 }
 
-void CheckWidgetChanged(ParaBase* base, GwCore* widget, bool preset) {
-    if (base == nullptr || widget == nullptr) return;
+bool CheckWidgetChanged(WindowCallContext& call, ParaBase* base, GwCore* widget, bool preset) {
+    if (base == nullptr || widget == nullptr) return true;
     int n = ParameterFromWidgetName(base, widget->name());
     const int k = std::max(FieldIndexFromWidgetName(widget->name()), 0);
     const bool boundByParent = n == 0;
     if (boundByParent) {
         GwCore* parent = widget->parent();
-        if (parent == nullptr || !parent->is_class(GwCONTAINER_CLASS)) return;
+        if (parent == nullptr || !parent->is_class(GwCONTAINER_CLASS)) return true;
         n = ParameterFromWidgetName(base, parent->name());
     }
-    if (!base->IsPresent(n)) return;
+    if (!base->IsPresent(n)) return true;
     SetWidgetChanged(widget, preset);
-    if (DiffersFromStored(base, widget, n, k, boundByParent)) SetWidgetChanged(widget, true);
+    // A bit toggle is compared after it took the focus, which lets events run.
+    const bool differs = DiffersFromStored(call, base, widget, n, k, boundByParent);
+    if (!call.Unchanged()) return false;
+    if (differs) SetWidgetChanged(widget, true);
+    return true;
 }
 
 int CB_EnableTakeItBut(GwCore* widget, GwEvent*, GwUD) {
@@ -302,9 +306,13 @@ int CB_EnableTakeItBut(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_MarkAllChanged(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr || widget->frame() == nullptr) return 1;
-    MarkWalk walk{context->Base.get()};
-    widget->frame()->walk_through_children(MarkOne, GwUD(static_cast<void*>(&walk)));
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr || widget->frame() == nullptr) return 1;
+    GwCore* frame = widget->frame();
+    const DeviceResult<bool> marked = call.Device().Access([&call, frame](ParaBase& base) {
+        MarkWalk walk{&call, &base};
+        frame->walk_through_children(MarkOne, GwUD(static_cast<void*>(&walk)));
+    });
+    static_cast<void>(marked);
     return 1;
 }

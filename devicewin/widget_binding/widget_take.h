@@ -8,6 +8,7 @@
 
 class GwCore;
 class ParaBase;
+class WindowCallContext;
 struct GwEvent;
 class GwUD;
 
@@ -22,8 +23,10 @@ int TakeWidgetValue(ParaBase* base, GwCore* widget, bool force);
 // device error 5 for the base.
 int StoreText(ParaBase* base, GwCore* widget, int n, int k, const std::string& text);
 // Sets the mark to `preset`, then sets it when the widget shows another
-// value than the stored one.
-void CheckWidgetChanged(ParaBase* base, GwCore* widget, bool preset);
+// value than the stored one. A bit toggle is compared once it has the focus,
+// which lets events run: false when the caller's world changed meanwhile
+// (the widget is then left alone), else true.
+bool CheckWidgetChanged(WindowCallContext& call, ParaBase* base, GwCore* widget, bool preset);
 
 // Enables "BT_TakeIt" of the calling widget's window. Returns 1.
 int CB_EnableTakeItBut(GwCore* widget, GwEvent* event, GwUD userData);

@@ -133,14 +133,15 @@ int DisableBoundChild(GwCore* child, GwUD) {
 int CB_DvFctParaChange(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
-    // Reads the table only: nothing here waits.
+    // Reads the table only; a bit toggle's comparison lets events run while
+    // it takes the focus, and the dependents follow only in an unchanged world.
     (void)call.Device().Access([&](ParaBase& base) {
         if (auto* sheet = dynamic_cast<GwSpreadSheet*>(widget)) {
             CellChange change;
             if (IsCellActivation(event) && ChangedCell(&base, sheet, event, &change)) SetWidgetChanged(sheet, true);
             return;
         }
-        CheckWidgetChanged(&base, widget, false);
+        if (!CheckWidgetChanged(call, &base, widget, false)) return;
         SwitchDependents(&base, widget, userData.string());
     });
     return 1;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
@@ -15,29 +14,34 @@ constexpr char kNotMemberFormat[] =
 
 }  // namespace
 
-LocalParameterList::LocalParameterList(ParaBase* base, const LocalParameter* entries, int count)
+LocalParameterList::LocalParameterList(WindowDevice device, const LocalParameter* entries, int count)
     : count_(entries != nullptr && count > 0 ? count : 0),
       entries_(entries),
       values_(static_cast<size_t>(count_), 0.0),
-      base_(base) {
-    ReadAll();
+      device_(device) {
+    static_cast<void>(ReadAll());
 }
 
 bool LocalParameterList::ReadEntry(int index) {
-    if (base_ == nullptr) return false;
+    if (changed_) return false;
     const LocalParameter& entry = entries_[index];
     double& value = values_[static_cast<size_t>(index)];
-    const int result = base_->IsOnline() ? base_->ReadValueDouble(entry.Number, &value, entry.Element)
-                                         : base_->GetValueDouble(entry.Number, &value, entry.Element);
-    return result == 0;
+    const DeviceResult<int> read = device_.Access([&entry, &value](ParaBase& base) {
+        return base.IsOnline() ? base.ReadValueDouble(entry.Number, &value, entry.Element)
+                               : base.GetValueDouble(entry.Number, &value, entry.Element);
+    });
+    if (read.Changed()) {
+        changed_ = true;
+        return false;
+    }
+    return *read == 0;
 }
 
 void LocalParameterList::Fail() {
-    ShowDeviceError(kDeviceErrorMessage, base_);
+    if (!changed_ && device_.DeviceError(kDeviceErrorMessage) == Answer::kChanged) changed_ = true;
     count_ = 0;
     entries_ = nullptr;
     values_.clear();
-    base_ = nullptr;
 }
 
 bool LocalParameterList::ReadAll() {
@@ -61,6 +65,8 @@ bool LocalParameterList::ReadValue(int number, int element) {
 }
 
 int LocalParameterList::IndexOf(int number, int element) const {
+    // Emptied by a changed world: nothing more is shown.
+    if (changed_) return -1;
     for (int i = 0; i < count_; ++i) {
         if (entries_[i].Number == number && entries_[i].Element == element) return i;
     }

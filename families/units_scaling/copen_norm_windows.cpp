@@ -359,10 +359,9 @@ public:
     // Reads the list (it reads itself when made); false when a read failed
     // (error 5 shown, the list empty) or the world changed meanwhile.
     bool Read() {
-        const DeviceResult<bool> made = call_.Device().Access([this](ParaBase& base) {
-            list_.emplace(&base, kNormParameters, static_cast<int>(std::size(kNormParameters)));
-        });
-        if (made.Changed()) return false;
+        if (!call_.Unchanged()) return false;
+        list_.emplace(call_.Device(), kNormParameters, static_cast<int>(std::size(kNormParameters)));
+        if (list_->Changed()) return false;
         return list_->Count() == static_cast<int>(std::size(kNormParameters));
     }
 
@@ -443,9 +442,8 @@ private:
             if (device.ErrorMessage(kDeviceErrorMessage, frame_.get()) == Answer::kChanged) stopped_ = true;
             return false;
         }
-        const DeviceResult<bool> read =
-            device.Access([this, number, element](ParaBase&) { return list_->ReadValue(number, element); });
-        if (read.Changed()) stopped_ = true;
+        static_cast<void>(list_->ReadValue(number, element));
+        if (list_->Changed()) stopped_ = true;
         return !stopped_;
     }
 
@@ -470,8 +468,7 @@ private:
 
     WindowCallContext& call_;
     GwRef<> frame_;
-    // Made by Read() with the base the handle lends; used only inside the
-    // handle's accesses, where that base is still the caller's.
+    // Made by Read(); it reads through the caller's device handle.
     std::optional<LocalParameterList> list_;
     bool stopped_ = false;
 };

@@ -127,6 +127,8 @@ int ParaBase::SetMessage(int code, const std::vector<platform::FormatArg>& args)
     if ((!result.ok || !fromFile) && code >= 0 && code < kBuiltInTextCount)
         result = platform::FormatChecked(kBuiltInTexts[code], args);
     CopyCut(MessageBuffer, sizeof MessageBuffer, result.text);
+    MessageCode = code;
+    MessageBusError = 0;
     return code;
 }
 

@@ -404,6 +404,12 @@ public:
 
     // Text of the last failure.
     char MessageBuffer[kMessageBufferSize] = {};
+    // The code whose text MessageBuffer holds, and for a transfer error (13,
+    // 14) the bus's own error code behind it (0 otherwise): what the error
+    // box's reporting tells apart (a silent device, a garbled line, a
+    // parameter the device lacks).
+    int MessageCode = 0;
+    uint16_t MessageBusError = 0;
     // 1 once a whole table was read from the device or a file.
     uint8_t TableLoaded = 0;
     // The parameter being transferred, named by message 14.

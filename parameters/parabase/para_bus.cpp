@@ -138,11 +138,16 @@ int ParaBase::CheckBusResult(bool ok) {
     const std::string busName = bus_->GetName().Text();
     const int number = CurrentParameter;
     const ParameterEntry* e = GetEntry(number);
+    const uint16_t busError = bus_->GetLastError();
+    int code = kParaBusError;
     if (number != 0 && e != nullptr && e->valid != 0) {
         CurrentParameter = 0;
-        return SetMessage(kParaBusErrorInParameter, {busName, number, GetParameterName(number), busText});
+        code = SetMessage(kParaBusErrorInParameter, {busName, number, GetParameterName(number), busText});
+    } else {
+        code = SetMessage(kParaBusError, {busName, busText});
     }
-    return SetMessage(kParaBusError, {busName, busText});
+    MessageBusError = busError;
+    return code;
 }
 
 int ParaBase::ReadBusParameter(int index, int first, int count) {

@@ -1,8 +1,10 @@
 // The bit buttons of the single-parameter dialog: the bits of the selected
 // parameter (or element) in a bit window of the device windows.
 #include "app/services/window_handler.h"
+#include "app/services/window_surroundings.h"
 #include "bus/base/parameter_entry.h"
 #include "devicewin/parameter_widgets/bit_windows.h"
+#include "families/setup_contexts/setup_context.h"
 #include "paratools/editor/para_dialogs.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "toolkit/core/gw_core.h"
@@ -26,8 +28,10 @@ bool PrepareBitWindow(GwCore* widget, ParameterEditorState** editor) {
 
 int CB_CallBitView(GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = nullptr;
-    if (PrepareBitWindow(widget, &s))
-        OpenBitStateWindow(widget, s->Context.get(), s->Selected->number, s->SelectedElement);
+    if (!PrepareBitWindow(widget, &s)) return 1;
+    const WindowSurroundings surroundings(widget);
+    OpenBitStateWindow(
+        surroundings, widget, *s->Context->Base, s->Context.get(), s->Selected->number, s->SelectedElement);
     return 1;
 }
 
@@ -38,7 +42,8 @@ int CB_CallBitEdit(GwCore* widget, GwEvent*, GwUD) {
     GwCore* host = windows.FindByName("ParaField");
     if (host == nullptr) host = windows.FindByName("ParameterEditor");
     if (host == nullptr) return 1;
-    OpenBitEditWindow(host, s->Context.get(), s->Selected->number, s->SelectedElement);
+    const WindowSurroundings surroundings(widget);
+    OpenBitEditWindow(surroundings, host, *s->Context->Base, s->Context.get(), s->Selected->number, s->SelectedElement);
     widget->frame()->hide();
     return 1;
 }

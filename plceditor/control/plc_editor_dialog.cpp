@@ -117,6 +117,14 @@ bool PlcEditorDialog::DestroyWindow() {
     return true;
 }
 
+bool PlcEditorDialog::CloseForHost() {
+    if (!IsOpen()) return true;
+    SetFocus();
+    if (!SavePrompt()) return false;
+    if (IsOpen()) DestroyWindow();
+    return true;
+}
+
 bool PlcEditorDialog::SetFocus() {
     if (!IsOpen()) return false;
     edit_->set_focus();

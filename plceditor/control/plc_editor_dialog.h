@@ -62,8 +62,12 @@ public:
     // is shown and gets the focus instead. True when the window is open.
     bool Create(GwCore* owner = nullptr);
     bool IsOpen() const;
-    // Ends the window without asking (the host closes it).
+    // Ends the window without asking.
     bool DestroyWindow();
+    // The host closes its window: a changed program is offered for saving
+    // first. False when the user keeps it (Cancel, or a save that failed):
+    // the window stays; else the window is gone (or was not open).
+    bool CloseForHost();
     bool SetFocus();
     // Makes the device commands available or not.
     bool SetOnline(bool online);

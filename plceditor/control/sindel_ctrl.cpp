@@ -64,7 +64,7 @@ HRESULT CSindelCtrl::Invoke(DISPID member, std::span<VARIANT> args, VARIANT* res
             answer = editor_->OpenFromHost(text);
             break;
         case kPlcDestroy:
-            answer = editor_->DestroyWindow();
+            answer = editor_->CloseForHost();
             break;
         case kPlcSetFocus:
             answer = editor_->SetFocus();

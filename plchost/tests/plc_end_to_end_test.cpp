@@ -83,10 +83,34 @@ TEST_F(PlcEndToEndTest, TheEditorsWindowLiesOverItsHostAndClosesWithIt) {
     EXPECT_EQ(editor->position().x, at.x + 24);
     EXPECT_EQ(editor->position().y, at.y + 24);
 
+    gwtest::AnswerBox(GwRESULT_NO);  // the changed program is let go
     ASSERT_TRUE(gwtest::Close(host));
     EXPECT_EQ(gwtest::Find("PlcEditorDialog"), nullptr);
     EXPECT_FALSE(host->is_visible());
     EXPECT_LT(TheWindowHandler().IndexOf(host), 0);
+}
+
+// A changed program is not dropped by the host window's close request: the
+// editor asks first. Cancel keeps both windows and the program; No lets it
+// go and both windows close.
+TEST_F(PlcEndToEndTest, ClosingTheHostWithAChangedProgramAsksFirst) {
+    OpenEditorOn(kProgram);
+    GwCore* host = PlcEditorWindow();
+    gwtest::Type("PlcEditorDialog/Edit", "N30 END\n");
+    gwtest::AnswerBox(GwRESULT_CANCEL);
+    EXPECT_FALSE(gwtest::Close(host));
+    ASSERT_NE(gwtest::Find("PlcEditorDialog"), nullptr);
+    EXPECT_NE(gwtest::Find("PlcEditorDialog/Edit")->text().find("N30 END"), std::string::npos);
+    EXPECT_TRUE(host->is_visible());
+    EXPECT_GE(TheWindowHandler().IndexOf(host), 0);
+    EXPECT_EQ(NewBoxTexts(), Texts{"question: Do you like to save the changed process programme ?"});
+
+    gwtest::AnswerBox(GwRESULT_NO);
+    EXPECT_TRUE(gwtest::Close(host));
+    EXPECT_EQ(gwtest::Find("PlcEditorDialog"), nullptr);
+    EXPECT_FALSE(host->is_visible());
+    EXPECT_LT(TheWindowHandler().IndexOf(host), 0);
+    EXPECT_EQ(NewBoxTexts(), Texts(2, "question: Do you like to save the changed process programme ?"));
 }
 
 TEST_F(PlcEndToEndTest, SaveIntoTheDeviceLoadsAndStartsTheProgram) {

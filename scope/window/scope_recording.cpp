@@ -36,6 +36,15 @@ ScopeRecorder* LoopEngine(int serial, const WindowCallContext& call) {
 
 bool LoopWindowOpen(int serial) { return ScopeWindowOpen() && ScopeState().EngineSerial == serial; }
 
+// Whether the drive the loop started on is gone from under it: another
+// device made active, the devices uncoupled or its bus closed.
+bool LoopDeviceGone(const WindowCallContext& call) {
+    if (!call.ActiveDeviceUnchanged()) return true;
+    ParaBase* active = Main::ActiveBase();
+    const ScopeWindowState& state = ScopeState();
+    return active == nullptr || state.Base == nullptr || active->GetBus() != state.Base->GetBus();
+}
+
 enum class WaitEnd { kReached, kStopRequested, kWindowClosed, kEngineError };
 
 // Polls the recorder until `reached`, giving way to the user interface
@@ -239,7 +248,19 @@ int CB_ScopeStartSerialOverwrite(GwCore* widget, GwEvent*, GwUD) {
         return 0;
     }
     const int result = LoopWindowOpen(serial) ? RunRecordings(serial, call, baseName) : 0;
+    // Given up because its drive is gone: nothing more goes to that drive,
+    // whose recorder may still be armed, and the user is told so.
+    const bool deviceGone = result == 0 && LoopEngine(serial, call) == nullptr && LoopDeviceGone(call);
+    // Given up because the window closed: ended as its stop ends it, with the
+    // recorder stopped.
+    if (!LoopWindowOpen(serial)) {
+        if (ScopeRecorder* left = LoopEngine(serial, call)) left->Stop();
+    }
     EndRecordingLoop(serial, call);
+    if (deviceGone) {
+        ShowInfoMessage(kScopeRecordingGivenUpMessage,
+                        ScopeWindowOpen() ? ScopeMessageParent(nullptr) : call.GetMainWindow());
+    }
     return result;
 }
 

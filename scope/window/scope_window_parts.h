@@ -55,6 +55,7 @@ inline constexpr int kScopeNoDeviceMessage = 6;
 inline constexpr int kScopeWindowMissingMessage = 7;
 inline constexpr int kScopeRecorderRunningMessage = 29;
 inline constexpr int kScopeNoRecorderMessage = 742;
+inline constexpr int kScopeRecordingGivenUpMessage = 2810;
 inline constexpr uint32_t kScopeFirstTickMs = 500;
 
 // The engine while the window is open; null otherwise.

@@ -6,6 +6,7 @@
 #include "bus/serial/tarn_telegram.h"
 #include "platform/base/format.h"
 #include "service/firmware/loader_console.h"
+#include "service/firmware/loader_port.h"
 #include "service/firmware/loader_transfer.h"
 #include "service/firmware/transfer_codes.h"
 
@@ -20,6 +21,14 @@ constexpr char kUnlockCode[] = "20083";
 constexpr char kUnlockValue[] = "01D";
 constexpr char kStartLoaderCode[] = "20004";
 constexpr char kStartLoaderValue[] = "014D";
+// The broadcast that starts the loader gets no answer, and the next opening
+// of the port (at the loader's rate) purges what is still queued: the port
+// is closed only after the broadcast's time on the line at this rate and a
+// margin, so a port whose close does not drain its queue, or a
+// pseudo-terminal whose far side has not read it yet, does not lose it.
+constexpr uint32_t kBroadcastCharacters = 16;  // EOT, address, code, STX, value, ETX, check
+constexpr uint32_t kBitsPerCharacter = 10;     // 7E1 with its start bit
+constexpr uint32_t kBroadcastMarginMs = 50;
 // Texts of the serial bus's error codes.
 constexpr char kBusMessagesSection[] = "RS232-Messages";
 constexpr char kBusMessageKeyFormat[] = "RS232_M%02u";
@@ -61,6 +70,8 @@ bool SwitchToLoaderMode(unsigned port) {
         result = Telegram(kUnlockCode, kUnlockValue, kAnyDriveAddress, kTelegramWrite);
         if (result == 0) result = Telegram(kStartLoaderCode, kStartLoaderValue, kBroadcastAddress, kTelegramWrite);
         if (result != 0) return BusFailure(result);
+        const auto rate = static_cast<uint32_t>(baud);
+        LoaderWait((kBroadcastCharacters * kBitsPerCharacter * 1000 + rate - 1) / rate + kBroadcastMarginMs);
         ExitTarnBus(false);
         SetTransferResult(TransferFamily::kLine, kTransferSuccess);
         return true;

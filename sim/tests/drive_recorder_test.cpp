@@ -25,7 +25,9 @@ param 24  CFG2  USIGN16
 param 26  CFG3  USIGN16
 param 60  SCDIV USIGN16
 param 62  SCLEN USIGN16 value=12
+param 64  TRLEV INT16
 param 65  TRMOD INT16   min=-1 max=9 value=1
+param 66  TRCH  USIGN8  max=3
 param 67  PRETR FIXPT16 value=1000
 param 68  SCCTL USIGN16 max=3
 param 70  ACT0  INT16
@@ -107,6 +109,81 @@ TEST_F(DriveRecorderTest, OtherModesWaitForTheTriggerEvent) {
     EXPECT_EQ(Read("20068"), "1");
     Advance(1);
     EXPECT_EQ(Read("20068"), "3");
+}
+
+// The trigger channel's variable steps 1 ms after the start; the recorder
+// looks at it sample by sample (every 0.1 ms) once the 3 rows before the
+// trigger are recorded, and triggers at the first sample past the event.
+TEST_F(DriveRecorderTest, EdgesAndBitsOfTheTriggerChannelTriggerTheRecorder) {
+    const struct {
+        const char* what;
+        int mode;
+        int16_t level;
+        int trigger;     // the trigger channel: 0 records variable 1 of 16 bits, 1 variable 0 of 32 bits
+        int stepping;    // the channel whose variable steps; the other's stays 0
+        int32_t before;  // the variable before the step and after it
+        int32_t after;
+        bool triggers;
+    } cases[] = {
+        {"rising across the level", 2, 100, 0, 0, 0, 1000, true},
+        {"rising onto the level", 2, 100, 0, 0, 0, 100, true},
+        {"rising below the level", 2, 1000, 0, 0, 0, 999, false},
+        {"rising, but the step falls", 2, 100, 0, 0, 1000, 0, false},
+        {"falling", 3, 100, 0, 0, 1000, 0, true},
+        {"falling, but the step rises", 3, 100, 0, 0, 0, 1000, false},
+        {"both edges, rising", 4, -50, 0, 0, -100, 0, true},
+        {"both edges, falling", 4, -50, 0, 0, 0, -100, true},
+        {"bit on", 5, 0x0008, 0, 0, 0x0101, 0x0109, true},
+        {"bit on, another bit", 5, 0x0008, 0, 0, 0x0101, 0x0103, false},
+        {"bit off", 6, 0x0008, 0, 0, 0x0009, 0x0001, true},
+        {"32-bit variable in its upper half", 2, 2, 1, 1, 0x00010000, 0x00020000, true},
+        {"32-bit variable below its upper half", 2, 2, 1, 1, 0x00010000, 0x0001FFFF, false},
+        {"the step on another channel", 2, 100, 1, 0, 0, 1000, false},
+    };
+    table_.Find(22)->value = 0x40;  // channel 1: variable 0 of 32 bits, off
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Write("20068=0"));
+        const uint64_t step = platform::TheClock().NowUs() + 1000;
+        const sim::DriveRecorder::TimedSignal signal = [&c, step](uint64_t t) {
+            return static_cast<uint32_t>(t >= step ? c.after : c.before);
+        };
+        const sim::DriveRecorder::TimedSignal still = [](uint64_t) { return 0u; };
+        recorder_.SetTimedSignal(1, 1, c.stepping == 0 ? signal : still);
+        recorder_.SetTimedSignal(2, 0, c.stepping == 1 ? signal : still);
+        table_.Find(64)->value = static_cast<uint32_t>(static_cast<uint16_t>(c.level));
+        table_.Find(65)->value = static_cast<uint32_t>(c.mode);
+        table_.Find(66)->value = static_cast<uint32_t>(c.trigger);
+        ASSERT_TRUE(Write("20068=1"));
+        Advance(999);
+        EXPECT_EQ(Read("20068"), "1");
+        Advance(1);
+        EXPECT_EQ(Read("20068"), c.triggers ? "3" : "1");
+        Advance(300);
+        EXPECT_EQ(Read("20068"), c.triggers ? "2" : "1");
+        if (c.triggers && c.stepping == 0) {
+            // The trigger row is the first after the step.
+            const uint8_t b[] = {static_cast<uint8_t>((c.before >> 8) & 0xFF), static_cast<uint8_t>(c.before & 0xFF)};
+            const uint8_t a[] = {static_cast<uint8_t>((c.after >> 8) & 0xFF), static_cast<uint8_t>(c.after & 0xFF)};
+            EXPECT_EQ(table_.samples,
+                      (std::vector<uint8_t>{b[0], b[1], b[0], b[1], b[0], b[1], a[0], a[1], a[0], a[1], a[0], a[1]}));
+        }
+    }
+}
+
+// Stopped before its trigger, the recorder leaves what it recorded up to the
+// stop in its buffer, as a real recorder's buffer holds the samples last
+// written.
+TEST_F(DriveRecorderTest, AStopBeforeTheTriggerLeavesTheRowsRecordedUpToIt) {
+    table_.Find(65)->value = 2;
+    recorder_.SetSignal(1, 1, [](size_t row) { return static_cast<uint32_t>(0x10 + row); });
+    ASSERT_TRUE(Write("20068=1"));
+    Advance(1000);
+    ASSERT_TRUE(Write("20068=0"));
+    EXPECT_EQ(Read("20068"), "0");
+    EXPECT_EQ(recorder_.GetState(), sim::DriveRecorder::State::kIdle);
+    // The six rows of the buffer.
+    EXPECT_EQ(table_.samples, (std::vector<uint8_t>{0, 0x10, 0, 0x11, 0, 0x12, 0, 0x13, 0, 0x14, 0, 0x15}));
 }
 
 TEST_F(DriveRecorderTest, TheTestSignalTriggersAnArmedRecorder) {

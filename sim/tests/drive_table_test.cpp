@@ -112,6 +112,21 @@ TEST(DriveTable, TheDriveRecordTurnsTheRunModeChangeOn) {
     EXPECT_EQ(seen, (std::vector<uint32_t>{2, 3, 3}));
 }
 
+// The drive record's set kind goes to the data-set parameters (SC group above
+// 0) that name no kind of their own, and to no other.
+TEST(DriveTable, TheDriveRecordGivesTheDataSetParametersTheirKind) {
+    std::string error;
+    auto table = sim::DriveTable::Parse(
+        "drive type=4120 setkind=2\nparam 1 SET USIGN8 sc=3\nparam 2 ACT USIGN8 sc=3 kind=1\n"
+        "param 3 CMD USIGN8 sc=0\n",
+        "t",
+        &error);
+    ASSERT_TRUE(table.has_value()) << error;
+    EXPECT_EQ(table->Find(1)->kind, '2');
+    EXPECT_EQ(table->Find(2)->kind, '1');
+    EXPECT_EQ(table->Find(3)->kind, '0');
+}
+
 TEST(DriveTable, BrokenFixtureNamesTheLine) {
     struct Case {
         const char* text;
@@ -139,6 +154,7 @@ TEST(DriveTable, BrokenFixtureNamesTheLine) {
         {"param 7 A USIGN8\ntext 7 256 Off\n", "bad.tbl line 2: value index 256 is outside 0..255"},
         {"param 7 A USIGN8\ntext 7 1\n", "bad.tbl line 2: text needs a parameter number, an index and a text"},
         {"drive type=1 speed=2\n", "bad.tbl line 1: unknown key \"speed\""},
+        {"drive type=1 setkind=22\n", "bad.tbl line 1: setkind \"22\" is not one character"},
         {"param 5 A USIGN16 after=2\n", "bad.tbl line 1: after without settles"},
         {"param 5 A USIGN16 settles=1 after=-1\n", "bad.tbl line 1: after -1 is outside 0..65535"},
         {"param 5 A USIGN8 settles=256\n", "bad.tbl line 1: settles is outside the parameter's limits"},

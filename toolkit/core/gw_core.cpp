@@ -900,10 +900,33 @@ int GwCore::fire_for(GwCallbackType type, GwCore* target, GwEvent& event, int if
     return call_binding(*b, target, event);
 }
 
+namespace {
+
+GwCallbackType g_runningCallbackType = GwCB_NONE;
+
+// Makes a callback's type the running one for its length, the outer one's
+// again afterwards on every way out.
+class RunningCallback {
+public:
+    explicit RunningCallback(GwCallbackType type) : outer_(g_runningCallbackType) { g_runningCallbackType = type; }
+    ~RunningCallback() { g_runningCallbackType = outer_; }
+    RunningCallback(const RunningCallback&) = delete;
+    RunningCallback& operator=(const RunningCallback&) = delete;
+
+private:
+    GwCallbackType outer_;
+};
+
+}  // namespace
+
+GwCallbackType GwCore::running_callback_type() { return g_runningCallbackType; }
+
 int GwCore::call_binding(const Binding& b, GwCore* target, GwEvent& event) {
     event.widget = target;
     // Copies: the callback may rebind or destroy the widget.
     GwDispatchGuard guard;
+    // A binding fired by its name runs as the event the name stands for.
+    RunningCallback running(event.type != GwCB_NONE ? event.type : GwCallbackTypeFromName(event.name));
     if (b.fn == nullptr) {
         GwCallbackFunction function = b.function;
         return function(target, &event);

@@ -319,6 +319,10 @@ public:
     // Fires this widget's binding but hands `target` to the callback as its
     // widget (a list's row-fill callback receives the row).
     int fire_for(GwCallbackType type, GwCore* target, GwEvent& event, int if_unbound = 1);
+    // The type of the innermost callback running now (a timer's, a button's),
+    // GwCB_NONE outside every callback; an event a callback lets run (in a
+    // box, a wait) counts as innermost while it runs.
+    static GwCallbackType running_callback_type();
     // Queues a user event for the widget; it runs from the event pump.
     void post_user_event(int user1, int user2);
     // Lets the toolkit run what is pending (queued events, due timers).

@@ -24,6 +24,13 @@ public:
     bool ParaBaseHasBus(ParaBase* base) override { return basesOnBus.count(base) != 0; }
     bool IsParaWriteLockHeld() override { return writeLockHeld; }
     void UncoupleAllDevices() override { ++uncoupleCalls; }
+    DeviceFault FaultOf(ParaBase* base) override { return faults.count(base) != 0 ? faults[base] : DeviceFault{}; }
+    uint32_t DeviceAnswers(const void* bus, int address) override {
+        for (const auto& [base, fault] : faults) {
+            if (fault.bus == bus && fault.address == address) return fault.answers;
+        }
+        return UINT32_MAX;
+    }
 
     std::string busName;
     std::string busError;
@@ -33,6 +40,9 @@ public:
     std::map<ParaBase*, bool> basesOnBus;
     bool writeLockHeld = false;
     int uncoupleCalls = 0;
+    // What each base's last failure says of its device; a device's answer
+    // count is the one its fault here carries now.
+    std::map<ParaBase*, DeviceFault> faults;
 };
 
 // Distinct parameter-base pointers for the hooks; never dereferenced.

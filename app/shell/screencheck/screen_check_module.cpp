@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
 #include "app/shell/startup_sequence.h"
-#include "devicewin/window_frame/device_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "platform/system/clock.h"
@@ -28,8 +28,8 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_frame.h"
-#include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_interaction.h"
+#include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_screen.h"
@@ -77,6 +77,8 @@ public:
         if (effect.what == "beep") ++beeps;
     }
     int beeps = 0;
+    // Error boxes shown since the program started.
+    int errorBoxes = 0;
 };
 
 struct ScreenCheckState {
@@ -113,6 +115,10 @@ ScreenCheckState& State() {
 }
 
 void Watcher::PropertyChanged(GwCore* widget, GwProperty property) {
+    if (property == GwProperty::kShown && widget != nullptr && widget->is_shown() &&
+        widget->definition_name() == "x_ErrorBox") {
+        ++errorBoxes;
+    }
     if (property == GwProperty::kShown && State().FirstShowMs == 0 && widget != nullptr &&
         widget->name() == "MainWindow" && widget->is_shown()) {
         State().FirstShowMs = NowMs();
@@ -166,6 +172,7 @@ std::string Status() {
     GwCore* main = GetMainWindow();
     out << "startup=" << (StartupStepsFinished ? 1 : 0) << "\n";
     out << "first_show_ms=" << State().FirstShowMs << "\n";
+    out << "error_boxes=" << State().ShowWatcher.errorBoxes << "\n";
     for (const auto& [key, value] : State().Values) out << key << "=" << value << "\n";
     if (main != nullptr) {
         const GwRect r = main->rect();
@@ -237,6 +244,16 @@ std::string Status() {
     }
     out << "scope_open=" << (VisibleFrame("DigitalScope") != nullptr ? 1 : 0) << "\n";
     if (GwCore* plot = VisibleFrame("PlotTool")) out << "plot=" << plot->title() << "\n";
+    // The firmware download: its window with its status line, and the
+    // device active before and after it.
+    GwCore* firmld = VisibleFrame("ProgressFirmld");
+    out << "firmld_open=" << (firmld != nullptr ? 1 : 0) << "\n";
+    if (firmld != nullptr) {
+        GwCore* state = firmld->child("State");
+        out << "firmld_state=" << (state != nullptr ? state->text() : std::string()) << "\n";
+    }
+    out << "progress_message=" << (VisibleFrame("ProgressMessage") != nullptr ? 1 : 0) << "\n";
+    if (Main* app = GetMain()) out << "active_address=" << app->GetActiveAddress() << "\n";
     out << "beeps=" << State().ShowWatcher.beeps << "\n";
     out << "clicks=" << State().Clicks << "\n";
     out << "chosen=";
@@ -391,7 +408,10 @@ void InspectFamilies(const std::string& families) {
         State().Inspecting = false;
         return;
     }
-    DeviceSetupContext* context = DeviceContextOf(setup.get());
+    // The windows are opened as the setup window opens them: they carry its
+    // setup context.
+    WindowCallContext call(setup.get());
+    DeviceSetupContext* context = call.Setup();
     total += Inspect(setup.get(), setup->definition_name());
     ++looked;
     for (const std::string& name : DefinedWindows(families)) {

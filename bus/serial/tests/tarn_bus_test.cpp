@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -359,6 +360,59 @@ TEST_F(TarnBusTest, DeviceStateIsReadFromParameter403) {
     drive_->Table().Find(kStateParameter)->value = 0x3ABC;
     EXPECT_EQ(bus_->ReadDeviceState(kAddress), 3);
     EXPECT_NE(Heard().find("E20403\x05"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bustest
+
+namespace bustest {
+namespace {
+
+// What a device answered is counted per address, only for exchanges it
+// answered; a port that failed (the far end gone) is no connection to the
+// device, a silent device no acknowledgement; a read the device refuses
+// (a NAK: it lacks the parameter, or will not give it) was answered.
+TEST_F(TarnBusTest, AnswersAreCountedPerDeviceAndFailuresTellTheirKind) {
+    int32_t value = 0;
+    ASSERT_TRUE(bus_->ReadParameterValue(kValueParameter, value, kAddress));
+    ASSERT_TRUE(bus_->ReadParameterValue(kValueParameter, value, kAddress));
+    EXPECT_EQ(bus_->AnswerCount(kAddress), 2u);
+    EXPECT_EQ(bus_->AnswerCount(kAddress + 1), 0u);
+    EXPECT_EQ(bus_->AnswerCount(-1), 0u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> undo;
+        int code;
+        DeviceFaultKind kind;
+    };
+    const Case cases[] = {
+        {"the device is silent",
+         [&] { drive_->Detach(); },
+         [&] { drive_->AttachTo(line_); },
+         5,
+         DeviceFaultKind::kNoAnswer},
+        {"the port failed",
+         [&] { line_.SetDisconnected(true); },
+         [&] { line_.SetDisconnected(false); },
+         2,
+         DeviceFaultKind::kNoAnswer},
+        {"a refused read", [] {}, [] {}, 22, DeviceFaultKind::kRefused},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        const int number = c.code == 22 ? 999 : kValueParameter;
+        EXPECT_FALSE(bus_->ReadParameterValue(number, value, kAddress)) << c.what;
+        EXPECT_EQ(bus_->GetLastError(), c.code) << c.what;
+        EXPECT_EQ(BusFaultKind(kSerialBusType, bus_->GetLastError()), c.kind) << c.what;
+        EXPECT_EQ(bus_->AnswerCount(kAddress), 2u) << c.what;
+        c.undo();
+    }
+    EXPECT_EQ(BusFaultKind(kSerialBusType, 17), DeviceFaultKind::kAbsent);
+    EXPECT_EQ(BusFaultKind(kSerialBusType, 0), DeviceFaultKind::kNone);
+    EXPECT_EQ(BusFaultKind(kCanOpenBusType, 5), DeviceFaultKind::kNoAnswer);
+    EXPECT_EQ(BusFaultKind(kCanOpenBusType, 8), DeviceFaultKind::kAbsent);
 }
 
 }  // namespace

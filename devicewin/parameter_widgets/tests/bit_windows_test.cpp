@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/services/window_handler.h"
+#include "app/services/window_surroundings.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/parameter_widgets/bit_windows.h"
 #include "devicewin/window_frame/device_window_callbacks.h"
@@ -30,6 +31,16 @@ public:
     // A device window with a caller button, on a fresh online context.
     GwCore* Caller() { return OpenCase(true, "button Caller { }", "Caller"); }
     TestContext* Context() { return contexts_.back().get(); }
+    // The bit windows of element k of n on the last context, opened for the
+    // caller.
+    void OpenEdit(GwCore* caller, int n, int k) {
+        const WindowSurroundings call(caller);
+        OpenBitEditWindow(call, caller, *Context()->Base, Context(), n, k);
+    }
+    void OpenState(GwCore* caller, int n, int k) {
+        const WindowSurroundings call(caller);
+        OpenBitStateWindow(call, caller, *Context()->Base, Context(), n, k);
+    }
     // Listed windows of that name.
     int Listed(const std::string& name) {
         int count = 0;
@@ -56,8 +67,8 @@ TEST_F(BitWindowTest, TheTypeChoosesTheWindow) {
         SCOPED_TRACE(c.parameter);
         GwCore* caller = Caller();
         const int listed = TheWindowHandler().Count();
-        OpenBitEditWindow(caller, Context(), c.parameter, 0);
-        OpenBitStateWindow(caller, Context(), c.parameter, 0);
+        OpenEdit(caller, c.parameter, 0);
+        OpenState(caller, c.parameter, 0);
         EXPECT_TRUE(NewBoxes().empty());
         if (c.bits == 0) {
             EXPECT_EQ(TheWindowHandler().Count(), listed);
@@ -83,7 +94,7 @@ TEST_F(BitWindowTest, TheTypeChoosesTheWindow) {
 
 TEST_F(BitWindowTest, AnElementNamesHeadsAndTitlesTheWindow) {
     GwCore* caller = Caller();
-    OpenBitEditWindow(caller, Context(), kField, 3);
+    OpenEdit(caller, kField, 3);
     GwCore* window = TheWindowHandler().FindByName("5_BitEdit_Word");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title(), "Field of words");
@@ -99,11 +110,11 @@ TEST_F(BitWindowTest, AnElementNamesHeadsAndTitlesTheWindow) {
 
 TEST_F(BitWindowTest, OpeningAgainLeavesOneListedWindow) {
     GwCore* caller = Caller();
-    OpenBitEditWindow(caller, Context(), kBits, 0);
+    OpenEdit(caller, kBits, 0);
     GwRef<> first(TheWindowHandler().FindByName("5_BitEdit_Word"));
     ASSERT_NE(first.get(), nullptr);
     const int listed = TheWindowHandler().Count();
-    for (int i = 0; i < 60; ++i) OpenBitEditWindow(caller, Context(), kBits, 0);
+    for (int i = 0; i < 60; ++i) OpenEdit(caller, kBits, 0);
     EXPECT_EQ(first.get(), nullptr) << "the first window was closed";
     EXPECT_EQ(TheWindowHandler().Count(), listed);
     EXPECT_EQ(Listed("5_BitEdit_Word"), 1);
@@ -116,7 +127,7 @@ TEST_F(BitWindowTest, ABrokenDefinitionIsReportedAndNothingOpens) {
                           "broken.cgw"));
     GwCore* caller = Caller();
     const int listed = TheWindowHandler().Count();
-    OpenBitEditWindow(caller, Context(), kBits, 0);
+    OpenEdit(caller, kBits, 0);
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     EXPECT_EQ(NewBoxes()[0].text, "Error in construction of bit state window 5_BitEdit_Word");
@@ -129,7 +140,7 @@ TEST_F(BitWindowTest, AMissingDefinitionIsReported) {
     GwRcMgr::reset();
     GwRcMgr::use_func_desc(DeviceWindowCallbacks());
     GwCore* caller = Caller();
-    OpenBitEditWindow(caller, Context(), kBits, 0);
+    OpenEdit(caller, kBits, 0);
     // Without the box definitions the error shows in the toolkit's own box.
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text, "Unable to open window 5_BitEdit_Word");
@@ -138,7 +149,7 @@ TEST_F(BitWindowTest, AMissingDefinitionIsReported) {
 
 TEST_F(BitWindowTest, ATakenOverBitChangesOnlyThatBit) {
     GwCore* caller = Caller();
-    OpenBitEditWindow(caller, Context(), kBits, 0);
+    OpenEdit(caller, kBits, 0);
     GwCore* window = TheWindowHandler().FindByName("5_BitEdit_Word");
     ASSERT_NE(window, nullptr);
     GwCore* bit2 = window->child("2");

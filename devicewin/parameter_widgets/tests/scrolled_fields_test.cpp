@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_context.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/parameter_widgets/scrolled_fields.h"
 #include "devicewin/widget_binding/widget_changes.h"
@@ -103,11 +104,13 @@ TEST_F(ScrolledFieldTest, RebindingNamesTheBoundParameterAndElement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GwCore* widget = OpenCase(true, std::string("label ") + c.name + " { }", c.name);
-        RebindRowWidget(widget, 4);
+        WindowCallContext call(widget);
+        RebindRowWidget(call, widget, 4);
         EXPECT_EQ(widget->name(), c.rebound);
     }
     OpenWindow("label Temp_PN_x5[0] { }", nullptr);
-    RebindRowWidget(W("Temp_PN_x5[0]"), 4);
+    WindowCallContext call(W("Temp_PN_x5[0]"));
+    RebindRowWidget(call, W("Temp_PN_x5[0]"), 4);
     EXPECT_EQ(W("Temp_PN_x5[0]")->name(), "Temp_PN_x5[0]") << "no context";
 }
 

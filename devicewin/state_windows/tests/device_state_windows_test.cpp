@@ -212,6 +212,37 @@ TEST_F(DeviceStateTest, AConfirmedNoteResetsNoOtherDeviceMadeActiveWhileItWasUp)
     EXPECT_EQ(Parameter(kMarloAddress, 74).value, 0u);
 }
 
+// The same note while the user changes the world otherwise: the devices
+// uncoupled or the state window closed. Nothing is reset, no box follows the
+// note, and the tick touches nothing it held.
+class NoteChangeTest : public DeviceStateTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NoteChangeTest, ANoteAnsweredAfterTheWorldChangedResetsNothing) {
+    const bool close = GetParam();
+    AddModel(kRuvexAddress);
+    ActivateModel(kRuvexAddress);
+    GwCore* window = Pane("Ruvex_State");
+    Parameter(kRuvexAddress, 403).value = 0x0001;
+    MarkBoxes();
+    gwtest::AnswerBox(GwRESULT_YES, [&](const GwBoxRecord&) {
+        if (close) {
+            // The user closes the docked window: its docking frame goes.
+            window->frame()->destroy();
+        } else {
+            main_->UncoupleAllDevices();
+        }
+    });
+    gwtest::Fire(window, "timer");
+    EXPECT_EQ(NewBoxes().size(), 1u);  // the note
+    for (const std::string& t : Heard(kRuvexAddress)) EXPECT_NE(t.rfind("W 20074", 0), 0u) << t;
+    EXPECT_EQ(Parameter(kRuvexAddress, 74).value, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(UncoupledOrClosed, NoteChangeTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WindowClosed" : "Uncoupled");
+                         });
+
 TEST_F(DeviceStateTest, WithoutShowDeviceErrorNoNoteWhileLampAndTextFollow) {
     AddModel(kRuvexAddress);
     ActivateModel(kRuvexAddress);

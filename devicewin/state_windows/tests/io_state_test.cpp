@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "bus/base/parameter_entry.h"
 #include "bus/serial/tarn_bus.h"
 #include "devicewin/fixtures/io_state_fixture.h"
@@ -22,6 +23,12 @@
 
 namespace iostatetest {
 namespace {
+
+// The version check within a call of the window's own.
+bool TalinIsVersion200(GwCore* window) {
+    WindowCallContext call(window);
+    return Talin_IsVersion200(call);
+}
 
 using Callback = int (*)(GwCore*, GwEvent*, GwUD);
 
@@ -435,7 +442,7 @@ TEST_F(IoStateTest, ATalinOfVersion200HidesTheGroups) {
     Connect(kTalinType, [](sim::DriveTable& t) { t.Find(579)->value = 1; });
     QuietWindow("Talin_IO_State");
     SetFloat(92, 205.3f);
-    EXPECT_TRUE(Talin_IsVersion200());
+    EXPECT_TRUE(TalinIsVersion200(window_));
     Talin_Show_IOState(window_, nullptr, GwUD());
     QuietWindow("Talin_IO_State");
     EXPECT_FALSE(W("isdsh")->is_shown());
@@ -446,9 +453,9 @@ TEST_F(IoStateTest, ATalinOfVersion200HidesTheGroups) {
     EXPECT_FALSE(Read(Heard(), 583));
 
     SetFloat(92, 210.0f);
-    EXPECT_FALSE(Talin_IsVersion200());
+    EXPECT_FALSE(TalinIsVersion200(window_));
     RefuseReadsOf(92);
-    EXPECT_FALSE(Talin_IsVersion200());
+    EXPECT_FALSE(TalinIsVersion200(window_));
     EXPECT_TRUE(NewBoxes().empty());
 }
 

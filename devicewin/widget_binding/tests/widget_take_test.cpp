@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_take.h"
@@ -14,6 +15,7 @@
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_toggle.h"
 #include "toolkit/spreadsheet/gw_spreadsheet.h"
 #include "toolkit/testdriver/gw_test_driver.h"
@@ -289,7 +291,8 @@ TEST_F(ChangeMarkTest, ChangedWhenTheWidgetDiffersFromTheStoredValue) {
             context);
         GwCore* w = W(c.widget);
         if (c.arrange) c.arrange(w);
-        CheckWidgetChanged(context->Base.get(), w, false);
+        WindowCallContext call(w);
+        EXPECT_TRUE(CheckWidgetChanged(call, context->Base.get(), w, false));
         EXPECT_EQ(IsWidgetChanged(w), c.changed);
         window_->destroy();
     }
@@ -299,9 +302,10 @@ TEST_F(ChangeMarkTest, ChangedWhenTheWidgetDiffersFromTheStoredValue) {
 TEST_F(ChangeMarkTest, UnboundWidgetOutsideAContainerIsLeftAlone) {
     TestContext* context = MakeContext(false);
     OpenWindow("label Foo { }\ncontainer Box { label Inner { } }", context);
-    CheckWidgetChanged(context->Base.get(), W("Foo"), true);
+    WindowCallContext call(W("Foo"));
+    EXPECT_TRUE(CheckWidgetChanged(call, context->Base.get(), W("Foo"), true));
     EXPECT_FALSE(IsWidgetChanged(W("Foo")));
-    CheckWidgetChanged(context->Base.get(), W("Inner"), true);
+    EXPECT_TRUE(CheckWidgetChanged(call, context->Base.get(), W("Inner"), true));
     EXPECT_FALSE(IsWidgetChanged(W("Inner")));
 }
 
@@ -316,6 +320,34 @@ TEST_F(ChangeMarkTest, MarkAllMarksEveryBoundWidget) {
         EXPECT_TRUE(IsWidgetChanged(W(name))) << name;
     }
     EXPECT_FALSE(IsWidgetChanged(W("Foo")));
+}
+
+// A bit toggle takes the focus before it is compared, which lets events
+// run: a setup context retired or a window closed meanwhile stops the walk,
+// and the widgets after the toggle are left as they were.
+TEST_F(ChangeMarkTest, MarkAllStopsWhenTheWorldChangesWhileABitToggleTakesTheFocus) {
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "window closed" : "setup context retired");
+        TestContext* context = MakeContext(false);
+        OpenWindow(
+            "label Foo { }\ncontainer Bits_PN_25 { user_data = \"ShowBinary\"\n toggle 1 { checked = yes } }\n"
+            "label Real_PN_28 { }",
+            context);
+        GwCore* window = window_;
+        const GwRef<> later(W("Real_PN_28"));
+        gwtest::At(0, [this, context, close, window] {
+            if (close) {
+                DestroyAndFree(window);
+            } else {
+                context->Retire();
+            }
+        });
+        EXPECT_EQ(CB_MarkAllChanged(W("Foo"), nullptr, GwUD()), 1);
+        if (!close) {
+            EXPECT_FALSE(IsWidgetChanged(later.get())) << "the walk stopped at the toggle";
+            window->destroy();
+        }
+    }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // refreshing one pair, and the pairs it does not hold.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_context.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/window_frame/local_parameter_list.h"
 #include "sim/drive_faults.h"
@@ -23,15 +25,21 @@ public:
         Drive().Table().Find(kSpeed)->value = 42;
         Drive().ClearCapture();
     }
-    ParaBase* Base(bool online) { return MakeContext(online)->Base.get(); }
+    // The device of a window on a fresh context, through a call of the
+    // test's own (as a callback's).
+    WindowDevice Device(bool online) {
+        OpenWindow("label Foo { }", MakeContext(online));
+        call_ = std::make_unique<WindowCallContext>(window_);
+        return call_->Device();
+    }
+    std::unique_ptr<WindowCallContext> call_;
 };
 
 TEST_F(LocalListTest, ReadsEveryPairByTheReadRule) {
     for (bool online : {true, false}) {
         SCOPED_TRACE(online ? "online" : "offline");
         Drive().ClearCapture();
-        ParaBase* base = Base(online);
-        LocalParameterList list(base, kEntries, 3);
+        LocalParameterList list(Device(online), kEntries, 3);
         EXPECT_EQ(list.Count(), 3);
         if (online) {
             EXPECT_EQ(Heard(), (std::vector<std::string>{"R 700240000001", "R 700240000101", "R 20012"}));
@@ -41,7 +49,7 @@ TEST_F(LocalListTest, ReadsEveryPairByTheReadRule) {
         } else {
             EXPECT_TRUE(Heard().empty());
             double stored = 0.0;
-            base->GetValueDouble(kSpeed, &stored, 0);
+            contexts_.back()->Base->GetValueDouble(kSpeed, &stored, 0);
             EXPECT_EQ(list.Value(2), stored);
         }
         EXPECT_EQ(list.IndexOf(kToggles, 1), 1);
@@ -49,7 +57,7 @@ TEST_F(LocalListTest, ReadsEveryPairByTheReadRule) {
 }
 
 TEST_F(LocalListTest, ReadValueReadsOnlyThatPairAgain) {
-    LocalParameterList list(Base(true), kEntries, 3);
+    LocalParameterList list(Device(true), kEntries, 3);
     Drive().Table().Find(kToggles)->elements = {6, 11};
     Drive().Table().Find(kSpeed)->value = 43;
     Drive().ClearCapture();
@@ -60,7 +68,7 @@ TEST_F(LocalListTest, ReadValueReadsOnlyThatPairAgain) {
 }
 
 TEST_F(LocalListTest, APairNotHeldIsReportedAndHasNoPosition) {
-    LocalParameterList list(Base(true), kEntries, 3);
+    LocalParameterList list(Device(true), kEntries, 3);
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
     EXPECT_EQ(list.IndexOf(14, 0), -1);
@@ -79,7 +87,7 @@ TEST_F(LocalListTest, AFailedReadEmptiesTheList) {
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20012").Times(sim::kForever));
     MarkBoxes();
     gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-    LocalParameterList list(Base(true), kEntries, 3);
+    LocalParameterList list(Device(true), kEntries, 3);
     EXPECT_EQ(list.Count(), 0);
     ASSERT_FALSE(NewBoxes().empty());
     EXPECT_EQ(NewBoxes()[0].kind, "error");
@@ -93,11 +101,49 @@ TEST_F(LocalListTest, AFailedReadEmptiesTheList) {
 }
 
 TEST_F(LocalListTest, AListOfNoEntriesReadsNothing) {
-    LocalParameterList list(Base(true), kEntries, 0);
+    LocalParameterList list(Device(true), kEntries, 0);
     EXPECT_TRUE(list.ReadAll());
     EXPECT_EQ(list.Count(), 0);
     EXPECT_TRUE(Heard().empty());
 }
+
+// A read that waits long for its reply lets events run; the window's setup
+// context retired or its window closed during the first read empties the
+// list without the error box, and nothing more is read.
+class SlowLocalListTest : public LocalListTest, public ::testing::WithParamInterface<bool> {
+public:
+    // At 1200 baud the line waits 2.6 s for a reply's first byte and lets
+    // events run after each second.
+    SlowLocalListTest() { baud_ = 1200; }
+};
+
+TEST_P(SlowLocalListTest, AChangeDuringAReadEmptiesTheListWithoutABox) {
+    const bool close = GetParam();
+    WindowDevice device = Device(true);
+    Drive().ClearCapture();
+    MarkBoxes();
+    Drive().SetReplyDelayUs(1'500'000);
+    gwtest::At(900, [this, close] {
+        if (close) {
+            DestroyAndFree(window_);
+        } else {
+            contexts_.back()->Retire();
+        }
+    });
+    LocalParameterList list(device, kEntries, 3);
+    Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+    EXPECT_TRUE(list.Changed());
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"R 700240000001"}));
+    EXPECT_EQ(list.IndexOf(kSpeed, 0), -1);
+    EXPECT_FALSE(list.ReadValue(kSpeed, 0));
+    EXPECT_TRUE(NewBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(RetiredOrClosed, SlowLocalListTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WindowClosed" : "SetupRetired");
+                         });
 
 }  // namespace
 }  // namespace devicewintest

@@ -2,6 +2,12 @@
 // application object, on the virtual drive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+
 #include "app/main/tests/main_fixture.h"
 #include "app/services/app_files.h"
 #include "app/services/window_handler.h"
@@ -9,6 +15,7 @@
 #include "paratools/compare/compare_window.h"
 #include "paratools/compare/para_compare_base.h"
 #include "paratools/print/print_wizard.h"
+#include "sim/drive_table.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -70,6 +77,49 @@ TEST_F(DeviceCompareTest, ATextPrintOfTheDeviceNamesItByItsLabel) {
     const std::string text = testsupport::ReadFile(testsupport::RuntimePath("userdata/device.txt"));
     EXPECT_NE(text.find("\nDevice:   " + std::string(main_->GetActiveDeviceLabel()) + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Serial number:   SN-0042"), std::string::npos) << text;
+}
+
+class RunDriveCompareTest : public maintest::MainTest {
+protected:
+    void SetUp() override {
+        MainTest::SetUp();
+        ASSERT_NE(GwRcMgr::use_func_desc(kCallbacks), 0);
+        std::string error;
+        std::optional<sim::DriveTable> table = sim::DriveTable::Load(sim::StockFixturePath("run_drive.tbl"), &error);
+        ASSERT_TRUE(table.has_value()) << error;
+        AddDrive(maintest::kAddress, std::move(*table));
+        Activate();
+    }
+    void TearDown() override {
+        std::filesystem::remove(testsupport::RuntimePath("userdata/run.00D"));
+        std::filesystem::remove(testsupport::RuntimePath("userdata/run.00X"));
+        std::filesystem::remove(testsupport::RuntimePath("userdata/run.00T"));
+        MainTest::TearDown();
+    }
+};
+
+// The run command's servo drive saved into a file, then its speed gain
+// changed: the compare of the device with the file, with the options as they
+// come, lists the gain with the device's and the file's value.
+TEST_F(RunDriveCompareTest, AChangedGainIsListedWithBothValues) {
+    ParaBase fileSet;
+    fileSet.InitFile("..\\userdata\\run.00D");
+    ASSERT_EQ(fileSet.CopyBase(*main_->ActiveParaBase()), 0) << fileSet.MessageBuffer;
+    ASSERT_EQ(fileSet.WriteFileBase(), 0) << fileSet.MessageBuffer;
+    drives_.at(maintest::kAddress)->Table().Find(810)->value = maintest::FloatBits(0.5f);
+
+    GwCore* window = GwRcMgr::load(mainWindow_, kCompareWindow);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    gwtest::Replace("ParaCompare/File2", "..\\userdata\\run.00D");
+    gwtest::Click("ParaCompare/OK");
+    EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+    const std::string report = testsupport::ReadFile(testsupport::RuntimePath("TMP/compare.txt"));
+    const std::string differences = report.substr(std::min(report.find("-------------\n"), report.size()));
+    const std::regex gain(R"(\n810-SCG +\t[^\n]*\t1 = 0[.,]5 *\t2 = 0[.,]35\n)");
+    EXPECT_TRUE(std::regex_search(differences, gain)) << report;
+    // Nothing else of the set differs.
+    EXPECT_EQ(std::count(differences.begin(), differences.end(), '\n'), 2) << report;
 }
 
 TEST_F(DeviceCompareTest, TheDeviceSideNeverWritesIntoAFileSetComparedBefore) {

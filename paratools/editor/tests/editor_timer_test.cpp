@@ -57,5 +57,31 @@ TEST_F(ListTimerTest, ExpandedArrayIsReadAsOneRunOfVisibleElements) {
     EXPECT_EQ(Requests(), std::vector<std::string>{"R701030000204"});
 }
 
+// The line goes silent while the editor polls its rows: one box in a
+// minute, none after OK until the drive answered, and the rows show values
+// again once it answers, without opening the editor again.
+TEST_F(ListTimerTest, ASilentDriveGivesOneBoxAndTheRowsComeBackWhenItAnswers) {
+    List()->set_first_visible(RowOf(kByteParameter));
+    List()->set_visible_count(2);
+    NextListRow = static_cast<uint16_t>(RowOf(kByteParameter));
+    gwtest::SetDefaultBoxAnswer(GwRESULT_OK, "error");
+    const size_t boxesBefore = gwtest::Boxes().size();
+    sim::VirtualDrive& drive = *drives_.at(maintest::kAddress);
+    drive.Detach();
+    gwtest::Advance(60000);
+    ASSERT_EQ(gwtest::Boxes().size(), boxesBefore + 1);
+    EXPECT_EQ(gwtest::Boxes().back().kind, "error");
+    EXPECT_NE(gwtest::Boxes().back().text.find("No acknowlege of device"), std::string::npos)
+        << gwtest::Boxes().back().text;
+    gwtest::Advance(60000);
+    EXPECT_EQ(gwtest::Boxes().size(), boxesBefore + 1);
+
+    drive.Table().Find(kByteParameter)->value = 55;
+    drive.AttachTo(line_);
+    gwtest::Advance(5000);
+    EXPECT_EQ(List()->cell(RowOf(kByteParameter), 4), "55");
+    EXPECT_EQ(gwtest::Boxes().size(), boxesBefore + 1);
+}
+
 }  // namespace
 }  // namespace editortest

@@ -77,7 +77,8 @@ TEST(Dispatch, EveryMethodByItsNumber) {
 
     EXPECT_EQ(host.Call(kPlcDestroy), "TRUE");
     EXPECT_EQ(EditorWindow(), nullptr);
-    EXPECT_EQ(host.Call(kPlcDestroy), "FALSE");
+    // Nothing left to close: the window is gone, as the host asked.
+    EXPECT_EQ(host.Call(kPlcDestroy), "TRUE");
     EXPECT_TRUE(host.sink.events.empty());  // the host closed it: no cancel event
 }
 

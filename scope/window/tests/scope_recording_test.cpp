@@ -4,6 +4,7 @@
 // reading a running recorder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,6 +31,9 @@ constexpr int kCancelledCode = 24;
 const char* const kExportFiles[] = {"TMP/Scope.SDC", "TMP/Scope.DAT", "TMP/Scope.HEX"};
 constexpr char kSeriesDir[] = "TMP/series";
 constexpr uint64_t kTriggerDelayUs = 500000;
+const std::string kGivenUpText =
+    "info: The recording was given up: the device it ran on is no longer the active device. Its recorder was not "
+    "stopped and may still be waiting for its trigger!";
 
 // Runs `action` as the user at the first event pump at which `condition`
 // holds, looking each millisecond.
@@ -209,7 +213,7 @@ TEST_F(ScopeRecordingTest, ACancelledSeriesChooserWritesTheTriggerModeBack) {
     EXPECT_FALSE(ScopeWindowNow().RecordingBusy);
 }
 
-TEST_F(ScopeRecordingTest, ClosingTheWindowEndsTheLoopAndWritesTheTriggerModeBack) {
+TEST_F(ScopeRecordingTest, ClosingTheWindowEndsTheLoopAsItsStopDoes) {
     struct Case {
         const char* state;
         uint32_t mode;
@@ -225,11 +229,17 @@ TEST_F(ScopeRecordingTest, ClosingTheWindowEndsTheLoopAndWritesTheTriggerModeBac
         ClearCaptures();
         GwCore* window = window_;
         When([this, c] { return StateIs(c.state); }, [window] { gwtest::Close(window); });
+        MarkBoxes();
         EXPECT_EQ(Record(), 0);
         EXPECT_FALSE(window->is_alive());
         const Strings writes = Writes();
         ASSERT_FALSE(writes.empty());
+        // Ended as the stop ends it: the recorder stopped, the mode back.
+        EXPECT_TRUE(InOrder(writes, {"W 20068=0", "W 20065=" + std::to_string(c.mode)}))
+            << ::testing::PrintToString(writes);
+        EXPECT_EQ(OnDrive(68).value, 0u);
         EXPECT_EQ(writes.back(), "W 20065=" + std::to_string(c.mode));
+        EXPECT_TRUE(NewBoxes().empty()) << ::testing::PrintToString(NewBoxes());
         EXPECT_TRUE(plotServer_->commands.empty());
         EXPECT_FALSE(ScopeWindowNow().RecordingBusy);
         EXPECT_FALSE(ScopeWindowNow().Repeat);
@@ -254,9 +264,9 @@ TEST_F(ScopeRecordingTest, ClosingTheBusWhileWaitingEndsTheLoopWithoutTheGoneBus
 
 // Uncoupling or making another device active while the loop waits for the
 // trigger ends the loop at its next poll: nothing more goes to the drive the
-// loop started on (no stop, no trigger mode written back) and nothing is
-// plotted.
-TEST_F(ScopeRecordingTest, ADeviceChangeWhileWaitingEndsTheLoopWithoutAnotherWrite) {
+// loop started on (no stop, no trigger mode written back), nothing is
+// plotted, and the user is told once that the recording was given up.
+TEST_F(ScopeRecordingTest, ADeviceChangeWhileWaitingEndsTheLoopWithoutAnotherWriteAndSaysSo) {
     constexpr int kOtherAddress = 5;
     sim::VirtualDrive& other = AddDrive(kOtherAddress);
     main_->GetSerialBus()->AddDevice(
@@ -280,7 +290,9 @@ TEST_F(ScopeRecordingTest, ADeviceChangeWhileWaitingEndsTheLoopWithoutAnotherWri
                  }
                  heardAtChange = Heard().size();
              });
+        MarkBoxes();
         EXPECT_EQ(Record(), 0);
+        EXPECT_EQ(NewBoxes(), Strings{kGivenUpText});
         const Strings heard = Heard();
         ASSERT_GE(heard.size(), heardAtChange);
         for (size_t i = heardAtChange; i < heard.size(); ++i) EXPECT_NE(heard[i].rfind("W ", 0), 0u) << heard[i];
@@ -353,6 +365,80 @@ TEST_F(ScopeRecordingTest, ReadingAStoppedRecorderShowsTheRecording) {
     EXPECT_FALSE(Child("Slider")->is_visible());
     EXPECT_TRUE(RuntimeExists("TMP/Scope.DAT"));
     EXPECT_EQ(plotServer_->commands, Strings{"OpenFirst " + DefaultPlotFile()});
+}
+
+// The run command's servo drive: its recorder records the speed reference
+// on channel 0 and the speed on channel 1.
+class RunDriveRecordingTest : public ScopeRecordingTest {
+public:
+    RunDriveRecordingTest() { runDrive_ = true; }
+};
+
+// Trigger "Rising" at 100 1/min on channel 0, then "Record": the speed step
+// from 0 to 1000 1/min that comes while the recorder waits triggers it, and
+// the recording goes through its states to the plot. The rows before the
+// trigger row are below the level, the trigger row is at or above it.
+TEST_F(RunDriveRecordingTest, ARisingEdgeOnASpeedStepTriggersTheRecordingAndReachesThePlot) {
+    MarkBoxes();
+    ASSERT_NE(OpenScope(), nullptr);
+    EXPECT_TRUE(NewBoxes().empty()) << ::testing::PrintToString(NewBoxes());
+    ASSERT_TRUE(gwtest::Toggle(Child("TrigCh0")));
+    ASSERT_TRUE(gwtest::Replace(Child("TrigLevel"), "100\n"));
+    ASSERT_TRUE(gwtest::Toggle(Child("TrigModeRis")));
+    EXPECT_EQ(OnDrive(65).value, 2u);
+    EXPECT_EQ(static_cast<int16_t>(OnDrive(64).value), 100);
+    EXPECT_EQ(OnDrive(66).value, 0u);
+    EXPECT_TRUE(NewBoxes().empty()) << ::testing::PrintToString(NewBoxes());
+    // Speed control at 1000 1/min, then the drive enabled, once the recorder
+    // waits.
+    int stepped = -1;
+    When([this] { return StateIs("Waiting for trigger"); },
+         [this, &stepped] {
+             ParaBase* base = main_->ActiveParaBase();
+             stepped =
+                 base->WriteValueDouble(300, 2) | base->WriteValueDouble(284, 1000) | base->WriteValueDouble(551, 1);
+         });
+    // A recording that never triggers is stopped after a while, so the test
+    // ends.
+    gwtest::At(60000, [this] {
+        if (GwCore* stop = Child("BT_AutoScopeStop"); stop != nullptr && stop->is_enabled()) gwtest::Click(stop);
+    });
+    MarkBoxes();
+    GwRecorder::Clear();
+    EXPECT_EQ(Record(), 1);
+    EXPECT_EQ(stepped, 0);
+    EXPECT_EQ(StateTexts(), (Strings{"Waiting for trigger", "Triggered", "Reading data", ""}));
+    EXPECT_EQ(plotServer_->commands, Strings{"OpenFirst " + DefaultPlotFile()});
+    EXPECT_TRUE(NewBoxes().empty()) << ::testing::PrintToString(NewBoxes());
+    const size_t trigger = Recorder().PreTriggerRows();
+    ASSERT_GT(trigger, 0u);
+    ASSERT_LT(trigger, Recorder().Rows());
+    EXPECT_LT(static_cast<int16_t>(Recorder().Sample(1, 0, trigger - 1)), 100);
+    EXPECT_GE(static_cast<int16_t>(Recorder().Sample(1, 0, trigger)), 100);
+    EXPECT_EQ(static_cast<int16_t>(Recorder().Sample(1, 0, 0)), 0);
+}
+
+// "Start" with an edge that does not come, "Stop", then "Read": the buffer
+// holds the rows recorded up to the stop, and they are what the plot gets.
+TEST_F(RunDriveRecordingTest, ARecordingStoppedBeforeItsTriggerIsReadWithItsRows) {
+    ASSERT_NE(OpenScope(), nullptr);
+    ASSERT_TRUE(gwtest::Toggle(Child("TrigModeRis")));
+    ASSERT_TRUE(gwtest::Replace(Child("TrigLevel"), "100\n"));
+    ASSERT_TRUE(gwtest::Click(Child("BT_ScopeStart")));
+    EXPECT_EQ(Child("State")->text(), "Recording");
+    gwtest::Advance(3000);
+    ASSERT_TRUE(gwtest::Click(Child("BT_ScopeStop")));
+    EXPECT_EQ(OnDrive(68).value, 0u);
+    // The page's timer offers "Read" once the recorder has stopped.
+    gwtest::Advance(3000);
+    MarkBoxes();
+    ASSERT_TRUE(gwtest::Click(Child("BT_ScopeRead")));
+    EXPECT_TRUE(NewBoxes().empty()) << ::testing::PrintToString(NewBoxes());
+    EXPECT_EQ(plotServer_->commands, Strings{"OpenFirst " + DefaultPlotFile()});
+    // One line a row, the drive standing still.
+    const std::string values = testsupport::ReadFile(testsupport::RuntimePath("TMP/Scope.DAT"));
+    ASSERT_GT(Recorder().Rows(), 0u);
+    EXPECT_EQ(static_cast<size_t>(std::count(values.begin(), values.end(), '\n')), Recorder().Rows()) << values;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "bus/serial/tarn_bus.h"
 #include "scope/window/scope_window.h"
 #include "sim/drive_table.h"
+#include "sim/run_drives.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -69,8 +70,21 @@ void ScopeWindowTest::SetUp() {
     maintest::MainTest::SetUp();
     ASSERT_NE(GwRcMgr::use_func_desc(ScopeWindowCallbacks()), 0);
     WriteTreeFile("LANGUAGE/044/tarn_std.PIT", kDescriptionFile);
-    WriteTreeFile(kListFile, kListText);
     std::string error;
+    if (runDrive_) {
+        std::optional<sim::DriveTable> run = sim::DriveTable::Load(sim::StockFixturePath("run_drive.tbl"), &error);
+        ASSERT_TRUE(run.has_value()) << error;
+        std::string list;
+        for (const sim::RecorderVariable& variable : sim::RunDriveCatalogue()) list += sim::VariableListLine(variable);
+        WriteTreeFile(kListFile, list);
+        sim::EquipRunServo(AddDrive(maintest::kAddress, std::move(*run)));
+        SetPlotTool("extern");
+        SetExternalPlotTool(kPlotTool);
+        plotServer_ = &gwtest::StartDdeServer(kPlotTool);
+        Activate();
+        return;
+    }
+    WriteTreeFile(kListFile, kListText);
     std::optional<sim::DriveTable> recorder = sim::DriveTable::Parse(kRecorderTable, "scope", &error);
     ASSERT_TRUE(recorder.has_value()) << error;
     sim::DriveTable table = maintest::ActivationTable();

@@ -63,6 +63,10 @@ protected:
     gwtest::FakeDdeServer* plotServer_ = nullptr;
     // False: the drive has none of the recorder's parameters.
     bool withRecorder_ = true;
+    // True: the run command's servo drive in its place (its table, its
+    // behaviour, its recorder recording that behaviour and the variable list
+    // of its catalogue).
+    bool runDrive_ = false;
 
 private:
     size_t boxesSeen_ = 0;

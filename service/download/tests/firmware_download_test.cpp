@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "service/firmware/loader_console.h"
 #include "sim/boot_drive.h"
 #include "sim/can_bus.h"
+#include "sim/drive_table.h"
+#include "sim/run_drives.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_recorder.h"
@@ -525,6 +528,45 @@ TEST_F(DownloadTest, AColdDownloadActivatesTheDriveTheSearchFinds) {
         EXPECT_EQ(main_->GetActiveBus(), main_->GetSerialBus());
         boot.Detach();
     }
+}
+
+// The run command's servo drive, found by a search as its user finds it
+// before a download: its firmware takes the download's switch at the rate it
+// talks, its boot loader takes the file at the download's rate, and it runs
+// the new firmware afterwards.
+TEST_F(DownloadTest, AWarmDownloadCompletesAgainstTheRunServoDrive) {
+    std::string error;
+    std::optional<sim::DriveTable> table = sim::DriveTable::Load(sim::StockFixturePath("run_drive.tbl"), &error);
+    ASSERT_TRUE(table.has_value()) << error;
+    sim::VirtualDrive servo(std::move(*table), sim::kRunServoAddress, sim::kRunDriveBaud);
+    sim::EquipRunServo(servo);
+    sim::BootDrive boot(sim::RunServoBootSetup(), servo);
+    boot.RunFirmwareAfterDownload(servo, sim::kRunServoRestartUs, 1.35f);
+    boot.AttachTo(line_);
+    ASSERT_TRUE(main_->OpenTarnBus(sim::kRunDriveBaud, 1, true));
+    main_->SearchDevice();
+    ASSERT_EQ(main_->FoundDevices()[0], sim::kRunServoAddress);
+    ASSERT_TRUE(main_->SetActiveDevice(sim::kRunServoAddress));
+    ASSERT_TRUE(main_->HasOnlineDevice());
+    WriteTreeFile("FIRMDATA/fw.hex", kFirmwareHex);
+    const size_t boxesBefore = gwtest::Boxes().size();
+    ConfirmUpToTheTool("..\\FIRMDATA\\fw.hex");
+    gwtest::AnswerBox(GwRESULT_OK);
+
+    EXPECT_EQ(Download(), 1);
+    EXPECT_EQ(gwtest::UnusedAnswers(), 0);
+    std::vector<std::string> boxes = BoxTexts();
+    boxes.erase(boxes.begin(), boxes.begin() + static_cast<long>(boxesBefore));
+    EXPECT_EQ(boxes,
+              (std::vector<std::string>{kQuestion47,
+                                        "question: Load the firmware file ..\\FIRMDATA\\fw.hex into the device?",
+                                        "info: The firmware was loaded (warm start). Firmware version: 1.35!"}));
+    EXPECT_EQ(boot.Loader().FlashBytes(0x18010, 8, 0xFF), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(boot.CurrentMode(), sim::BootDrive::Mode::kFirmware);
+    EXPECT_EQ(main_->GetActiveAddress(), sim::kRunServoAddress);
+    EXPECT_TRUE(main_->HasOnlineDevice());
+    EXPECT_EQ(main_->GetSerialBus()->GetBaudRate(), static_cast<uint32_t>(sim::kRunDriveBaud));
+    boot.Detach();
 }
 
 // --- the chooser and the progress window ----------------------------------------

@@ -131,5 +131,35 @@ TEST_F(Timers, UserEventsRunFromThePumpNotWhenPosted) {
     EXPECT_EQ(g_fired, (std::vector<std::string>{"Sheet user 3"}));
 }
 
+// What runs inside a timer's callback knows it is a timer's; an event the
+// callback lets run (a click in a box it opened) is the click's while it
+// runs, and the timer's again afterwards; outside every callback none.
+TEST_F(Timers, TheRunningCallbackTypeIsTheInnermostCallbacks) {
+    GwCore* frame = new GwApplFrame("Ticking");
+    GwCore* button = new GwContainer("Pressed", frame);
+    std::vector<GwCallbackType> seen;
+    button->bind(GwCB_ACTIVATE, [&seen](GwCore*, GwEvent*) {
+        seen.push_back(GwCore::running_callback_type());
+        return 1;
+    });
+    frame->bind(GwCB_TIMER, [&seen, button](GwCore* self, GwEvent*) {
+        seen.push_back(GwCore::running_callback_type());
+        gwtest::Fire(button, "activate");
+        seen.push_back(GwCore::running_callback_type());
+        self->stop_timer();
+        return 1;
+    });
+    frame->show();
+    frame->start_timer(100);
+    gwtest::Advance(100);
+    EXPECT_EQ(seen, (std::vector<GwCallbackType>{GwCB_TIMER, GwCB_ACTIVATE, GwCB_TIMER}));
+    EXPECT_EQ(GwCore::running_callback_type(), GwCB_NONE);
+    // Fired by its name, a binding runs as the event the name stands for.
+    seen.clear();
+    gwtest::Fire(frame, "timer");
+    EXPECT_EQ(seen.front(), GwCB_TIMER);
+    frame->destroy();
+}
+
 }  // namespace
 }  // namespace toolkit_test
