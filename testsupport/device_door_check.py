@@ -35,6 +35,7 @@ CONVERTED = [
     "families/pos_programs",
     "families/drive_runs",
     "families/motor_setup",
+    "families/manual_positioning",
     "motor",
     "plchost",
 ]

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/main/window_call_context.h"
 #include "app/services/device_error.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
@@ -12,24 +12,23 @@
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_toggle.h"
 
-int PosHandRead(ParaBase* base, int number, double* out) {
-    return base->IsOnline() ? base->ReadValueDouble(number, out) : base->GetValueDouble(number, out);
+int PosHandRead(WindowDevice& device, int number, double* out) {
+    const DeviceResult<double> read = device.ReadDouble(number);
+    *out = *read;
+    return read.Code();
 }
 
-int PosHandWrite(ParaBase* base, int number, double value) {
-    return base->IsOnline() ? base->WriteValueDouble(number, value) : base->SetValueDouble(number, value);
-}
+int PosHandWrite(WindowDevice& device, int number, double value) { return device.Store(number, value).Code(); }
 
-int PosHandReadText(ParaBase* base, int number, std::string* out) {
+int PosHandReadText(WindowDevice& device, int number, std::string* out) {
     dstring text;
-    const int result = base->IsOnline() ? base->ReadValueString(number, text) : base->GetValueString(number, text);
-    *out = result == 0 ? std::string(text.Text()) : std::string();
-    return result;
+    const DeviceResult<int> read = device.ReadString(number, text);
+    *out = read.Ok() ? std::string(text.Text()) : std::string();
+    return read.Code();
 }
 
-int PosHandWriteText(ParaBase* base, int number, const std::string& text) {
-    const dstring value(text.c_str());
-    return base->IsOnline() ? base->WriteValueString(number, value) : base->SetValueString(number, value);
+int PosHandWriteText(WindowDevice& device, int number, const std::string& text) {
+    return device.StoreString(number, dstring(text.c_str())).Code();
 }
 
 void PosHandCloseWindow(GwCore* widget) {
@@ -41,10 +40,14 @@ void PosHandCloseWindow(GwCore* widget) {
     frame->destroy();
 }
 
-void PosHandSetUnit(GwCore* widget, DeviceSetupContext* context, int number) {
+void PosHandSetUnit(WindowCallContext& call, GwCore* widget, int number) {
+    WindowDevice device = call.Device();
     std::string unit;
-    if (PosHandReadText(context->Base.get(), number, &unit) != 0) {
-        if (!ShowDeviceError(kPosHandDeviceError, context->Base.get(), widget->frame())) {
+    if (PosHandReadText(device, number, &unit) != 0) {
+        if (!call.Unchanged()) return;
+        const Answer answer = device.DeviceError(kPosHandDeviceError, widget->frame());
+        if (answer == Answer::kChanged) return;
+        if (answer != Answer::kYes) {
             PosHandCloseWindow(widget);
             return;
         }
@@ -64,15 +67,12 @@ double PosHand_GetPositionWay(GwCore* widget) {
     return std::atof(way->text().c_str());
 }
 
-bool PosHand_IsRelative(GwCore* widget) {
-    if (DeviceContextOf(widget) == nullptr) return true;
-    return !PosHandChecked(widget, kPosHandAbsoluteName);
-}
+bool PosHand_IsRelative(GwCore* widget) { return !PosHandChecked(widget, kPosHandAbsoluteName); }
 
 int CB_4_PosHand_InitTimer(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    if (context->Base->IsOnline())
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    if (call.Device().IsOnline())
         widget->start_timer(kPosHandInitTimerMs);
     else
         widget->stop_timer();

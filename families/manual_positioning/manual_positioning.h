@@ -8,9 +8,9 @@
 
 #include "toolkit/core/gw_ud.h"
 
-class DeviceSetupContext;
 class GwCore;
-class ParaBase;
+class WindowCallContext;
+class WindowDevice;
 struct GwEvent;
 
 inline constexpr char kPosHandWayName[] = "PositionWay";
@@ -34,16 +34,19 @@ inline constexpr int kPosHandRestoringActivity = 10;
 inline constexpr unsigned kPosHandInitTimerMs = 500;
 
 // Value access by the window's rule: online the drive, offline the table.
-int PosHandRead(ParaBase* base, int number, double* out);
-int PosHandWrite(ParaBase* base, int number, double value);
-int PosHandReadText(ParaBase* base, int number, std::string* out);
-int PosHandWriteText(ParaBase* base, int number, const std::string& text);
+// Each gives the access's code, -1 once the call's world changed (then
+// nothing was read or written).
+int PosHandRead(WindowDevice& device, int number, double* out);
+int PosHandWrite(WindowDevice& device, int number, double value);
+int PosHandReadText(WindowDevice& device, int number, std::string* out);
+int PosHandWriteText(WindowDevice& device, int number, const std::string& text);
 
 // Destroys the frame of the widget (the window), unless it is gone already.
 void PosHandCloseWindow(GwCore* widget);
 // Sets the unit suffix of the calling edit to the text of `number`; a failed
-// read shows device error 5 and closes the window when that is declined.
-void PosHandSetUnit(GwCore* widget, DeviceSetupContext* context, int number);
+// read shows device error 5 and closes the window when that is declined;
+// nothing once the call's world changed.
+void PosHandSetUnit(WindowCallContext& call, GwCore* widget, int number);
 // Whether a toggle of that name in the widget's window is checked; false when
 // missing.
 bool PosHandChecked(GwCore* widget, const char* name);

@@ -16,10 +16,8 @@
 #include "bus/base/basic_bus.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/widget_binding/widget_display.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/manual_positioning/manual_positioning.h"
 #include "families/manual_positioning/manual_positioning_pesco_testing.h"
-#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/base/reset_hooks.h"
@@ -51,25 +49,39 @@ constexpr int kProtected[] = {280, 281, 260, kPescoControlWord, kPescoPositionin
 
 const platform::ResetHook kResetPescoHandState([] { State() = PescoHandState{}; });
 
-ParaBase* BaseOf(DeviceSetupContext* context) { return context->Base.get(); }
 bool Alive(const GwRef<>& ref) { return ref.get() != nullptr; }
 // Whether the call's window, setup context and device are still the ones it
 // started with: after a wait, what changed ends the step as a closed window
 // does, with nothing more written.
 bool Alive(const WindowCallContext& call) { return call.Unchanged(); }
 
-bool DeviceError(ParaBase* base, GwCore* widget) { return ShowDeviceError(kPosHandDeviceError, base, widget->frame()); }
-
-bool ActiveDeviceError(int number) {
-    const WindowCallContext call(nullptr);
-    Main* main = call.GetMain();
-    return main == nullptr || main->ShowActiveDeviceError(number, call.GetMainWindow());
+// Device error 5 over the window: kChanged (no box) once the call's world
+// changed.
+Answer DeviceError(WindowDevice& device, GwCore* widget) {
+    return device.DeviceError(kPosHandDeviceError, widget->frame());
 }
 
-// A write of a protected parameter: the holder permits exactly this one.
-int GuardedWrite(ParaBase* base, int number, double value) {
+// A main error of the active device over the main window: kYes without the
+// application object, kChanged (no box) once the call's world changed.
+Answer ActiveDeviceError(WindowCallContext& call, int number) {
+    Main* main = call.GetMain();
+    if (main == nullptr) return call.Unchanged() ? Answer::kYes : Answer::kChanged;
+    return call.Confirm([main, &call, number] { return main->ShowActiveDeviceError(number, call.GetMainWindow()); });
+}
+
+// The drive state through the call's device; kPescoHandNoDevice once the
+// world changed (the caller checks it).
+int DriveState(WindowDevice& device) {
+    const DeviceResult<int> state = device.Access([](ParaBase& base) { return PosHand5_GetDriveState(&base); });
+    return state.Changed() ? kPescoHandNoDevice : *state;
+}
+
+// A write of a protected parameter: the holder permits exactly this one. A
+// changed world leaves no permit behind.
+int GuardedWrite(WindowDevice& device, int number, double value) {
+    if (!device.Present()) return -1;
     TheParaWriteLock().AllowNextWrite(State().Owner);
-    return PosHandWrite(base, number, value);
+    return PosHandWrite(device, number, value);
 }
 
 void ReleaseLock() {
@@ -94,47 +106,52 @@ int ReleaseWithWindow(GwCore* window, GwEvent*, GwUD) {
 }
 
 // Reads 236 and writes it changed by `change`, past the lock.
-bool ChangeBits(ParaBase* base, GwCore* widget, uint32_t (*change)(uint32_t, int), int index) {
+bool ChangeBits(WindowDevice& device, GwCore* widget, uint32_t (*change)(uint32_t, int), int index) {
     double value = 0.0;
-    if (PosHandRead(base, kPescoPositioningWord, &value) != 0) {
-        DeviceError(base, widget);
+    if (PosHandRead(device, kPescoPositioningWord, &value) != 0) {
+        (void)DeviceError(device, widget);
         return false;
     }
     const uint32_t word = change(static_cast<uint32_t>(value), index) & 0xFFFF;
-    if (GuardedWrite(base, kPescoPositioningWord, word) != 0) {
-        DeviceError(base, widget);
+    if (GuardedWrite(device, kPescoPositioningWord, word) != 0) {
+        (void)DeviceError(device, widget);
         return false;
     }
     return true;
 }
 
-bool ControlBit(ParaBase* base, uint32_t set, uint32_t keep) {
+bool ControlBit(WindowCallContext& call, uint32_t set, uint32_t keep) {
+    WindowDevice device = call.Device();
     double value = 0.0;
-    if (PosHandRead(base, kPescoControlWord, &value) != 0) return ActiveDeviceError(kPosHandDeviceError), false;
+    if (PosHandRead(device, kPescoControlWord, &value) != 0)
+        return (void)ActiveDeviceError(call, kPosHandDeviceError), false;
     const uint32_t word = (static_cast<uint32_t>(value) & keep) | set;
-    if (GuardedWrite(base, kPescoControlWord, word) != 0) return ActiveDeviceError(kPosHandDeviceError), false;
+    if (GuardedWrite(device, kPescoControlWord, word) != 0)
+        return (void)ActiveDeviceError(call, kPosHandDeviceError), false;
     return true;
 }
 
 int Jog(GwCore* widget, GwEvent* event, uint32_t directionBit) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr || event == nullptr) return 1;
+    if (call.Setup() == nullptr || event == nullptr) return 1;
     if (event->reason != GwBUTTON_DOWN && event->reason != GwBUTTON_UP) return 1;
-    ParaBase* base = BaseOf(context);
+    WindowDevice device = call.Device();
     PescoHandState& state = State();
     double value = 0.0;
-    if (PosHandRead(base, kPescoPositioningWord, &value) != 0) return ActiveDeviceError(kPosHandDeviceError), 0;
+    if (PosHandRead(device, kPescoPositioningWord, &value) != 0)
+        return (void)ActiveDeviceError(call, kPosHandDeviceError), 0;
     uint32_t word = static_cast<uint32_t>(value);
     if (event->reason == GwBUTTON_DOWN) {
         word |= directionBit;
-        if (GuardedWrite(base, kPescoPositioningWord, word) != 0) return ActiveDeviceError(kPosHandDeviceError), 0;
+        if (GuardedWrite(device, kPescoPositioningWord, word) != 0)
+            return (void)ActiveDeviceError(call, kPosHandDeviceError), 0;
         if (PosHand5_IsHighSpeed(widget)) {
             // A window closed during the edge's wait has left the hand mode,
             // and no jog starts again; nor on a changed device.
             if (!call.Wait(kPescoEdgeMs)) return 1;
             word |= kJogPlusBit | kJogMinusBit;
-            if (GuardedWrite(base, kPescoPositioningWord, word) != 0) return ActiveDeviceError(kPosHandDeviceError), 0;
+            if (GuardedWrite(device, kPescoPositioningWord, word) != 0)
+                return (void)ActiveDeviceError(call, kPosHandDeviceError), 0;
         }
         state.Jogging = true;
         state.JogButton = GwRef<>(widget);
@@ -143,18 +160,22 @@ int Jog(GwCore* widget, GwEvent* event, uint32_t directionBit) {
     word &= kJogBitsCleared;
     state.Jogging = false;
     state.JogButton.reset();
-    if (GuardedWrite(base, kPescoPositioningWord, word) != 0) return ActiveDeviceError(kPosHandDeviceError), 0;
+    if (GuardedWrite(device, kPescoPositioningWord, word) != 0)
+        return (void)ActiveDeviceError(call, kPosHandDeviceError), 0;
     return 1;
 }
 
 // The index in "Tidx", or -1 after warning 147 when it lies outside the
-// table; -2 without the widget.
-int TableIndex(GwCore* widget, ParaBase* base) {
+// table (or the world changed); -2 without the widget.
+int TableIndex(WindowCallContext& call, GwCore* widget) {
     GwCore* field = widget->frame()->frame_child(kPescoIndexName);
     if (field == nullptr) return -2;
     const int index = std::atoi(field->text().c_str());
-    if (index < 0 || index >= base->GetValueCount(kPescoPositionTable)) {
-        ShowWarningMessage(kPescoInvalidIndexMessage, widget->frame());
+    const DeviceResult<int> count =
+        call.Device().Access([](ParaBase& base) { return base.GetValueCount(kPescoPositionTable); });
+    if (count.Changed()) return -1;
+    if (index < 0 || index >= *count) {
+        (void)call.Confirm([widget] { return ShowWarningMessage(kPescoInvalidIndexMessage, widget->frame()); });
         return -1;
     }
     return index;
@@ -165,44 +186,44 @@ uint32_t SetEntry(uint32_t word, int index) { return (word & 0xF0FD) | (static_c
 uint32_t ClearStartEdge(uint32_t word, int) { return word & ~kStartEdgeBit; }
 
 int ChangeMode(GwCore* widget, bool showSpeed, int first, double firstValue, int second, double secondValue) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
-    if (context == nullptr) return 1;
-    ParaBase* base = BaseOf(context);
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     if (GwCore* speed = widget->frame()->frame_child(kPescoSpeedGroupName)) {
         if (showSpeed)
             speed->show();
         else
             speed->hide();
     }
-    if (!ChangeBits(base, widget, ClearStartEdge, 0)) return 1;
-    if (GuardedWrite(base, first, firstValue) != 0 || GuardedWrite(base, second, secondValue) != 0)
-        DeviceError(base, widget);
+    if (!ChangeBits(device, widget, ClearStartEdge, 0)) return 1;
+    if (GuardedWrite(device, first, firstValue) != 0 || GuardedWrite(device, second, secondValue) != 0)
+        (void)DeviceError(device, widget);
     return 1;
 }
 
 // Writes back the hand-mode values that a failed entering changed.
-void UndoEntering(ParaBase* base, GwCore* widget, int written) {
+void UndoEntering(WindowDevice& device, GwCore* widget, int written) {
     const PescoHandState& state = State();
     const double saved[] = {state.Saved280, state.Saved281, state.Saved260};
     bool failed = false;
-    for (int i = 0; i < written && i < 3; ++i) failed |= GuardedWrite(base, kHandParameters[i], saved[i]) != 0;
-    if (failed) DeviceError(base, widget);
+    for (int i = 0; i < written && i < 3; ++i) failed |= GuardedWrite(device, kHandParameters[i], saved[i]) != 0;
+    if (failed) (void)DeviceError(device, widget);
 }
 
-bool Enter(GwCore* widget, ParaBase* base) {
+bool Enter(WindowCallContext& call, GwCore* widget) {
     PescoHandState& state = State();
-    if (PosHandRead(base, 280, &state.Saved280) != 0 || PosHandRead(base, 281, &state.Saved281) != 0 ||
-        PosHandRead(base, 260, &state.Saved260) != 0) {
-        DeviceError(base, widget);
+    WindowDevice device = call.Device();
+    if (PosHandRead(device, 280, &state.Saved280) != 0 || PosHandRead(device, 281, &state.Saved281) != 0 ||
+        PosHandRead(device, 260, &state.Saved260) != 0) {
+        (void)DeviceError(device, widget);
         return false;
     }
     const int numbers[] = {280, 281, 260, kPescoControlWord, kPescoPositioningWord, kPescoModeWord};
     const double values[] = {kHandValues[0], kHandValues[1], kHandValues[2], 0, 0, 0};
     for (int i = 0; i < 6; ++i) {
-        if (PosHandWrite(base, numbers[i], values[i]) != 0) {
-            const WindowCallContext call(widget);
-            DeviceError(base, widget);
-            if (Alive(call)) UndoEntering(base, widget, i);
+        if (PosHandWrite(device, numbers[i], values[i]) != 0) {
+            if (DeviceError(device, widget) != Answer::kChanged) UndoEntering(device, widget, i);
             return false;
         }
     }
@@ -211,17 +232,30 @@ bool Enter(GwCore* widget, ParaBase* base) {
 
 // Switches a running drive off: the window's enable in 231 and the control
 // word's in 551.
-void SwitchOff(ParaBase* base) {
-    PosHand5_DisableControl(base);
+void SwitchOff(WindowCallContext& call) {
+    (void)PosHand5_DisableControl(call);
+    WindowDevice device = call.Device();
     double word = 0.0;
-    if (PosHandRead(base, kPescoDriveControlWord, &word) == 0)
-        PosHandWrite(base, kPescoDriveControlWord, static_cast<double>(static_cast<uint32_t>(word) & ~1u));
+    if (PosHandRead(device, kPescoDriveControlWord, &word) == 0)
+        (void)PosHandWrite(device, kPescoDriveControlWord, static_cast<double>(static_cast<uint32_t>(word) & ~1u));
 }
 
-bool PollTick(GwCore* widget) {
-    const WindowCallContext call(widget);
+bool PollTick(WindowCallContext& call, GwCore* widget) {
     Main* main = call.GetMain();
     return widget != nullptr && main != nullptr && main->CheckTimerIntegrity(widget, true);
+}
+
+// Closes the call's window as its close key does, unless it is gone.
+void CloseCallWindow(WindowCallContext& call) {
+    if (call.WindowOpen() && call.Window() != nullptr) CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
+}
+
+// The leaving ends at a changed world or a declined box: the lock goes back
+// (the drive stays stoppable), a declined box closes the window.
+int EndLeaving(WindowCallContext& call, Answer answer) {
+    ReleaseLock();
+    if (answer != Answer::kChanged) CloseCallWindow(call);
+    return 1;
 }
 
 }  // namespace
@@ -275,23 +309,23 @@ bool PosHand5_IsHighSpeed(GwCore* widget) {
     return high->is_checked();
 }
 
-bool PosHand5_EnableControl(ParaBase* base) { return ControlBit(base, 0x1, 0xFFFFFFFF); }
-bool PosHand5_DisableControl(ParaBase* base) { return ControlBit(base, 0, 0xFFFE); }
-bool PosHand5_StopMotion(ParaBase* base) { return ControlBit(base, 0x4, 0xFFFFFFFF); }
+bool PosHand5_EnableControl(WindowCallContext& call) { return ControlBit(call, 0x1, 0xFFFFFFFF); }
+bool PosHand5_DisableControl(WindowCallContext& call) { return ControlBit(call, 0, 0xFFFE); }
+bool PosHand5_StopMotion(WindowCallContext& call) { return ControlBit(call, 0x4, 0xFFFFFFFF); }
 
 int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    if (!device.Present()) return 1;
     ReleaseIfWindowGone();
-    ParaBase* base = BaseOf(context);
     PescoHandState& state = State();
     // The flag is shared by the family's windows: a window refused below
     // must not take it from the window whose hand mode holds the lock.
     const bool heldElsewhere = state.Owner != 0 && state.Window.get() != widget->frame();
     if (!heldElsewhere) state.HandMode = false;
     GwRef<> frame(widget->frame());
-    const int driveState = PosHand5_GetDriveState(base);
+    const int driveState = DriveState(device);
     if (!Alive(call)) return 1;
     if (driveState >= 5 && driveState <= 8) {
         // The refusal offers the stop: the window's own (231) and the
@@ -299,7 +333,7 @@ int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
         const Answer stop =
             call.Question([widget] { return ShowQuestionMessage(kPosHandRunningStopQuestion, widget->frame()); });
         if (stop == Answer::kChanged) return 1;
-        if (stop == Answer::kYes) SwitchOff(base);
+        if (stop == Answer::kYes) SwitchOff(call);
         if (!Alive(call)) return 1;
         PosHandCloseWindow(widget);
         return 1;
@@ -307,7 +341,9 @@ int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
     int32_t owner = 0;
     while (owner == 0) owner = platform::NewToken();
     if (!TheParaWriteLock().Acquire(owner)) {
-        ShowErrorMessage(kPescoLockTakenMessage, widget->frame());
+        const Answer shown =
+            call.Confirm([widget] { return ShowErrorMessage(kPescoLockTakenMessage, widget->frame()); });
+        if (shown == Answer::kChanged) return 1;
         PosHandCloseWindow(widget);
         return 1;
     }
@@ -316,7 +352,7 @@ int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
     // The lock goes with the window; a window with a destroy binding of its
     // own gives it back at the next entering or state tick.
     if (frame->lookup_callback(GwCB_DESTROY) == nullptr) frame->set_callback(GwCB_DESTROY, ReleaseWithWindow);
-    if (!Enter(widget, base)) {
+    if (!Enter(call, widget)) {
         ReleaseLock();
         return 1;
     }
@@ -328,35 +364,33 @@ int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
 
 int CB_5_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
-    ParaBase* base = BaseOf(context);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    if (!device.Present()) return 1;
     PescoHandState& state = State();
-    GwCore* window = widget->frame();
     if (!state.HandMode) {
         // Without hand mode (its entering failed) the window may still have
         // switched the drive on: it is switched off, waiting a bounded time
         // for the drive to take it.
-        int driveState = PosHand5_GetDriveState(base);
+        int driveState = DriveState(device);
         for (int pass = 0; PescoHandKeysOf(driveState).Stop && pass < kPescoLeaveAskEvery; ++pass) {
-            if (!Alive(call) || !PosHand5_DisableControl(base)) break;
+            if (!Alive(call) || !PosHand5_DisableControl(call)) break;
             if (!call.Wait(kPescoLeavePassMs)) return 1;
-            driveState = PosHand5_GetDriveState(base);
+            driveState = DriveState(device);
         }
         if (!Alive(call)) return 1;
-        return CB_CloseDeviceWindow(window, nullptr, GwUD());
+        return CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
     }
-    int driveState = PosHand5_GetDriveState(base);
-    if (driveState == kPescoHandNoDevice && !ActiveDeviceError(kPosHandNoAnswer)) {
-        ReleaseLock();
-        if (call.WindowOpen()) CB_CloseDeviceWindow(window, nullptr, GwUD());
-        return 1;
+    int driveState = DriveState(device);
+    if (driveState == kPescoHandNoDevice && Alive(call)) {
+        const Answer go = ActiveDeviceError(call, kPosHandNoAnswer);
+        if (go != Answer::kYes) return EndLeaving(call, go);
     }
     if (DevicesUncoupled || !Alive(call)) {
         ReleaseLock();
         return 1;
     }
-    ActivMessage activity("", window);
+    ActivMessage activity("", call.Window());
     int pass = 0;
     while (PescoHandKeysOf(driveState).Stop) {
         if (DevicesUncoupled) {
@@ -367,43 +401,48 @@ int CB_5_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
         if (!call.Wait(kPescoLeavePassMs)) return ReleaseLock(), 1;
         if (++pass == kPescoLeaveAskEvery) {
             pass = 0;
-            double type = 0.0;
-            const int message =
-                base->ReadValueDouble(kDeviceTypeParameter, &type) != 0 ? kPosHandNoAnswer : kPosHandStillMoving;
-            if (!ActiveDeviceError(message)) {
-                ReleaseLock();
-                if (call.WindowOpen()) CB_CloseDeviceWindow(window, nullptr, GwUD());
-                return 1;
-            }
+            const DeviceResult<int> typeRead = device.Access([](ParaBase& base) {
+                double type = 0.0;
+                return base.ReadValueDouble(kDeviceTypeParameter, &type);
+            });
+            if (typeRead.Changed()) return ReleaseLock(), 1;
+            const Answer go = ActiveDeviceError(call, *typeRead != 0 ? kPosHandNoAnswer : kPosHandStillMoving);
+            if (go != Answer::kYes) return EndLeaving(call, go);
         }
-        if (!PosHand5_DisableControl(base) && !ActiveDeviceError(kPosHandNoAnswer)) {
-            ReleaseLock();
-            if (call.WindowOpen()) CB_CloseDeviceWindow(window, nullptr, GwUD());
-            return 1;
+        if (!PosHand5_DisableControl(call)) {
+            if (!Alive(call)) return ReleaseLock(), 1;
+            const Answer go = ActiveDeviceError(call, kPosHandNoAnswer);
+            if (go != Answer::kYes) return EndLeaving(call, go);
         }
         if (!Alive(call)) return ReleaseLock(), 1;
-        driveState = PosHand5_GetDriveState(base);
+        driveState = DriveState(device);
     }
     activity.SetMessageText(activity.GetActivMessageText(kPosHandRestoringActivity));
     if (!call.Wait(kPescoRestoreWaitMs)) return ReleaseLock(), 1;
     const int numbers[] = {kPescoControlWord, kPescoPositioningWord, 280, 281, 260};
     const double values[] = {0, 0, state.Saved280, state.Saved281, state.Saved260};
     for (int i = 0; i < 5; ++i) {
-        if (GuardedWrite(base, numbers[i], values[i]) != 0 && !DeviceError(base, widget)) return 1;
+        if (GuardedWrite(device, numbers[i], values[i]) != 0) {
+            const Answer go = DeviceError(device, widget);
+            if (go == Answer::kChanged) return ReleaseLock(), 1;
+            if (go != Answer::kYes) return 1;
+        }
         if (!Alive(call)) return ReleaseLock(), 1;
     }
     ReleaseLock();
-    CB_CloseDeviceWindow(window, nullptr, GwUD());
+    CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
     return 1;
 }
 
 int CB_5_PosHand_ControlStart(GwCore* widget, GwEvent*, GwUD) {
-    if (DeviceSetupContext* context = DeviceContextOf(widget)) PosHand5_EnableControl(BaseOf(context));
+    WindowCallContext call(widget);
+    if (call.Setup() != nullptr) (void)PosHand5_EnableControl(call);
     return 1;
 }
 
 int CB_5_PosHand_ControlStop(GwCore* widget, GwEvent*, GwUD) {
-    if (DeviceSetupContext* context = DeviceContextOf(widget)) PosHand5_DisableControl(BaseOf(context));
+    WindowCallContext call(widget);
+    if (call.Setup() != nullptr) (void)PosHand5_DisableControl(call);
     return 1;
 }
 
@@ -411,8 +450,9 @@ int CB_5_PosHand_TippPlus(GwCore* widget, GwEvent* event, GwUD) { return Jog(wid
 int CB_5_PosHand_TippMinus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, kJogMinusBit); }
 
 int CB5_LeaveTipp(GwCore* widget, GwEvent* event, GwUD) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
-    if (context == nullptr) return 1;
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     // The jog key's focus binding: only leaving the key ends the jog. The
     // key takes the focus as it is pressed, which must not end the jog it
     // starts.
@@ -421,30 +461,35 @@ int CB5_LeaveTipp(GwCore* widget, GwEvent* event, GwUD) {
     PescoHandState& state = State();
     state.Jogging = false;
     state.JogButton.reset();
-    if (GuardedWrite(BaseOf(context), kPescoPositioningWord, 0) != 0) return ActiveDeviceError(kPosHandDeviceError), 0;
+    WindowDevice device = call.Device();
+    if (GuardedWrite(device, kPescoPositioningWord, 0) != 0)
+        return (void)ActiveDeviceError(call, kPosHandDeviceError), 0;
     return 1;
 }
 
 int CB_5_PosHand_SetWayUnit(GwCore* widget, GwEvent*, GwUD) {
-    if (DeviceSetupContext* context = DeviceContextOf(widget)) PosHandSetUnit(widget, context, kPescoWayUnit);
+    WindowCallContext call(widget);
+    if (call.Setup() != nullptr) PosHandSetUnit(call, widget, kPescoWayUnit);
     return 1;
 }
 
 int CB_5_PosHand_PositionStart(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
-    if (context == nullptr) return 1;
-    ParaBase* base = BaseOf(context);
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     double word = PosHand_IsRelative(widget) ? 26 : 10;
     if (PosHand5_IsHighSpeed(widget)) word += 32;
-    if (GuardedWrite(base, kPescoPositioningWord, 0) != 0 ||
-        PosHandWrite(base, kPescoTargetPosition, PosHand_GetPositionWay(widget)) != 0 ||
-        GuardedWrite(base, kPescoPositioningWord, word) != 0)
-        DeviceError(base, widget);
+    if (GuardedWrite(device, kPescoPositioningWord, 0) != 0 ||
+        PosHandWrite(device, kPescoTargetPosition, PosHand_GetPositionWay(widget)) != 0 ||
+        GuardedWrite(device, kPescoPositioningWord, word) != 0)
+        (void)DeviceError(device, widget);
     return 1;
 }
 
 int CB_5_PosHand_PositionStop(GwCore* widget, GwEvent*, GwUD) {
-    if (DeviceSetupContext* context = DeviceContextOf(widget)) PosHand5_StopMotion(BaseOf(context));
+    WindowCallContext call(widget);
+    if (call.Setup() != nullptr) (void)PosHand5_StopMotion(call);
     return 1;
 }
 int CB_5_PosHand_StopRef(GwCore* widget, GwEvent* event, GwUD userData) {
@@ -456,56 +501,55 @@ int CB_5_PosHand_StopSet(GwCore* widget, GwEvent* event, GwUD userData) {
 
 int CB_5_PosHand_StartRef(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
-    ParaBase* base = BaseOf(context);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     double before = 0.0;
-    if (PosHandRead(base, kPescoPositioningWord, &before) != 0) {
-        DeviceError(base, widget);
+    if (PosHandRead(device, kPescoPositioningWord, &before) != 0) {
+        (void)DeviceError(device, widget);
         return 1;
     }
     const uint32_t word = static_cast<uint32_t>(before) & 0xFFFE;
-    if (GuardedWrite(base, kPescoPositioningWord, word) != 0) {
-        DeviceError(base, widget);
+    if (GuardedWrite(device, kPescoPositioningWord, word) != 0) {
+        (void)DeviceError(device, widget);
         return 1;
     }
     // A window closed during the edge's wait has left the hand mode, and no
     // homing starts; nor on a changed device.
     if (!call.Wait(kPescoEdgeMs)) return 1;
-    if (GuardedWrite(base, kPescoPositioningWord, word | kHomingBit) != 0) DeviceError(base, widget);
+    if (GuardedWrite(device, kPescoPositioningWord, word | kHomingBit) != 0) (void)DeviceError(device, widget);
     return 1;
 }
 
 int CB_5_PosHand_RefTimer(GwCore* widget, GwEvent*, GwUD) {
-    if (!PollTick(widget)) return 1;
+    WindowCallContext call(widget);
+    if (!PollTick(call, widget)) return 1;
     widget->stop_timer();
     PescoHandState& state = State();
     state.HomingTimer.Widget = GwRef<>(widget);
     PollTimerRestartAtEnd restart(state.HomingTimer);
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
-    if (GwCore* shown = widget->frame()->frame_child(kPescoHomingValueName)) ShowWidgetValue(BaseOf(context), shown);
+    if (call.Setup() == nullptr) return 1;
+    if (GwCore* shown = widget->frame()->frame_child(kPescoHomingValueName))
+        (void)call.Device().Access([shown](ParaBase& base) { return ShowWidgetValue(&base, shown); });
     return 1;
 }
 
 int CB_5_PosHand_TeachIn(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
-    if (context == nullptr) return 1;
-    ParaBase* base = BaseOf(context);
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
     double position = 0.0;
-    if (PosHandRead(base, kPescoActualPosition, &position) != 0) {
-        DeviceError(base, widget);
+    if (PosHandRead(device, kPescoActualPosition, &position) != 0) {
+        (void)DeviceError(device, widget);
         return 1;
     }
-    const int index = TableIndex(widget, base);
+    const int index = TableIndex(call, widget);
     if (index < 0) return 1;
-    const int result = base->IsOnline() ? base->WriteValueDouble(kPescoPositionTable, position, index)
-                                        : base->SetValueDouble(kPescoPositionTable, position, index);
-    if (result != 0) {
-        DeviceError(base, widget);
+    if (device.Store(kPescoPositionTable, position, index).Code() != 0) {
+        (void)DeviceError(device, widget);
         return 1;
     }
-    WindowHandler& windows = WindowCallContext(widget).Windows();
+    WindowHandler& windows = call.Windows();
     std::vector<GwRef<>> views;
     for (GwCore* w = windows.First(); w != nullptr; w = windows.Next()) {
         if (w->name().find(kPescoTableViewMark) != std::string::npos) views.emplace_back(w);
@@ -518,34 +562,35 @@ int CB_5_PosHand_TeachIn(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_5_PosHand_StartNext(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
-    if (context == nullptr) return 1;
-    const int index = TableIndex(widget, BaseOf(context));
-    if (index >= 0) ChangeBits(BaseOf(context), widget, NextEntry, index);
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
+    const int index = TableIndex(call, widget);
+    WindowDevice device = call.Device();
+    if (index >= 0) (void)ChangeBits(device, widget, NextEntry, index);
     return 1;
 }
 
 int CB_5_PosHand_StartSet(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
-    ParaBase* base = BaseOf(context);
-    const int index = TableIndex(widget, base);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    const int index = TableIndex(call, widget);
     if (index < 0) return 1;
     double before = 0.0;
-    if (PosHandRead(base, kPescoPositioningWord, &before) != 0) {
-        DeviceError(base, widget);
+    if (PosHandRead(device, kPescoPositioningWord, &before) != 0) {
+        (void)DeviceError(device, widget);
         return 1;
     }
     const uint32_t word = SetEntry(static_cast<uint32_t>(before), index) & 0xFFFF;
-    if (GuardedWrite(base, kPescoPositioningWord, word) != 0) {
-        DeviceError(base, widget);
+    if (GuardedWrite(device, kPescoPositioningWord, word) != 0) {
+        (void)DeviceError(device, widget);
         return 1;
     }
     // A window closed during the edge's wait has left the hand mode, and no
     // positioning starts; nor on a changed device.
     if (!call.Wait(kPescoEdgeMs)) return 1;
-    if (GuardedWrite(base, kPescoPositioningWord, word | kStartEdgeBit) != 0) DeviceError(base, widget);
+    if (GuardedWrite(device, kPescoPositioningWord, word | kStartEdgeBit) != 0) (void)DeviceError(device, widget);
     return 1;
 }
 
@@ -563,32 +608,32 @@ int CB_5_PosHand_ActivateTabMode(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_5_CheckControlState(GwCore* widget, GwEvent*, GwUD) {
-    if (!PollTick(widget)) return 1;
+    WindowCallContext call(widget);
+    if (!PollTick(call, widget)) return 1;
     widget->stop_timer();
     PescoHandState& state = State();
     state.ControlTimer.Widget = GwRef<>(widget);
     PollTimerRestartAtEnd restart(state.ControlTimer);
     ReleaseIfWindowGone();
-    WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
-    const int driveState = PosHand5_GetDriveState(BaseOf(context));
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    const int driveState = DriveState(device);
     if (!Alive(call)) return 1;
     const PescoHandKeys keys = PescoHandKeysOf(driveState);
     if (GwCore* start = widget->frame()->frame_child(kPescoStartKeyName)) start->set_sensitive(keys.Start);
     if (GwCore* stop = widget->frame()->frame_child(kPescoStopKeyName)) stop->set_sensitive(keys.Stop);
-    if (driveState == 2) GuardedWrite(BaseOf(context), kPescoControlWord, 0);
+    if (driveState == 2) (void)GuardedWrite(device, kPescoControlWord, 0);
     return 1;
 }
 
 int CB_5_PosHand_ShowState(GwCore* widget, GwEvent*, GwUD) {
-    if (!PollTick(widget)) return 1;
+    WindowCallContext call(widget);
+    if (!PollTick(call, widget)) return 1;
     widget->stop_timer();
     PescoHandState& state = State();
     state.StateTimer.Widget = GwRef<>(widget);
     state.StateTimer.Restart();
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 1;
+    if (call.Setup() == nullptr) return 1;
     struct Led {
         const char* name;
         int source;
@@ -608,14 +653,15 @@ int CB_5_PosHand_ShowState(GwCore* widget, GwEvent*, GwUD) {
     if (index == nullptr) return 1;
     for (const Led& led : kLeds)
         if (frame->frame_child(led.name) == nullptr) return 1;
-    ParaBase* base = BaseOf(context);
+    WindowDevice device = call.Device();
     double status = 0.0;
     double drive = 0.0;
-    if (PosHandRead(base, kPescoStatusWord, &status) != 0 || PosHandRead(base, kPescoDriveStatus, &drive) != 0) {
+    if (PosHandRead(device, kPescoStatusWord, &status) != 0 || PosHandRead(device, kPescoDriveStatus, &drive) != 0) {
+        if (!Alive(call)) return 1;
         // Said once: the LEDs stay as they are until the window opens again,
         // rather than a box on every tick that buries the window's keys.
         widget->stop_timer();
-        DeviceError(base, widget);
+        (void)DeviceError(device, widget);
         return 1;
     }
     const auto statusWord = static_cast<uint32_t>(status);

@@ -13,6 +13,7 @@
 
 class GwCore;
 class ParaBase;
+class WindowCallContext;
 struct GwEvent;
 
 inline constexpr int kPescoControlWord = 231;
@@ -51,9 +52,11 @@ PescoHandKeys PescoHandKeysOf(int state);
 
 int PosHand5_GetDriveState(ParaBase* base);
 bool PosHand5_IsHighSpeed(GwCore* widget);
-bool PosHand5_EnableControl(ParaBase* base);
-bool PosHand5_DisableControl(ParaBase* base);
-bool PosHand5_StopMotion(ParaBase* base);
+// Set or clear bits of 231 through the call's device; false after a failure
+// (shown as the active device's error 5, unless the world changed).
+bool PosHand5_EnableControl(WindowCallContext& call);
+bool PosHand5_DisableControl(WindowCallContext& call);
+bool PosHand5_StopMotion(WindowCallContext& call);
 
 // All take the calling widget and return 1 (the jog keys 0 after an error).
 int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent* event, GwUD userData);

@@ -18,10 +18,8 @@
 #include "app/services/wait.h"
 #include "bus/base/basic_bus.h"
 #include "devicewin/services/device_window.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/manual_positioning/manual_positioning.h"
 #include "families/manual_positioning/manual_positioning_ruvex_testing.h"
-#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_combo.h"
@@ -74,9 +72,16 @@ constexpr uint16_t kBusCommandRefused = 19;
 
 const platform::ResetHook kResetRuvexHandState([] { State() = RuvexHandState{}; });
 
-ParaBase* BaseOf(DeviceSetupContext* context) { return context->Base.get(); }
+// Device error 5 over the window: kChanged (no box) once the call's world
+// changed.
+Answer DeviceError(WindowDevice& device, GwCore* widget) {
+    return device.DeviceError(kPosHandDeviceError, widget->frame());
+}
 
-bool DeviceError(ParaBase* base, GwCore* widget) { return ShowDeviceError(kPosHandDeviceError, base, widget->frame()); }
+// A main error over the call's window that goes on or cancels.
+Answer ErrorBox(WindowCallContext& call, int number) {
+    return call.Confirm([&call, number] { return ShowErrorMessage(number, call.Window()); });
+}
 
 // Whether the call's window, setup context and device are still the ones it
 // started with: after a wait, what changed ends the step as a closed window
@@ -85,48 +90,64 @@ bool Alive(const WindowCallContext& call) { return call.Unchanged(); }
 
 bool HandStop(int state) { return state >= 0 && state < 14 && kRuvexHandKeys[static_cast<size_t>(state)].Stop; }
 
-bool Present771(ParaBase* base) { return base->IsPresent(kRuvexOptionalHandParameter); }
+bool Present771(WindowDevice& device) {
+    const DeviceResult<bool> present =
+        device.Access([](ParaBase& base) { return base.IsPresent(kRuvexOptionalHandParameter); });
+    return present.Ok() && *present;
+}
+
+// The drive state through the call's device; kRuvexHandNoDevice once the
+// world changed (the caller checks it).
+int DriveState(WindowDevice& device) {
+    const DeviceResult<int> state = device.Access([](ParaBase& base) { return PosHand4_GetDriveState(&base); });
+    return state.Changed() ? kRuvexHandNoDevice : *state;
+}
 
 // Writes the saved values back that the entering changed; one failure shows
 // device error 5, the others stay quiet.
-void UndoEntering(ParaBase* base, GwCore* widget, int written) {
+void UndoEntering(WindowDevice& device, GwCore* widget, int written) {
     const RuvexHandState& state = State();
     const int numbers[] = {kSaved280, kSaved260, kRuvexOptionalHandParameter};
     const double values[] = {state.Saved280, state.Saved260, state.Saved771};
     bool failed = false;
-    for (int i = 0; i < written; ++i) failed |= PosHandWrite(base, numbers[i], values[i]) != 0;
-    if (failed) DeviceError(base, widget);
+    for (int i = 0; i < written; ++i) failed |= PosHandWrite(device, numbers[i], values[i]) != 0;
+    if (failed) (void)DeviceError(device, widget);
 }
 
 std::string Whole(double value) { return std::to_string(static_cast<long>(std::trunc(value))); }
 
-void SendOrClose(GwCore* widget, const std::string& command) {
-    if (!PosHand4_SendCommand(widget, command)) PosHandCloseWindow(widget);
+// Sends the command; a failure the user declines closes the window, unless
+// the world changed meanwhile.
+void SendOrClose(WindowCallContext& call, GwCore* widget, const std::string& command) {
+    if (!PosHand4_SendCommand(call, widget, command) && Alive(call)) PosHandCloseWindow(widget);
 }
 
 int Jog(GwCore* widget, GwEvent* event, const char* direction) {
-    if (widget == nullptr || event == nullptr || DeviceContextOf(widget) == nullptr) return 1;
+    if (widget == nullptr || event == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     RuvexHandState& state = State();
     if (event->reason == GwBUTTON_DOWN) {
-        const std::string command = std::string("GO V") + direction + Whole(PosHand4_GetJogSpeed(widget));
+        const std::string command = std::string("GO V") + direction + Whole(PosHand4_GetJogSpeed(call, widget));
+        if (!Alive(call)) return 1;
         state.Jogging = true;
         state.JogButton = GwRef<>(widget);
-        SendOrClose(widget, command);
+        SendOrClose(call, widget, command);
     } else if (event->reason == GwBUTTON_UP) {
         state.Jogging = false;
         state.JogButton = GwRef<>();
-        SendOrClose(widget, kRuvexStopCommand);
+        SendOrClose(call, widget, kRuvexStopCommand);
     }
     return 1;
 }
 
-int ShowSpeed(GwCore* widget, int number) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+int ShowSpeed(WindowCallContext& call, GwCore* widget, int number) {
     auto* toggle = dynamic_cast<GwToggle*>(widget);
-    if (context == nullptr || toggle == nullptr || !toggle->is_checked()) return 1;
+    if (call.Setup() == nullptr || toggle == nullptr || !toggle->is_checked()) return 1;
+    WindowDevice device = call.Device();
     double speed = 0.0;
-    if (PosHandRead(BaseOf(context), number, &speed) != 0) {
-        if (!DeviceError(BaseOf(context), widget)) PosHandCloseWindow(widget);
+    if (PosHandRead(device, number, &speed) != 0) {
+        if (DeviceError(device, widget) == Answer::kCancel) PosHandCloseWindow(widget);
         return 1;
     }
     if (auto* edit = widget->frame()->frame_child<GwEdit>(kPosHandUserSpeedName)) {
@@ -136,80 +157,97 @@ int ShowSpeed(GwCore* widget, int number) {
     return 1;
 }
 
-// The fault reset when the drive went from its fault state 1 to 9.
-void ResetFault(ParaBase* base) {
-    double value = 0.0;
-    if (base->ReadValueDouble(kRuvexControlWord, &value) != 0) return;
-    const auto raw = static_cast<uint32_t>(value);
-    base->WriteValueDouble(kRuvexControlWord, static_cast<double>(raw & ~0x80u));
-    base->WriteValueDouble(kRuvexControlWord, static_cast<double>(raw | static_cast<uint32_t>(kFaultResetBit)));
-    PosHand4_DriveStop(base);
+// The stop by the window's rule on a base lent for one access.
+void StopOn(ParaBase& base) {
+    if (base.IsOnline())
+        base.WriteValueDouble(kRuvexControlWord, 0);
+    else
+        base.SetValueDouble(kRuvexControlWord, 0);
 }
 
-// Step 5 to 8 of entering; false when the window closed or stays without
-// hand mode.
-void EnterWithValues(GwCore* widget, ParaBase* base) {
+// The fault reset when the drive went from its fault state 1 to 9.
+void ResetFault(ParaBase& base) {
+    double value = 0.0;
+    if (base.ReadValueDouble(kRuvexControlWord, &value) != 0) return;
+    const auto raw = static_cast<uint32_t>(value);
+    base.WriteValueDouble(kRuvexControlWord, static_cast<double>(raw & ~0x80u));
+    base.WriteValueDouble(kRuvexControlWord, static_cast<double>(raw | static_cast<uint32_t>(kFaultResetBit)));
+    StopOn(base);
+}
+
+// Step 5 to 8 of entering; the window stays without hand mode when a step
+// fails, and nothing more happens once the call's world changed.
+void EnterWithValues(WindowCallContext& call, GwCore* widget) {
     RuvexHandState& state = State();
-    const bool has771 = Present771(base);
-    if (PosHandRead(base, kSaved280, &state.Saved280) != 0 || PosHandRead(base, kSaved260, &state.Saved260) != 0 ||
-        (has771 && PosHandRead(base, kRuvexOptionalHandParameter, &state.Saved771) != 0)) {
-        DeviceError(base, widget);
+    WindowDevice device = call.Device();
+    const bool has771 = Present771(device);
+    if (!Alive(call)) return;
+    if (PosHandRead(device, kSaved280, &state.Saved280) != 0 || PosHandRead(device, kSaved260, &state.Saved260) != 0 ||
+        (has771 && PosHandRead(device, kRuvexOptionalHandParameter, &state.Saved771) != 0)) {
+        (void)DeviceError(device, widget);
         return;
     }
     const int numbers[] = {kSaved280, kSaved260, kRuvexOptionalHandParameter};
     const double values[] = {kHand280, kHand260, 0.0};
     const int count = has771 ? 3 : 2;
     for (int i = 0; i < count; ++i) {
-        if (PosHandWrite(base, numbers[i], values[i]) != 0) {
-            const WindowCallContext call(widget);
-            DeviceError(base, widget);
-            if (Alive(call)) UndoEntering(base, widget, i);
+        if (PosHandWrite(device, numbers[i], values[i]) != 0) {
+            if (DeviceError(device, widget) != Answer::kChanged) UndoEntering(device, widget, i);
             return;
         }
     }
     state.HandMode = true;
-    const WindowCallContext call(widget);
-    if (!PosHand4_SendCommand(widget, kRuvexEnterCommand)) {
+    if (!PosHand4_SendCommand(call, widget, kRuvexEnterCommand)) {
         state.HandMode = false;
         if (!Alive(call)) return;
-        UndoEntering(base, widget, count);
+        UndoEntering(device, widget, count);
         PosHandCloseWindow(widget);
         return;
     }
     if (!Alive(call)) return;
     if (auto* low = widget->frame()->frame_child<GwToggle>(kPosHandLowSpeedName)) {
         low->set_value(1);
-        CB_4_PosHand_ShowLowSpeed(low, nullptr, GwUD());
+        ShowSpeed(call, low, kRuvexLowJogSpeed);
     }
 }
 
-// The leaving's wait for standstill; false when the window closed or the
-// leaving ends here.
-bool AwaitStandstill(GwCore* frameWidget, ParaBase* base, int state, ActivMessage& activity) {
-    WindowCallContext call(frameWidget);
+// Closes the call's window as its close key does, unless it is gone.
+void CloseCallWindow(WindowCallContext& call) {
+    if (call.WindowOpen() && call.Window() != nullptr) CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
+}
+
+// The leaving's wait for standstill; false when the window closed, the
+// world changed or the leaving ends here.
+bool AwaitStandstill(WindowCallContext& call, int state, ActivMessage& activity) {
+    WindowDevice device = call.Device();
     int pass = 0;
     while (HandStop(state)) {
         activity.SetMessageText(activity.GetActivMessageText(kPosHandWaitingActivity));
         if (!call.Wait(kRuvexLeavePassMs)) return false;
         if (++pass == kRuvexLeaveAskEvery) {
-            double type = 0.0;
-            const int message =
-                base->ReadValueDouble(kDeviceTypeParameter, &type) != 0 ? kPosHandNoAnswer : kPosHandStillMoving;
-            if (!ShowErrorMessage(message, frameWidget)) {
-                if (call.WindowOpen()) CB_CloseDeviceWindow(frameWidget, nullptr, GwUD());
+            const DeviceResult<int> typeRead = device.Access([](ParaBase& base) {
+                double type = 0.0;
+                return base.ReadValueDouble(kDeviceTypeParameter, &type);
+            });
+            if (typeRead.Changed()) return false;
+            const Answer go = ErrorBox(call, *typeRead != 0 ? kPosHandNoAnswer : kPosHandStillMoving);
+            if (go == Answer::kChanged) return false;
+            if (go != Answer::kYes) {
+                CloseCallWindow(call);
                 return false;
             }
-            if (!Alive(call)) return false;
             pass = 0;
         }
-        if (!PosHand4_DriveStop(base)) {
-            if (!ShowErrorMessage(kPosHandNoAnswer, frameWidget)) {
-                if (call.WindowOpen()) CB_CloseDeviceWindow(frameWidget, nullptr, GwUD());
+        if (!PosHand4_DriveStop(device)) {
+            if (!Alive(call)) return false;
+            const Answer go = ErrorBox(call, kPosHandNoAnswer);
+            if (go == Answer::kChanged) return false;
+            if (go != Answer::kYes) {
+                CloseCallWindow(call);
                 return false;
             }
-            if (!Alive(call)) return false;
         }
-        state = PosHand4_GetDriveState(base);
+        state = DriveState(device);
         if (!Alive(call)) return false;
     }
     return true;
@@ -235,54 +273,57 @@ int PosHand4_GetDriveState(ParaBase* base) {
     if (state > kRuvexHandUnknown) return kRuvexHandUnknown;
     if (state > kLastDriveState) return state;
     RuvexHandState& hand = State();
-    if (hand.LastDriveState == kStateFault && state == kStateFaultCleared) ResetFault(base);
+    if (hand.LastDriveState == kStateFault && state == kStateFaultCleared) ResetFault(*base);
     hand.LastDriveState = state;
     return state;
 }
 
-bool PosHand4_DriveStart(ParaBase* base) {
-    return PosHandWrite(base, kRuvexControlWord, 0) == 0 && PosHandWrite(base, kRuvexControlWord, 1) == 0;
+bool PosHand4_DriveStart(WindowDevice& device) {
+    return PosHandWrite(device, kRuvexControlWord, 0) == 0 && PosHandWrite(device, kRuvexControlWord, 1) == 0;
 }
 
-bool PosHand4_DriveStop(ParaBase* base) { return PosHandWrite(base, kRuvexControlWord, 0) == 0; }
+bool PosHand4_DriveStop(WindowDevice& device) { return PosHandWrite(device, kRuvexControlWord, 0) == 0; }
 
-bool PosHand4_SendCommand(GwCore* widget, const std::string& command) {
-    DeviceSetupContext* context = widget != nullptr ? DeviceContextOf(widget) : nullptr;
-    if (context == nullptr) return true;
-    ParaBase* base = BaseOf(context);
-    const int result = PosHandWriteText(base, kRuvexCommandParameter, command);
+bool PosHand4_SendCommand(WindowCallContext& call, GwCore* widget, const std::string& command) {
+    if (widget == nullptr || call.Setup() == nullptr) return true;
+    WindowDevice device = call.Device();
+    const int result = PosHandWriteText(device, kRuvexCommandParameter, command);
     if (result == 0) return true;
-    DataBus* bus = base->GetBus();
-    if ((result == kBaseDeviceRefused || result == kBaseDeviceError) && bus != nullptr &&
-        bus->GetLastError() == kBusCommandRefused) {
+    if (!Alive(call)) return false;
+    const DeviceResult<uint16_t> busError = device.Access([](ParaBase& base) -> uint16_t {
+        DataBus* bus = base.GetBus();
+        return bus != nullptr ? bus->GetLastError() : 0;
+    });
+    if (busError.Changed()) return false;
+    if ((result == kBaseDeviceRefused || result == kBaseDeviceError) && *busError == kBusCommandRefused) {
         char text[kMessageTextSize] = {};
         char key[16];
         std::snprintf(key, sizeof key, "MN_%05d", kRuvexCommandRefusedMessage);
         GetMessageText(text, "Main-Messages", key, kMessageTextSize);
         const std::string shown = std::string(text) + " \"" + command + "\"";
-        return ShowErrorText(shown.c_str(), widget->frame());
+        return call.Confirm([&shown, widget] { return ShowErrorText(shown.c_str(), widget->frame()); }) == Answer::kYes;
     }
-    return DeviceError(base, widget);
+    return DeviceError(device, widget) == Answer::kYes;
 }
 
-double PosHand4_GetJogSpeed(GwCore* widget) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
-    if (context == nullptr) return 0.0;
+double PosHand4_GetJogSpeed(WindowCallContext& call, GwCore* widget) {
+    if (call.Setup() == nullptr) return 0.0;
     GwCore* frame = widget->frame();
     auto* low = frame->frame_child<GwToggle>(kPosHandLowSpeedName);
     auto* high = frame->frame_child<GwToggle>(kPosHandHighSpeedName);
     auto* user = frame->frame_child<GwToggle>(kPosHandUserSpeedToggleName);
     GwCore* userSpeed = frame->frame_child(kPosHandUserSpeedName);
     if (low == nullptr || high == nullptr || user == nullptr || userSpeed == nullptr) {
-        ShowErrorMessage(kPosHandMissingWidgets, frame);
+        (void)call.Confirm([frame] { return ShowErrorMessage(kPosHandMissingWidgets, frame); });
         return 0.0;
     }
     if (user->is_checked() && !low->is_checked() && !high->is_checked()) return std::atof(userSpeed->text().c_str());
     // With none checked the low speed holds, the one the entering selects.
     const int number = !low->is_checked() && high->is_checked() ? kRuvexHighJogSpeed : kRuvexLowJogSpeed;
+    WindowDevice device = call.Device();
     double speed = 0.0;
-    if (PosHandRead(BaseOf(context), number, &speed) != 0) {
-        DeviceError(BaseOf(context), widget);
+    if (PosHandRead(device, number, &speed) != 0) {
+        (void)DeviceError(device, widget);
         return 0.0;
     }
     return speed;
@@ -290,11 +331,11 @@ double PosHand4_GetJogSpeed(GwCore* widget) {
 
 int CB_4_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
-    ParaBase* base = BaseOf(context);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    if (!device.Present()) return 1;
     State().HandMode = false;
-    const int state = PosHand4_GetDriveState(base);
+    const int state = DriveState(device);
     if (!Alive(call)) return 1;
     if (state == 3 || state == 4 || state == 6 || state == 11) {
         // The refusal offers the window's own stop: a drive some other
@@ -302,74 +343,79 @@ int CB_4_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
         const Answer stop =
             call.Question([widget] { return ShowQuestionMessage(kPosHandRunningStopQuestion, widget->frame()); });
         if (stop == Answer::kChanged) return 1;
-        if (stop == Answer::kYes) PosHand4_DriveStop(base);
+        if (stop == Answer::kYes) (void)PosHand4_DriveStop(device);
         if (!Alive(call)) return 1;
         PosHandCloseWindow(widget);
         return 1;
     }
     double gate = 0.0;
-    if (PosHandRead(base, kRuvexHandModeGate, &gate) != 0) {
-        DeviceError(base, widget);
+    if (PosHandRead(device, kRuvexHandModeGate, &gate) != 0) {
+        if (DeviceError(device, widget) == Answer::kChanged) return 1;
         PosHandCloseWindow(widget);
         return 1;
     }
     if (gate != 0.0 && gate != 1.0) {
-        if (Main* main = call.GetMain())
-            main->ShowActiveDeviceError(kRuvexHandModeForbiddenMessage, call.GetMainWindow());
+        if (Main* main = call.GetMain()) {
+            const Answer shown = call.Confirm([main, &call] {
+                return main->ShowActiveDeviceError(kRuvexHandModeForbiddenMessage, call.GetMainWindow());
+            });
+            if (shown == Answer::kChanged) return 1;
+        }
         PosHandCloseWindow(widget);
         return 1;
     }
-    const std::optional<bool> risk = call.Ask([widget] { return ShowRiskNoteManualMode(widget->frame()); });
-    if (!risk) return 1;
-    if (!*risk) {
+    const Answer risk = call.Confirm([widget] { return ShowRiskNoteManualMode(widget->frame()); });
+    if (risk == Answer::kChanged) return 1;
+    if (risk != Answer::kYes) {
         PosHandCloseWindow(widget);
         return 1;
     }
-    EnterWithValues(widget, base);
+    EnterWithValues(call, widget);
     return 1;
 }
 
 int CB_4_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
-    ParaBase* base = BaseOf(context);
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    if (!device.Present()) return 1;
     RuvexHandState& state = State();
-    GwCore* window = widget->frame();
     if (!state.HandMode) {
         // Without hand mode (its entering failed) the window may still have
         // switched the drive on: it is stopped as the leaving stops it.
-        const int driveState = PosHand4_GetDriveState(base);
+        const int driveState = DriveState(device);
         if (!Alive(call)) return 1;
         if (HandStop(driveState) && driveState != kRuvexHandNoDevice && driveState != kRuvexHandUnknown) {
-            ActivMessage activity("", window);
-            if (!AwaitStandstill(window, base, driveState, activity)) return 1;
+            ActivMessage activity("", call.Window());
+            if (!AwaitStandstill(call, driveState, activity)) return 1;
         }
-        return CB_CloseDeviceWindow(window, nullptr, GwUD());
+        return CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
     }
-    const int driveState = PosHand4_GetDriveState(base);
+    const int driveState = DriveState(device);
     if (driveState == kRuvexHandNoDevice && Alive(call)) {
-        if (!ShowErrorMessage(kPosHandNoAnswer, window)) {
-            if (call.WindowOpen()) CB_CloseDeviceWindow(window, nullptr, GwUD());
+        const Answer go = ErrorBox(call, kPosHandNoAnswer);
+        if (go == Answer::kChanged) return 1;
+        if (go != Answer::kYes) {
+            CloseCallWindow(call);
             return 1;
         }
     }
     if (!Alive(call)) return 1;
-    ActivMessage activity("", window);
-    if (!AwaitStandstill(window, base, driveState, activity)) return 1;
+    ActivMessage activity("", call.Window());
+    if (!AwaitStandstill(call, driveState, activity)) return 1;
     activity.SetMessageText(activity.GetActivMessageText(kPosHandRestoringActivity));
-    PosHand4_SendCommand(widget, kRuvexLeaveCommand);
+    (void)PosHand4_SendCommand(call, widget, kRuvexLeaveCommand);
     if (!Alive(call)) return 1;
-    if (PosHandWrite(base, kSaved280, state.Saved280) != 0 || PosHandWrite(base, kSaved260, state.Saved260) != 0) {
-        DeviceError(base, widget);
-        if (!Alive(call)) return 1;
+    if (PosHandWrite(device, kSaved280, state.Saved280) != 0 || PosHandWrite(device, kSaved260, state.Saved260) != 0) {
+        if (DeviceError(device, widget) == Answer::kChanged) return 1;
     }
-    if (Present771(base) && PosHandWrite(base, kRuvexOptionalHandParameter, state.Saved771) != 0) {
-        DeviceError(base, widget);
+    if (Present771(device) && PosHandWrite(device, kRuvexOptionalHandParameter, state.Saved771) != 0) {
+        (void)DeviceError(device, widget);
         return 1;
     }
+    if (!Alive(call)) return 1;
     state.HandMode = false;
-    CB_CloseDeviceWindow(window, nullptr, GwUD());
+    CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
     return 1;
 }
 
@@ -377,79 +423,104 @@ int CB_4_PosHand_TippPlus(GwCore* widget, GwEvent* event, GwUD) { return Jog(wid
 int CB_4_PosHand_TippMinus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, "-"); }
 
 int CB_4_PosHand_PositionStart(GwCore* widget, GwEvent*, GwUD) {
-    if (widget == nullptr || DeviceContextOf(widget) == nullptr) return 1;
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     const std::string command = std::string(PosHand_IsRelative(widget) ? "GOR" : "GOA") +
-                                Whole(PosHand_GetPositionWay(widget)) + "V" + Whole(PosHand4_GetJogSpeed(widget));
-    SendOrClose(widget, command);
+                                Whole(PosHand_GetPositionWay(widget)) + "V" + Whole(PosHand4_GetJogSpeed(call, widget));
+    if (!Alive(call)) return 1;
+    SendOrClose(call, widget, command);
     return 1;
 }
 
 int CB_4_PosHand_PositionStop(GwCore* widget, GwEvent*, GwUD) {
-    if (widget != nullptr && DeviceContextOf(widget) != nullptr) SendOrClose(widget, kRuvexStopCommand);
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() != nullptr) SendOrClose(call, widget, kRuvexStopCommand);
     return 1;
 }
 
 int CB_4_PosHand_StartRef(GwCore* widget, GwEvent*, GwUD) {
-    if (widget != nullptr && DeviceContextOf(widget) != nullptr) SendOrClose(widget, kRuvexHomingCommand);
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() != nullptr) SendOrClose(call, widget, kRuvexHomingCommand);
     return 1;
 }
 
 int CB_4_PosHand_SetCommand(GwCore* widget, GwEvent*, GwUD) {
-    if (widget == nullptr || DeviceContextOf(widget) == nullptr) return 1;
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     auto* box = widget->frame()->frame_child<GwCombo>(kRuvexCommandBoxName);
     if (box == nullptr || box->text().empty()) return 1;
     const std::string command = box->text();
     GwRef<> alive(box);
-    if (!PosHand4_SendCommand(widget, command)) {
-        PosHandCloseWindow(widget);
+    if (!PosHand4_SendCommand(call, widget, command)) {
+        if (Alive(call)) PosHandCloseWindow(widget);
         return 1;
     }
-    if (alive.get() == nullptr) return 1;
+    if (alive.get() == nullptr || !Alive(call)) return 1;
     if (box->item_text(0) != command) box->insert(command, 0);
     box->set_text("");
     return 1;
 }
 
 int CB_4_PosHand_SetWayUnit(GwCore* widget, GwEvent*, GwUD) {
-    if (DeviceSetupContext* context = DeviceContextOf(widget)) PosHandSetUnit(widget, context, kRuvexWayUnit);
+    WindowCallContext call(widget);
+    if (call.Setup() != nullptr) PosHandSetUnit(call, widget, kRuvexWayUnit);
     return 1;
 }
 
 int CB_4_PosHand_SetSpeedUnit(GwCore* widget, GwEvent*, GwUD) {
-    if (DeviceSetupContext* context = DeviceContextOf(widget)) PosHandSetUnit(widget, context, kRuvexSpeedUnit);
+    WindowCallContext call(widget);
+    if (call.Setup() != nullptr) PosHandSetUnit(call, widget, kRuvexSpeedUnit);
     return 1;
 }
 
-int CB_4_PosHand_ShowHighSpeed(GwCore* widget, GwEvent*, GwUD) { return ShowSpeed(widget, kRuvexHighJogSpeed); }
-int CB_4_PosHand_ShowLowSpeed(GwCore* widget, GwEvent*, GwUD) { return ShowSpeed(widget, kRuvexLowJogSpeed); }
+int CB_4_PosHand_ShowHighSpeed(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return ShowSpeed(call, widget, kRuvexHighJogSpeed);
+}
+int CB_4_PosHand_ShowLowSpeed(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    return ShowSpeed(call, widget, kRuvexLowJogSpeed);
+}
 
 int CB_4_PosHand_ShowUserSpeed(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
     auto* toggle = dynamic_cast<GwToggle*>(widget);
-    if (DeviceContextOf(widget) == nullptr || toggle == nullptr || !toggle->is_checked()) return 1;
+    if (call.Setup() == nullptr || toggle == nullptr || !toggle->is_checked()) return 1;
     if (auto* edit = widget->frame()->frame_child<GwEdit>(kPosHandUserSpeedName)) edit->set_read_only(false);
     return 1;
 }
 
 int CB_4_PosHand_ShowRefType(GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = DeviceContextOf(widget);
+    WindowCallContext call(widget);
     auto* picture = dynamic_cast<GwPicture*>(widget);
-    if (context == nullptr || picture == nullptr) return 1;
-    ParaBase* base = BaseOf(context);
+    if (call.Setup() == nullptr || picture == nullptr) return 1;
     picture->set_bitmap("");
-    if (base->IsOnline()) base->ReadBusParameter(kRuvexReferenceType, 0, base->GetValueCount(kRuvexReferenceType));
-    const char* name = base->GetParameterName(kRuvexReferenceType);
-    const char* value = base->FormatStoredValue(kRuvexReferenceType, 0, false);
-    picture->set_bitmap(std::string(name != nullptr ? name : "") + "_" + (value != nullptr ? value : ""));
+    const DeviceResult<std::string> bitmap = call.Device().Access([](ParaBase& base) {
+        if (base.IsOnline()) base.ReadBusParameter(kRuvexReferenceType, 0, base.GetValueCount(kRuvexReferenceType));
+        const char* name = base.GetParameterName(kRuvexReferenceType);
+        const char* value = base.FormatStoredValue(kRuvexReferenceType, 0, false);
+        return std::string(name != nullptr ? name : "") + "_" + (value != nullptr ? value : "");
+    });
+    if (bitmap.Changed()) return 1;
+    picture->set_bitmap(*bitmap);
     return 1;
 }
 
 int CB_4_PosHand_DeviceStart(GwCore* widget, GwEvent*, GwUD) {
-    if (DeviceSetupContext* context = DeviceContextOf(widget)) PosHand4_DriveStart(BaseOf(context));
+    WindowCallContext call(widget);
+    WindowDevice device = call.Device();
+    if (call.Setup() != nullptr) (void)PosHand4_DriveStart(device);
     return 1;
 }
 
 int CB_4_PosHand_DeviceStop(GwCore* widget, GwEvent*, GwUD) {
-    if (DeviceSetupContext* context = DeviceContextOf(widget)) PosHand4_DriveStop(BaseOf(context));
+    WindowCallContext call(widget);
+    WindowDevice device = call.Device();
+    if (call.Setup() != nullptr) (void)PosHand4_DriveStop(device);
     return 1;
 }
 
@@ -461,9 +532,9 @@ int CB_4_CheckControlState(GwCore* widget, GwEvent*, GwUD) {
     RuvexHandState& hand = State();
     hand.ControlTimer.Widget = GwRef<>(widget);
     PollTimerRestartAtEnd restart(hand.ControlTimer);
-    DeviceSetupContext* context = call.Setup();
-    if (context == nullptr) return 1;
-    const int state = PosHand4_GetDriveState(BaseOf(context));
+    if (call.Setup() == nullptr) return 1;
+    WindowDevice device = call.Device();
+    const int state = DriveState(device);
     if (!Alive(call)) return 1;
     const RuvexHandKeys keys = kRuvexHandKeys[static_cast<size_t>(state)];
     if (GwCore* start = widget->frame()->frame_child(kRuvexStartKeyName)) start->set_sensitive(keys.Start);
@@ -477,11 +548,13 @@ int CB_StartTipWdgTimer(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_TimerTipWdg(GwCore* widget, GwEvent*, GwUD) {
-    if (widget == nullptr || DeviceContextOf(widget) == nullptr) return 1;
+    if (widget == nullptr) return 1;
+    WindowCallContext call(widget);
+    if (call.Setup() == nullptr) return 1;
     RuvexHandState& state = State();
     GwRef<> self(widget);
     if (!widget->frame()->is_visible()) {
-        if (PosHand4_SendCommand(widget, kRuvexStopCommand)) {
+        if (PosHand4_SendCommand(call, widget, kRuvexStopCommand)) {
             state.Jogging = false;
             state.JogButton = GwRef<>();
             if (self.get() != nullptr) widget->stop_timer();
@@ -490,7 +563,7 @@ int CB_TimerTipWdg(GwCore* widget, GwEvent*, GwUD) {
     }
     GwCore* button = state.JogButton.get();
     if (state.Jogging && button != nullptr && GwCore::focus_widget() != button) {
-        if (PosHand4_SendCommand(widget, kRuvexStopCommand)) {
+        if (PosHand4_SendCommand(call, widget, kRuvexStopCommand)) {
             state.Jogging = false;
             state.JogButton = GwRef<>();
         }

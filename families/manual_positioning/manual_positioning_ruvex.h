@@ -13,6 +13,8 @@
 
 class GwCore;
 class ParaBase;
+class WindowCallContext;
+class WindowDevice;
 struct GwEvent;
 
 inline constexpr int kRuvexControlWord = 551;
@@ -48,12 +50,12 @@ struct RuvexHandKeys {
 extern const std::array<RuvexHandKeys, 14> kRuvexHandKeys;
 
 int PosHand4_GetDriveState(ParaBase* base);
-bool PosHand4_DriveStart(ParaBase* base);
-bool PosHand4_DriveStop(ParaBase* base);
+bool PosHand4_DriveStart(WindowDevice& device);
+bool PosHand4_DriveStop(WindowDevice& device);
 // Writes the command into 751; on failure shows the error and returns the
-// box's answer.
-bool PosHand4_SendCommand(GwCore* widget, const std::string& command);
-double PosHand4_GetJogSpeed(GwCore* widget);
+// box's answer (false, with no box, once the call's world changed).
+bool PosHand4_SendCommand(WindowCallContext& call, GwCore* widget, const std::string& command);
+double PosHand4_GetJogSpeed(WindowCallContext& call, GwCore* widget);
 
 // All take the calling widget and return 1.
 int CB_4_PosHand_SetHandMode(GwCore* widget, GwEvent* event, GwUD userData);

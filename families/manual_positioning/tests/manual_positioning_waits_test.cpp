@@ -1,0 +1,184 @@
+// The manual positioning windows' callbacks that wait (the edge waits of the
+// Pesco keys, the leaving's waits for standstill of both families, the
+// refusal's question), while the user changes their world at the first
+// point they let events run: the window closed, its setup context retired,
+// the devices uncoupled or another device made active. Each stops there:
+// nothing more reaches either drive, no box follows, nothing freed is used,
+// and a leaving Pesco window gives the parameter lock back, so the drive
+// stays stoppable from any window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/notes/risk_note.h"
+#include "app/services/window_handler.h"
+#include "devicewin/fixtures/devicewin_fixture.h"
+#include "families/manual_positioning/manual_positioning_pesco.h"
+#include "families/manual_positioning/manual_positioning_pesco_testing.h"
+#include "families/manual_positioning/manual_positioning_ruvex.h"
+#include "families/manual_positioning/manual_positioning_ruvex_testing.h"
+#include "families/motor_setup/tests/world_change_waits.h"
+#include "parameters/parabase/para_write_lock.h"
+#include "platform/system/token_source.h"
+#include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_event.h"
+#include "toolkit/core/gw_toggle.h"
+#include "toolkit/testdriver/gw_test_driver.h"
+
+namespace devicewintest {
+namespace {
+
+constexpr int32_t kLockOwner = 4711;
+
+class PescoWaitsFixture : public DeviceWindowTest {
+public:
+    sim::DriveTable MakeTable() override {
+        sim::DriveTable table = DeviceWindowTable();
+        table.version = 2445;
+        table.type_number = 5123;
+        table.Find(91)->value = 5123;
+        for (int n : {280, 281, 260}) table.PutFullRange(n, "U8", "USIGN8", 3);
+        for (int n : {231, 233, 236, 237, 232, 551}) table.PutFullRange(n, "U16", "USIGN16", 0);
+        table.PutFullRange(234, "TPOS", "INT32", 0);
+        table.PutFullRange(754, "APOS", "INT32", 1234);
+        sim::DriveParameter* positions = table.PutFullRange(272, "PTAB", "INT32", 0);
+        positions->flags |= sim::kFlagArray;
+        positions->elements = {0, 0, 0, 0, 0};
+        table.Find(403)->value = 2;
+        return table;
+    }
+    void SetUp() override {
+        DeviceWindowTest::SetUp();
+        platform::SetTokenSource([] { return kLockOwner; });
+    }
+    void TearDown() override {
+        ResetPescoHandStateForTesting();
+        DeviceWindowTest::TearDown();
+    }
+    // The window in hand mode (when `handMode`), as its entering leaves it.
+    void Open(bool handMode) {
+        OpenWindow(
+            "toggle TippLowSpeed { }\n toggle TippHighSpeed { }\n edit PositionWay { }\n"
+            " toggle PositionAbsolut { }\n button TippPlus { }\n button Other { }\n edit Tidx { }",
+            MakeContext(true));
+        TheWindowHandler().Add(window_, 1);
+        if (!handMode) return;
+        ASSERT_TRUE(TheParaWriteLock().Acquire(kLockOwner));
+        ArrangePescoHandModeForTesting(kLockOwner, window_);
+        for (int n : {280, 281, 260, 231, 236, 233, 150, 152}) TheParaWriteLock().Protect(kLockOwner, n);
+    }
+};
+
+constexpr const char* kPescoCallbacks[] = {
+    "Leaving", "LeavingWithoutHandMode", "HighSpeedJog", "StartRef", "StartSet", "RunningRefusal"};
+
+using PescoWaitsTest = motorwaits::WorldChangeDuringWait<PescoWaitsFixture>;
+
+TEST_P(PescoWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAWriteOrABox) {
+    const int callback = GetParam().callback;
+    Open(callback != 1 && callback != 5);
+    // A running drive the window switched on (231) and that does not stop.
+    Drive().Table().Find(231)->value = 0x5;
+    Drive().Table().Find(403)->value = callback <= 1 || callback == 5 ? 6 : 2;
+    GwCore* other = W("Other");
+    TestContext* context = contexts_.back().get();
+    if (callback == 5) {
+        // The refusal's question is its wait: the change comes while it is
+        // open, and Yes to the offered stop must then stop nothing, least of
+        // all the drive active now.
+        Drive().ClearCapture();
+        drives_.at(kOtherAddress)->ClearCapture();
+        MarkBoxes();
+        gwtest::AnswerBox(GwRESULT_YES, [this, context](const GwBoxRecord&) { MakeChange(context); });
+    } else {
+        ChangeAtFirstWait(context);
+    }
+    switch (callback) {
+        case 0:
+        case 1:
+            EXPECT_EQ(CB_5_PosHand_ResetHandMode(other, nullptr, GwUD()), 1);
+            break;
+        case 2: {
+            dynamic_cast<GwToggle*>(W("TippHighSpeed"))->set_checked(true);
+            GwEvent down;
+            down.type = GwCB_BUTTON;
+            down.reason = GwBUTTON_DOWN;
+            down.widget = W("TippPlus");
+            CB_5_PosHand_TippPlus(W("TippPlus"), &down, GwUD());
+            break;
+        }
+        case 3:
+            EXPECT_EQ(CB_5_PosHand_StartRef(other, nullptr, GwUD()), 1);
+            break;
+        case 4:
+            W("Tidx")->set_text("1");
+            EXPECT_EQ(CB_5_PosHand_StartSet(other, nullptr, GwUD()), 1);
+            break;
+        case 5:
+            EXPECT_EQ(CB_5_PosHand_SetHandMode(other, nullptr, GwUD()), 1);
+            break;
+    }
+    if (callback == 5) {
+        // The question is the one box; nothing follows it.
+        EXPECT_EQ(HeardAfterChange(), std::vector<std::string>{});
+        EXPECT_EQ(NewBoxes().size(), 1u);
+    } else {
+        ExpectStoppedAtTheChange();
+    }
+    // Whatever ended the leaving, no window holds the lock any more.
+    if (callback == 0) EXPECT_FALSE(TheParaWriteLock().IsHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCallbackAndChange, PescoWaitsTest, ::testing::ValuesIn(motorwaits::EveryWaitCase(6)),
+                         [](const auto& info) { return motorwaits::WaitCaseName(kPescoCallbacks, info); });
+
+constexpr uint32_t RuvexState(int state) { return static_cast<uint32_t>(state) << 12; }
+
+class RuvexWaitsFixture : public DeviceWindowTest {
+public:
+    sim::DriveTable MakeTable() override {
+        sim::DriveTable table = DeviceWindowTable();
+        table.version = 2345;
+        table.type_number = 4012;
+        table.Find(91)->value = 4012;
+        table.PutFullRange(kRuvexCommandParameter, "CMDTX", "STRING", 0);
+        table.PutFullRange(kRuvexControlWord, "CTRLW", "USIGN16", 0);
+        for (int n : {280, 260, 757, 771}) table.PutFullRange(n, "U8", "USIGN8", 0);
+        table.PutFullRange(kRuvexHighJogSpeed, "VHIGH", "INT32", 3000);
+        table.PutFullRange(kRuvexLowJogSpeed, "VLOW", "INT32", 300);
+        table.Find(403)->value = RuvexState(2);
+        return table;
+    }
+    void Open(bool handMode) {
+        OpenWindow(
+            "toggle TippLowSpeed { }\n toggle TippHighSpeed { }\n toggle TippUserSpeed { }\n edit UserSpeed { }\n"
+            " button Other { }",
+            MakeContext(true));
+        TheWindowHandler().Add(window_, 1);
+        dynamic_cast<GwToggle*>(W("TippLowSpeed"))->set_checked(true);
+        if (!handMode) return;
+        gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
+        CB_4_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+        ASSERT_TRUE(RuvexHandStateForTesting().HandMode);
+    }
+};
+
+constexpr const char* kRuvexCallbacks[] = {"Leaving", "LeavingWithoutHandMode"};
+
+using RuvexWaitsTest = motorwaits::WorldChangeDuringWait<RuvexWaitsFixture>;
+
+TEST_P(RuvexWaitsTest, AChangeAtTheFirstWaitStopsTheLeavingWithoutAWriteOrABox) {
+    Open(GetParam().callback == 0);
+    // A drive that runs and does not stop.
+    Drive().Table().Find(403)->value = RuvexState(3);
+    ChangeAtFirstWait(contexts_.back().get());
+    EXPECT_EQ(CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD()), 1);
+    ExpectStoppedAtTheChange();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCallbackAndChange, RuvexWaitsTest, ::testing::ValuesIn(motorwaits::EveryWaitCase(2)),
+                         [](const auto& info) { return motorwaits::WaitCaseName(kRuvexCallbacks, info); });
+
+}  // namespace
+}  // namespace devicewintest
