@@ -591,6 +591,36 @@ else fail "Tools > Compare parameter sets opens ParaCompare" "$(status_of compar
 "$bin/torvan_wm_close" "$(window_named "$compare_title")"
 wait_for 10 compare_closed || fail "the compare window closes from the menu's run"
 
+# --- the bus monitor's maximum rate is one the line can carry -------------------------
+# The run drive paces its pseudo-terminal at the port's rate, so the monitor's
+# figure is a real line's: a read is at least 17 characters of 10 bits (a
+# request of EOT, address, code and ENQ; an answer of STX, code, value, ETX
+# and BCC), so 9600 baud carries at most 9600 / 10 / 17 = 56 of them a second.
+bus_monitor_check() {
+  local max_tel limit=$((9600 / 10 / 17))
+  click_at locate MainWindow.MenuBar.M_Tools
+  wait_for 10 located locate MainWindow.MenuBar.M_Tools.MK_Bdiag &&
+    click_at locate MainWindow.MenuBar.M_Tools.MK_Bdiag
+  monitor_shown() { located locatein BusMonitor MaxTel; }
+  if ! wait_for 10 monitor_shown; then
+    fail "Tools > Bus monitor opens the bus monitor"
+    return
+  fi
+  measured() { max_tel=$(ask text BusMonitor.MaxTel); [ -n "$max_tel" ] && [ "$max_tel" != "(no reply)" ] && [ "$max_tel" != "none" ]; }
+  if wait_for 20 measured; then
+    capture bus_monitor.png
+    if awk -v v="$max_tel" -v l="$limit" 'BEGIN { exit !(v + 0 > 0 && v + 0 <= l) }'; then
+      pass "the bus monitor's Maximum/s is one 9600 baud can carry ($max_tel, at most $limit)"
+    else fail "the bus monitor's Maximum/s is one 9600 baud can carry" "$max_tel, at most $limit"; fi
+  else
+    fail "the bus monitor shows its Maximum/s" "$max_tel"
+  fi
+  click_at locatein BusMonitor Exit
+  monitor_closed() { ! located locatein BusMonitor MaxTel; }
+  wait_for 10 monitor_closed || fail "the bus monitor closes"
+}
+bus_monitor_check
+
 # --- a popup item of the parameter tree is chosen ------------------------------------
 # The partial parameter base of a motor data set; a right click on the file's
 # node opens its popup, and "Save as ..." asks for the new file.
@@ -1302,5 +1332,5 @@ if [ "${findings:-0}" != 0 ]; then
 fi
 ask boxes >"$out/window-boxes.txt"
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/"
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/bus_monitor.png $out/windows/"
 finish
