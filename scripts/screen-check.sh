@@ -33,6 +33,10 @@ if [ "${1:-}" != "--inside" ]; then
   # The run drives' parameter descriptions, where the run command lays them.
   cp sim/fixtures/run_drive.PIT build/screen-check/tree/LANGUAGE/044/4_001_30.PIT
   cp sim/fixtures/run_drive_2.PIT build/screen-check/tree/LANGUAGE/044/5_001_20.PIT
+  # The run drive paces its line at the port's rate as a real one; the check
+  # runs at the highest rate the program offers, so its many exchanges stay
+  # within the check's time.
+  sed -i 's/^Baudrate=9600\(\r\?\)$/Baudrate=115200\1/' build/screen-check/tree/bin/Torvan.ini
   # One virtual X server for the whole check (two runs of the program),
   # ended when the check ends.
   timeout 480 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
@@ -245,7 +249,7 @@ main_window=$(window_named "$title")
 check "the X server's title is the model's" "$(xdotool getwindowname "${main_window:-0}" 2>/dev/null)" "$title"
 eval "$(xdotool getwindowgeometry --shell "${main_window:-0}" 2>/dev/null)"
 check "the window's size is the model's" "${WIDTH:-0}x${HEIGHT:-0}" "${mw}x${mh}"
-check "BusState on the screen" "$(ask text MainWindow.StateLine.BusState)" "RS232 : 9600 Baud"
+check "BusState on the screen" "$(ask text MainWindow.StateLine.BusState)" "RS232 : 115200 Baud"
 
 # The drive's activation opens its family's setup window; it is moved aside
 # and the parameter editor opened from its tool.
@@ -595,9 +599,11 @@ wait_for 10 compare_closed || fail "the compare window closes from the menu's ru
 # The run drive paces its pseudo-terminal at the port's rate, so the monitor's
 # figure is a real line's: a read is at least 17 characters of 10 bits (a
 # request of EOT, address, code and ENQ; an answer of STX, code, value, ETX
-# and BCC), so 9600 baud carries at most 9600 / 10 / 17 = 56 of them a second.
+# and BCC), so the check's 115200 baud carries at most 115200 / 10 / 17 = 677
+# of them a second (9600 baud 56).
 bus_monitor_check() {
-  local max_tel limit=$((9600 / 10 / 17))
+  local max_tel baud=115200
+  local limit=$((baud / 10 / 17))
   click_at locate MainWindow.MenuBar.M_Tools
   wait_for 10 located locate MainWindow.MenuBar.M_Tools.MK_Bdiag &&
     click_at locate MainWindow.MenuBar.M_Tools.MK_Bdiag
@@ -610,8 +616,8 @@ bus_monitor_check() {
   if wait_for 20 measured; then
     capture bus_monitor.png
     if awk -v v="$max_tel" -v l="$limit" 'BEGIN { exit !(v + 0 > 0 && v + 0 <= l) }'; then
-      pass "the bus monitor's Maximum/s is one 9600 baud can carry ($max_tel, at most $limit)"
-    else fail "the bus monitor's Maximum/s is one 9600 baud can carry" "$max_tel, at most $limit"; fi
+      pass "the bus monitor's Maximum/s is one $baud baud can carry ($max_tel, at most $limit)"
+    else fail "the bus monitor's Maximum/s is one $baud baud can carry" "$max_tel, at most $limit"; fi
   else
     fail "the bus monitor shows its Maximum/s" "$max_tel"
   fi
@@ -620,6 +626,38 @@ bus_monitor_check() {
   wait_for 10 monitor_closed || fail "the bus monitor closes"
 }
 bus_monitor_check
+
+# --- a maximised main window has the client area the window manager gives ------------
+# The window manager's title and frame take their part of the screen; the
+# model's size is the client area, so the state line at its foot is whole.
+maximised_main_check() {
+  local main_x X Y WIDTH HEIGHT mx my mw mh sx sy sw sh
+  main_x=$(window_named "$title")
+  eval "$(xdotool getwindowgeometry --shell "${main_x:-0}" 2>/dev/null)"
+  # A double click on the title bar maximises (openbox's binding).
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
+  maximised() { status_of main_rect | grep -q "^0,0,"; }
+  if ! wait_for 10 maximised; then
+    fail "a double click on the title maximises the main window" "$(status_of main_rect)"
+    return
+  fi
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "${main_x:-0}" 2>/dev/null)"
+  IFS=, read -r mx my mw mh <<<"$(status_of main_rect)"
+  capture main_maximised.png
+  # A menu row above the client area makes the window higher than the model.
+  if [ "${mw:-0}" = "$WIDTH" ] && [ "${mh:-0}" -le "$HEIGHT" ] && [ "${mh:-0}" -gt $((HEIGHT - 40)) ]; then
+    pass "the maximised main window's model size is its client area (${mw}x${mh} in ${WIDTH}x${HEIGHT})"
+  else fail "the maximised main window's model size is its client area" "${mw}x${mh} in ${WIDTH}x${HEIGHT}"; fi
+  read -r sx sy sw sh <<<"$(ask locate MainWindow.StateLine)"
+  if [ -n "$sh" ] && [ $((sy + sh)) -le $((Y + HEIGHT)) ] && [ "$sy" -ge "$Y" ]; then
+    pass "the maximised main window's state line lies inside its client area"
+  else fail "the maximised main window's state line lies inside its client area" "$sx $sy $sw $sh in $X $Y $WIDTH $HEIGHT"; fi
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
+  restored() { ! maximised; }
+  wait_for 10 restored || fail "a double click on the title restores the main window"
+}
+maximised_main_check
 
 # --- a popup item of the parameter tree is chosen ------------------------------------
 # The partial parameter base of a motor data set; a right click on the file's
@@ -1332,5 +1370,5 @@ if [ "${findings:-0}" != 0 ]; then
 fi
 ask boxes >"$out/window-boxes.txt"
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/bus_monitor.png $out/windows/"
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/bus_monitor.png $out/main_maximised.png $out/windows/"
 finish
