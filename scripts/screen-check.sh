@@ -612,7 +612,7 @@ bus_monitor_check() {
     fail "Tools > Bus monitor opens the bus monitor"
     return
   fi
-  measured() { max_tel=$(ask text BusMonitor.MaxTel); [ -n "$max_tel" ] && [ "$max_tel" != "(no reply)" ] && [ "$max_tel" != "none" ]; }
+  measured() { max_tel=$(ask text "$(status_of busmonitor).MaxTel"); [ -n "$max_tel" ] && [ "$max_tel" != "(no reply)" ] && [ "$max_tel" != "none" ]; }
   if wait_for 20 measured; then
     capture bus_monitor.png
     if awk -v v="$max_tel" -v l="$limit" 'BEGIN { exit !(v + 0 > 0 && v + 0 <= l) }'; then
@@ -631,18 +631,22 @@ bus_monitor_check
 # The window manager's title and frame take their part of the screen; the
 # model's size is the client area, so the state line at its foot is whole.
 maximised_main_check() {
-  local main_x X Y WIDTH HEIGHT mx my mw mh sx sy sw sh
-  main_x=$(window_named "$title")
-  eval "$(xdotool getwindowgeometry --shell "${main_x:-0}" 2>/dev/null)"
+  local X=0 Y=0 WIDTH=0 HEIGHT=0 mx my mw mh sx sy sw sh screen_w
+  screen_w=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+  eval "$(xdotool getwindowgeometry --shell "${main_window:-0}" 2>/dev/null)"
+  if [ "$WIDTH" = 0 ] || [ "$Y" -lt 12 ]; then
+    fail "the main window's title bar is on the screen" "$X $Y $WIDTH $HEIGHT"
+    return
+  fi
   # A double click on the title bar maximises (openbox's binding).
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
-  maximised() { status_of main_rect | grep -q "^0,0,"; }
+  xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
+  maximised() { [ "$(status_of main_rect | cut -d, -f3)" = "$screen_w" ]; }
   if ! wait_for 10 maximised; then
     fail "a double click on the title maximises the main window" "$(status_of main_rect)"
     return
   fi
   sleep 1
-  eval "$(xdotool getwindowgeometry --shell "${main_x:-0}" 2>/dev/null)"
+  eval "$(xdotool getwindowgeometry --shell "${main_window:-0}" 2>/dev/null)"
   IFS=, read -r mx my mw mh <<<"$(status_of main_rect)"
   capture main_maximised.png
   # A menu row above the client area makes the window higher than the model.
@@ -650,10 +654,10 @@ maximised_main_check() {
     pass "the maximised main window's model size is its client area (${mw}x${mh} in ${WIDTH}x${HEIGHT})"
   else fail "the maximised main window's model size is its client area" "${mw}x${mh} in ${WIDTH}x${HEIGHT}"; fi
   read -r sx sy sw sh <<<"$(ask locate MainWindow.StateLine)"
-  if [ -n "$sh" ] && [ $((sy + sh)) -le $((Y + HEIGHT)) ] && [ "$sy" -ge "$Y" ]; then
+  if [ -n "${sh:-}" ] && [ $((sy + sh)) -le $((Y + HEIGHT)) ] && [ "$sy" -ge "$Y" ]; then
     pass "the maximised main window's state line lies inside its client area"
-  else fail "the maximised main window's state line lies inside its client area" "$sx $sy $sw $sh in $X $Y $WIDTH $HEIGHT"; fi
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
+  else fail "the maximised main window's state line lies inside its client area" "$sx $sy ${sw:-} ${sh:-} in $X $Y $WIDTH $HEIGHT"; fi
+  if [ "$Y" -ge 12 ]; then xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1; fi
   restored() { ! maximised; }
   wait_for 10 restored || fail "a double click on the title restores the main window"
 }

@@ -28,8 +28,8 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_frame.h"
-#include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_interaction.h"
+#include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_screen.h"
@@ -192,6 +192,7 @@ std::string Status() {
         out << "netlist_size=" << r.width << "," << r.height << "\n";
     }
     if (GwCore* compare = VisibleFrame("ParaCompare")) out << "compare=" << compare->title() << "\n";
+    if (GwCore* monitor = VisibleFrame("BusMonitor")) out << "busmonitor=" << monitor->identifier() << "\n";
     // The panes the View menu holds shown.
     if (GwCore* view = main != nullptr ? main->child("View") : nullptr) {
         int checked = 0;
