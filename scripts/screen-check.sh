@@ -638,14 +638,19 @@ maximised_main_check() {
     fail "the main window's title bar is on the screen" "$X $Y $WIDTH $HEIGHT"
     return
   fi
-  # A double click on the title bar maximises (openbox's binding).
-  xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
+  # A double click on the title bar maximises (openbox's binding), where the
+  # window is not maximised already; it is given its size back afterwards.
+  local toggled=0
   maximised() { [ "$(status_of main_rect | cut -d, -f3)" = "$screen_w" ]; }
-  if ! wait_for 10 maximised; then
-    fail "a double click on the title maximises the main window" "$(status_of main_rect)"
-    return
+  if ! maximised; then
+    toggled=1
+    xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
+    if ! wait_for 10 maximised; then
+      fail "a double click on the title maximises the main window" "$(status_of main_rect)"
+      return
+    fi
+    sleep 1
   fi
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "${main_window:-0}" 2>/dev/null)"
   IFS=, read -r mx my mw mh <<<"$(status_of main_rect)"
   capture main_maximised.png
@@ -657,7 +662,8 @@ maximised_main_check() {
   if [ -n "${sh:-}" ] && [ $((sy + sh)) -le $((Y + HEIGHT)) ] && [ "$sy" -ge "$Y" ]; then
     pass "the maximised main window's state line lies inside its client area"
   else fail "the maximised main window's state line lies inside its client area" "$sx $sy ${sw:-} ${sh:-} in $X $Y $WIDTH $HEIGHT"; fi
-  if [ "$Y" -ge 12 ]; then xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1; fi
+  [ "$toggled" = 1 ] || return
+  xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
   restored() { ! maximised; }
   wait_for 10 restored || fail "a double click on the title restores the main window"
 }
