@@ -209,7 +209,9 @@ void FrameWindow::resizeEvent(QResizeEvent* event) {
             if (child->is_class(GwMENUBAR_CLASS)) screen->Sync(child);
         }
     }
-    if (!isWindow() || !event->spontaneous()) return;
+    // The size of a maximised window is the window manager's, whoever asked
+    // for the maximise.
+    if (!isWindow() || (!event->spontaneous() && !isMaximized())) return;
     FlagScope user(followingUser_);
     Act(model_, [&] {
         const QRect g = geometry();

@@ -33,6 +33,10 @@ if [ "${1:-}" != "--inside" ]; then
   # The run drives' parameter descriptions, where the run command lays them.
   cp sim/fixtures/run_drive.PIT build/screen-check/tree/LANGUAGE/044/4_001_30.PIT
   cp sim/fixtures/run_drive_2.PIT build/screen-check/tree/LANGUAGE/044/5_001_20.PIT
+  # The run drive paces its line at the port's rate as a real one; the check
+  # runs at the highest rate the program offers, so its many exchanges stay
+  # within the check's time.
+  sed -i 's/^Baudrate=9600\(\r\?\)$/Baudrate=115200\1/' build/screen-check/tree/bin/Torvan.ini
   # One virtual X server for the whole check (two runs of the program),
   # ended when the check ends.
   timeout 480 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
@@ -246,7 +250,7 @@ main_window=$(window_named "$title")
 check "the X server's title is the model's" "$(xdotool getwindowname "${main_window:-0}" 2>/dev/null)" "$title"
 eval "$(xdotool getwindowgeometry --shell "${main_window:-0}" 2>/dev/null)"
 check "the window's size is the model's" "${WIDTH:-0}x${HEIGHT:-0}" "${mw}x${mh}"
-check "BusState on the screen" "$(ask text MainWindow.StateLine.BusState)" "RS232 : 9600 Baud"
+check "BusState on the screen" "$(ask text MainWindow.StateLine.BusState)" "RS232 : 115200 Baud"
 
 # The drive's activation opens its family's setup window; it is moved aside
 # and the parameter editor opened from its tool.
@@ -591,6 +595,80 @@ if wait_for 10 compare_shown; then pass "Tools > Compare parameter sets opens Pa
 else fail "Tools > Compare parameter sets opens ParaCompare" "$(status_of compare)"; fi
 "$bin/torvan_wm_close" "$(window_named "$compare_title")"
 wait_for 10 compare_closed || fail "the compare window closes from the menu's run"
+
+# --- the bus monitor's maximum rate is one the line can carry -------------------------
+# The run drive paces its pseudo-terminal at the port's rate, so the monitor's
+# figure is a real line's: a read is at least 17 characters of 10 bits (a
+# request of EOT, address, code and ENQ; an answer of STX, code, value, ETX
+# and BCC), so the check's 115200 baud carries at most 115200 / 10 / 17 = 677
+# of them a second (9600 baud 56).
+bus_monitor_check() {
+  local max_tel baud=115200
+  local limit=$((baud / 10 / 17))
+  click_at locate MainWindow.MenuBar.M_Tools
+  wait_for 10 located locate MainWindow.MenuBar.M_Tools.MK_Bdiag &&
+    click_at locate MainWindow.MenuBar.M_Tools.MK_Bdiag
+  monitor_shown() { located locatein BusMonitor MaxTel; }
+  if ! wait_for 10 monitor_shown; then
+    fail "Tools > Bus monitor opens the bus monitor"
+    return
+  fi
+  measured() { max_tel=$(ask text "$(status_of busmonitor).MaxTel"); [ -n "$max_tel" ] && [ "$max_tel" != "(no reply)" ] && [ "$max_tel" != "none" ]; }
+  if wait_for 20 measured; then
+    capture bus_monitor.png
+    if awk -v v="$max_tel" -v l="$limit" 'BEGIN { exit !(v + 0 > 0 && v + 0 <= l) }'; then
+      pass "the bus monitor's Maximum/s is one $baud baud can carry ($max_tel, at most $limit)"
+    else fail "the bus monitor's Maximum/s is one $baud baud can carry" "$max_tel, at most $limit"; fi
+  else
+    fail "the bus monitor shows its Maximum/s" "$max_tel"
+  fi
+  click_at locatein BusMonitor Exit
+  monitor_closed() { ! located locatein BusMonitor MaxTel; }
+  wait_for 10 monitor_closed || fail "the bus monitor closes"
+}
+bus_monitor_check
+
+# --- a maximised main window has the client area the window manager gives ------------
+# The window manager's title and frame take their part of the screen; the
+# model's size is the client area, so the state line at its foot is whole.
+maximised_main_check() {
+  local X=0 Y=0 WIDTH=0 HEIGHT=0 mx my mw mh sx sy sw sh screen_w
+  screen_w=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+  eval "$(xdotool getwindowgeometry --shell "${main_window:-0}" 2>/dev/null)"
+  if [ "$WIDTH" = 0 ] || [ "$Y" -lt 12 ]; then
+    fail "the main window's title bar is on the screen" "$X $Y $WIDTH $HEIGHT"
+    return
+  fi
+  # A double click on the title bar maximises (openbox's binding), where the
+  # window is not maximised already; it is given its size back afterwards.
+  local toggled=0
+  maximised() { [ "$(status_of main_rect | cut -d, -f3)" = "$screen_w" ]; }
+  if ! maximised; then
+    toggled=1
+    xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
+    if ! wait_for 10 maximised; then
+      fail "a double click on the title maximises the main window" "$(status_of main_rect)"
+      return
+    fi
+    sleep 1
+  fi
+  eval "$(xdotool getwindowgeometry --shell "${main_window:-0}" 2>/dev/null)"
+  IFS=, read -r mx my mw mh <<<"$(status_of main_rect)"
+  capture main_maximised.png
+  # A menu row above the client area makes the window higher than the model.
+  if [ "${mw:-0}" = "$WIDTH" ] && [ "${mh:-0}" -le "$HEIGHT" ] && [ "${mh:-0}" -gt $((HEIGHT - 40)) ]; then
+    pass "the maximised main window's model size is its client area (${mw}x${mh} in ${WIDTH}x${HEIGHT})"
+  else fail "the maximised main window's model size is its client area" "${mw}x${mh} in ${WIDTH}x${HEIGHT}"; fi
+  read -r sx sy sw sh <<<"$(ask locate MainWindow.StateLine)"
+  if [ -n "${sh:-}" ] && [ $((sy + sh)) -le $((Y + HEIGHT)) ] && [ "$sy" -ge "$Y" ]; then
+    pass "the maximised main window's state line lies inside its client area"
+  else fail "the maximised main window's state line lies inside its client area" "$sx $sy ${sw:-} ${sh:-} in $X $Y $WIDTH $HEIGHT"; fi
+  [ "$toggled" = 1 ] || return
+  xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
+  restored() { ! maximised; }
+  wait_for 10 restored || fail "a double click on the title restores the main window"
+}
+maximised_main_check
 
 # --- a popup item of the parameter tree is chosen ------------------------------------
 # The partial parameter base of a motor data set; a right click on the file's
@@ -1448,5 +1526,5 @@ else fail "the editor shows the drive's values again" "$(editor_rows | tr '\t\n'
 check "no error box after the drive came back" "$(status_of x_ErrorBox)" ""
 capture drive_back.png
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png $out/drive_gone.png $out/drive_gone_after_ok.png $out/drive_back.png"
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png $out/drive_gone.png $out/drive_gone_after_ok.png $out/drive_back.png $out/bus_monitor.png $out/main_maximised.png"
 finish

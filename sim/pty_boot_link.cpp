@@ -80,6 +80,13 @@ platform::SerialPortOpener PtyBootLink::Opener(const std::string& port_name) {
     };
 }
 
+int32_t PtyBootLink::LineBaud() const { return paced_ ? pair_.SlaveBaud() : 0; }
+
+void PtyBootLink::Send(const std::vector<uint8_t>& bytes, uint64_t ready_us) {
+    const int32_t baud = LineBaud();
+    for (uint8_t b : bytes) sent_.push_back({b, to_program_.Next(ready_us, baud)});
+}
+
 void PtyBootLink::Run() {
     while (!stop_) {
         struct pollfd p {
@@ -87,28 +94,35 @@ void PtyBootLink::Run() {
         };
         if (p.fd < 0) return;
         ::poll(&p, 1, kPollStepMs);
-        // A pseudo-terminal has no rate or framing, so nothing arrives garbled.
+        // A pseudo-terminal has no framing, so nothing arrives garbled; its
+        // rate, where paced, is the one the port is set to now.
         const std::string drained = pair_.DrainMaster();
         counters_->read += drained.size();
-        for (char c : drained) {
-            const uint64_t now = platform::TheClock().NowUs();
+        uint64_t now = platform::TheClock().NowUs();
+        const int32_t baud = LineBaud();
+        for (char c : drained) heard_.push_back({static_cast<uint8_t>(c), to_drive_.Next(now, baud)});
+        while (!heard_.empty() && heard_.front().at_us <= now) {
+            const Timed heard = heard_.front();
+            heard_.pop_front();
             // The other drives hear the telegrams, not the loader's traffic.
             const bool telegrams = drive_.CurrentMode() == BootDrive::Mode::kFirmware;
-            for (BootDrive::Output& o : drive_.Receive(static_cast<uint8_t>(c), false, now)) {
+            for (BootDrive::Output& o : drive_.Receive(heard.byte, false, heard.at_us)) {
                 pending_.push_back(std::move(o));
             }
             if (!telegrams) continue;
-            for (VirtualDrive* other : others_) {
-                const std::vector<uint8_t> reply = other->Receive(static_cast<uint8_t>(c), now);
-                if (!reply.empty()) pair_.WriteMaster(std::string(reply.begin(), reply.end()));
-            }
+            for (VirtualDrive* other : others_) Send(other->Receive(heard.byte, heard.at_us), heard.at_us);
         }
-        const uint64_t now = platform::TheClock().NowUs();
+        now = platform::TheClock().NowUs();
         auto due = std::stable_partition(
             pending_.begin(), pending_.end(), [now](const BootDrive::Output& o) { return o.at_us > now; });
-        for (auto it = due; it != pending_.end(); ++it)
-            pair_.WriteMaster(std::string(it->bytes.begin(), it->bytes.end()));
+        for (auto it = due; it != pending_.end(); ++it) Send(it->bytes, it->at_us);
         pending_.erase(due, pending_.end());
+        std::string out;
+        while (!sent_.empty() && sent_.front().at_us <= now) {
+            out.push_back(static_cast<char>(sent_.front().byte));
+            sent_.pop_front();
+        }
+        if (!out.empty()) pair_.WriteMaster(out);
     }
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/system/serial_port.h"
 #include "platform/testing/pty_pair.h"
 #include "sim/boot_drive.h"
+#include "sim/line_pacer.h"
 #include "sim/virtual_drive.h"
 
 namespace sim {
@@ -34,6 +36,11 @@ public:
     // link): it hears what is sent while the boot drive runs its firmware,
     // and answers at once.
     void AddDrive(VirtualDrive* drive) { others_.push_back(drive); }
+    // Paces the line like a real one (before Start): the drives hear each
+    // character and the program gets each answer character only after its
+    // ten bit times at the rate the port is set to at that moment. Without
+    // it the pseudo-terminal carries everything at once.
+    void PaceAtLineRate() { paced_ = true; }
     void Start();
     void Stop();
 
@@ -47,12 +54,24 @@ public:
     };
 
 private:
+    struct Timed {
+        uint8_t byte;
+        uint64_t at_us;
+    };
+
     void Run();
+    int32_t LineBaud() const;
+    void Send(const std::vector<uint8_t>& bytes, uint64_t ready_us);
 
     platform::PtyPair& pair_;
     BootDrive& drive_;
     std::vector<VirtualDrive*> others_;
     std::vector<BootDrive::Output> pending_;
+    bool paced_ = false;
+    LinePacer to_drive_;
+    LinePacer to_program_;
+    std::deque<Timed> heard_;
+    std::deque<Timed> sent_;
     std::shared_ptr<Counters> counters_ = std::make_shared<Counters>();
     std::atomic<bool> stop_{false};
     std::thread thread_;

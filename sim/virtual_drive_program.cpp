@@ -1,6 +1,7 @@
 // The drives of the run command (run_drives.h): the servo drive at address 1
 // (with its boot loader behind the firmware download's switch) and the
-// family-5 drive at address 2, behind one pseudo-terminal on the real clock. It prints the slave's path (the port the
+// family-5 drive at address 2, behind one pseudo-terminal on the real clock, paced at
+// the rate the program sets the port to. It prints the slave's path (the port the
 // program opens), serves until SIGTERM or SIGINT, and then prints how many parameter descriptions the servo drive was
 // asked for, and how many of them were for the alias parameter 130. With
 // --link PATH it also makes PATH a symbolic link to the slave (replacing one
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
     boot.RunFirmwareAfterDownload(*drives.servo, sim::kRunServoRestartUs, sim::kRunServoFirmwareVersion);
     sim::PtyBootLink link(pair, boot);
     link.AddDrive(drives.second.get());
+    // The program's bus figures (telegrams a second, time-outs) must be what
+    // a real line at the port's rate carries.
+    link.PaceAtLineRate();
     link.Start();
 
     struct sigaction action {};

@@ -84,6 +84,21 @@ public:
             q->setFixedSize(r.size());
         }
         if (!maximized && q->geometry() != r) q->setGeometry(r);
+        // The model guesses a maximised window's size from the work area; the
+        // window manager's frame and title take their part of it, so the
+        // model gets the client area the window has (a window maximised
+        // again keeps it too, where no resize follows).
+        if (maximized && q->isVisible() && q->isMaximized() && !widget->is_class(GwDOCKINGFRAME_CLASS)) {
+            const QRect g = q->geometry();
+            const GwRect given{g.x(), g.y(), g.width(), g.height() - menuRow};
+            if (widget->rect() != given) {
+                QTimer::singleShot(0, q, [model = GwRef(widget), given] {
+                    Act(model, [&] {
+                        if (model->frame_state() == GwSTATE_MAXIMIZED && model->rect() != given) model->set_rect(given);
+                    });
+                });
+            }
+        }
         const bool visible = widget->is_shown() && widget->frame_state() != GwSTATE_MINIMIZED;
         // The model's frame state goes on the window when it changed, never
         // over one the window manager gave the window since (the model hears

@@ -1789,6 +1789,24 @@ TEST_F(Renderer, AMaximisedWindowIsRestoredByTheWindowManager) {
     EXPECT_TRUE(window->isMaximized());
     EXPECT_EQ(screen::ToQRect(main->rect()), window->geometry());
 }
+// The model's guess of a maximised window's size (the work area) is larger
+// than the client area where the window manager's frame and title take their
+// part: the model has the client area the window got, also when it is
+// maximised again while it is.
+TEST_F(Renderer, AMaximisedWindowHasTheClientAreaTheWindowGot) {
+    const GwDimension screenSize = GwScreenSize();
+    GwSetScreenSize({screenSize.width + 40, screenSize.height + 30});
+    GwCore* main = Load("TestMain");
+    main->maximize();
+    QWidget* window = Shown(main);
+    ASSERT_TRUE(Until([&] { return window->isMaximized(); }));
+    const bool got = Until([&] { return screen::ToQRect(main->rect()) == window->geometry(); });
+    EXPECT_TRUE(got) << main->width() << "x" << main->height() << " for " << window->width() << "x" << window->height();
+    main->maximize();
+    EXPECT_TRUE(Until([&] { return screen::ToQRect(main->rect()) == window->geometry(); }));
+    GwSetScreenSize(screenSize);
+}
+
 namespace {
 
 // The screen check's look at a window: a word wider than its label, a widget

@@ -9,6 +9,7 @@
 #include "platform/system/serial_port.h"
 #include "platform/testing/pty_pair.h"
 #include "sim/boot_drive.h"
+#include "sim/line_pacer.h"
 #include "sim/pty_boot_link.h"
 #include "sim/pty_drive_link.h"
 #include "sim/tests/telegram_test_support.h"
@@ -254,3 +255,41 @@ TEST(VirtualDriveOnPty, BootLinkCarriesTheOtherDrivesOfTheLine) {
 }
 
 }  // namespace
+
+// The run command's line: answers come no sooner than a real line at the
+// port's rate carries the request and the answer, ten bits a character. (A
+// lower bound only: a loaded machine may make them later, never sooner.)
+TEST(PtyBootLinkTest, PacedLineTakesTheCharacterTimesOfThePortsRate) {
+    // The run command's drives run on the real clock.
+    platform::InstallClock(nullptr);
+    struct Case {
+        int32_t baud;
+    };
+    for (const Case c : {Case{9600}, Case{57600}}) {
+        platform::PtyPair pair;
+        std::string error;
+        ASSERT_TRUE(pair.Open(&error)) << error;
+        sim::VirtualDrive firmware(StockTable(), 5);
+        sim::VirtualDrive other(StockTable(), 6);
+        sim::BootDrive boot(sim::BootDriveSetup{}, firmware);
+        sim::PtyBootLink link(pair, boot);
+        link.AddDrive(&other);
+        link.PaceAtLineRate();
+        link.Start();
+
+        auto port = platform::OpenSerialPort(pair.SlavePath(), &error);
+        ASSERT_NE(port, nullptr) << error;
+        ASSERT_TRUE(port->Configure({c.baud, 7, 'E', 1})) << port->LastErrorText();
+        const std::string request = WriteRequest(6, "20123=1F4") + WriteRequest(5, "20123=1F5");
+        const auto start = std::chrono::steady_clock::now();
+        Send(*port, request);
+        const std::string expected = std::string{'F', kAck, 'E', kAck};
+        const std::string got = ReadAtLeast(*port, expected.size());
+        const auto took = std::chrono::steady_clock::now() - start;
+        link.Stop();
+        EXPECT_EQ(HexBytes(got), HexBytes(expected)) << c.baud;
+        // The last answer follows the whole request and its own two characters.
+        const int64_t lineUs = static_cast<int64_t>((request.size() + 2) * sim::CharacterTimeUs(c.baud));
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(took).count(), lineUs) << c.baud;
+    }
+}

@@ -199,6 +199,7 @@ std::string Status() {
         out << "netlist_size=" << r.width << "," << r.height << "\n";
     }
     if (GwCore* compare = VisibleFrame("ParaCompare")) out << "compare=" << compare->title() << "\n";
+    if (GwCore* monitor = VisibleFrame("BusMonitor")) out << "busmonitor=" << monitor->identifier() << "\n";
     // The panes the View menu holds shown.
     if (GwCore* view = main != nullptr ? main->child("View") : nullptr) {
         int checked = 0;
