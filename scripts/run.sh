@@ -27,6 +27,11 @@ rm -f install/FIRMDATA/4120_001.30[DTX] install/FIRMDATA/5120_001.20[DTX]
 # addresses: a search at the point-to-point address would have both answer
 # at once.
 sed -i 's/^DeviceScanner=SearchDevice\(\r\?\)$/DeviceScanner=ScanNet\1/' install/bin/Torvan.ini
+# The virtual drives pace their line at the port's rate, as real drives do;
+# at the default 9600 baud the first start reads the parameter descriptions
+# for over a minute, so the run command uses the highest rate the program
+# offers.
+sed -i 's/^Baudrate=9600\(\r\?\)$/Baudrate=115200\1/' install/bin/Torvan.ini
 
 bin=$root/build/release/bin
 drive_out=$(mktemp)
