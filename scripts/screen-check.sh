@@ -645,7 +645,10 @@ maximised_main_check() {
   maximised() { [ "$(status_of main_rect | cut -d, -f3)" = "$screen_w" ]; }
   if ! maximised; then
     toggled=1
-    xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
+    # Raised first, and the title taken where the restore job takes it: a
+    # window of an earlier step may lie over the title's middle.
+    xdotool windowactivate --sync "$main_window" 2>/dev/null
+    xdotool mousemove --sync $((X + 300)) $((Y - 8)) click --repeat 2 --delay 80 1
     if ! wait_for 10 maximised; then
       fail "a double click on the title maximises the main window" "$(status_of main_rect)"
       return
@@ -664,7 +667,8 @@ maximised_main_check() {
     pass "the maximised main window's state line lies inside its client area"
   else fail "the maximised main window's state line lies inside its client area" "$sx $sy ${sw:-} ${sh:-} in $X $Y $WIDTH $HEIGHT"; fi
   [ "$toggled" = 1 ] || return
-  xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
+  xdotool windowactivate --sync "$main_window" 2>/dev/null
+  xdotool mousemove --sync $((X + 300)) $((Y - 8)) click --repeat 2 --delay 80 1
   restored() { ! maximised; }
   wait_for 10 restored || fail "a double click on the title restores the main window"
 }
