@@ -31,26 +31,12 @@ namespace {
 constexpr int kServo = sim::kRunServoAddress;
 constexpr int kSecond = sim::kRunSecondAddress;
 
-class HandModeTest : public ShellTest {
+class HandModeTest : public ShippedDefinitionsTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        for (const std::string& file : DefinitionFiles()) {
-            ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/" + file).c_str())) << file;
-        }
+        ShippedDefinitionsTest::SetUp();
+        if (HasFatalFailure()) return;
         gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-    }
-    void TearDown() override {
-        TheWindowHandler().CloseAllOnExit();
-        std::vector<std::string> stems;
-        for (auto& [address, drive] : drives_) {
-            stems.push_back(platform::Format(
-                "FIRMDATA/%u_%06.2f", drive->Table().type_number, static_cast<double>(drive->Table().version) / 20.0));
-        }
-        ShellTest::TearDown();
-        for (const std::string& stem : stems) {
-            for (const char* extension : {"D", "X", "T"}) RemoveTreeFile(stem + extension);
-        }
     }
 
     // The run command's drive at its address, made the active device; its
