@@ -39,6 +39,18 @@ protected:
         gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
     }
 
+    // The active drive switched on through its parameter base (as another
+    // window does) and running; the boxes so far are seen.
+    void SwitchOnElsewhere(sim::VirtualDrive& drive) {
+        ParaBase* base = main_->ActiveParaBaseRef().get();
+        ASSERT_NE(base, nullptr);
+        ASSERT_EQ(base->WriteValueDouble(551, 0.0), 0);
+        ASSERT_EQ(base->WriteValueDouble(551, 1.0), 0);
+        gwtest::Advance(500);
+        ASSERT_TRUE(Enabled(drive));
+        NewBoxes();
+    }
+
     // The run command's drive at its address, made the active device; its
     // setup window is open once the drive has come up.
     sim::VirtualDrive& UseRunDrive(int address) {
@@ -216,13 +228,7 @@ TEST_F(HandModeTest, Family5HandModeOpensHomesAndLeavesTheDriveSwitchedOff) {
 // control, and the refusal offers to stop it: Yes stops the drive.
 TEST_F(HandModeTest, RefusedManualControlOffersTheStopAndTheDriveStops) {
     sim::VirtualDrive& drive = UseRunDrive(kServo);
-    ParaBase* base = main_->ActiveParaBaseRef().get();
-    ASSERT_NE(base, nullptr);
-    ASSERT_EQ(base->WriteValueDouble(551, 0.0), 0);
-    ASSERT_EQ(base->WriteValueDouble(551, 1.0), 0);
-    gwtest::Advance(500);
-    ASSERT_TRUE(Enabled(drive));
-    NewBoxes();
+    ASSERT_NO_FATAL_FAILURE(SwitchOnElsewhere(drive));
 
     gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
     gwtest::AnswerBox(GwRESULT_YES);
@@ -239,13 +245,7 @@ TEST_F(HandModeTest, RefusedManualControlOffersTheStopAndTheDriveStops) {
 // stops the drive, and nothing is reset.
 TEST_F(HandModeTest, RefusedDeviceResetOffersTheStopAndTheDriveStops) {
     sim::VirtualDrive& drive = UseRunDrive(kServo);
-    ParaBase* base = main_->ActiveParaBaseRef().get();
-    ASSERT_NE(base, nullptr);
-    ASSERT_EQ(base->WriteValueDouble(551, 0.0), 0);
-    ASSERT_EQ(base->WriteValueDouble(551, 1.0), 0);
-    gwtest::Advance(500);
-    ASSERT_TRUE(Enabled(drive));
-    NewBoxes();
+    ASSERT_NO_FATAL_FAILURE(SwitchOnElsewhere(drive));
 
     gwtest::AnswerBox(GwRESULT_YES);
     CB_ResetDeviceParaSet(frame_, nullptr, GwUD());
