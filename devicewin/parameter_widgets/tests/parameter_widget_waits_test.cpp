@@ -54,19 +54,9 @@ constexpr Callback kEveryCallback[] = {Callback::kErrorAnalysisRead,
                                        Callback::kSheetErrorBox,
                                        Callback::kBusSystemErrorBox};
 
-struct WidgetCase {
-    Callback callback;
-    Change change;
-};
+using WidgetCase = worldchange::CallbackCase<Callback>;
 
-std::vector<WidgetCase> EveryWidgetCase() {
-    std::vector<WidgetCase> cases;
-    for (Callback callback : kEveryCallback) {
-        for (Change change : {Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice})
-            cases.push_back({callback, change});
-    }
-    return cases;
-}
+std::vector<WidgetCase> EveryWidgetCase() { return worldchange::EveryCallbackCase(kEveryCallback); }
 
 const char* CallbackName(Callback callback) {
     const char* names[] = {"ErrorAnalysisRead",

@@ -36,18 +36,11 @@ constexpr char kFrameWindow[] =
 
 enum class Callback { kSetParaWaitPoll, kTakeItCommit, kHideSaveQuestion };
 
-struct FrameCase {
-    Callback callback;
-    Change change;
-};
+using FrameCase = worldchange::CallbackCase<Callback>;
 
 std::vector<FrameCase> EveryFrameCase() {
-    std::vector<FrameCase> cases;
-    for (Callback callback : {Callback::kSetParaWaitPoll, Callback::kTakeItCommit, Callback::kHideSaveQuestion}) {
-        for (Change change : {Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice})
-            cases.push_back({callback, change});
-    }
-    return cases;
+    return worldchange::EveryCallbackCase(
+        {Callback::kSetParaWaitPoll, Callback::kTakeItCommit, Callback::kHideSaveQuestion});
 }
 
 std::string FrameCaseName(const ::testing::TestParamInfo<FrameCase>& info) {

@@ -20,18 +20,12 @@ namespace motorwaits {
 
 using worldchange::Change;
 
-struct WaitCase {
-    int callback;
-    Change change;
-};
+using WaitCase = worldchange::CallbackCase<int>;
 
 inline std::vector<WaitCase> EveryWaitCase(int callbacks) {
-    std::vector<WaitCase> cases;
-    for (int callback = 0; callback < callbacks; ++callback) {
-        for (Change change : {Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice})
-            cases.push_back({callback, change});
-    }
-    return cases;
+    std::vector<int> indices;
+    for (int callback = 0; callback < callbacks; ++callback) indices.push_back(callback);
+    return worldchange::EveryCallbackCase(indices);
 }
 
 // The case's name from the callbacks' names in the test's table.

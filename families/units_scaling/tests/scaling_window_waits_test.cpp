@@ -35,18 +35,11 @@ constexpr char kScalingWindow[] =
 
 enum class Callback { kNormCheck, kNormOk, kCallNa2, kScdscWrite };
 
-struct ScalingCase {
-    Callback callback;
-    Change change;
-};
+using ScalingCase = worldchange::CallbackCase<Callback>;
 
 std::vector<ScalingCase> EveryScalingCase() {
-    std::vector<ScalingCase> cases;
-    for (Callback callback : {Callback::kNormCheck, Callback::kNormOk, Callback::kCallNa2, Callback::kScdscWrite}) {
-        for (Change change : {Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice})
-            cases.push_back({callback, change});
-    }
-    return cases;
+    return worldchange::EveryCallbackCase(
+        {Callback::kNormCheck, Callback::kNormOk, Callback::kCallNa2, Callback::kScdscWrite});
 }
 
 std::string ScalingCaseName(const ::testing::TestParamInfo<ScalingCase>& info) {
