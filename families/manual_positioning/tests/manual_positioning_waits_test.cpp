@@ -112,7 +112,9 @@ TEST_P(PescoWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAWriteOrABox)
         ExpectStoppedAtTheChange();
     }
     // Whatever ended the leaving, no window holds the lock any more.
-    if (callback == 0) EXPECT_FALSE(TheParaWriteLock().IsHeld());
+    if (callback == 0) {
+        EXPECT_FALSE(TheParaWriteLock().IsHeld());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCallbackAndChange, PescoWaitsTest, ::testing::ValuesIn(motorwaits::EveryWaitCase(6)),
