@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace worldchange {
@@ -18,13 +21,39 @@ struct Case {
     Change change;
 };
 
+inline constexpr Change kEveryChange[] = {
+    Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice};
+
 inline std::vector<Case> EveryCase() {
     std::vector<Case> cases;
     for (WaitKind wait : {WaitKind::kTimed, WaitKind::kPump, WaitKind::kBox, WaitKind::kSlowRead}) {
-        for (Change change : {Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice})
-            cases.push_back({wait, change});
+        for (Change change : kEveryChange) cases.push_back({wait, change});
     }
     return cases;
+}
+
+// A test's own callback (its enum or its index in the test's table) and
+// the change made during its wait.
+template <typename Callback>
+struct CallbackCase {
+    Callback callback;
+    Change change;
+};
+
+// Each of the callbacks crossed with each change, callback by callback.
+template <typename Callbacks>
+auto EveryCallbackCase(const Callbacks& callbacks) {
+    using Callback = std::decay_t<decltype(*std::begin(callbacks))>;
+    std::vector<CallbackCase<Callback>> cases;
+    for (const Callback& callback : callbacks) {
+        for (Change change : kEveryChange) cases.push_back({callback, change});
+    }
+    return cases;
+}
+
+template <typename Callback>
+std::vector<CallbackCase<Callback>> EveryCallbackCase(std::initializer_list<Callback> callbacks) {
+    return EveryCallbackCase<std::initializer_list<Callback>>(callbacks);
 }
 
 inline std::string CaseName(const ::testing::TestParamInfo<Case>& info) {

@@ -31,26 +31,24 @@ namespace {
 constexpr int kServo = sim::kRunServoAddress;
 constexpr int kSecond = sim::kRunSecondAddress;
 
-class HandModeTest : public ShellTest {
+class HandModeTest : public ShippedDefinitionsTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        for (const std::string& file : DefinitionFiles()) {
-            ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/" + file).c_str())) << file;
-        }
+        ShippedDefinitionsTest::SetUp();
+        if (HasFatalFailure()) return;
         gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
     }
-    void TearDown() override {
-        TheWindowHandler().CloseAllOnExit();
-        std::vector<std::string> stems;
-        for (auto& [address, drive] : drives_) {
-            stems.push_back(platform::Format(
-                "FIRMDATA/%u_%06.2f", drive->Table().type_number, static_cast<double>(drive->Table().version) / 20.0));
-        }
-        ShellTest::TearDown();
-        for (const std::string& stem : stems) {
-            for (const char* extension : {"D", "X", "T"}) RemoveTreeFile(stem + extension);
-        }
+
+    // The active drive switched on through its parameter base (as another
+    // window does) and running; the boxes so far are seen.
+    void SwitchOnElsewhere(sim::VirtualDrive& drive) {
+        ParaBase* base = main_->ActiveParaBaseRef().get();
+        ASSERT_NE(base, nullptr);
+        ASSERT_EQ(base->WriteValueDouble(551, 0.0), 0);
+        ASSERT_EQ(base->WriteValueDouble(551, 1.0), 0);
+        gwtest::Advance(500);
+        ASSERT_TRUE(Enabled(drive));
+        NewBoxes();
     }
 
     // The run command's drive at its address, made the active device; its
@@ -230,13 +228,7 @@ TEST_F(HandModeTest, Family5HandModeOpensHomesAndLeavesTheDriveSwitchedOff) {
 // control, and the refusal offers to stop it: Yes stops the drive.
 TEST_F(HandModeTest, RefusedManualControlOffersTheStopAndTheDriveStops) {
     sim::VirtualDrive& drive = UseRunDrive(kServo);
-    ParaBase* base = main_->ActiveParaBaseRef().get();
-    ASSERT_NE(base, nullptr);
-    ASSERT_EQ(base->WriteValueDouble(551, 0.0), 0);
-    ASSERT_EQ(base->WriteValueDouble(551, 1.0), 0);
-    gwtest::Advance(500);
-    ASSERT_TRUE(Enabled(drive));
-    NewBoxes();
+    ASSERT_NO_FATAL_FAILURE(SwitchOnElsewhere(drive));
 
     gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
     gwtest::AnswerBox(GwRESULT_YES);
@@ -253,13 +245,7 @@ TEST_F(HandModeTest, RefusedManualControlOffersTheStopAndTheDriveStops) {
 // stops the drive, and nothing is reset.
 TEST_F(HandModeTest, RefusedDeviceResetOffersTheStopAndTheDriveStops) {
     sim::VirtualDrive& drive = UseRunDrive(kServo);
-    ParaBase* base = main_->ActiveParaBaseRef().get();
-    ASSERT_NE(base, nullptr);
-    ASSERT_EQ(base->WriteValueDouble(551, 0.0), 0);
-    ASSERT_EQ(base->WriteValueDouble(551, 1.0), 0);
-    gwtest::Advance(500);
-    ASSERT_TRUE(Enabled(drive));
-    NewBoxes();
+    ASSERT_NO_FATAL_FAILURE(SwitchOnElsewhere(drive));
 
     gwtest::AnswerBox(GwRESULT_YES);
     CB_ResetDeviceParaSet(frame_, nullptr, GwUD());

@@ -3,8 +3,11 @@
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
 #include "app/shell/callback_tables.h"
+#include "app/shell/program_main.h"
 #include "app/shell/window_callbacks.h"
 #include "parameters/parabase/para_base.h"
+#include "platform/base/format.h"
+#include "sim/drive_table.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -58,6 +61,26 @@ std::vector<std::string> ShellTest::NewBoxes() {
     for (size_t i = boxesSeen_; i < boxes.size(); ++i) texts.push_back(boxes[i].kind + ": " + boxes[i].text);
     boxesSeen_ = boxes.size();
     return texts;
+}
+
+void ShippedDefinitionsTest::SetUp() {
+    ShellTest::SetUp();
+    for (const std::string& file : DefinitionFiles()) {
+        ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/" + file).c_str())) << file;
+    }
+}
+
+void ShippedDefinitionsTest::TearDown() {
+    TheWindowHandler().CloseAllOnExit();
+    std::vector<std::string> stems;
+    for (auto& [address, drive] : drives_) {
+        stems.push_back(platform::Format(
+            "FIRMDATA/%u_%06.2f", drive->Table().type_number, static_cast<double>(drive->Table().version) / 20.0));
+    }
+    ShellTest::TearDown();
+    for (const std::string& stem : stems) {
+        for (const char* extension : {"D", "X", "T"}) RemoveTreeFile(stem + extension);
+    }
 }
 
 }  // namespace shelltest

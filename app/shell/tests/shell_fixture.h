@@ -32,4 +32,12 @@ private:
     size_t boxesSeen_ = 0;
 };
 
+// The shell with every shipped window definition file loaded; the firmware
+// data files the drives' activations wrote are removed after the test.
+class ShippedDefinitionsTest : public ShellTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 }  // namespace shelltest

@@ -40,27 +40,7 @@ const FamilyDrive kDrives[] = {
     {"run_drive_2.tbl", "15", "5_SetupMain"},
 };
 
-class ShippedWindowsTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        for (const std::string& file : DefinitionFiles()) {
-            ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/" + file).c_str())) << file;
-        }
-    }
-    void TearDown() override {
-        TheWindowHandler().CloseAllOnExit();
-        std::vector<std::string> stems;
-        for (auto& [address, drive] : drives_) {
-            stems.push_back(platform::Format(
-                "FIRMDATA/%u_%06.2f", drive->Table().type_number, static_cast<double>(drive->Table().version) / 20.0));
-        }
-        ShellTest::TearDown();
-        for (const std::string& stem : stems) {
-            for (const char* extension : {"D", "X", "T"}) RemoveTreeFile(stem + extension);
-        }
-    }
-};
+class ShippedWindowsTest : public ShippedDefinitionsTest {};
 
 // The dialog frames of the shipped files whose names begin with one of the
 // family digits ("3_X", "3_200_X").

@@ -54,19 +54,9 @@ constexpr Callback kEveryCallback[] = {Callback::kErrorAnalysisRead,
                                        Callback::kSheetErrorBox,
                                        Callback::kBusSystemErrorBox};
 
-struct WidgetCase {
-    Callback callback;
-    Change change;
-};
+using WidgetCase = worldchange::CallbackCase<Callback>;
 
-std::vector<WidgetCase> EveryWidgetCase() {
-    std::vector<WidgetCase> cases;
-    for (Callback callback : kEveryCallback) {
-        for (Change change : {Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice})
-            cases.push_back({callback, change});
-    }
-    return cases;
-}
+std::vector<WidgetCase> EveryWidgetCase() { return worldchange::EveryCallbackCase(kEveryCallback); }
 
 const char* CallbackName(Callback callback) {
     const char* names[] = {"ErrorAnalysisRead",
@@ -164,42 +154,12 @@ protected:
 
     void MakeChange() {
         if (!makeChange_) return;
-        switch (GetParam().change) {
-            case Change::kCloseWindow:
-                DestroyAndFree(window_);
-                break;
-            case Change::kSetupAgain:
-                context_->Retire();
-                break;
-            case Change::kUncouple:
-                main_->UncoupleAllDevices();
-                break;
-            case Change::kOtherDevice:
-                // Inside a serial exchange the line refuses another one, so
-                // the activation fails there; the user cancels its retries.
-                gwtest::SetDefaultBoxAnswer(GetParam().callback == Callback::kErrorAnalysisRead ? GwRESULT_CANCEL
-                                                                                                : GwRESULT_OK);
-                main_->SetActiveDevice(kWaitsOtherAddress);
-                break;
-        }
-        // What the change itself sent and showed is not the callback's.
-        heardAtChange_ = Heard().size();
-        boxesAtChange_ = NewBoxes().size();
-        otherHeardAtChange_ = drives_.at(kWaitsOtherAddress)->Capture().TelegramTexts().size();
-        changed_ = true;
-    }
-
-    // What the callback's drive heard after the change, and the writes the
-    // other drive heard (its activation reads it).
-    std::vector<std::string> HeardAfterChange() {
-        std::vector<std::string> after;
-        const std::vector<std::string> heard = Heard();
-        for (size_t i = heardAtChange_; i < heard.size(); ++i) after.push_back(heard[i]);
-        const std::vector<std::string> other = drives_.at(kWaitsOtherAddress)->Capture().TelegramTexts();
-        for (size_t i = otherHeardAtChange_; i < other.size(); ++i) {
-            if (other[i].rfind("W ", 0) == 0) after.push_back("other " + other[i]);
-        }
-        return after;
+        // Inside a serial exchange the line refuses another one, so the
+        // activation fails there; the user cancels its retries.
+        ApplyWorldChange(GetParam().change,
+                         context_,
+                         kWaitsOtherAddress,
+                         GetParam().callback == Callback::kErrorAnalysisRead ? GwRESULT_CANCEL : GwRESULT_OK);
     }
 
     // Runs the callback with the change made during its first wait; the
@@ -244,10 +204,6 @@ protected:
 
     TestContext* context_ = nullptr;
     bool makeChange_ = true;
-    bool changed_ = false;
-    size_t heardAtChange_ = 0;
-    size_t otherHeardAtChange_ = 0;
-    size_t boxesAtChange_ = 0;
 };
 
 TEST_P(ParameterWidgetWaitsTest, AChangeDuringTheFirstWaitStopsTheCallbackWithoutATelegramOrABox) {

@@ -36,18 +36,11 @@ constexpr char kFrameWindow[] =
 
 enum class Callback { kSetParaWaitPoll, kTakeItCommit, kHideSaveQuestion };
 
-struct FrameCase {
-    Callback callback;
-    Change change;
-};
+using FrameCase = worldchange::CallbackCase<Callback>;
 
 std::vector<FrameCase> EveryFrameCase() {
-    std::vector<FrameCase> cases;
-    for (Callback callback : {Callback::kSetParaWaitPoll, Callback::kTakeItCommit, Callback::kHideSaveQuestion}) {
-        for (Change change : {Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice})
-            cases.push_back({callback, change});
-    }
-    return cases;
+    return worldchange::EveryCallbackCase(
+        {Callback::kSetParaWaitPoll, Callback::kTakeItCommit, Callback::kHideSaveQuestion});
 }
 
 std::string FrameCaseName(const ::testing::TestParamInfo<FrameCase>& info) {
@@ -69,48 +62,9 @@ protected:
         MarkBoxes();
     }
 
-    void MakeChange() {
-        switch (GetParam().change) {
-            case Change::kCloseWindow:
-                DestroyAndFree(window_);
-                break;
-            case Change::kSetupAgain:
-                context_->Retire();
-                break;
-            case Change::kUncouple:
-                main_->UncoupleAllDevices();
-                break;
-            case Change::kOtherDevice:
-                gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-                main_->SetActiveDevice(kOtherAddress);
-                break;
-        }
-        // What the change itself sent (the uncoupling's and the activation's
-        // telegrams) and showed is not the callback's.
-        heardAtChange_ = Heard().size();
-        boxesAtChange_ = NewBoxes().size();
-        otherHeardAtChange_ = drives_.at(kOtherAddress)->Capture().TelegramTexts().size();
-        changed_ = true;
-    }
-
-    // What the callback's drive and the other drive heard after the change.
-    std::vector<std::string> HeardAfterChange() {
-        std::vector<std::string> after;
-        const std::vector<std::string> heard = Heard();
-        for (size_t i = heardAtChange_; i < heard.size(); ++i) after.push_back(heard[i]);
-        const std::vector<std::string> other = drives_.at(kOtherAddress)->Capture().TelegramTexts();
-        for (size_t i = otherHeardAtChange_; i < other.size(); ++i) {
-            // The activation of the other drive reads it; nothing is written.
-            if (other[i].rfind("W ", 0) == 0) after.push_back("other " + other[i]);
-        }
-        return after;
-    }
+    void MakeChange() { ApplyWorldChange(GetParam().change, context_, kOtherAddress, GwRESULT_OK); }
 
     TestContext* context_ = nullptr;
-    size_t heardAtChange_ = 0;
-    size_t otherHeardAtChange_ = 0;
-    size_t boxesAtChange_ = 0;
-    bool changed_ = false;
 };
 
 TEST_P(WindowFrameWaitsTest, AChangeDuringTheFirstWaitStopsTheCallbackWithoutAWriteOrABox) {

@@ -14,6 +14,7 @@
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "families/manual_positioning/manual_positioning.h"
 #include "families/manual_positioning/manual_positioning_pesco_testing.h"
+#include "families/manual_positioning/tests/pesco_hand_fixture.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/system/clock.h"
 #include "platform/system/token_source.h"
@@ -41,20 +42,9 @@ constexpr int32_t kOwner = 4711;
 class PescoHandTest : public DeviceWindowTest {
 public:
     sim::DriveTable MakeTable() override {
-        sim::DriveTable table = DeviceWindowTable();
-        table.version = 2445;
-        table.type_number = 5123;
-        table.Find(91)->value = 5123;
-        for (int n : {280, 281, 260}) table.PutFullRange(n, "U8", "USIGN8", 3);
-        for (int n : {231, 233, 236, 237, 232, 551}) table.PutFullRange(n, "U16", "USIGN16", 0);
-        table.PutFullRange(234, "TPOS", "INT32", 0);
-        table.PutFullRange(754, "APOS", "INT32", 1234);
-        sim::DriveParameter* positions = table.PutFullRange(272, "PTAB", "INT32", 0);
-        positions->flags |= sim::kFlagArray;
-        positions->elements = {0, 0, 0, 0, 0};
+        sim::DriveTable table = PescoHandTable();
         table.PutFullRange(kPescoHomingValue, "HOMV", "INT32", 4711);
         table.PutFullRange(kPescoWayUnit, "WUNIT", "STRING", 0)->text = "inc";
-        table.Find(403)->value = 2;
         return table;
     }
     void SetUp() override {
@@ -68,11 +58,7 @@ public:
     }
     GwToggle* Toggle(const char* name) { return dynamic_cast<GwToggle*>(W(name)); }
     // Hand mode as the entering leaves it, without its traffic.
-    void HoldLock() {
-        ASSERT_TRUE(TheParaWriteLock().Acquire(kOwner));
-        ArrangePescoHandModeForTesting(kOwner, window_);
-        for (int n : {280, 281, 260, 231, 236, 233, 150, 152}) TheParaWriteLock().Protect(kOwner, n);
-    }
+    void HoldLock() { HoldPescoHandLock(kOwner, window_); }
     void Button(const char* name, int reason) {
         GwEvent event;
         event.type = GwCB_BUTTON;

@@ -18,6 +18,7 @@
 #include "families/manual_positioning/manual_positioning_pesco_testing.h"
 #include "families/manual_positioning/manual_positioning_ruvex.h"
 #include "families/manual_positioning/manual_positioning_ruvex_testing.h"
+#include "families/manual_positioning/tests/pesco_hand_fixture.h"
 #include "families/motor_setup/tests/world_change_waits.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/system/token_source.h"
@@ -33,21 +34,7 @@ constexpr int32_t kLockOwner = 4711;
 
 class PescoWaitsFixture : public DeviceWindowTest {
 public:
-    sim::DriveTable MakeTable() override {
-        sim::DriveTable table = DeviceWindowTable();
-        table.version = 2445;
-        table.type_number = 5123;
-        table.Find(91)->value = 5123;
-        for (int n : {280, 281, 260}) table.PutFullRange(n, "U8", "USIGN8", 3);
-        for (int n : {231, 233, 236, 237, 232, 551}) table.PutFullRange(n, "U16", "USIGN16", 0);
-        table.PutFullRange(234, "TPOS", "INT32", 0);
-        table.PutFullRange(754, "APOS", "INT32", 1234);
-        sim::DriveParameter* positions = table.PutFullRange(272, "PTAB", "INT32", 0);
-        positions->flags |= sim::kFlagArray;
-        positions->elements = {0, 0, 0, 0, 0};
-        table.Find(403)->value = 2;
-        return table;
-    }
+    sim::DriveTable MakeTable() override { return PescoHandTable(); }
     void SetUp() override {
         DeviceWindowTest::SetUp();
         platform::SetTokenSource([] { return kLockOwner; });
@@ -64,9 +51,7 @@ public:
             MakeContext(true));
         TheWindowHandler().Add(window_, 1);
         if (!handMode) return;
-        ASSERT_TRUE(TheParaWriteLock().Acquire(kLockOwner));
-        ArrangePescoHandModeForTesting(kLockOwner, window_);
-        for (int n : {280, 281, 260, 231, 236, 233, 150, 152}) TheParaWriteLock().Protect(kLockOwner, n);
+        HoldPescoHandLock(kLockOwner, window_);
     }
 };
 
@@ -127,7 +112,9 @@ TEST_P(PescoWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAWriteOrABox)
         ExpectStoppedAtTheChange();
     }
     // Whatever ended the leaving, no window holds the lock any more.
-    if (callback == 0) EXPECT_FALSE(TheParaWriteLock().IsHeld());
+    if (callback == 0) {
+        EXPECT_FALSE(TheParaWriteLock().IsHeld());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCallbackAndChange, PescoWaitsTest, ::testing::ValuesIn(motorwaits::EveryWaitCase(6)),

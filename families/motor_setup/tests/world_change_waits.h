@@ -20,18 +20,12 @@ namespace motorwaits {
 
 using worldchange::Change;
 
-struct WaitCase {
-    int callback;
-    Change change;
-};
+using WaitCase = worldchange::CallbackCase<int>;
 
 inline std::vector<WaitCase> EveryWaitCase(int callbacks) {
-    std::vector<WaitCase> cases;
-    for (int callback = 0; callback < callbacks; ++callback) {
-        for (Change change : {Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice})
-            cases.push_back({callback, change});
-    }
-    return cases;
+    std::vector<int> indices;
+    for (int callback = 0; callback < callbacks; ++callback) indices.push_back(callback);
+    return worldchange::EveryCallbackCase(indices);
 }
 
 // The case's name from the callbacks' names in the test's table.
@@ -61,55 +55,17 @@ protected:
     }
 
     void MakeChange(devicewintest::TestContext* context) {
-        switch (this->GetParam().change) {
-            case Change::kCloseWindow:
-                this->DestroyAndFree(this->window_);
-                this->window_ = nullptr;
-                break;
-            case Change::kSetupAgain:
-                context->Retire();
-                break;
-            case Change::kUncouple:
-                this->main_->UncoupleAllDevices();
-                break;
-            case Change::kOtherDevice:
-                gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-                this->main_->SetActiveDevice(kOtherAddress);
-                break;
-        }
-        // What the change itself sent (the uncoupling's and the activation's
-        // telegrams) and showed is not the callback's.
-        heardAtChange_ = this->Heard().size();
-        otherHeardAtChange_ = this->drives_.at(kOtherAddress)->Capture().TelegramTexts().size();
-        boxesAtChange_ = this->NewBoxes().size();
-        changed_ = true;
-    }
-
-    // What the callback's drive heard after the change, and what was written
-    // to the other drive.
-    std::vector<std::string> HeardAfterChange() {
-        std::vector<std::string> after;
-        const std::vector<std::string> heard = this->Heard();
-        for (size_t i = heardAtChange_; i < heard.size(); ++i) after.push_back(heard[i]);
-        const std::vector<std::string> other = this->drives_.at(kOtherAddress)->Capture().TelegramTexts();
-        for (size_t i = otherHeardAtChange_; i < other.size(); ++i) {
-            if (other[i].rfind("W ", 0) == 0) after.push_back("other " + other[i]);
-        }
-        return after;
+        this->ApplyWorldChange(this->GetParam().change, context, kOtherAddress, GwRESULT_OK);
+        if (this->GetParam().change == Change::kCloseWindow) this->window_ = nullptr;
     }
 
     // The callback stopped at the change: nothing more reached either drive
     // and no box followed.
     void ExpectStoppedAtTheChange() {
-        ASSERT_TRUE(changed_);
-        EXPECT_EQ(HeardAfterChange(), std::vector<std::string>{});
-        EXPECT_EQ(this->NewBoxes().size(), boxesAtChange_);
+        ASSERT_TRUE(this->changed_);
+        EXPECT_EQ(this->HeardAfterChange(), std::vector<std::string>{});
+        EXPECT_EQ(this->NewBoxes().size(), this->boxesAtChange_);
     }
-
-    size_t heardAtChange_ = 0;
-    size_t otherHeardAtChange_ = 0;
-    size_t boxesAtChange_ = 0;
-    bool changed_ = false;
 };
 
 }  // namespace motorwaits

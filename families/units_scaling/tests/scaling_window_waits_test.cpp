@@ -35,18 +35,11 @@ constexpr char kScalingWindow[] =
 
 enum class Callback { kNormCheck, kNormOk, kCallNa2, kScdscWrite };
 
-struct ScalingCase {
-    Callback callback;
-    Change change;
-};
+using ScalingCase = worldchange::CallbackCase<Callback>;
 
 std::vector<ScalingCase> EveryScalingCase() {
-    std::vector<ScalingCase> cases;
-    for (Callback callback : {Callback::kNormCheck, Callback::kNormOk, Callback::kCallNa2, Callback::kScdscWrite}) {
-        for (Change change : {Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice})
-            cases.push_back({callback, change});
-    }
-    return cases;
+    return worldchange::EveryCallbackCase(
+        {Callback::kNormCheck, Callback::kNormOk, Callback::kCallNa2, Callback::kScdscWrite});
 }
 
 std::string ScalingCaseName(const ::testing::TestParamInfo<ScalingCase>& info) {
@@ -84,46 +77,7 @@ protected:
     }
 
     void MakeChange() {
-        if (!makeChange_) return;
-        switch (GetParam().change) {
-            case Change::kCloseWindow:
-                DestroyAndFree(window_);
-                break;
-            case Change::kSetupAgain:
-                context_->Retire();
-                break;
-            case Change::kUncouple:
-                main_->UncoupleAllDevices();
-                break;
-            case Change::kOtherDevice:
-                gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-                main_->SetActiveDevice(kOtherAddress);
-                break;
-        }
-        // What the change itself sent and showed is not the callback's.
-        writesAtChange_ = Writes().size();
-        boxesAtChange_ = NewBoxes().size();
-        otherHeardAtChange_ = drives_.at(kOtherAddress)->Capture().TelegramTexts().size();
-        changed_ = true;
-    }
-
-    std::vector<std::string> Writes() {
-        std::vector<std::string> writes;
-        for (const std::string& t : Heard()) {
-            if (t.rfind("W ", 0) == 0) writes.push_back(t);
-        }
-        return writes;
-    }
-
-    // The writes either drive heard after the change.
-    std::vector<std::string> WritesAfterChange() {
-        const std::vector<std::string> writes = Writes();
-        std::vector<std::string> after(writes.begin() + static_cast<std::ptrdiff_t>(writesAtChange_), writes.end());
-        const std::vector<std::string> other = drives_.at(kOtherAddress)->Capture().TelegramTexts();
-        for (size_t i = otherHeardAtChange_; i < other.size(); ++i) {
-            if (other[i].rfind("W ", 0) == 0) after.push_back("other " + other[i]);
-        }
-        return after;
+        if (makeChange_) ApplyWorldChange(GetParam().change, context_, kOtherAddress, GwRESULT_OK);
     }
 
     // Runs the case's callback with the change made during its first wait.
@@ -156,10 +110,6 @@ protected:
 
     TestContext* context_ = nullptr;
     bool makeChange_ = true;
-    bool changed_ = false;
-    size_t writesAtChange_ = 0;
-    size_t otherHeardAtChange_ = 0;
-    size_t boxesAtChange_ = 0;
 };
 
 TEST_P(ScalingWindowWaitsTest, AChangeDuringTheFirstWaitStopsTheCallbackWithoutAWriteOrABox) {
@@ -182,7 +132,7 @@ TEST_P(ScalingWindowBaselineTest, WithoutAChangeTheCallbackWrites) {
     Run();
     const std::string expected = GetParam().callback == Callback::kScdscWrite ? "W 20046=" : "W 20012=";
     size_t found = 0;
-    for (const std::string& w : Writes()) found += w.rfind(expected, 0) == 0 ? 1 : 0;
+    for (const std::string& w : WritesSince(0)) found += w.rfind(expected, 0) == 0 ? 1 : 0;
     EXPECT_EQ(found, 1u) << expected;
 }
 

@@ -28,6 +28,7 @@
 #include "sim/drive_table.h"
 #include "sim/run_drives.h"
 #include "testsupport/test_env.h"
+#include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_recorder.h"
 #include "toolkit/core/gw_toggle.h"
 #include "toolkit/testdriver/gw_test_driver.h"
@@ -587,7 +588,7 @@ namespace {
 // What the user may change while the run waits: the identification window
 // closed, the family's setup window made again (its context retired), the
 // devices uncoupled, another device made active.
-enum class Change { kCloseWindow, kSetupAgain, kUncouple, kOtherDevice };
+using worldchange::Change;
 // Where the run is when it happens: in a timed wait between the sweep's
 // steps, or in the question whether to store the results.
 enum class During { kTimedWait, kStoreQuestion };
@@ -615,33 +616,13 @@ public:
         Open();
     }
 
-    // Makes the change and notes how much the drive had heard by its end
+    // Makes the change; what the drive heard from its end on is the run's
     // (uncoupling and another activation write to the drive themselves).
     void MakeChange() {
-        switch (GetParam().change) {
-            case Change::kCloseWindow:
-                DestroyAndFree(window_);
-                break;
-            case Change::kSetupAgain: {
-                std::shared_ptr<DeviceSetupContext> owner = contexts_.back();
-                held_ = owner;
-                RetireSetupContext(owner);
-                break;
-            }
-            case Change::kUncouple:
-                main_->UncoupleAllDevices();
-                break;
-            case Change::kOtherDevice:
-                gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-                main_->SetActiveDevice(kOtherAddress);
-                break;
-        }
-        heardBefore_ = Heard().size();
-        changed_ = true;
+        if (GetParam().change == Change::kSetupAgain) held_ = contexts_.back();
+        ApplyWorldChange(GetParam().change, contexts_.back().get(), kOtherAddress, GwRESULT_OK);
     }
 
-    size_t heardBefore_ = 0;
-    bool changed_ = false;
     std::weak_ptr<DeviceSetupContext> held_;
 };
 
@@ -667,7 +648,7 @@ TEST_P(WorldChangeTest, TheRunStopsAndSaysOnceWhatTheDriveHolds) {
         if (box.rfind("info: The identification was given up", 0) == 0) givenUp.push_back(box);
     }
     if (c.during == During::kTimedWait && c.change == Change::kCloseWindow) {
-        const std::vector<std::string> writes = WritesSince(heardBefore_);
+        const std::vector<std::string> writes = WritesSince(heardAtChange_);
         EXPECT_TRUE(InOrder(writes, {W(120, 0.0f), W(260, 5.0f)})) << ::testing::PrintToString(writes);
         EXPECT_EQ(givenUp,
                   std::vector<std::string>{"info: The identification was given up: its window was closed. The "
@@ -675,14 +656,14 @@ TEST_P(WorldChangeTest, TheRunStopsAndSaysOnceWhatTheDriveHolds) {
                                            "settings are as before the run!"});
         EXPECT_EQ(Value(260), 5.0f);
     } else if (c.during == During::kTimedWait) {
-        EXPECT_EQ(WritesSince(heardBefore_), std::vector<std::string>{});
+        EXPECT_EQ(WritesSince(heardAtChange_), std::vector<std::string>{});
         EXPECT_EQ(givenUp,
                   std::vector<std::string>{"info: The identification was given up: the device it ran on is no longer "
                                            "the window's or the active device. Its identification was not stopped, "
                                            "and its operating mode stays at the run's (it was 5 before)!"});
     } else {
         // The run had ended: the drive holds its results, not yet saved.
-        EXPECT_EQ(WritesSince(heardBefore_), std::vector<std::string>{});
+        EXPECT_EQ(WritesSince(heardAtChange_), std::vector<std::string>{});
         EXPECT_EQ(givenUp, std::vector<std::string>{});
     }
     if (c.during == During::kTimedWait) {
