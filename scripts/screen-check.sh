@@ -39,7 +39,10 @@ if [ "${1:-}" != "--inside" ]; then
   sed -i 's/^Baudrate=9600\(\r\?\)$/Baudrate=115200\1/' build/screen-check/tree/bin/Torvan.ini
   # One virtual X server for the whole check (two runs of the program),
   # ended when the check ends.
-  timeout 480 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
+  # Every wait inside has its own bound; this one only ends a check that
+  # hangs, and leaves room for a slow machine (two cores run the whole check
+  # with the line at its real rate).
+  timeout 1200 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
   status=$?
   if [ ! -s build/screen-check/result ]; then
     echo "screen check: ended without a result (status $status)"
