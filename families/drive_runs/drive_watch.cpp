@@ -2,14 +2,11 @@
 
 #include <cstdint>
 
-#include "app/services/message_box.h"
 #include "app/services/wait.h"
-#include "parameters/parabase/on_off_base.h"
 #include "toolkit/core/gw_ref.h"
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr uint32_t kRoundMs = 1000;
 
 }  // namespace
@@ -24,12 +21,5 @@ bool WatchDriveRun(int rounds, int activityNumber, GwCore* frame, const DriveLoo
         if (unchanged && !unchanged()) return false;
         if (look(activity)) return true;
     }
-    return false;
-}
-
-bool ReadDuringRun(OnOffBase* base, int number, double* out, std::optional<ActivMessage>& activity, GwCore* frame) {
-    if (base->ReadValue(number, out) == 0) return true;
-    activity.reset();
-    ShowErrorMessageFor(kDeviceErrorMessage, base, frame);
     return false;
 }

@@ -10,7 +10,6 @@
 #include "app/services/activity_message.h"
 
 class GwCore;
-class OnOffBase;
 
 // One look; true when the run has ended (or failed). A look that shows a
 // box may remove the activity message first; else it stands until the watch
@@ -25,7 +24,3 @@ using DriveLook = std::function<bool(std::optional<ActivMessage>& activity)>;
 // answering false after a wait (the caller's world changed meanwhile).
 bool WatchDriveRun(int rounds, int activityNumber, GwCore* frame, const DriveLook& look,
                    const std::function<bool()>& unchanged = nullptr);
-
-// Reads `number` through the base's access rule; a failure removes the
-// activity message and shows error 5 for the base.
-bool ReadDuringRun(OnOffBase* base, int number, double* out, std::optional<ActivMessage>& activity, GwCore* frame);
