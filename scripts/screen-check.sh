@@ -182,10 +182,13 @@ wm_pid=$!
 wait_for 10 xdotool get_num_desktops >/dev/null 2>&1 || { fail "the window manager starts"; finish; }
 
 # The virtual drive on a pseudo-terminal, which the program opens by a link
-# of its own: a drive started again later answers behind the same name.
+# of its own: a drive started again later answers behind the same name. Beside
+# the run drives (addresses 1 and 2) a family-3 drive at address 3, so a scan
+# finds a drive of each family whose windows the check opens.
 drive_out=$out/drive.out
 slave=$out/drive.tty
-"$bin/torvan_virtual_drive" --link "$slave" >"$drive_out" &
+drive_args=(--link "$slave" --at 3 "$root/sim/fixtures/marlo_drive.tbl")
+"$bin/torvan_virtual_drive" "${drive_args[@]}" >"$drive_out" &
 drive_pid=$!
 wait_for 10 test -s "$drive_out" || { fail "the virtual drive starts"; finish; }
 
@@ -581,6 +584,20 @@ fi
 check "resizing the network list resizes the model's window" "$(status_of netlist_size)" "640,480"
 capture netlist_resized.png
 
+# Looks at the open windows of the definitions named, at their size, a larger
+# and a smaller one: none may show a text cut at a widget's edge or widgets
+# lying over each other.
+look_at() {
+  local label=$1 n
+  shift
+  looked() { status_of open_windows | grep -qv '^\(starting\|running\)$'; }
+  ask openwindows "$label" "$@" >/dev/null
+  wait_for 60 looked
+  n=$(grep -c "^$label:" "$out/window-findings.txt" 2>/dev/null)
+  check "$* show no cut text and no widgets over each other ($(status_of open_windows))" "${n:-0}" "0"
+  grep "^$label:" "$out/window-findings.txt" 2>/dev/null | head -n 20 >>"$out/result.log"
+}
+
 # --- the compare window opens from its tool and from the Tools menu -----------------
 compare_title="Compare parameter sets"
 compare_shown() { status_is compare "$compare_title" && [ -n "$(window_named "$compare_title")" ]; }
@@ -596,8 +613,47 @@ wait_for 10 located locate MainWindow.MenuBar.M_Tools.M_ParaCompare &&
   click_at locate MainWindow.MenuBar.M_Tools.M_ParaCompare
 if wait_for 10 compare_shown; then pass "Tools > Compare parameter sets opens ParaCompare"
 else fail "Tools > Compare parameter sets opens ParaCompare" "$(status_of compare)"; fi
+# The device against its default values: the report comes up in its text
+# window, and both windows are looked at.
+report_title="Parameter compare report"
+report_shown() { [ -n "$(window_named "$report_title")" ]; }
+click_at locatein ParaCompare Toggle2_DeviceDefault
+click_at locatein ParaCompare OK
+if wait_for 60 report_shown; then
+  pass "comparing the device with its default values shows the report"
+  sleep 1
+  capture compare_report.png
+  look_at compare ParaCompare CompareResult
+  "$bin/torvan_wm_close" "$(window_named "$report_title")"
+else
+  fail "comparing the device with its default values shows the report" "$(status_of x_ErrorBox)$(status_of x_InfoBox)"
+fi
 "$bin/torvan_wm_close" "$(window_named "$compare_title")"
 wait_for 10 compare_closed || fail "the compare window closes from the menu's run"
+
+# --- the print wizard, page by page ------------------------------------------------------
+# Its first page from the tool, then "Settings >" and "Next >" to its last;
+# each page looked at, and Cancel ends it.
+wizard_at() { located locatein "$1" Cancel; }
+click_at locate MainWindow.TB_Standard.TD_PPrn
+if wait_for 10 wizard_at PrintPara0; then
+  sleep 0.5
+  capture print_wizard_0.png
+  look_at wizard0 PrintPara0
+  click_at locatein PrintPara0 Assi
+  for page in 1 2 3; do
+    if ! wait_for 10 wizard_at "PrintPara$page"; then fail "the print wizard shows its page $page"; break; fi
+    sleep 0.5
+    capture "print_wizard_$page.png"
+    look_at "wizard$page" "PrintPara$page"
+    [ "$page" != 3 ] && click_at locatein "PrintPara$page" Next
+  done
+  click_at locatein PrintPara3 Cancel
+  wizard_closed() { ! wizard_at PrintPara3; }
+  wait_for 10 wizard_closed || fail "Cancel ends the print wizard"
+else
+  fail "the print tool opens the print wizard"
+fi
 
 # --- the bus monitor's maximum rate is one the line can carry -------------------------
 # The run drive paces its pseudo-terminal at the port's rate, so the monitor's
@@ -937,9 +993,10 @@ fi
 # --- the run drives: two on the line, manual control, programs, a recording -----------
 ask walk >/dev/null
 drives=$(grep -cP "DeviceList\trow \d+\t" "$out/walk.txt")
-check "the network list shows two drives" "$drives" "2"
+check "the network list shows three drives" "$drives" "3"
 if grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "Pesco5120"; then pass "the second drive is the family-5 drive"
 else fail "the second drive is the family-5 drive"; fi
+grep -P "DeviceList\trow \d+\t" "$out/walk.txt" >>"$out/result.log"
 
 # The docked state pane's state text.
 pane_state() { ask walk >/dev/null; grep -P "\.Ruvex_State\.state\t" "$out/walk.txt" | sed -n 's/.*\ttext "\([^"]*\)".*/\1/p' | head -n 1; }
@@ -1389,6 +1446,28 @@ if pesco_setup; then
 else
   fail "the family-5 drive's setup window is open for its windows"
 fi
+# --- the family-3 windows ---------------------------------------------------------------
+# The family-3 drive at address 3 made active through the Device menu; its
+# setup window opens, and every window of its family is looked at against it.
+click_at locate MainWindow.MenuBar.M_Device
+wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice &&
+  click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice
+wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice.03 &&
+  click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice.03
+wait_for 5 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+marlo_setup() { located locatein 3_SetupMain Close; }
+if wait_for 30 marlo_setup; then
+  pass "the family-3 drive's setup window opens"
+  sleep 1
+  capture family3.png
+  ask windows 3 >/dev/null
+  if wait_for 240 windows_done; then pass "the family-3 windows are looked at ($(status_of windows))"
+  else fail "the family-3 windows are looked at" "$(status_of windows) at $(status_of windows_at)"; fi
+else
+  capture family3.png
+  fail "the family-3 drive's setup window opens" "$(ask status | grep -E 'x_|active' | tr '\n' ' ')"
+fi
+
 ask openwindows open >/dev/null
 wait_for 60 open_done
 findings=$(grep -c . "$out/window-findings.txt" 2>/dev/null)
@@ -1508,7 +1587,7 @@ if wait_for 30 status_not x_ErrorBox ""; then
 else
   fail "a drive that goes away gives one error box" "no box in 30 s"
 fi
-"$bin/torvan_virtual_drive" --link "$slave" >"$out/drive2.out" &
+"$bin/torvan_virtual_drive" "${drive_args[@]}" >"$out/drive2.out" &
 drive_pid=$!
 wait_for 10 test -s "$out/drive2.out" || fail "the second run drive starts"
 click_at locate MainWindow.MenuBar.M_Device
@@ -1533,5 +1612,5 @@ else fail "the editor shows the drive's values again" "$(editor_rows | tr '\t\n'
 check "no error box after the drive came back" "$(status_of x_ErrorBox)" ""
 capture drive_back.png
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png $out/drive_gone.png $out/drive_gone_after_ok.png $out/drive_back.png $out/bus_monitor.png $out/main_maximised.png"
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png $out/drive_gone.png $out/drive_gone_after_ok.png $out/drive_back.png $out/bus_monitor.png $out/main_maximised.png $out/compare_report.png $out/print_wizard_0.png $out/print_wizard_1.png $out/print_wizard_2.png $out/print_wizard_3.png $out/family3.png"
 finish

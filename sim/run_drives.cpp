@@ -212,4 +212,30 @@ bool MakeRunDrives(const std::string& servo_table, const std::string& second_tab
     return true;
 }
 
+bool AddRunFurtherDrive(const std::string& table, int address, RunDrives* drives, std::string* error) {
+    // 0 is the point-to-point address and 31 the one every drive executes
+    // without an answer.
+    constexpr int kFirstAddress = 1;
+    constexpr int kLastAddress = 30;
+    if (address < kFirstAddress || address > kLastAddress) {
+        *error = "address " + std::to_string(address) + " is not a drive's address";
+        return false;
+    }
+    std::vector<const VirtualDrive*> present{drives->servo.get(), drives->second.get()};
+    for (const auto& drive : drives->further) present.push_back(drive.get());
+    for (const VirtualDrive* drive : present) {
+        if (drive != nullptr && drive->Address() == address) {
+            *error = "address " + std::to_string(address) + " is taken";
+            return false;
+        }
+    }
+    std::optional<DriveTable> loaded = DriveTable::Load(table, error);
+    if (!loaded) return false;
+    auto drive = std::make_unique<VirtualDrive>(std::move(*loaded), address, kRunDriveBaud);
+    drive->SetPointToPoint(false);
+    EquipOtherLine(drive->Table());
+    drives->further.push_back(std::move(drive));
+    return true;
+}
+
 }  // namespace sim

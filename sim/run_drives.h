@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/boot_drive.h"
 #include "sim/virtual_drive.h"
@@ -55,12 +56,24 @@ std::string VariableListLine(const RecorderVariable& variable);
 struct RunDrives {
     std::unique_ptr<VirtualDrive> servo;
     std::unique_ptr<VirtualDrive> second;
+    // Drives of other families on the same line (AddRunFurtherDrive).
+    std::vector<std::unique_ptr<VirtualDrive>> further;
 };
 
 // Loads both tables and equips the drives; false with the reason when a
 // table cannot be read.
 bool MakeRunDrives(const std::string& servo_table, const std::string& second_table, RunDrives* drives,
                    std::string* error);
+
+// A drive of a fixture table at a further address of the line, so that a
+// scan finds a drive of one more family (a family-3 drive at address 3 for
+// the screen check): it answers only its own address, not the
+// point-to-point one, and carries out what its windows start as a drive of
+// its family does (a family-3 drive identifies its motor). False with the
+// reason when the table cannot be read or the address is taken or outside
+// 1 to 30.
+bool AddRunFurtherDrive(const std::string& table, int address, RunDrives* drives, std::string* error);
+inline constexpr int kRunFamily3Address = 3;
 
 // The servo drive's boot side behind the firmware download's switch: the
 // loader of its device type waits for the download's wake-up ACK before it

@@ -7,14 +7,19 @@
 // --link PATH it also makes PATH a symbolic link to the slave (replacing one
 // an earlier run left): a program that opened PATH finds the drives of a new
 // run behind the same name when it opens it again, as a port whose cable was
-// plugged back in.
-//   torvan_virtual_drive [--link PATH] [servo table [second table]]
+// plugged back in. Each --at ADDRESS TABLE puts one more drive of a table on
+// the line at that address (AddRunFurtherDrive): a drive of another family
+// that a scan of the line finds beside the two.
+//   torvan_virtual_drive [--link PATH] [--at ADDRESS TABLE]... [servo table [second table]]
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/testing/pty_pair.h"
 #include "sim/boot_drive.h"
@@ -57,10 +62,21 @@ DescriptionRequests CountDescriptionRequests(const std::string& toDrive) {
 
 int main(int argc, char** argv) {
     std::string linkPath;
-    if (argc > 2 && std::string(argv[1]) == "--link") {
-        linkPath = argv[2];
-        argv += 2;
-        argc -= 2;
+    std::vector<std::pair<std::string, std::string>> further;  // address, table
+    while (argc > 2 && argv[1][0] == '-') {
+        const std::string option = argv[1];
+        if (option == "--link") {
+            linkPath = argv[2];
+            argv += 2;
+            argc -= 2;
+        } else if (option == "--at" && argc > 3) {
+            further.emplace_back(argv[2], argv[3]);
+            argv += 3;
+            argc -= 3;
+        } else {
+            std::fprintf(stderr, "torvan_virtual_drive: unknown option %s\n", option.c_str());
+            return 2;
+        }
     }
     const std::string servoPath = argc > 1 ? argv[1] : sim::StockFixturePath("run_drive.tbl");
     const std::string secondPath = argc > 2 ? argv[2] : sim::StockFixturePath("run_drive_2.tbl");
@@ -69,6 +85,18 @@ int main(int argc, char** argv) {
     if (!sim::MakeRunDrives(servoPath, secondPath, &drives, &error)) {
         std::fprintf(stderr, "torvan_virtual_drive: %s\n", error.c_str());
         return 1;
+    }
+    for (const auto& [address, table] : further) {
+        char* end = nullptr;
+        const long number = std::strtol(address.c_str(), &end, 10);
+        if (end == address.c_str() || *end != '\0') {
+            std::fprintf(stderr, "torvan_virtual_drive: \"%s\" is not an address\n", address.c_str());
+            return 1;
+        }
+        if (!sim::AddRunFurtherDrive(table, static_cast<int>(number), &drives, &error)) {
+            std::fprintf(stderr, "torvan_virtual_drive: %s\n", error.c_str());
+            return 1;
+        }
     }
     platform::PtyPair pair;
     if (!pair.Open(&error)) {
@@ -81,6 +109,7 @@ int main(int argc, char** argv) {
     boot.RunFirmwareAfterDownload(*drives.servo, sim::kRunServoRestartUs, sim::kRunServoFirmwareVersion);
     sim::PtyBootLink link(pair, boot);
     link.AddDrive(drives.second.get());
+    for (const auto& drive : drives.further) link.AddDrive(drive.get());
     // The program's bus figures (telegrams a second, time-outs) must be what
     // a real line at the port's rate carries.
     link.PaceAtLineRate();

@@ -30,7 +30,12 @@ protected:
             sim::StockFixturePath("run_drive.tbl"), sim::StockFixturePath("run_drive_2.tbl"), &drives_, &error))
             << error;
     }
-    sim::VirtualDrive& Drive(int address) { return address == 1 ? *drives_.servo : *drives_.second; }
+    sim::VirtualDrive& Drive(int address) {
+        for (const auto& drive : drives_.further) {
+            if (drive->Address() == address) return *drive;
+        }
+        return address == 1 ? *drives_.servo : *drives_.second;
+    }
     std::string Feed(int address, const std::string& bytes) {
         std::string out;
         const uint64_t now = platform::TheClock().NowUs();
@@ -230,6 +235,47 @@ TEST_F(OtherLineRunDriveTest, AFamily3DriveIdentifiesItsMotorWithItsProgress) {
     Advance(6000);
     EXPECT_EQ(ReadRaw(1, 167), 100u);
     EXPECT_EQ(ReadRaw(1, 163), 0u);
+}
+
+// The screen check's line: a family-3 drive beside the two, found by a scan
+// of its address and silent at the point-to-point one, identifying its motor.
+TEST_F(RunDrivesTest, AFurtherDriveOfFamily3AnswersItsAddressAndIdentifies) {
+    std::string error;
+    ASSERT_TRUE(
+        sim::AddRunFurtherDrive(sim::StockFixturePath("marlo_drive.tbl"), sim::kRunFamily3Address, &drives_, &error))
+        << error;
+    EXPECT_EQ(ReadRaw(3, 91), 3012u);
+    EXPECT_EQ(Feed(3, ReadRequest(0, "00082")), "");
+    EXPECT_EQ(Feed(3, ReadRequest(1, "00082")), "");
+    ASSERT_TRUE(Write(3, 163, Bits(1.0f)));
+    Advance(11000);
+    EXPECT_EQ(ReadRaw(3, 167), 100u);
+    EXPECT_EQ(ReadRaw(3, 163), 0u);
+}
+
+TEST_F(RunDrivesTest, AFurtherDriveNeedsAFreeAddressAndATable) {
+    const struct {
+        const char* table;
+        int address;
+        const char* reason;
+    } cases[] = {
+        {"marlo_drive.tbl", 1, "address 1 is taken"},
+        {"marlo_drive.tbl", 2, "address 2 is taken"},
+        {"marlo_drive.tbl", 0, "address 0 is not a drive's address"},
+        {"marlo_drive.tbl", 31, "address 31 is not a drive's address"},
+        {"no_such_drive.tbl", 3, "no_such_drive.tbl"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(sim::AddRunFurtherDrive(sim::StockFixturePath(c.table), c.address, &drives_, &error))
+            << c.table << " at " << c.address;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    EXPECT_TRUE(drives_.further.empty());
+    std::string error;
+    ASSERT_TRUE(sim::AddRunFurtherDrive(sim::StockFixturePath("marlo_drive.tbl"), 3, &drives_, &error)) << error;
+    EXPECT_FALSE(sim::AddRunFurtherDrive(sim::StockFixturePath("pesco_drive.tbl"), 3, &drives_, &error));
+    EXPECT_EQ(error, "address 3 is taken");
 }
 
 TEST_F(OtherLineRunDriveTest, AFirmware200DriveCalculatesItsMotorDataAndDetectsItsEncoderOffset) {

@@ -4,9 +4,11 @@
 // model (fixture windows, boxes, a print) and writes the reply beside it. What
 // the user does comes from synthetic X input, never from here: the module
 // only reports what the model holds and where the renderer shows it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -436,8 +438,13 @@ void InspectFamilies(const std::string& families) {
     State().Values["windows"] = std::to_string(looked) + " windows, " + std::to_string(total) + " findings";
 }
 
-// The windows open now (the program's own, opened by the check's steps).
-void InspectOpen(const std::string& label) {
+// The windows open now (the program's own, opened by the check's steps):
+// "LABEL" every one, "LABEL DEFINITION..." those of the definitions named.
+void InspectOpen(const std::string& arguments) {
+    std::istringstream words(arguments);
+    std::string label;
+    words >> label;
+    const std::vector<std::string> only{std::istream_iterator<std::string>(words), {}};
     int total = 0;
     int looked = 0;
     for (GwCore* frame : GwStackingOrder()) {
@@ -446,6 +453,7 @@ void InspectOpen(const std::string& label) {
         if (!frame->is_visible() || frame->definition_name().empty() || frame->definition_name() == kFixtureWindow ||
             frame->frame_state() == GwSTATE_MAXIMIZED)
             continue;
+        if (!only.empty() && std::find(only.begin(), only.end(), frame->definition_name()) == only.end()) continue;
         const int n = Inspect(frame, label + ":" + frame->definition_name());
         if (n > 0) total += n;
         ++looked;
