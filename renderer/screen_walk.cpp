@@ -180,6 +180,9 @@ bool Locate(const std::string& name, QRect* rect) {
         }
         return false;
     }
+    // A window closed by hiding keeps its identifier beside a new window of
+    // the same definition: the one on the screen is meant.
+    bool hidden = false;
     for (const auto& [widget, shown] : screen->All()) {
         if (!GwRcMgr::is_valid_child(widget) || widget->identifier() != name) continue;
         if (shown.action) {
@@ -208,10 +211,14 @@ bool Locate(const std::string& name, QRect* rect) {
             }
             return false;
         }
-        if (!shown.widget || !shown.widget->isVisible()) return false;
+        if (!shown.widget || !shown.widget->isVisible()) {
+            hidden = true;
+            continue;
+        }
         *rect = QRect(shown.widget->mapToGlobal(QPoint(0, 0)), shown.widget->size());
         return true;
     }
+    if (hidden) return false;
     for (QWidget* w : QApplication::allWidgets()) {
         if (w->objectName() == ToScreen(name) && w->isVisible()) {
             *rect = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());

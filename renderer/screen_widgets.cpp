@@ -1,6 +1,7 @@
 // Model to screen: a Qt widget for every model widget, made and kept up to
 // date by the adapter of its kind; what all child widgets share (place,
 // font, colours, enabled, shown, focus) is applied here.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -294,10 +295,12 @@ QRect Screen::Place(GwCore* widget, QWidget* q) const {
                widget->is_class(GwTOGGLE_CLASS) || widget->is_class(GwPUSHBUTTON_CLASS) ||
                widget->is_class(GwCOMBO_CLASS)) {
         // A one-line text wider than its place on this screen's font gets
-        // the width it needs.
+        // the width it needs. A selection list (a combo shown open) scrolls
+        // its rows: its size hint is the view's default, no text's need.
         const auto* label = qobject_cast<const QLabel*>(q);
         const bool oneLine = r.height() < 2 * q->fontMetrics().lineSpacing();
-        if (label == nullptr || (oneLine && label->pixmap().isNull()))
+        const bool list = qobject_cast<const QAbstractItemView*>(q) != nullptr;
+        if (!list && (label == nullptr || (oneLine && label->pixmap().isNull())))
             r.setWidth(std::max(r.width(), q->sizeHint().width()));
         // A drop-down box's height in the definitions includes its open
         // list; closed, it is one line high.

@@ -586,7 +586,8 @@ capture netlist_resized.png
 
 # Looks at the open windows of the definitions named, at their size, a larger
 # and a smaller one: none may show a text cut at a widget's edge or widgets
-# lying over each other.
+# lying over each other. Their pictures go under windows/.
+mkdir -p "$out/windows"
 look_at() {
   local label=$1 n
   shift

@@ -65,6 +65,7 @@
 namespace screen {
 QStringList NameFilters(const std::string& filter);
 std::vector<std::string> Findings(GwCore* frame);
+bool Locate(const std::string& name, QRect* rect);
 }  // namespace screen
 
 namespace {
@@ -1809,10 +1810,28 @@ TEST_F(Renderer, AMaximisedWindowHasTheClientAreaTheWindowGot) {
 
 namespace {
 
+// A window closed by hiding and a second one of the same definition share
+// their identifiers: the screen check's locate finds the one on the screen.
+TEST_F(Renderer, LocateFindsTheShownWindowOfTwoWithOneIdentifier) {
+    GwCore* first = Load("HeldKey");
+    GwCore* second = Load("HeldKey");
+    ASSERT_EQ(first->child("Jog")->identifier(), second->child("Jog")->identifier());
+    first->hide();
+    second->move(40, 50);
+    const std::string jog = second->child("Jog")->identifier();
+    QRect r;
+    ASSERT_TRUE(Until([&] { return screen::Locate(jog, &r) && r.size() == QSize(100, 26); }));
+    EXPECT_EQ(r.topLeft(), Shown(second->child("Jog"))->mapToGlobal(QPoint(0, 0)));
+    second->hide();
+    ASSERT_TRUE(Until([&] { return !Shown(second->child("Jog"))->isVisible(); }));
+    EXPECT_FALSE(screen::Locate(jog, &r));
+}
+
 // The screen check's look at a window: a word wider than its label, a widget
 // sticking out of its container and buttons over each other are found; a
-// text that fits, a group's title above its option and sheet captions that
-// wrap into a taller caption row are not.
+// text that fits, a group's title above its option, sheet captions that
+// wrap into a taller caption row and a narrow selection list beside the
+// sheet (kept at its own width) are not.
 TEST_F(Renderer, TheLookAtAWindowFindsCutTextsAndWidgetsOverEachOther) {
     GwCore* window = Load("Findings");
     ASSERT_NE(window, nullptr);
@@ -1853,6 +1872,7 @@ TEST_F(Renderer, TheLookAtAWindowFindsCutTextsAndWidgetsOverEachOther) {
     EXPECT_GE(view->columnWidth(0), view->fontMetrics().horizontalAdvance("T31"));
     EXPECT_EQ(view->columnWidth(0) + view->columnWidth(1), 112);
     EXPECT_GE(view->rowHeight(0), 2 * view->fontMetrics().lineSpacing());
+    EXPECT_EQ(Shown(window->child("Sizes"))->width(), 130);
 }
 
 }  // namespace
