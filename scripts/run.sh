@@ -22,9 +22,9 @@ cp sim/fixtures/run_drive_2.PIT install/LANGUAGE/044/5_001_20.PIT
 # The program keeps each drive type's parameter list in FIRMDATA/ once it has
 # read it; the virtual drives' tables change with the sources, so the lists
 # of an earlier run are not kept.
-rm -f install/FIRMDATA/4120_001.30[DTX] install/FIRMDATA/5120_001.20[DTX]
-# Two drives share the line, so the program finds them by scanning the
-# addresses: a search at the point-to-point address would have both answer
+rm -f install/FIRMDATA/4120_001.30[DTX] install/FIRMDATA/5120_001.20[DTX] install/FIRMDATA/3012_205.50[DTX]
+# Three drives share the line, so the program finds them by scanning the
+# addresses: a search at the point-to-point address would have them answer
 # at once.
 sed -i 's/^DeviceScanner=SearchDevice\(\r\?\)$/DeviceScanner=ScanNet\1/' install/bin/Torvan.ini
 # The virtual drives pace their line at the port's rate, as real drives do;
@@ -35,7 +35,10 @@ sed -i 's/^Baudrate=9600\(\r\?\)$/Baudrate=115200\1/' install/bin/Torvan.ini
 
 bin=$root/build/release/bin
 drive_out=$(mktemp)
-"$bin/torvan_virtual_drive" >"$drive_out" &
+# Beside the servo drive (address 1) and the family-5 drive (address 2), a
+# family-3 drive at address 3: its windows are reached by making it the
+# active device. A scan finds it sooner than it gives up on an empty address.
+"$bin/torvan_virtual_drive" --at 3 "$root/sim/fixtures/marlo_drive.tbl" >"$drive_out" &
 drive_pid=$!
 stop_drive() {
   if kill -0 "$drive_pid" 2>/dev/null; then
@@ -56,7 +59,7 @@ if [ -z "$slave" ]; then
   echo "The virtual drive did not start." >&2
   exit 1
 fi
-echo "Virtual drives at addresses 1 and 2 on $slave (COM1)"
+echo "Virtual drives at addresses 1, 2 and 3 on $slave (COM1)"
 
 cd install/bin
 status=0
