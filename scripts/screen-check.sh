@@ -705,12 +705,19 @@ maximised_main_check() {
   maximised() { [ "$(status_of main_rect | cut -d, -f3)" = "$screen_w" ]; }
   if ! maximised; then
     toggled=1
-    # Raised first, and the title taken where the restore job takes it: a
-    # window of an earlier step may lie over the title's middle.
-    xdotool windowactivate --sync "$main_window" 2>/dev/null
-    xdotool mousemove --sync $((X + 300)) $((Y - 8)) click --repeat 2 --delay 80 1
+    # Raised first, and the title taken where the restore job takes it (above
+    # the model's rectangle, the window found again by its title): a window
+    # of an earlier step may lie over the title's middle.
+    local main rx ry
+    main=$(window_named "$(status_of title)")
+    xdotool windowactivate --sync "${main:-$main_window}" 2>/dev/null
+    sleep 0.3
+    IFS=, read -r rx ry _ _ <<<"$(status_of main_rect)"
+    xdotool mousemove --sync $((${rx:-$X} + 300)) $((${ry:-$Y} > 8 ? ${ry:-$Y} - 8 : 2)) click --repeat 2 --delay 80 1
     if ! wait_for 10 maximised; then
-      fail "a double click on the title maximises the main window" "$(status_of main_rect)"
+      capture main_not_maximised.png
+      fail "a double click on the title maximises the main window" \
+        "$(status_of main_rect); under the pointer $(xdotool getmouselocation 2>/dev/null)"
       return
     fi
     sleep 1
@@ -1464,6 +1471,15 @@ if wait_for 30 marlo_setup; then
   ask windows 3 >/dev/null
   if wait_for 240 windows_done; then pass "the family-3 windows are looked at ($(status_of windows))"
   else fail "the family-3 windows are looked at" "$(status_of windows) at $(status_of windows_at)"; fi
+  # "More" shows the function row the window opens folded away.
+  marlo_window=$(window_starting "Setup ")
+  [ -n "$marlo_window" ] && xdotool windowactivate --sync "$marlo_window" 2>/dev/null
+  click_at locatein 3_SetupMain More
+  sleep 1
+  if located locatein 3_SetupMain AOP1; then pass "More shows the family-3 setup window's function row"
+  else fail "More shows the family-3 setup window's function row"; fi
+  capture family3_more.png
+  look_at family3_more 3_SetupMain
 else
   capture family3.png
   fail "the family-3 drive's setup window opens" "$(ask status | grep -E 'x_|active' | tr '\n' ' ')"
@@ -1613,5 +1629,5 @@ else fail "the editor shows the drive's values again" "$(editor_rows | tr '\t\n'
 check "no error box after the drive came back" "$(status_of x_ErrorBox)" ""
 capture drive_back.png
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png $out/drive_gone.png $out/drive_gone_after_ok.png $out/drive_back.png $out/bus_monitor.png $out/main_maximised.png $out/compare_report.png $out/print_wizard_0.png $out/print_wizard_1.png $out/print_wizard_2.png $out/print_wizard_3.png $out/family3.png"
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png $out/drive_gone.png $out/drive_gone_after_ok.png $out/drive_back.png $out/bus_monitor.png $out/main_maximised.png $out/compare_report.png $out/print_wizard_0.png $out/print_wizard_1.png $out/print_wizard_2.png $out/print_wizard_3.png $out/family3.png $out/family3_more.png"
 finish
