@@ -734,8 +734,10 @@ maximised_main_check() {
     pass "the maximised main window's state line lies inside its client area"
   else fail "the maximised main window's state line lies inside its client area" "$sx $sy ${sw:-} ${sh:-} in $X $Y $WIDTH $HEIGHT"; fi
   [ "$toggled" = 1 ] || return
-  xdotool windowactivate --sync "$main_window" 2>/dev/null
-  xdotool mousemove --sync $((X + 300)) $((Y - 8)) click --repeat 2 --delay 80 1
+  xdotool windowactivate --sync "${main:-$main_window}" 2>/dev/null
+  sleep 0.3
+  IFS=, read -r rx ry _ _ <<<"$(status_of main_rect)"
+  xdotool mousemove --sync $((${rx:-$X} + 300)) $((${ry:-$Y} > 8 ? ${ry:-$Y} - 8 : 2)) click --repeat 2 --delay 80 1
   restored() { ! maximised; }
   wait_for 10 restored || fail "a double click on the title restores the main window"
 }
@@ -1466,7 +1468,11 @@ wait_for 5 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
 marlo_setup() { located locatein 3_SetupMain Close; }
 if wait_for 30 marlo_setup; then
   pass "the family-3 drive's setup window opens"
-  sleep 1
+  marlo_pane() { ask walk >/dev/null; grep -P "\.Marlo_State\.$1\t" "$out/walk.txt" | sed -n 's/.*\ttext "\([^"]*\)".*/\1/p' | head -n 1; }
+  marlo_state_shown() { [ -n "$(marlo_pane state)" ]; }
+  wait_for 10 marlo_state_shown
+  check "the family-3 state pane shows the drive's state" "$(marlo_pane state)" "Ready to switch on"
+  check "the family-3 state pane shows the link voltage" "$(marlo_pane uzk)" "560"
   capture family3.png
   ask windows 3 >/dev/null
   if wait_for 240 windows_done; then pass "the family-3 windows are looked at ($(status_of windows))"
