@@ -626,9 +626,15 @@ if wait_for 60 report_shown; then
   capture compare_report.png
   look_at compare ParaCompare CompareResult
   "$bin/torvan_wm_close" "$(window_named "$report_title")"
+  report_closed() { ! report_shown; }
+  wait_for 10 report_closed || fail "the compare report closes"
+  sleep 0.5
 else
   fail "comparing the device with its default values shows the report" "$(status_of x_ErrorBox)$(status_of x_InfoBox)"
 fi
+# A search of the windows while one is being destroyed can come back empty.
+compare_window() { [ -n "$(window_named "$compare_title")" ]; }
+wait_for 5 compare_window
 "$bin/torvan_wm_close" "$(window_named "$compare_title")"
 wait_for 10 compare_closed || fail "the compare window closes from the menu's run"
 
