@@ -204,7 +204,7 @@ TEST_F(PollTest, TickRefreshesAndRestartsWithTheBusInterval) {
 
     // A read that fails for good, and the user uncouples: the walk stops,
     // the timer still starts again.
-    Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20035").Times(sim::kForever));
+    Drive().AddFault(sim::DriveFault::Silence().For("20035").Times(sim::kForever));
     gwtest::AnswerBox(GwRESULT_CANCEL);
     gwtest::AnswerBox(GwRESULT_YES);
     window->start_timer(700);

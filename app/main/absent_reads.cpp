@@ -1,0 +1,31 @@
+#include "app/main/absent_reads.h"
+
+#include <algorithm>
+
+#include "app/services/device_error.h"
+#include "toolkit/core/gw_core.h"
+
+GwCore* AbsentReads::CallingWindow() {
+    GwCore* widget = GwCore::running_callback_widget();
+    return widget != nullptr ? widget->frame() : nullptr;
+}
+
+bool AbsentReads::Found(const GwCore* window, const ParaBase& base, int number) {
+    // A closed window's findings go with it.
+    std::erase_if(entries_, [](const Entry& e) { return e.Window == nullptr; });
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return e.Window.get() == window && e.Base == &base && e.Number == number;
+    });
+}
+
+bool AbsentReads::MayRead(const ParaBase& base, int number) {
+    if (!InPollCallback()) return true;
+    const GwCore* window = CallingWindow();
+    return window == nullptr || !Found(window, base, number);
+}
+
+void AbsentReads::Lacks(const ParaBase& base, int number) {
+    GwCore* window = CallingWindow();
+    if (window == nullptr || Found(window, base, number)) return;
+    entries_.push_back({GwRef<>(window), &base, number});
+}
