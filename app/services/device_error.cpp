@@ -79,7 +79,9 @@ std::vector<GwCore*> FieldsOfPoll(GwCore* poll) {
     return fields;
 }
 
-bool IsSilence(DeviceFaultKind kind) { return kind == DeviceFaultKind::kNoAnswer || kind == DeviceFaultKind::kTransmission; }
+bool IsSilence(DeviceFaultKind kind) {
+    return kind == DeviceFaultKind::kNoAnswer || kind == DeviceFaultKind::kTransmission;
+}
 
 bool SameEpisode(const DeviceFault& a, const DeviceFault& b) {
     return a.bus == b.bus && a.address == b.address && a.kind == b.kind;

@@ -121,6 +121,7 @@ TEST_F(SilentDriveTest, OneBoxTheFieldsGreyedAndValuesAgainWhenTheDriveAnswers) 
     const std::vector<std::string> boxes = ErrorBoxes();
     ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
     EXPECT_EQ(boxes[0].rfind("error: ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("No acknowlege of device"), std::string::npos) << boxes[0];
     EXPECT_EQ(Unavailable(), All(fields, true));
     // Greyed, not disabled: what the program enabled stays enabled.
     EXPECT_TRUE(EditorList()->is_enabled());

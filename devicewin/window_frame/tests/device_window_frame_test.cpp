@@ -214,6 +214,33 @@ TEST_F(PollTest, TickRefreshesAndRestartsWithTheBusInterval) {
     EXPECT_EQ(window->timer_interval(), 2000u);
 }
 
+// A field whose parameter the drive lacks (it refuses to read it) is found
+// absent by the first tick: disabled, no box, not read again by the
+// window's polls, while the field after it is still refreshed.
+TEST_F(PollTest, AFieldTheDriveLacksIsReadOnceAndDisabledWithoutABox) {
+    GwCore* window =
+        OpenWindow("on timer = CB_DvFctTimerStandard\nlabel Mode_PN_35 { }\nlabel Real_PN_28 { }", MakeContext(true));
+    ASSERT_EQ(CB_DvFctInitTimerStandard(window, nullptr, GwUD()), 1);
+    Drive().Table().Remove(kModeText);
+    MarkBoxes();
+    Drive().ClearCapture();
+    W("Real_PN_28")->set_text("");
+    gwtest::Advance(60000);
+    size_t lacking = 0;
+    size_t present = 0;
+    for (const std::string& t : Heard()) {
+        lacking += t == "R 20035";
+        present += t == "R 20028";
+    }
+    EXPECT_EQ(lacking, 1u);
+    EXPECT_GT(present, 20u);
+    EXPECT_TRUE(NewBoxes().empty());
+    EXPECT_FALSE(W("Mode_PN_35")->is_enabled());
+    EXPECT_TRUE(W("Real_PN_28")->is_enabled());
+    EXPECT_EQ(W("Real_PN_28")->text(), "12.339996");
+    EXPECT_TRUE(window->is_timer_running());
+}
+
 TEST_F(PollTest, RefusedTickReadsNothingAndLeavesTheTimer) {
     GwCore* window = OpenWindow("on timer = CB_DvFctTimerStandard\nlabel Mode_PN_35 { }", MakeContext(true));
     ASSERT_EQ(CB_DvFctInitTimerStandard(window, nullptr, GwUD()), 1);
