@@ -116,6 +116,9 @@ void MarkPollFieldsUnavailable(ParaBase* base) {
     GwCore* poll = GwCore::running_callback_widget();
     const DeviceFault fault = FaultOfBase(base);
     if (poll == nullptr || fault.bus == nullptr || !IsSilence(fault.kind)) return;
+    // The main window's own timers (the start-up work, the signature watch)
+    // keep no fields of a device: its device list and menus stay usable.
+    if (poll->frame() == GetMainWindow()) return;
     std::vector<UnavailableField>& marked = UnavailableFields();
     for (GwCore* field : FieldsOfPoll(poll)) {
         const bool known = std::any_of(

@@ -52,7 +52,9 @@ void ForgetDeviceFaultEpisodes();
 // again; then they show as before and the poll fills them again, without
 // the window being opened anew. The fields of a poll are its timer's widget
 // itself, or for a window or a container every value widget below it
-// (buttons, menus and the containers themselves stay as they are).
+// (buttons, menus and the containers themselves stay as they are). The main
+// window's own timers mark nothing; its docked panes are windows of their
+// own.
 //
 // Marks the running poll's fields after a failed access of `base` when its
 // last failure is of that kind; nothing outside a poll, for another kind of

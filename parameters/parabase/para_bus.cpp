@@ -40,10 +40,7 @@ bool SameKind(const ParameterEntry& e, const ReadValue& v) {
            ElementSizeOfType(e.type) == v.width;
 }
 
-}  // namespace
-
-namespace {
-
+// The program's watch over value reads; none: every read goes to the bus.
 ParaReadGate* g_readGate = nullptr;
 
 }  // namespace

@@ -280,6 +280,14 @@ TEST_F(UnavailableFieldsTest, WhatAPollShowsAsNotAvailable) {
     ForgetDeviceFaultEpisodes();
     Fail(lamp_.get());
     EXPECT_EQ(Greyed(), std::vector<std::string>{"lamp"});
+
+    // The main window's own timers grey nothing of it.
+    ForgetDeviceFaultEpisodes();
+    GwCore* main = GetMainWindow();
+    ASSERT_NE(main, nullptr);
+    const GwRef<> devices(new GwCore(GwMULTILIST_CLASS, "devices", main));
+    Fail(main);
+    EXPECT_FALSE(devices->is_unavailable());
 }
 
 TEST_F(UnavailableFieldsTest, OnlyASilentOrGarbledDeviceInAPollGreysFields) {
