@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/services/device_error.h"
+#include "parameters/parabase/para_base.h"
 #include "toolkit/core/gw_core.h"
 
 GwCore* AbsentReads::CallingWindow() {
@@ -13,8 +14,9 @@ GwCore* AbsentReads::CallingWindow() {
 bool AbsentReads::Found(const GwCore* window, const ParaBase& base, int number) {
     // A closed window's findings go with it.
     std::erase_if(entries_, [](const Entry& e) { return e.Window == nullptr; });
+    const void* bus = base.GetBus();
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return e.Window.get() == window && e.Base == &base && e.Number == number;
+        return e.Window.get() == window && e.Bus == bus && e.Address == base.GetAddress() && e.Number == number;
     });
 }
 
@@ -27,5 +29,5 @@ bool AbsentReads::MayRead(const ParaBase& base, int number) {
 void AbsentReads::Lacks(const ParaBase& base, int number) {
     GwCore* window = CallingWindow();
     if (window == nullptr || Found(window, base, number)) return;
-    entries_.push_back({GwRef<>(window), &base, number});
+    entries_.push_back({GwRef<>(window), base.GetBus(), base.GetAddress(), number});
 }

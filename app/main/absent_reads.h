@@ -1,5 +1,5 @@
 // The parameters a window found its device lacks. A window whose read was
-// answered "no such parameter" does not read that parameter of that base
+// answered "no such parameter" does not read that parameter of that device
 // again from its polls: the read fails at once as for a parameter the base
 // does not have, without a telegram, and the window shows the field as
 // absent. What the user does (any callback but a timer's) still reads.
@@ -19,9 +19,12 @@ public:
     size_t Count() const { return entries_.size(); }
 
 private:
+    // A finding of a window about a device (its bus and address, as the
+    // device faults name it).
     struct Entry {
         GwRef<> Window;
-        const ParaBase* Base = nullptr;
+        const void* Bus = nullptr;
+        int Address = -1;
         int Number = 0;
     };
     // The window of the callback running now, null outside one.
