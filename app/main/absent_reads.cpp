@@ -22,6 +22,8 @@ bool AbsentReads::Found(const GwCore* window, const ParaBase& base, int number) 
 
 bool AbsentReads::MayRead(const ParaBase& base, int number) {
     if (!InPollCallback()) return true;
+    // Which device each poll reads, for the fields a silent device greys.
+    NotePollReads(base.GetBus(), base.GetAddress());
     const GwCore* window = CallingWindow();
     return window == nullptr || !Found(window, base, number);
 }

@@ -36,6 +36,20 @@ std::vector<UnavailableField>& UnavailableFields() {
 
 platform::ResetHook ResetUnavailableFields([] { UnavailableFields().clear(); });
 
+// The device each poll read last.
+struct PollDevice {
+    GwRef<> Poll;
+    const void* Bus = nullptr;
+    int Address = -1;
+};
+
+std::vector<PollDevice>& PollDevices() {
+    static std::vector<PollDevice> polls;
+    return polls;
+}
+
+platform::ResetHook ResetPollDevices([] { PollDevices().clear(); });
+
 // A widget that shows a value (not one the user acts with, nor one that
 // only holds others).
 bool IsValueWidget(const GwCore* widget) {
@@ -111,21 +125,38 @@ bool DeviceAnswered(const DeviceFault& fault) { return fault.kind == DeviceFault
 
 bool InPollCallback() { return GwCore::running_callback_type() == GwCB_TIMER; }
 
-void MarkPollFieldsUnavailable(ParaBase* base) {
+void NotePollReads(const void* bus, int address) {
     if (!InPollCallback()) return;
     GwCore* poll = GwCore::running_callback_widget();
+    if (poll == nullptr) return;
+    std::vector<PollDevice>& polls = PollDevices();
+    std::erase_if(polls, [poll](const PollDevice& p) { return p.Poll == nullptr || p.Poll.get() == poll; });
+    polls.push_back({GwRef<>(poll), bus, address});
+}
+
+void MarkPollFieldsUnavailable(ParaBase* base) {
+    if (!InPollCallback()) return;
+    GwCore* running = GwCore::running_callback_widget();
     const DeviceFault fault = FaultOfBase(base);
-    if (poll == nullptr || fault.bus == nullptr || !IsSilence(fault.kind)) return;
-    // The main window's own timers (the start-up work, the signature watch)
-    // keep no fields of a device: its device list and menus stay usable.
-    if (poll->frame() == GetMainWindow()) return;
+    if (running == nullptr || fault.bus == nullptr || !IsSilence(fault.kind)) return;
+    std::vector<GwCore*> polls{running};
+    for (const PollDevice& p : PollDevices()) {
+        if (p.Poll != nullptr && p.Poll.get() != running && p.Bus == fault.bus && p.Address == fault.address)
+            polls.push_back(p.Poll.get());
+    }
     std::vector<UnavailableField>& marked = UnavailableFields();
-    for (GwCore* field : FieldsOfPoll(poll)) {
-        const bool known = std::any_of(
-            marked.begin(), marked.end(), [field](const UnavailableField& m) { return m.Widget.get() == field; });
-        if (known) continue;
-        field->set_unavailable(true);
-        marked.push_back({GwRef<>(field), fault});
+    for (GwCore* poll : polls) {
+        // The main window's own timers (the start-up work, the signature
+        // watch) keep no fields of a device: its device list and menus stay
+        // usable.
+        if (poll->frame() == GetMainWindow()) continue;
+        for (GwCore* field : FieldsOfPoll(poll)) {
+            const bool known = std::any_of(
+                marked.begin(), marked.end(), [field](const UnavailableField& m) { return m.Widget.get() == field; });
+            if (known) continue;
+            field->set_unavailable(true);
+            marked.push_back({GwRef<>(field), fault});
+        }
     }
 }
 

@@ -57,10 +57,15 @@ void ForgetDeviceFaultEpisodes();
 // own.
 //
 // Marks the running poll's fields after a failed access of `base` when its
-// last failure is of that kind; nothing outside a poll, for another kind of
-// failure or without a base. Every report of a device error does this; a
-// poll that does not report a repeated failure calls it itself.
+// last failure is of that kind, and the fields of every other poll whose
+// last read went to the same device (a poll that did not get its turn on a
+// busy line is greyed with the others); nothing outside a poll, for another
+// kind of failure or without a base. Every report of a device error does
+// this; a poll that does not report a repeated failure calls it itself.
 void MarkPollFieldsUnavailable(ParaBase* base);
+// Tells which device the running poll reads (the device at `address` of
+// `bus`); nothing outside a poll.
+void NotePollReads(const void* bus, int address);
 // Shows again the fields whose device answered since they were marked (or
 // whose bus is gone). Run at the start of every poll.
 void ShowAnsweredFieldsAgain();

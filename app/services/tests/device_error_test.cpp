@@ -337,6 +337,33 @@ TEST_F(UnavailableFieldsTest, TheFieldsShowAgainOnceTheDeviceAnswered) {
     EXPECT_EQ(Greyed().size(), 4u);
 }
 
+// A poll that did not get its turn while the line was busy with failing
+// reads is greyed with the one that failed, when its last read went to the
+// same device; one that reads another device is not.
+TEST_F(UnavailableFieldsTest, EveryPollOfTheSilentDeviceIsGreyedWithTheOneThatFailed) {
+    const auto reads = [this](GwCore* poll, int address) {
+        poll->bind(GwCB_TIMER, [this, address](GwCore*, GwEvent*) {
+            NotePollReads(&bus, address);
+            return 1;
+        });
+        gwtest::Fire(poll, "timer");
+    };
+    const GwRef<> other(new GwApplFrame("OtherDevice"));
+    const GwRef<> otherValue(new GwCore(GwLABEL_CLASS, "value", other.get()));
+    reads(pane_.get(), 3);
+    reads(other.get(), 4);
+    const GwRef<> failing(new GwApplFrame("Failing"));
+    Fail(failing.get());
+    EXPECT_EQ(Greyed(), std::vector<std::string>{"value"});
+    EXPECT_FALSE(otherValue->is_unavailable());
+    // It shows again with the others once the device answered.
+    hooks.faults[base].answers = 8;
+    ShowAnsweredFieldsAgain();
+    EXPECT_TRUE(Greyed().empty());
+    other->destroy();
+    failing->destroy();
+}
+
 // The box lets events run and its window closes meanwhile: the uncouple
 // question after "Quit" is still asked, over the main window, never over the
 // window that is gone.
