@@ -111,7 +111,7 @@ void Screen::SyncDockingFrame(GwCore* widget, QWidget* q) {
         if (q->isWindow() || q->parentWidget() != parent) q->setParent(parent, Qt::Widget);
     }
     q->setWindowTitle(Caption(widget));
-    q->setEnabled(widget->is_enabled());
+    q->setEnabled(widget->is_enabled() && !widget->is_unavailable());
     // A floating pane keeps its caption row: its button and a double click
     // on it dock the pane again, a drag on it onto the work area docks it
     // there.

@@ -157,7 +157,7 @@ void Screen::SyncShared(GwCore* widget, std::optional<GwProperty> property) {
                 shown.adapter->Sync(widget, q);
                 break;
             case Touches::kEnabled:
-                q->setEnabled(widget->is_enabled());
+                q->setEnabled(widget->is_enabled() && !widget->is_unavailable());
                 break;
             case Touches::kToolTip:
                 // A tool shows its tip as its caption when it has no text.
@@ -200,7 +200,7 @@ void Screen::SyncCommon(GwCore* widget, QWidget* q) {
         const QRect r = Place(widget, q);
         if (q->geometry() != r) q->setGeometry(r);
     }
-    q->setEnabled(widget->is_enabled());
+    q->setEnabled(widget->is_enabled() && !widget->is_unavailable());
     q->setToolTip(ToScreen(widget->tip_text()));
     q->setPalette(PaletteOf(widget, q));
     bool visible = widget->is_shown();

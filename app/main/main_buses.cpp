@@ -160,8 +160,10 @@ void Main::UncoupleDevice(int address) {
 void Main::UncoupleAllDevices() {
     for (int address = 0; address < kBusDeviceSlots; ++address) UncoupleDevice(address);
     UncouplingPending = false;
-    // A device coupled again starts with no error reported.
+    // A device coupled again starts with no error reported and nothing
+    // found absent.
     ForgetDeviceFaultEpisodes();
+    absentReads_.Clear();
     SetArrowCursor();
 }
 

@@ -59,10 +59,12 @@ Main::Main() {
     OpenApplicationFiles();
     SetServicesHooks(this);
     SetSerioAttentionHandler(&LetEventsRunDuringSerialWait);
+    SetParaReadGate(&absentReads_);
 }
 
 Main::~Main() {
     if (GetServicesHooks() == this) SetServicesHooks(nullptr);
+    if (GetParaReadGate() == &absentReads_) SetParaReadGate(nullptr);
     SetSerioAttentionHandler(nullptr);
     activeBase_ = nullptr;
     RetireSetupContext(setupContext_);
@@ -87,6 +89,10 @@ DeviceFault Main::FaultOf(ParaBase* base) {
     fault.bus = bus;
     fault.address = base->GetAddress();
     fault.answers = bus->AnswerCount(fault.address);
+    if (base->LastFailureLacksParameter()) {
+        fault.kind = DeviceFaultKind::kAbsent;
+        return fault;
+    }
     switch (base->MessageCode) {
         case kParaNoParameter:
             fault.kind = DeviceFaultKind::kAbsent;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/main/absent_reads.h"
 #include "app/main/parameterbase.h"
 #include "app/services/services_hooks.h"
 #include "bus/base/basic_bus.h"
@@ -184,6 +185,7 @@ private:
     dstring windowsPath_;
     bool lastSearchWasScan_ = false;
     int activationCount_ = 0;
+    AbsentReads absentReads_;
 };
 
 // The application object, or null before CreateMainObject and after

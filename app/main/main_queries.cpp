@@ -47,6 +47,9 @@ bool InSet(uint16_t state, std::initializer_list<uint16_t> set) {
 }  // namespace
 
 bool Main::CheckTimerIntegrity(GwCore* widget, bool needsDevice) {
+    // A device that answered again shows its fields again, whichever poll
+    // made it answer.
+    ShowAnsweredFieldsAgain();
     if (UncouplingPending && needsDevice) {
         UncoupleAllDevices();
         if (Valid(widget)) widget->stop_timer();

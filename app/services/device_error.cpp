@@ -2,6 +2,7 @@
 // episode rule that keeps a silent device from raising a box per poll.
 #include "app/services/device_error.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/services/message_box.h"
@@ -9,6 +10,8 @@
 #include "app/services/services_hooks.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_kind.h"
+#include "toolkit/core/gw_ref.h"
 
 namespace {
 
@@ -19,6 +22,80 @@ std::vector<DeviceFault>& Episodes() {
 }
 
 platform::ResetHook ResetEpisodes([] { Episodes().clear(); });
+
+// A field shown as not available, with the fault that made it so.
+struct UnavailableField {
+    GwRef<> Widget;
+    DeviceFault Fault;
+};
+
+std::vector<UnavailableField>& UnavailableFields() {
+    static std::vector<UnavailableField> fields;
+    return fields;
+}
+
+platform::ResetHook ResetUnavailableFields([] { UnavailableFields().clear(); });
+
+// The device each poll read last.
+struct PollDevice {
+    GwRef<> Poll;
+    const void* Bus = nullptr;
+    int Address = -1;
+};
+
+std::vector<PollDevice>& PollDevices() {
+    static std::vector<PollDevice> polls;
+    return polls;
+}
+
+platform::ResetHook ResetPollDevices([] { PollDevices().clear(); });
+
+// A widget that shows a value (not one the user acts with, nor one that
+// only holds others).
+bool IsValueWidget(const GwCore* widget) {
+    switch (widget->kind()) {
+        case GwLABEL_CLASS:
+        case GwEDIT_CLASS:
+        case GwFORMATEDIT_CLASS:
+        case GwTEXT_CLASS:
+        case GwTOGGLE_CLASS:
+        case GwCHECK_CLASS:
+        case GwRADIO_CLASS:
+        case GwTOGGLELIST_CLASS:
+        case GwSLIDER_CLASS:
+        case GwGAUGE_CLASS:
+        case GwPROGRESS_CLASS:
+        case GwPICTURE_CLASS:
+        case GwMULTILIST_CLASS:
+        case GwCOMBO_CLASS:
+        case GwSELECTIONLIST_CLASS:
+        case GwSPREADSHEET_CLASS:
+        case GwDRAWING_CLASS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// What a poll keeps up to date: its own widget, or the value widgets below
+// a window or container (its buttons and its close stay usable).
+std::vector<GwCore*> FieldsOfPoll(GwCore* poll) {
+    if (!poll->is_frame() && !GwKindIsA(poll->kind(), GwCONTAINER_CLASS)) return {poll};
+    std::vector<GwCore*> fields;
+    struct Walk {
+        static int Collect(GwCore* child, GwUD data) {
+            auto* out = static_cast<std::vector<GwCore*>*>(data.pointer());
+            if (IsValueWidget(child)) out->push_back(child);
+            return 1;
+        }
+    };
+    poll->walk_through_children(Walk::Collect, GwUD(static_cast<void*>(&fields)));
+    return fields;
+}
+
+bool IsSilence(DeviceFaultKind kind) {
+    return kind == DeviceFaultKind::kNoAnswer || kind == DeviceFaultKind::kTransmission;
+}
 
 bool SameEpisode(const DeviceFault& a, const DeviceFault& b) {
     return a.bus == b.bus && a.address == b.address && a.kind == b.kind;
@@ -48,6 +125,51 @@ bool DeviceAnswered(const DeviceFault& fault) { return fault.kind == DeviceFault
 
 bool InPollCallback() { return GwCore::running_callback_type() == GwCB_TIMER; }
 
+void NotePollReads(const void* bus, int address) {
+    if (!InPollCallback()) return;
+    GwCore* poll = GwCore::running_callback_widget();
+    if (poll == nullptr) return;
+    std::vector<PollDevice>& polls = PollDevices();
+    std::erase_if(polls, [poll](const PollDevice& p) { return p.Poll == nullptr || p.Poll.get() == poll; });
+    polls.push_back({GwRef<>(poll), bus, address});
+}
+
+void MarkPollFieldsUnavailable(ParaBase* base) {
+    if (!InPollCallback()) return;
+    GwCore* running = GwCore::running_callback_widget();
+    const DeviceFault fault = FaultOfBase(base);
+    if (running == nullptr || fault.bus == nullptr || !IsSilence(fault.kind)) return;
+    std::vector<GwCore*> polls{running};
+    for (const PollDevice& p : PollDevices()) {
+        if (p.Poll != nullptr && p.Poll.get() != running && p.Bus == fault.bus && p.Address == fault.address)
+            polls.push_back(p.Poll.get());
+    }
+    std::vector<UnavailableField>& marked = UnavailableFields();
+    for (GwCore* poll : polls) {
+        // The main window's own timers (the start-up work, the signature
+        // watch) keep no fields of a device: its device list and menus stay
+        // usable.
+        if (poll->frame() == GetMainWindow()) continue;
+        for (GwCore* field : FieldsOfPoll(poll)) {
+            const bool known = std::any_of(
+                marked.begin(), marked.end(), [field](const UnavailableField& m) { return m.Widget.get() == field; });
+            if (known) continue;
+            field->set_unavailable(true);
+            marked.push_back({GwRef<>(field), fault});
+        }
+    }
+}
+
+void ShowAnsweredFieldsAgain() {
+    ServicesHooks* hooks = GetServicesHooks();
+    std::erase_if(UnavailableFields(), [hooks](const UnavailableField& m) {
+        if (m.Widget == nullptr) return true;
+        if (hooks != nullptr && hooks->DeviceAnswers(m.Fault.bus, m.Fault.address) == m.Fault.answers) return false;
+        m.Widget->set_unavailable(false);
+        return true;
+    });
+}
+
 bool DeviceFaultNeedsBox(const DeviceFault& fault) {
     if (fault.kind == DeviceFaultKind::kNone || fault.bus == nullptr) return true;
     EndAnsweredEpisodes();
@@ -62,16 +184,28 @@ bool DeviceFaultNeedsBox(const DeviceFault& fault) {
     return true;
 }
 
-void ForgetDeviceFaultEpisodes() { Episodes().clear(); }
+void ForgetDeviceFaultEpisodes() {
+    Episodes().clear();
+    for (UnavailableField& m : UnavailableFields()) {
+        if (m.Widget != nullptr) m.Widget->set_unavailable(false);
+    }
+    UnavailableFields().clear();
+}
 
 DeviceErrorAnswer AskDeviceError(int number, ParaBase* base, GwCore* parent) {
     if (number == 0) return DeviceErrorAnswer::kUncoupled;
+    MarkPollFieldsUnavailable(base);
     // While another error box is open this one is not shown; no one is asked
     // to uncouple for an error they never saw.
     if (ErrorBoxFlag) return DeviceErrorAnswer::kKeptCoupled;
     const DeviceFault fault = FaultOfBase(base);
     if (!DeviceFaultNeedsBox(fault)) return DeviceErrorAnswer::kKeptCoupled;
+    // The box lets events run: the window it was shown over may close. The
+    // question is still the user's (it is about the device), but it is
+    // never placed over a window that is gone.
+    const GwRef<> owner(parent);
     if (ShowErrorMessageForFault(number, base, parent)) return DeviceErrorAnswer::kConfirmed;
+    if (owner == nullptr) parent = nullptr;
     ServicesHooks* hooks = GetServicesHooks();
     if (hooks == nullptr || base == nullptr || !hooks->ParaBaseHasBus(base)) return DeviceErrorAnswer::kKeptCoupled;
     // The uncouple question is for a device that does not answer.

@@ -41,5 +41,31 @@ DeviceErrorAnswer AskDeviceError(int number, ParaBase* base, GwCore* parent = nu
 bool DeviceFaultNeedsBox(const DeviceFault& fault);
 // Whether the callback running now is a poll (a timer's).
 bool InPollCallback();
-// Forgets every episode (the devices were uncoupled or searched again).
+// Forgets every episode (the devices were uncoupled or searched again); the
+// fields shown as not available show again.
 void ForgetDeviceFaultEpisodes();
+
+// Fields not available while their device is silent. A poll (a timer's
+// callback) whose access failed because its device did not answer or the
+// line garbled the exchange shows the fields it keeps up to date as not
+// available (greyed, taking no input) until that device answers an exchange
+// again; then they show as before and the poll fills them again, without
+// the window being opened anew. The fields of a poll are its timer's widget
+// itself, or for a window or a container every value widget below it
+// (buttons, menus and the containers themselves stay as they are). The main
+// window's own timers mark nothing; its docked panes are windows of their
+// own.
+//
+// Marks the running poll's fields after a failed access of `base` when its
+// last failure is of that kind, and the fields of every other poll whose
+// last read went to the same device (a poll that did not get its turn on a
+// busy line is greyed with the others); nothing outside a poll, for another
+// kind of failure or without a base. Every report of a device error does
+// this; a poll that does not report a repeated failure calls it itself.
+void MarkPollFieldsUnavailable(ParaBase* base);
+// Tells which device the running poll reads (the device at `address` of
+// `bus`); nothing outside a poll.
+void NotePollReads(const void* bus, int address);
+// Shows again the fields whose device answered since they were marked (or
+// whose bus is gone). Run at the start of every poll.
+void ShowAnsweredFieldsAgain();

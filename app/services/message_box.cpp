@@ -143,13 +143,16 @@ int RunFallbackBox(const std::string& text, const std::string& caption, GwCore* 
 }
 
 // Whether a numbered error box about a device's failure is to be left out
-// under the episode rule.
+// under the episode rule (never while another error box is open: that one
+// answers). A poll's fields show as not available either way.
 bool RepeatedDeviceFault(int number, ParaBase* base) {
     if (number != kBusErrorMessage && number != kParaBaseErrorMessage && number != kWorkingBaseErrorMessage)
         return false;
     ServicesHooks* hooks = GetServicesHooks();
     if (hooks == nullptr) return false;
     if (number == kWorkingBaseErrorMessage) base = hooks->WorkingParaBase();
+    MarkPollFieldsUnavailable(base);
+    if (ErrorBoxFlag) return false;
     return !DeviceFaultNeedsBox(hooks->FaultOf(base));
 }
 
@@ -163,11 +166,11 @@ bool IsPositiveBoxResult(int resultCode) {
 // other entry functions of the kind answer true.
 bool ShowErrorMessage(int number, GwCore* parent) {
     ParaBase* base = ActiveParaBase();
-    if (!ErrorBoxFlag && RepeatedDeviceFault(number, base)) return true;
+    if (RepeatedDeviceFault(number, base)) return true;
     return Numbered(kErrorBox, number, base, parent, true);
 }
 bool ShowErrorMessageFor(int number, ParaBase* paraBase, GwCore* parent) {
-    if (!ErrorBoxFlag && RepeatedDeviceFault(number, paraBase)) return false;
+    if (RepeatedDeviceFault(number, paraBase)) return false;
     return Numbered(kErrorBox, number, paraBase, parent, false);
 }
 bool ShowErrorMessageForFault(int number, ParaBase* paraBase, GwCore* parent) {

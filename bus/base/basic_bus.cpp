@@ -116,6 +116,13 @@ DeviceFaultKind BusFaultKind(int16_t busType, int code) {
     return DeviceFaultKind::kNone;
 }
 
+DeviceFaultKind ReadFaultKind(int16_t busType, int code) {
+    // The telegram layer's code for a read the device answered with NAK.
+    constexpr int kSerialReadRefused = 22;
+    if (busType == kSerialBusType && code == kSerialReadRefused) return DeviceFaultKind::kAbsent;
+    return BusFaultKind(busType, code);
+}
+
 uint32_t BasicBus::AnswerCount(int address) const {
     return address >= 0 && address < kBusDeviceSlots ? answers_[static_cast<size_t>(address)] : 0;
 }

@@ -60,6 +60,9 @@ enum class LastErrorOnSuccess {
 // a parameter it lacks, a request it refused (kNone for code 0 and for a
 // bus type without codes).
 DeviceFaultKind BusFaultKind(int16_t busType, int code);
+// The same for a failed read of a value: a serial device refuses (NAK) the
+// read only of a parameter it lacks.
+DeviceFaultKind ReadFaultKind(int16_t busType, int code);
 
 // The category a bus counts an error code in; -1 for none.
 using ErrorCategoryOf = int (*)(int code);

@@ -8,6 +8,7 @@
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/notes/device_error_note.h"
+#include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
@@ -114,6 +115,9 @@ bool ReportWindowError(int code, GwCore* window) {
     const bool seen = std::any_of(reported.begin(), reported.end(), [&](const ReportedPollError& r) {
         return r.Frame.get() == frame && SameOwner(r.Base, base) && r.Message == message;
     });
+    // Reported once, but a silent device's fields show as not available on
+    // every tick until it answers.
+    MarkPollFieldsUnavailable(base.get());
     if (seen) return true;
     reported.push_back({GwRef<>(frame), base, message});
     // A parameter the drive does not have is absent, not an error: its field

@@ -59,15 +59,21 @@ void LogUnfitFormat(const GwCore* widget, const std::string& format) {
 }
 
 // Reads the bound value from the device. -1 when the value is there; 1 when
-// a box is already open (nothing shown); 0 when the read failed. A failed
-// read is reported once, and a user who stays coupled gets one more read,
-// never the same question again: a drive that stopped answering would
-// otherwise hold the refresh in a loop of boxes (in a headless run, where
-// every box takes "cancel", for ever).
+// a box is already open or the device lacks the parameter (nothing shown);
+// 0 when the read failed. A failed read is reported once, and a user who
+// stays coupled gets one more read, never the same question again: a drive
+// that stopped answering would otherwise hold the refresh in a loop of boxes
+// (in a headless run, where every box takes "cancel", for ever). A field
+// whose parameter the device lacks is disabled as an absent one is, without
+// a box, and the refresh goes on with the next field.
 int ReadUntilShown(ParaBase* base, GwCore* widget, int n, int k) {
     const int first = k >= 0 ? k : 0;
     const int count = k >= 0 ? 1 : base->GetValueCount(n);
     if (!base->IsOnline() || base->ReadBusParameter(n, first, count) == kParaOk) return -1;
+    if (base->LastFailureLacksParameter()) {
+        widget->disable();
+        return 1;
+    }
     if (IsMessageBoxOpen()) return 1;
     if (platform::TerminationSignal() != 0) return 0;
     // The box lets events run: the widget may be gone when it returns.

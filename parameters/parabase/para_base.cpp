@@ -129,6 +129,7 @@ int ParaBase::SetMessage(int code, const std::vector<platform::FormatArg>& args)
     CopyCut(MessageBuffer, sizeof MessageBuffer, result.text);
     MessageCode = code;
     MessageBusError = 0;
+    MessageOfRead = false;
     return code;
 }
 

@@ -174,6 +174,9 @@ public:
     // 0 when ok; else message 14 (naming CurrentParameter when it is a valid
     // entry) or 13 with the bus's error text.
     int CheckBusResult(bool ok);
+    // CheckBusResult(false) after a failed value read of `number`; tells the
+    // read gate when the device lacks the parameter.
+    int ReadFailed(int number);
     // Whether a value read from the device fits the entry's limits.
     bool CheckRange(int32_t raw, const ParameterEntry* e) const;
     // Whether a text read from the device is acceptable: at most 128
@@ -410,6 +413,12 @@ public:
     // parameter the device lacks).
     int MessageCode = 0;
     uint16_t MessageBusError = 0;
+    // Whether that transfer error ended a read of a value.
+    bool MessageOfRead = false;
+    // Whether the last failure says the device lacks the parameter: the
+    // base has no such parameter, or the device refused to read it (a
+    // refused read answers just that).
+    bool LastFailureLacksParameter() const;
     // 1 once a whole table was read from the device or a file.
     uint8_t TableLoaded = 0;
     // The parameter being transferred, named by message 14.

@@ -8,6 +8,7 @@
 #include "app/services/program_flags.h"
 #include "bus/base/basic_bus.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_read_gate.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "parameters/values/darray.h"
 #include "parameters/values/dstring.h"
@@ -39,7 +40,27 @@ bool SameKind(const ParameterEntry& e, const ReadValue& v) {
            ElementSizeOfType(e.type) == v.width;
 }
 
+// The program's watch over value reads; none: every read goes to the bus.
+ParaReadGate* g_readGate = nullptr;
+
 }  // namespace
+
+void SetParaReadGate(ParaReadGate* gate) { g_readGate = gate; }
+ParaReadGate* GetParaReadGate() { return g_readGate; }
+
+bool ParaBase::LastFailureLacksParameter() const {
+    if (MessageCode == kParaNoParameter) return true;
+    if (!MessageOfRead || bus_ == nullptr) return false;
+    if (MessageCode != kParaBusError && MessageCode != kParaBusErrorInParameter) return false;
+    return ReadFaultKind(bus_->GetBusType(), MessageBusError) == DeviceFaultKind::kAbsent;
+}
+
+int ParaBase::ReadFailed(int number) {
+    const int code = CheckBusResult(false);
+    MessageOfRead = true;
+    if (g_readGate != nullptr && LastFailureLacksParameter()) g_readGate->Lacks(*this, number);
+    return code;
+}
 
 int ParaBase::ReadBusEntry(int number, ParameterEntry* dst, int first, int count) {
     const int width = GetElementSize(number);
@@ -53,6 +74,8 @@ int ParaBase::ReadBusEntry(int number, ParameterEntry* dst, int first, int count
         dst->valid = 0;
     }
     if (!IsPresent(number)) return SetMessage(kParaNoParameter, {number});
+    // One the device was found to lack is not asked for again.
+    if (g_readGate != nullptr && !g_readGate->MayRead(*this, number)) return SetMessage(kParaNoParameter, {number});
     const ParameterEntry& e = entries_[number];
 
     ReadValue read;
@@ -66,12 +89,12 @@ int ParaBase::ReadBusEntry(int number, ParameterEntry* dst, int first, int count
         if (array == nullptr || first < 0 || count < 0 || int64_t{first} + count > array->GetCount())
             return kParaShortArray;
         uint16_t n = static_cast<uint16_t>(count);
-        if (!bus_->ReadBlock(number, g_transferBuffer.data(), first, n, width, address_)) return CheckBusResult(false);
+        if (!bus_->ReadBlock(number, g_transferBuffer.data(), first, n, width, address_)) return ReadFailed(number);
         if (n != count) return SetMessage(kParaShortArray, {number, first + count, first + n});
     } else if (read.isText) {
-        if (!bus_->ReadParameterText(number, read.text, address_)) return CheckBusResult(false);
+        if (!bus_->ReadParameterText(number, read.text, address_)) return ReadFailed(number);
     } else {
-        if (!bus_->ReadParameterValue(number, read.raw, address_)) return CheckBusResult(false);
+        if (!bus_->ReadParameterValue(number, read.raw, address_)) return ReadFailed(number);
     }
 
     if (dst->kind != kKindUnchecked) {

@@ -528,6 +528,25 @@ TEST_F(Renderer, AnEditShowsItsUnitBesideTheText) {
     EXPECT_EQ(line->textMargins().right(), 0);
 }
 
+// A field marked not available is drawn greyed and takes no typing, whatever
+// the program's own enabled state; when the mark goes, that state holds again.
+TEST_F(Renderer, AFieldNotAvailableIsGreyedApartFromItsEnabledState) {
+    GwCore* dialog = Load("Editing");
+    auto* free = static_cast<GwEdit*>(dialog->child("Free"));
+    auto* line = Shown<QLineEdit>(free);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->isEnabled());
+    free->set_unavailable(true);
+    EXPECT_FALSE(line->isEnabled());
+    EXPECT_TRUE(free->is_enabled());
+    free->set_unavailable(false);
+    EXPECT_TRUE(line->isEnabled());
+    free->disable();
+    free->set_unavailable(true);
+    free->set_unavailable(false);
+    EXPECT_FALSE(line->isEnabled());
+}
+
 // Leaving a line edit for another program's window confirms what was typed
 // once, as leaving it for another widget of ours does; a menu opening over
 // it does not.

@@ -261,12 +261,19 @@ void GwCore::set_enabled(bool on) {
     record("enable", on ? "1" : "0");
 }
 
+void GwCore::set_unavailable(bool on) {
+    if (!alive_ || unavailable_ == on) return;
+    unavailable_ = on;
+    notify(GwProperty::kEnabled);
+    record("unavailable", on ? "1" : "0");
+}
+
 bool GwCore::is_sensitive() const {
     if (!alive_) return false;
     // Up to its own window: a box in front of a window that an activity
     // window disabled takes its buttons and keys.
     for (const GwCore* w = this; w != nullptr; w = w->parent_) {
-        if (!w->enabled_) return false;
+        if (!w->enabled_ || w->unavailable_) return false;
         if (w->is_frame()) return true;
     }
     return true;
@@ -903,30 +910,41 @@ int GwCore::fire_for(GwCallbackType type, GwCore* target, GwEvent& event, int if
 namespace {
 
 GwCallbackType g_runningCallbackType = GwCB_NONE;
+GwCore* g_runningCallbackWidget = nullptr;
 
-// Makes a callback's type the running one for its length, the outer one's
-// again afterwards on every way out.
+// Makes a callback's type and widget the running ones for its length, the
+// outer one's again afterwards on every way out.
 class RunningCallback {
 public:
-    explicit RunningCallback(GwCallbackType type) : outer_(g_runningCallbackType) { g_runningCallbackType = type; }
-    ~RunningCallback() { g_runningCallbackType = outer_; }
+    RunningCallback(GwCallbackType type, GwCore* widget)
+        : outerType_(g_runningCallbackType), outerWidget_(g_runningCallbackWidget) {
+        g_runningCallbackType = type;
+        g_runningCallbackWidget = widget;
+    }
+    ~RunningCallback() {
+        g_runningCallbackType = outerType_;
+        g_runningCallbackWidget = outerWidget_;
+    }
     RunningCallback(const RunningCallback&) = delete;
     RunningCallback& operator=(const RunningCallback&) = delete;
 
 private:
-    GwCallbackType outer_;
+    GwCallbackType outerType_;
+    GwCore* outerWidget_;
 };
 
 }  // namespace
 
 GwCallbackType GwCore::running_callback_type() { return g_runningCallbackType; }
 
+GwCore* GwCore::running_callback_widget() { return g_runningCallbackWidget; }
+
 int GwCore::call_binding(const Binding& b, GwCore* target, GwEvent& event) {
     event.widget = target;
     // Copies: the callback may rebind or destroy the widget.
     GwDispatchGuard guard;
     // A binding fired by its name runs as the event the name stands for.
-    RunningCallback running(event.type != GwCB_NONE ? event.type : GwCallbackTypeFromName(event.name));
+    RunningCallback running(event.type != GwCB_NONE ? event.type : GwCallbackTypeFromName(event.name), target);
     if (b.fn == nullptr) {
         GwCallbackFunction function = b.function;
         return function(target, &event);

@@ -131,8 +131,14 @@ public:
     void disable() { set_enabled(false); }
     void set_sensitive(bool on) { set_enabled(on); }
     bool is_enabled() const { return enabled_; }
-    // Enabled itself and every ancestor up to its window (not the window
-    // it belongs to).
+    // Not available: the value the widget shows could not be had (its device
+    // does not answer). Drawn greyed and taking no input, like a disabled
+    // widget, but apart from the program's own enabled state, which stays
+    // as it is and holds again when the mark goes.
+    void set_unavailable(bool on);
+    bool is_unavailable() const { return unavailable_; }
+    // Enabled and available itself and every ancestor up to its window (not
+    // the window it belongs to).
     bool is_sensitive() const;
     // Bit 0 enabled, bit 1 realised and visible.
     int state() const;
@@ -323,6 +329,9 @@ public:
     // GwCB_NONE outside every callback; an event a callback lets run (in a
     // box, a wait) counts as innermost while it runs.
     static GwCallbackType running_callback_type();
+    // The widget whose callback is the innermost running now, null outside
+    // every callback. Valid only while that callback runs.
+    static GwCore* running_callback_widget();
     // Queues a user event for the widget; it runs from the event pump.
     void post_user_event(int user1, int user2);
     // Lets the toolkit run what is pending (queued events, due timers).
@@ -428,6 +437,7 @@ private:
     bool created_ = false;
     bool in_visibility_callback_ = false;
     bool enabled_ = true;
+    bool unavailable_ = false;
     bool editable_ = true;
     bool focusable_ = true;
     GwRect rect_{0, 0, 10, 10};

@@ -143,6 +143,50 @@ TEST_F(DeviceFaultEpisodeTest, AParameterTheDriveLacksGivesAPollNoBox) {
     EXPECT_TRUE(lackingWindow != nullptr && presentWindow != nullptr);
 }
 
+// The base knows the parameter but the drive refuses to read it (it lacks
+// it): the window's poll reads it once, and neither that nor the polls after
+// it give a box. Another window finds it out for itself; the user's own read
+// still asks the drive.
+TEST_F(DeviceFaultEpisodeTest, AParameterTheDriveRefusesIsReadOnceByEachPollingWindow) {
+    constexpr int kLacking = 151;
+    const auto heard = [this] {
+        size_t n = 0;
+        for (const std::string& r : Requests()) n += r == "R20151";
+        return n;
+    };
+    Drive().Table().Remove(kLacking);
+    ClearCaptures();
+    Poll lacking, present;
+    const GwRef<> lackingWindow = PollingWindow("ManualPositioning", kLacking, lacking);
+    const GwRef<> presentWindow = PollingWindow("StatePoll", 403, present);
+    gwtest::Advance(kMinute);
+    EXPECT_GT(lacking.failures, 30);
+    EXPECT_EQ(lacking.reads, 0);
+    EXPECT_GT(present.reads, 30);
+    EXPECT_EQ(heard(), 1u);
+    EXPECT_TRUE(NewErrorBoxes().empty());
+    EXPECT_TRUE(gwtest::Boxes().empty());
+
+    Poll other;
+    const GwRef<> otherWindow = PollingWindow("OtherWindow", kLacking, other);
+    gwtest::Advance(kMinute);
+    EXPECT_EQ(heard(), 2u);
+    EXPECT_TRUE(gwtest::Boxes().empty());
+
+    // Asked for by the user, the drive is asked again; the box says the
+    // parameter is missing and offers no uncoupling of a drive that answered.
+    ParaBase* base = main_->ActiveParaBase();
+    ASSERT_NE(base->ReadBusParameter(kLacking, 0, 1), 0);
+    EXPECT_EQ(heard(), 3u);
+    EXPECT_TRUE(base->LastFailureLacksParameter());
+    gwtest::AnswerBox(GwRESULT_CANCEL);
+    EXPECT_TRUE(ShowDeviceError(5, base));
+    ASSERT_EQ(NewErrorBoxes().size(), 1u);
+    EXPECT_NE(gwtest::Boxes().back().kind, "question");
+    EXPECT_EQ(gwtest::UnusedAnswers(), 0);
+    EXPECT_TRUE(lackingWindow != nullptr && presentWindow != nullptr && otherWindow != nullptr);
+}
+
 TEST_F(DeviceFaultEpisodeTest, UncoupledAfterASilenceTheSameDriveIsFoundAndReadAgain) {
     Poll state;
     const GwRef<> window = PollingWindow("StatePoll", 403, state);

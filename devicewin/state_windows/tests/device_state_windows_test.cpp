@@ -290,7 +290,7 @@ TEST_F(DeviceStateTest, OfflineRuvexGreysItsLampWhileOtherModelsKeepTheirDisplay
     EXPECT_TRUE(marlo->child("eres")->is_enabled());
 }
 
-TEST_F(DeviceStateTest, TheTickRestartsByTheBusRateAndARefusedReadShowsErrorFive) {
+TEST_F(DeviceStateTest, TheTickRestartsByTheBusRateAndAFailedReadShowsErrorFive) {
     AddModel(kRuvexAddress);
     ActivateModel(kRuvexAddress);
     GwCore* window = Pane("Ruvex_State");
@@ -303,7 +303,7 @@ TEST_F(DeviceStateTest, TheTickRestartsByTheBusRateAndARefusedReadShowsErrorFive
     window = Pane("Ruvex_State");
     gwtest::Fire(window, "timer");
     EXPECT_EQ(window->timer_interval(), 1000u);
-    DriveAt(kRuvexAddress).AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20403"));
+    DriveAt(kRuvexAddress).AddFault(sim::DriveFault::Silence().For("20403").Times(sim::kForever));
     MarkBoxes();
     gwtest::SetDefaultBoxAnswer(GwRESULT_NO);
     gwtest::Fire(window, "timer");

@@ -236,13 +236,22 @@ TEST_F(ValueWindowTest, RuvexLaysOutAgainOnEveryFourthTickAChangedModeAndEveryTi
 
     // A control type that cannot be read ends the tick without values.
     Parameter(kRuvexAddress, 77).value = 99;
-    DriveAt(kRuvexAddress).AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20300"));
+    DriveAt(kRuvexAddress).AddFault(sim::DriveFault::Silence().For("20300").Times(3));
     gwtest::SetDefaultBoxAnswer(GwRESULT_NO);
     ClearCaptures();
     EXPECT_GE(Tick("Ruvex_Reference"), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     EXPECT_EQ(Reads(kRuvexAddress, "20077"), 0);
     EXPECT_EQ(Value("Ruvex_Reference", "nist"), "77.00");
+    EXPECT_TRUE(Pane("Ruvex_Reference")->is_timer_running());
+
+    // A control type the drive refuses to read (it lacks it) ends the tick
+    // the same way, without a box, and the window does not ask for it again.
+    DriveAt(kRuvexAddress).AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20300"));
+    ClearCaptures();
+    EXPECT_EQ(Tick("Ruvex_Reference", 3), 0u);
+    EXPECT_EQ(Reads(kRuvexAddress, "20300"), 1);
+    EXPECT_EQ(Reads(kRuvexAddress, "20077"), 0);
     EXPECT_TRUE(Pane("Ruvex_Reference")->is_timer_running());
 }
 
@@ -287,9 +296,10 @@ TEST_F(ValueWindowTest, MarloReadsOneEntryPerTickAndFollowsItsControlType) {
     EXPECT_EQ(Unit(pane, "fsoll"), "[Hz]");  // from the definition
     EXPECT_EQ(Pane(pane)->timer_interval(), 1000u);
 
-    // A refused read shows error 5; the same entry is read next time.
+    // A read the drive does not answer shows error 5; the same entry is
+    // read next time.
     gwtest::SetDefaultBoxAnswer(GwRESULT_NO);
-    DriveAt(kMarloAddress).AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20406"));
+    DriveAt(kMarloAddress).AddFault(sim::DriveFault::Silence().For("20406").Times(3));
     Parameter(kMarloAddress, 406).value = 50;
     EXPECT_GE(Tick(pane), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");

@@ -10,6 +10,7 @@
 
 #include "app/services/message_box.h"
 #include "app/services/program_flags.h"
+#include "bus/serial/tarn_telegram.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_display.h"
@@ -218,10 +219,16 @@ protected:
         label_ = W("Real_PN_28");
         MarkBoxes();
         Drive().ClearCapture();
+        // One telegram a read, so that a failed read is one read heard.
+        savedTries_ = TelegramTryCount;
+        TelegramTryCount = 1;
     }
-    void FailReads(int times) {
-        Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20028").Times(times));
+    void TearDown() override {
+        TelegramTryCount = savedTries_;
+        DeviceWindowTest::TearDown();
     }
+    // The drive does not answer that many reads of the value.
+    void FailReads(int times) { Drive().AddFault(sim::DriveFault::Silence().For("20028").Times(times)); }
     size_t Reads() {
         size_t n = 0;
         for (const std::string& t : Heard()) n += t == "R 20028";
@@ -234,7 +241,21 @@ protected:
     }
     TestContext* context_ = nullptr;
     GwCore* label_ = nullptr;
+    int savedTries_ = 0;
 };
+
+// A drive that refuses to read the value (NAK) lacks the parameter: the
+// field is disabled as an absent one is, without a box, and the refresh
+// goes on (1), whoever asked for it.
+TEST_F(ReadErrorTest, ARefusedReadDisablesTheFieldWithoutABox) {
+    Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20028"));
+    label_->set_text("kept");
+    EXPECT_EQ(ShowWidgetValue(context_->Base.get(), label_), 1);
+    EXPECT_TRUE(BoxKinds().empty());
+    EXPECT_FALSE(label_->is_enabled());
+    EXPECT_EQ(label_->text(), "kept");
+    EXPECT_EQ(Reads(), 1u);
+}
 
 TEST_F(ReadErrorTest, ErrorBoxAnsweredOkReadsAgain) {
     FailReads(1);

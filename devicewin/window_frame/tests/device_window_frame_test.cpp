@@ -204,7 +204,7 @@ TEST_F(PollTest, TickRefreshesAndRestartsWithTheBusInterval) {
 
     // A read that fails for good, and the user uncouples: the walk stops,
     // the timer still starts again.
-    Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20035").Times(sim::kForever));
+    Drive().AddFault(sim::DriveFault::Silence().For("20035").Times(sim::kForever));
     gwtest::AnswerBox(GwRESULT_CANCEL);
     gwtest::AnswerBox(GwRESULT_YES);
     window->start_timer(700);
@@ -212,6 +212,33 @@ TEST_F(PollTest, TickRefreshesAndRestartsWithTheBusInterval) {
     EXPECT_EQ(gwtest::UnusedAnswers(), 0);
     EXPECT_TRUE(window->is_timer_running());
     EXPECT_EQ(window->timer_interval(), 2000u);
+}
+
+// A field whose parameter the drive lacks (it refuses to read it) is found
+// absent by the first tick: disabled, no box, not read again by the
+// window's polls, while the field after it is still refreshed.
+TEST_F(PollTest, AFieldTheDriveLacksIsReadOnceAndDisabledWithoutABox) {
+    GwCore* window =
+        OpenWindow("on timer = CB_DvFctTimerStandard\nlabel Mode_PN_35 { }\nlabel Real_PN_28 { }", MakeContext(true));
+    ASSERT_EQ(CB_DvFctInitTimerStandard(window, nullptr, GwUD()), 1);
+    Drive().Table().Remove(kModeText);
+    MarkBoxes();
+    Drive().ClearCapture();
+    W("Real_PN_28")->set_text("");
+    gwtest::Advance(60000);
+    size_t lacking = 0;
+    size_t present = 0;
+    for (const std::string& t : Heard()) {
+        lacking += t == "R 20035";
+        present += t == "R 20028";
+    }
+    EXPECT_EQ(lacking, 1u);
+    EXPECT_GT(present, 20u);
+    EXPECT_TRUE(NewBoxes().empty());
+    EXPECT_FALSE(W("Mode_PN_35")->is_enabled());
+    EXPECT_TRUE(W("Real_PN_28")->is_enabled());
+    EXPECT_EQ(W("Real_PN_28")->text(), "12.339996");
+    EXPECT_TRUE(window->is_timer_running());
 }
 
 TEST_F(PollTest, RefusedTickReadsNothingAndLeavesTheTimer) {

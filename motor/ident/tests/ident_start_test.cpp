@@ -216,17 +216,16 @@ TEST_F(StartTest, AWindowWithoutTheRatedTorqueToggleLeavesTheDriveAsItWas) {
 TEST_F(StartTest, ARecorderSettingThatCouldNotBeReadIsNotWrittenBack) {
     UseSynchronousMotor();
     Open();
-    // The trigger level's read is refused: the recorder's box, the bus's
-    // offer to uncouple, then the question at the end.
+    // The trigger level's read is refused (the drive lacks it): the
+    // recorder's box, then the question at the end; a drive that answered is
+    // not offered for uncoupling.
     Drive().AddFault(sim::DriveFault::Nak(0x0004).For("20064"));
     gwtest::AnswerBox(1);
-    gwtest::AnswerBox(kNo);
     gwtest::AnswerBox(kNo);
     EXPECT_EQ(Start(), 1);
     EXPECT_EQ(BoxTexts(),
               (std::vector<std::string>{
                   "error: RS232 transmission error in parameter 64-TRLEV: \nDevice canceled last telegram!",
-                  "question: The device does not answer. Uncouple all devices?",
                   "question: Store the identified values in the device?"}));
     std::vector<std::string> restore = RecorderRestore();
     restore.erase(restore.begin() + 1);  // 64

@@ -142,9 +142,9 @@ TEST_F(ScopeTimersTest, AnEngineErrorIsShownByTheNextTickWhichMayCloseTheWindow)
         DevicesUncoupled = false;
         UncouplingPending = false;
         ASSERT_NE(OpenScope(), nullptr);
-        // The first tick's read of channel 0's configuration fails: error 5,
-        // and the flag stays set.
-        Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20020"));
+        // The first tick's read of channel 0's configuration fails (the drive
+        // does not answer it): error 5, and the flag stays set.
+        Drive().AddFault(sim::DriveFault::Silence().For("20020").Times(3));
         MarkBoxes();
         gwtest::Fire(window_, "timer");
         ASSERT_EQ(NewBoxes().size(), 1u);

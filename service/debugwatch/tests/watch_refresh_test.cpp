@@ -215,7 +215,7 @@ TEST_F(WatchRefreshTest, AFailedReadReportsTheDeviceErrorAndClosesOnlyOnUncoupli
         }
         GwCore* window = OpenWithRows({"100|a|word|12"});
         ASSERT_NE(window, nullptr);
-        Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20032"));
+        Drive().AddFault(sim::DriveFault::Silence().For("20032").Times(3));
         for (int answer : c.answers) gwtest::AnswerBox(answer);
         const size_t before = gwtest::Boxes().size();
         Tick(window);

@@ -1,0 +1,155 @@
+// A drive that falls silent while the parameter editor, the docked state and
+// value panes and the setup window are open: one box in a minute, none after
+// OK until the drive answered, the polled fields shown as not available
+// meanwhile, and values again once it answers, without opening anything anew.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/services/window_handler.h"
+#include "app/shell/callback_tables.h"
+#include "app/shell/program_main.h"
+#include "app/shell/window_callbacks.h"
+#include "devicewin/fixtures/state_window_fixture.h"
+#include "paratools/editor/parameter_editor_state.h"
+#include "testsupport/test_env.h"
+#include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_multi_list.h"
+#include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/testdriver/gw_test_driver.h"
+#include "toolkit/testdriver/gw_test_driver_kinds.h"
+
+namespace {
+
+using statewintest::kRuvexAddress;
+
+constexpr uint32_t kMinute = 60000;
+// A parameter the editor lists and the drive holds as its own number.
+constexpr int kListed = 75;
+
+class SilentDriveTest : public statewintest::StateWindowTest {
+protected:
+    void SetUp() override {
+        StateWindowTest::SetUp();
+        for (const GwFuncDesc* table : CallbackTables()) ASSERT_NE(GwRcMgr::use_func_desc(table), 0);
+        for (const std::string& file : DefinitionFiles()) {
+            ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/" + file).c_str())) << file;
+        }
+        AddModel(kRuvexAddress);
+        ActivateModel(kRuvexAddress);
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK, "error");
+
+        ASSERT_EQ(CB_CallParameterEditor(nullptr, nullptr, GwUD("online")), 1);
+        ASSERT_TRUE(gwtest::SelectTreeEntry("ParameterEditor/GroupTree", "Root"));
+        ASSERT_EQ(OpenSetupMainOnline(), 1);
+        ASSERT_NE(Listed("4_SetupMain"), nullptr);
+    }
+    void TearDown() override {
+        TheWindowHandler().CloseAllOnExit();
+        StateWindowTest::TearDown();
+    }
+
+    static GwCore* Listed(const std::string& name) {
+        for (GwCore* w = TheWindowHandler().First(); w != nullptr; w = TheWindowHandler().Next()) {
+            if (w->name() == name) return w;
+        }
+        return nullptr;
+    }
+    static GwMultiList* EditorList() {
+        ParameterEditorState* editor = GetParameterEditor();
+        return editor != nullptr ? editor->ParaList.get() : nullptr;
+    }
+    // The editor's row of `number`, made the first visible one so that the
+    // list timer reads it.
+    static int ShowEditorRow(int number) {
+        GwMultiList* list = EditorList();
+        for (int row = 0; list != nullptr && row < list->row_count(); ++row) {
+            if (std::atoi(list->cell(row, 0).c_str()) != number) continue;
+            list->set_first_visible(row);
+            list->set_visible_count(3);
+            NextListRow = static_cast<uint16_t>(row);
+            return row;
+        }
+        ADD_FAILURE() << "no row of " << number;
+        return -1;
+    }
+    // The fields the panes and the editor keep up to date, with whether
+    // each shows as not available.
+    std::vector<std::pair<std::string, bool>> Unavailable() {
+        std::vector<std::pair<std::string, bool>> fields;
+        for (const char* name : {"state", "error"}) {
+            fields.emplace_back(std::string("Ruvex_State/") + name, In("Ruvex_State", name)->is_unavailable());
+        }
+        for (const char* name : {"PosState", "PosProg", "PosLine"}) {
+            fields.emplace_back(std::string("Ruvex_PosMod_State/") + name,
+                                In("Ruvex_PosMod_State", name)->is_unavailable());
+        }
+        GwCore* value = In("Ruvex_Reference", "nist")->child("value");
+        fields.emplace_back("Ruvex_Reference/nist", value->is_unavailable());
+        fields.emplace_back("ParameterEditor/ParaList", EditorList()->is_unavailable());
+        return fields;
+    }
+    static std::vector<std::pair<std::string, bool>> All(const std::vector<std::pair<std::string, bool>>& fields,
+                                                         bool unavailable) {
+        std::vector<std::pair<std::string, bool>> all = fields;
+        for (auto& field : all) field.second = unavailable;
+        return all;
+    }
+    std::vector<std::string> ErrorBoxes() {
+        std::vector<std::string> texts;
+        for (const GwBoxRecord& box : NewBoxes()) texts.push_back(box.kind + ": " + box.text);
+        MarkBoxes();
+        return texts;
+    }
+};
+
+TEST_F(SilentDriveTest, OneBoxTheFieldsGreyedAndValuesAgainWhenTheDriveAnswers) {
+    const int row = ShowEditorRow(kListed);
+    ASSERT_GE(row, 0);
+    gwtest::Advance(5000);
+    ASSERT_TRUE(ErrorBoxes().empty());
+    const std::vector<std::pair<std::string, bool>> fields = Unavailable();
+    EXPECT_EQ(fields, All(fields, false));
+    EXPECT_EQ(EditorList()->cell(row, 4), "75");
+    const std::string program = In("Ruvex_PosMod_State", "PosProg")->text();
+
+    // The line goes silent: one box in a minute, whatever every window polls,
+    // and every polled field greyed.
+    DriveAt(kRuvexAddress).Detach();
+    gwtest::Advance(kMinute);
+    const std::vector<std::string> boxes = ErrorBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind("error: ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("No acknowlege of device"), std::string::npos) << boxes[0];
+    EXPECT_EQ(Unavailable(), All(fields, true));
+    // Greyed, not disabled: what the program enabled stays enabled.
+    EXPECT_TRUE(EditorList()->is_enabled());
+    EXPECT_FALSE(EditorList()->is_sensitive());
+
+    // After OK no further box while it stays silent.
+    gwtest::Advance(kMinute);
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(Unavailable(), All(fields, true));
+
+    // The drive answers again with new values: every window shows them,
+    // nothing greyed, no box, and the same windows are still open.
+    DriveAt(kRuvexAddress).Table().Find(kListed)->value = 4242;
+    DriveAt(kRuvexAddress).Table().Find(744)->value = 5;
+    DriveAt(kRuvexAddress).AttachTo(line_);
+    gwtest::Advance(10000);
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(Unavailable(), All(fields, false));
+    EXPECT_EQ(EditorList()->cell(row, 4), "4242");
+    EXPECT_NE(In("Ruvex_PosMod_State", "PosProg")->text(), program);
+    EXPECT_NE(Listed("4_SetupMain"), nullptr);
+    EXPECT_NE(Listed("ParameterEditor"), nullptr);
+
+    // A new silence is a new episode: one box again, the fields greyed again.
+    DriveAt(kRuvexAddress).Detach();
+    gwtest::Advance(kMinute);
+    EXPECT_EQ(ErrorBoxes().size(), 1u);
+    EXPECT_EQ(Unavailable(), All(fields, true));
+}
+
+}  // namespace
