@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,49 @@ TEST(CallbackTablesTest, NoNameIsBoundToTwoFunctions) {
             EXPECT_TRUE(added || it->second == e->fn) << e->name;
         }
     }
+}
+
+// Each table entry as "<table number> <name> <function>", where the function
+// is named by the smallest name bound to it in any table: two entries share
+// a function exactly when they share that key.
+std::set<std::string> TableEntries() {
+    std::map<GwCallback, std::string> key;
+    for (const GwFuncDesc* table : CallbackTables()) {
+        for (const GwFuncDesc* e = table; e->name != nullptr; ++e) {
+            auto [it, added] = key.emplace(e->fn, e->name);
+            if (!added && std::string(e->name) < it->second) it->second = e->name;
+        }
+    }
+    std::set<std::string> entries;
+    for (size_t t = 0; t < CallbackTables().size(); ++t) {
+        for (const GwFuncDesc* e = CallbackTables()[t]; e->name != nullptr; ++e) {
+            entries.insert(std::to_string(t + 1) + " " + e->name + " " + key[e->fn]);
+        }
+    }
+    return entries;
+}
+
+// Where the tables' lists stand may move, but every name resolves in the same
+// numbered table to the same function as the golden list says, and no name
+// is lost or added. A deliberate change of the tables rewrites the list:
+// run the test with TORVAN_WRITE_TABLE_GOLDEN set to the list's path.
+TEST(CallbackTablesTest, EveryTableBindsTheGoldenNamesToTheSameFunctions) {
+    const std::set<std::string> entries = TableEntries();
+    if (const char* out = std::getenv("TORVAN_WRITE_TABLE_GOLDEN")) {
+        std::ofstream file(out);
+        for (const std::string& entry : entries) file << entry << "\n";
+        GTEST_SKIP() << "wrote " << out;
+    }
+    std::ifstream in(TORVAN_TABLE_GOLDEN);
+    ASSERT_TRUE(in) << TORVAN_TABLE_GOLDEN;
+    std::set<std::string> golden;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty()) golden.insert(line);
+    }
+    ASSERT_GT(golden.size(), 300u);
+    for (const std::string& entry : golden) EXPECT_TRUE(entries.count(entry)) << "lost or rebound: " << entry;
+    for (const std::string& entry : entries) EXPECT_TRUE(golden.count(entry)) << "added or rebound: " << entry;
 }
 
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
