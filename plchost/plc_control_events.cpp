@@ -124,8 +124,7 @@ int cb_ocx_PlcFileFromArchiv(GwCore* widget, GwEvent* event, GwUD) {
     return 1;
 }
 
-int cb_ocx_PlcOnCancel(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int cb_ocx_PlcOnCancel(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (GwCore* window = PlcEditorWindow()) call.Windows().DeleteWindow(window);
     return 1;
 }
@@ -133,8 +132,7 @@ int cb_ocx_PlcOnCancel(GwCore* widget, GwEvent*, GwUD) {
 // The transfers with the device let events run: the editor closed, the
 // devices uncoupled or another device made active meanwhile end them
 // quietly, with nothing more written and no program started.
-int cb_ocx_PlcFileFromDevice(GwCore* widget, GwEvent* event, GwUD) {
-    WindowCallContext call(widget);
+int cb_ocx_PlcFileFromDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwUD) {
     ParaBase* active = ActivePlcBase(call, kNoPlcProjectToReadMessage);
     if (active == nullptr) return 1;
     const bool exported = ExportPlcProgram(active, kPlcInFile, true, [&call] { return call.Unchanged(); });

@@ -4,6 +4,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/services/poll_timer.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/window_frame/device_window_frame.h"
@@ -186,8 +187,7 @@ int CB_1_PlcActiveStateTimer(GwCore* widget, GwEvent*, GwUD) {
     return PolledTick(widget, kPlcActivityPollMs, ShowActivity);
 }
 
-int CB_DvFctNewPlcTimerObject(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctNewPlcTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() != nullptr && widget->frame() != nullptr) {
         double load = 0.0;
         const DeviceResult<int> read = call.Device().Access(
@@ -201,8 +201,7 @@ int CB_DvFctNewPlcTimerObject(GwCore* widget, GwEvent* event, GwUD userData) {
 
 int CB_NewPlcErrorDiagnose(GwCore* widget, GwEvent*, GwUD) { return PolledTick(widget, kPlcErrorPollMs, ShowError); }
 
-int CB_CallPlcWindow(GwCore* widget, GwEvent* event, GwUD) {
-    WindowCallContext call(widget);
+int CB_CallPlcWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
     bool newPlc = false;
     if (call.Setup() != nullptr) {
         const DeviceResult<bool> present =
@@ -210,7 +209,7 @@ int CB_CallPlcWindow(GwCore* widget, GwEvent* event, GwUD) {
         if (present.Changed()) return 1;
         newPlc = *present;
     }
-    return CB_CallDeviceWindow(widget, event, GwUD(newPlc ? kNewPlcMainWindow : kPlcMainWindow));
+    return WithCallContext<CB_CallDeviceWindow>(widget, event, GwUD(newPlc ? kNewPlcMainWindow : kPlcMainWindow));
 }
 
 namespace {
@@ -243,9 +242,9 @@ int CB_NewPlcEP1_FctOK(GwCore* widget, GwEvent* event, GwUD userData) { return E
 const GwFuncDesc* PlcStateCallbacks() {
     static const GwFuncDesc table[] = {
         {"CB_1_PlcActiveStateTimer", CB_1_PlcActiveStateTimer},
-        {"CB_DvFctNewPlcTimerObject", CB_DvFctNewPlcTimerObject},
+        {"CB_DvFctNewPlcTimerObject", WithCallContext<CB_DvFctNewPlcTimerObject>},
         {"CB_NewPlcErrorDiagnose", CB_NewPlcErrorDiagnose},
-        {"CB_CallPlcWindow", CB_CallPlcWindow},
+        {"CB_CallPlcWindow", WithCallContext<CB_CallPlcWindow>},
         {"CB_NewPLC_ShowEP0_Events", CB_NewPLC_ShowEP0_Events},
         {"CB_NewPLC_ShowEP1_Events", CB_NewPLC_ShowEP1_Events},
         {"CB_NewPlcEP0_TakeIt", CB_NewPlcEP0_TakeIt},

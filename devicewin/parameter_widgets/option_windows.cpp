@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/widget_binding/widget_name.h"
@@ -106,8 +107,7 @@ void SetOptionStateIn(WindowCallContext& call, GwCore* button, const GwUD& userD
 
 }  // namespace
 
-int SetOptionState(GwCore* button, GwEvent*, GwUD userData) {
-    WindowCallContext call(button);
+int SetOptionState(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userData) {
     SetOptionStateIn(call, button, userData);
     return 1;
 }
@@ -128,11 +128,10 @@ int CB_DvFctParaChanged_SetOptionState(GwCore* widget, GwEvent* event, GwUD user
         }
     }
     // The parameter-change callback makes its own context.
-    return CB_DvFctParaChange(widget, event, userData);
+    return WithCallContext<CB_DvFctParaChange>(widget, event, userData);
 }
 
-int CB_CallOption(GwCore* button, GwEvent*, GwUD userData) {
-    WindowCallContext call(button);
+int CB_CallOption(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userData) {
     OptionChoice choice;
     if (button == nullptr || !ChoiceOf(call, button, userData, &choice)) return 1;
     std::string name = IndexEntryFor(call, button, choice);

@@ -132,8 +132,7 @@ int Wenzo_Show_State(GwCore* widget, GwEvent*, GwUD) { return Show(widget, kWenz
 int Wenzo_Timer_State(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, kWenzo); }
 int Wenzo_Hide_State(GwCore* widget, GwEvent*, GwUD) { return Hide(widget, kWenzo); }
 
-int Ruvex_Eres(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int Ruvex_Eres(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     ResetActiveDeviceError(call);
     return 1;
 }

@@ -6,6 +6,7 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 int Ruvex_Create_State(GwCore* widget, GwEvent* event, GwUD data);
 int Ruvex_Show_State(GwCore* widget, GwEvent* event, GwUD data);
@@ -25,4 +26,4 @@ int Wenzo_Timer_State(GwCore* widget, GwEvent* event, GwUD data);
 int Wenzo_Hide_State(GwCore* widget, GwEvent* event, GwUD data);
 // Bound as Ruvex_Eres and Marlo_Eres: resets the active device's error
 // (74 := 1, 8-bit); the result is not looked at.
-int Ruvex_Eres(GwCore* widget, GwEvent* event, GwUD data);
+int Ruvex_Eres(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);

@@ -97,8 +97,7 @@ int Zov_Timer_State(GwCore* widget, GwEvent*, GwUD) {
         widget, true, kStateWindowPoll, [&](WindowCallContext& call, Main& main) { PollState(widget, call, main); });
 }
 
-int Zov_Save(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int Zov_Save(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.GetMain() != nullptr && call.ActiveDevice().Present()) {
         static_cast<void>(
             AccessFailed(call, widget, [](ParaBase& base) { return base.WriteValueU8(kStoreDataSetParameter, 1, 0); }));

@@ -102,8 +102,7 @@ int CB_SaveDevice(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_TakeItSaveDeviceAndCloseWindow(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_TakeItSaveDeviceAndCloseWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     CB_DvFctTakeIt(widget, event, userData);
     // The take-over runs events: a window closed or a device changed
     // meanwhile is neither saved nor hidden.
@@ -113,8 +112,7 @@ int CB_TakeItSaveDeviceAndCloseWindow(GwCore* widget, GwEvent* event, GwUD userD
     return 1;
 }
 
-int Hide_CB_SetupMain(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int Hide_CB_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     if (UncouplingPending) context->Modified = false;

@@ -34,8 +34,8 @@ bool SaveDeviceData(WindowCallContext& call, GwCore* widget);
 // The save button: saves and says so.
 int CB_SaveDevice(GwCore* widget, GwEvent* event, GwUD userData);
 // Takes the window's changed widgets over, saves, then hides the window.
-int CB_TakeItSaveDeviceAndCloseWindow(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_TakeItSaveDeviceAndCloseWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The hide of a setup main window: with changes not yet saved (and no
 // uncoupling pending), asks whether to save them; the changes count as dealt
 // with whatever the answer.
-int Hide_CB_SetupMain(GwCore* widget, GwEvent* event, GwUD userData);
+int Hide_CB_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -103,8 +103,7 @@ void SetRect(GwCore* widget, const GwRect& rect) {
 
 }  // namespace
 
-int CB_CallDeviceWindow(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr || userData.string().empty()) return 1;
     GwCore* callerFrame = widget->frame();
@@ -163,15 +162,13 @@ int ShowChildWidget(GwCore* child, GwUD frameData) {
     return ShowChild(child, GwUD(static_cast<void*>(&walk)));
 }
 
-int CB_DvFctInitTimerObject(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctInitTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     InitTimer(call, widget);
     return CB_DvFctShowObject(widget, event, userData);
 }
 
-int CB_DvFctInitTimerStandard(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctInitTimerStandard(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     InitTimer(call, widget);
     return CB_DvFctShowStandard(widget, event, userData);

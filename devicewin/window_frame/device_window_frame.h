@@ -13,6 +13,7 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 // The name of the child that sends a window's callers to another window,
 // named by its aux text.
@@ -29,7 +30,7 @@ inline constexpr char kContSaveName[] = "ContSave";
 
 // Opens the window named by the user data for the device of the caller's
 // context, or gives the focus to the listed one.
-int CB_CallDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CallDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Hides and shows the window's parent (a redraw), then closes the window as
 // CB_CloseDeviceWindow does.
 int CB_CloseDeviceWindow_Update_Parent(GwCore* window, GwEvent* event, GwUD userData);
@@ -43,8 +44,8 @@ int CB_DvFctShowObject(GwCore* widget, GwEvent* event, GwUD userData);
 int ShowChildWidget(GwCore* child, GwUD frame);
 // Online: starts the widget's timer with the first period; offline: stops
 // it. Then the refresh of the widget (object) or of its window (standard).
-int CB_DvFctInitTimerObject(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DvFctInitTimerStandard(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctInitTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctInitTimerStandard(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // A poll tick: stops the timer, refreshes, and starts the timer again with
 // the generic poll record's interval, whatever way the refresh ends.
 int CB_DvFctTimerObject(GwCore* widget, GwEvent* event, GwUD userData);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/window_frame/change_callbacks.h"
@@ -117,13 +118,12 @@ void Fill(GwCore* window, ParaBase* base, int n, int field) {
 
 int CB_DvFctParaProperties(GwCore* widget, GwEvent* event, GwUD userData) {
     const int key = event != nullptr ? event->key : 0;
-    if (key == GwKEY_F1) return CB_DvFctParaHelp(widget, event, userData);
-    if (IsEditingKey(key)) return CB_DvFctParaChange(widget, event, userData);
+    if (key == GwKEY_F1) return WithCallContext<CB_DvFctParaHelp>(widget, event, userData);
+    if (IsEditingKey(key)) return WithCallContext<CB_DvFctParaChange>(widget, event, userData);
     return 1;
 }
 
-int CB_DvFctParaHelp(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_DvFctParaHelp(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 0;
     (void)call.Device().Access([&](ParaBase& base) {
         const int n = ParameterFromWidgetName(&base, BindingName(widget));

@@ -6,6 +6,7 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 inline constexpr char kPropertiesWindowName[] = "Parameter_Properties";
 
@@ -16,4 +17,4 @@ int CB_DvFctParaProperties(GwCore* widget, GwEvent* event, GwUD userData);
 // Opens "Parameter_Properties" under the widget's frame (or moves the open one
 // there) and fills it for the widget's parameter. Returns 0; nothing is
 // opened for a widget without a present parameter.
-int CB_DvFctParaHelp(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctParaHelp(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

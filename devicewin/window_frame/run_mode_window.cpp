@@ -122,8 +122,7 @@ void OfferRunModeSetup(GwCore* window, DeviceSetupContext* context, int runMode)
     OfferRunModeSetup(call, window, runMode);
 }
 
-int CB_CallRunMode(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
@@ -154,8 +153,7 @@ int CB_CallRunMode(GwCore* widget, GwEvent*, GwUD userData) {
 // the installation before anything is written. Later the callback closes the
 // device windows itself, so its drive waits ask only after the setup context
 // and the device.
-int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     Main* main = call.GetMain();
     if (context == nullptr || main == nullptr) return 1;

@@ -38,8 +38,8 @@ void OfferRunModeSetup(WindowCallContext& call, GwCore* window, int runMode);
 void OfferRunModeSetup(GwCore* window, DeviceSetupContext* context, int runMode);
 // Opens the window of the active run mode: the user data's stem followed by
 // its setup page number, always fresh. Returns 1.
-int CB_CallRunMode(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Installs the run mode selected in the application list and saves the data
 // set once the drive reports it. 0 after an attempt or the user's refusal, 1
 // when nothing could be done.
-int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -90,8 +90,7 @@ GwCore* RefreshTarget(GwCore* widget, int levels) {
 
 }  // namespace
 
-int CB_SetParaWait(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_SetParaWait(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwCore* window = call.Window();
     if (!TakeOverFrame(call, window, window)) return 1;

@@ -6,6 +6,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
@@ -313,8 +314,7 @@ bool PosHand5_EnableControl(WindowCallContext& call) { return ControlBit(call, 0
 bool PosHand5_DisableControl(WindowCallContext& call) { return ControlBit(call, 0, 0xFFFE); }
 bool PosHand5_StopMotion(WindowCallContext& call) { return ControlBit(call, 0x4, 0xFFFFFFFF); }
 
-int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
@@ -362,8 +362,7 @@ int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
@@ -434,14 +433,12 @@ int CB_5_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_ControlStart(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_ControlStart(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (call.Setup() != nullptr) (void)PosHand5_EnableControl(call);
     return 1;
 }
 
-int CB_5_PosHand_ControlStop(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_ControlStop(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (call.Setup() != nullptr) (void)PosHand5_DisableControl(call);
     return 1;
 }
@@ -467,8 +464,7 @@ int CB5_LeaveTipp(GwCore* widget, GwEvent* event, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_SetWayUnit(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_SetWayUnit(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() != nullptr) PosHandSetUnit(call, widget, kPescoWayUnit);
     return 1;
 }
@@ -487,20 +483,18 @@ int CB_5_PosHand_PositionStart(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_PositionStop(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_PositionStop(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (call.Setup() != nullptr) (void)PosHand5_StopMotion(call);
     return 1;
 }
 int CB_5_PosHand_StopRef(GwCore* widget, GwEvent* event, GwUD userData) {
-    return CB_5_PosHand_PositionStop(widget, event, userData);
+    return WithCallContext<CB_5_PosHand_PositionStop>(widget, event, userData);
 }
 int CB_5_PosHand_StopSet(GwCore* widget, GwEvent* event, GwUD userData) {
-    return CB_5_PosHand_PositionStop(widget, event, userData);
+    return WithCallContext<CB_5_PosHand_PositionStop>(widget, event, userData);
 }
 
-int CB_5_PosHand_StartRef(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_StartRef(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     double before = 0.0;
@@ -520,8 +514,7 @@ int CB_5_PosHand_StartRef(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_RefTimer(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_RefTimer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (!PollTick(call, widget)) return 1;
     widget->stop_timer();
     PescoHandState& state = State();
@@ -571,8 +564,7 @@ int CB_5_PosHand_StartNext(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_StartSet(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_StartSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const int index = TableIndex(call, widget);
@@ -607,8 +599,7 @@ int CB_5_PosHand_ActivateTabMode(GwCore* widget, GwEvent*, GwUD) {
     return ChangeMode(widget, false, 280, 7, kPescoModeWord, 0);
 }
 
-int CB_5_CheckControlState(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (!PollTick(call, widget)) return 1;
     widget->stop_timer();
     PescoHandState& state = State();
@@ -626,8 +617,7 @@ int CB_5_CheckControlState(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_ShowState(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_ShowState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (!PollTick(call, widget)) return 1;
     widget->stop_timer();
     PescoHandState& state = State();

@@ -101,8 +101,7 @@ GwMedia* MediaOf(GwCore* window) { return window->frame_child<GwMedia>(kIdentMed
 
 const MarloIdentState& MarloIdentStateForTesting() { return State(); }
 
-int CB3_StartMotorIdent(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB3_StartMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     GwCore* window = widget->frame();
@@ -166,8 +165,7 @@ int CB_3_HideIdent(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_3_StopIdent(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_3_StopIdent(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     GwCore* window = widget->frame();
@@ -183,8 +181,7 @@ int CB_3_StopIdent(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_3_CheckIdentProgress(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_3_CheckIdentProgress(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     if (widget == nullptr || main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();

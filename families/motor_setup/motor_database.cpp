@@ -291,35 +291,19 @@ void BuildMotorTree(WindowCallContext& call, MotorDatabaseState& state, GwTree* 
     tree->expand_entry(root, true);
 }
 
-int M4_ShowMotorTree(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int M4_ShowMotorTree(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return ShowMotorTree(call, kRuvex, widget);
 }
-int M5_ShowMotorTree(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int M5_ShowMotorTree(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return ShowMotorTree(call, kPesco, widget);
 }
-int M4_SetNewDir(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
-    return SetNewDir(call, kRuvex, widget);
-}
-int M5_SetNewDir(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
-    return SetNewDir(call, kPesco, widget);
-}
-int M4_ShowMotorProperties(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int M4_SetNewDir(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return SetNewDir(call, kRuvex, widget); }
+int M5_SetNewDir(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return SetNewDir(call, kPesco, widget); }
+int M4_ShowMotorProperties(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     return ShowMotorProperties(call, kRuvex, widget, userData);
 }
-int M5_ShowMotorProperties(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int M5_ShowMotorProperties(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     return ShowMotorProperties(call, kPesco, widget, userData);
 }
-int CB_4_TakeMotor(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
-    return TakeMotor(call, kRuvex, widget);
-}
-int CB_5_TakeMotor(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
-    return TakeMotor(call, kPesco, widget);
-}
+int CB_4_TakeMotor(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return TakeMotor(call, kRuvex, widget); }
+int CB_5_TakeMotor(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return TakeMotor(call, kPesco, widget); }

@@ -4,6 +4,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
@@ -95,8 +96,7 @@ DetectionEnd AwaitEncoderOffset(WindowCallContext& call) {
 
 }  // namespace
 
-int CB_4_200_CallMotorData(GwCore* widget, GwEvent* event, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_200_CallMotorData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<double> kind = device.ReadDouble(kMotorKindParameter);
@@ -106,11 +106,11 @@ int CB_4_200_CallMotorData(GwCore* widget, GwEvent* event, GwUD) {
         static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, widget->frame()));
         return 0;
     }
-    return CB_CallDeviceWindow(widget, event, GwUD(*kind == 1.0 ? kSynchronousMotorDataWindow : kMotorDataWindow));
+    return WithCallContext<CB_CallDeviceWindow>(
+        widget, event, GwUD(*kind == 1.0 ? kSynchronousMotorDataWindow : kMotorDataWindow));
 }
 
-int CB_4_200_StartMotorCalc(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_4_200_StartMotorCalc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // Held across the waits: the result is shown only in a window still open.
@@ -130,8 +130,7 @@ int CB_4_200_StartMotorCalc(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB_4_200_CallTypedMotorData(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_4_200_CallTypedMotorData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     GwToggle* synchronous = KindItem(frame->frame_child(kMotorKindGroupName), "1");
@@ -141,13 +140,12 @@ int CB_4_200_CallTypedMotorData(GwCore* widget, GwEvent* event, GwUD userData) {
     }
     // The next step opens over the window that opened this one.
     GwCore* caller = frame->parent() != nullptr ? frame->parent() : frame;
-    CB_CallDeviceWindow(
+    WithCallContext<CB_CallDeviceWindow>(
         caller, event, GwUD(synchronous->is_checked() ? kSynchronousTypedMotorDataWindow : kTypedMotorDataWindow));
     return CB_DvFctOK(widget, event, userData);
 }
 
-int CB_4_200_StartEncoderOffsetDetection(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_200_StartEncoderOffsetDetection(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // Held across the waits: a window closed meanwhile ends the callback.
@@ -185,8 +183,7 @@ int CB_4_200_StartEncoderOffsetDetection(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_200_ExitEncoderOffsetDetection(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_4_200_ExitEncoderOffsetDetection(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     const bool online = call.Device().IsOnline();
     const int question = online ? kStoreInDeviceQuestion : kStoreInFileQuestion;
@@ -217,11 +214,10 @@ int CB_4_700_DvFctParaChangeMOT(GwCore* widget, GwEvent* event, GwUD userData) {
     }
     GwCore* frame = widget->frame();
     ShowMotorKindContainers(frame->frame_child(kMotorKindGroupName), frame);
-    return CB_DvFctParaChange(widget, event, userData);
+    return WithCallContext<CB_DvFctParaChange>(widget, event, userData);
 }
 
-int CB4_ShowMotorIdentfication(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_ShowMotorIdentfication(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     const DeviceResult<bool> present =
         call.Device().Access([](ParaBase& base) { return base.IsPresent(kMotorIdentStateParameter); });

@@ -219,8 +219,7 @@ bool PrepareDriveForTest(WindowCallContext& call, GwCore* widget) {
     }
 }
 
-int CB_ShowCurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_ShowCurrentAmplitude(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     GwCore* frame = call.Window();
@@ -237,8 +236,7 @@ int CB_ShowCurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB4_Show4CurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_Show4CurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     if (widget->child(kCurrentAmplitudeName) == nullptr) return 1;
     const GwRef<> self(widget);
@@ -254,8 +252,7 @@ int CB4_Show4CurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_200_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_4_200_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // Held across the waits: a window closed, a setup window made again or
@@ -294,8 +291,7 @@ int CB_4_200_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB4_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB4_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/window_frame/change_callbacks.h"
@@ -19,8 +20,7 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_item_list.h"
 
-int CB_5_PORTA_Changed(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_5_PORTA_Changed(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     auto* portA = widget->frame()->frame_child<GwItemList>(kPortAName);
     const int selected = portA != nullptr ? portA->first_selected() : -1;
@@ -36,7 +36,7 @@ int CB_5_PORTA_Changed(GwCore* widget, GwEvent* event, GwUD userData) {
     for (const char* name : kPortANames) {
         if (GwCore* target = widget->frame()->frame_child(name)) target->set_sensitive(on);
     }
-    if (widget == portA) return CB_DvFctParaChange(widget, event, userData);
+    if (widget == portA) return WithCallContext<CB_DvFctParaChange>(widget, event, userData);
     return 1;
 }
 
@@ -135,7 +135,7 @@ int CB_5_SelectAndEnableIf(GwCore* widget, GwEvent* event, GwUD userData) {
     if (container) {
         CB_DvFctShowObject(widget, event, userData);
     } else {
-        CB_DvFctParaChange(widget, event, userData);
+        WithCallContext<CB_DvFctParaChange>(widget, event, userData);
     }
     // The show or change above may have let events run.
     if (call.Setup() == nullptr || !call.Unchanged()) return 1;

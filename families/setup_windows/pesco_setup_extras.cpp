@@ -7,6 +7,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
@@ -80,14 +81,14 @@ int CB5_CallHandMode(GwCore* widget, GwEvent* event, GwUD userData) {
     // A mode below 0 has no entry either.
     if (!(mode >= 0.0 && mode < length)) return 0;
     const int32_t entry = pesco->HandModeTable[static_cast<int>(mode)];
-    if (entry == kGenericHandMode) return CB_CallDeviceControl(widget, event, userData);
+    if (entry == kGenericHandMode) return WithActiveDevicesContext<CB_CallDeviceControl>(widget, event, userData);
     const std::string name = kHandModeWindowPrefix + std::to_string(entry);
     if (GwCore* listed = call.Windows().FindByName(name.c_str())) {
         listed->set_focus();
         return 1;
     }
     if (call.Question([frame] { return ShowRiskNoteManualMode(frame); }) != Answer::kYes) return 1;
-    return CB_CallDeviceWindow(widget, event, GwUD(name));
+    return WithCallContext<CB_CallDeviceWindow>(widget, event, GwUD(name));
 }
 
 int CB_ShowCalcCharacteristic(GwCore*, GwEvent*, GwUD) {
@@ -165,7 +166,7 @@ int CB5_CallVfcDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
         if (read.Changed()) return 1;
         if (read.Ok() && std::string(mode.Text()) == kVfcControlModeText) name += kVfcWindowSuffix;
     }
-    return CB_CallDeviceWindow(widget, event, GwUD(name));
+    return WithCallContext<CB_CallDeviceWindow>(widget, event, GwUD(name));
 }
 
 int Pesco5_ShowCalcStartupCurrent(GwCore* widget, GwEvent*, GwUD) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
 #include "devicewin/parameter_widgets/conditions.h"
@@ -108,8 +109,7 @@ void ShowCopenExponentNote(GwCore* frame, const std::string& noteName, int row) 
     note->set_text(CopenExponentTable[row].Name);
 }
 
-int CB_ShowNorm1(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_ShowNorm1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     GwCore* unitList = widget != nullptr ? widget->frame_child(kPositionUnitName) : nullptr;
     if (call.Setup() == nullptr || unitList == nullptr) return 1;
     int result = 0;
@@ -123,8 +123,7 @@ int CB_ShowNorm1(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB_CopenUnitShow(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_CopenUnitShow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* list = dynamic_cast<GwCombo*>(widget);
     if (call.Setup() == nullptr || list == nullptr) return 1;
     int result = 0;
@@ -138,8 +137,7 @@ int CB_CopenUnitShow(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_CopenIndexShow(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_CopenIndexShow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* list = dynamic_cast<GwCombo*>(widget);
     if (call.Setup() == nullptr || list == nullptr) return 1;
     int result = 0;
@@ -214,8 +212,7 @@ int CB_CopenIndexSelect_Velocity(GwCore* widget, GwEvent* event, GwUD userData) 
 // Each store lets events run: once the window closed, its setup window was
 // opened again or the device changed, nothing more is stored and no box
 // follows.
-int CB_CopenTakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CopenTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 0;
     WindowDevice device = call.Device();
     GwCore* frame = FrameOf(widget);
@@ -272,7 +269,7 @@ int CB_CopenTakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
 
 int CopenTakeItAndHide(GwCore* widget, GwEvent* event, GwUD userData) {
     GwRef<> frame = FrameOf(widget);
-    const int result = CB_CopenTakeIt(widget, event, userData);
+    const int result = WithCallContext<CB_CopenTakeIt>(widget, event, userData);
     if (result != 0 && frame) frame->hide();
     return result;
 }
@@ -290,7 +287,7 @@ int CB_ChangeDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
     GwCore* frame = FrameOf(widget);
     if (frame == nullptr) return 1;
     GwRef<> caller = widget;
-    if (frame->parent() != nullptr) CB_CallDeviceWindow(frame->parent(), event, userData);
+    if (frame->parent() != nullptr) WithCallContext<CB_CallDeviceWindow>(frame->parent(), event, userData);
     if (caller) CB_CloseDeviceWindow(caller, event, userData);
     return 1;
 }
@@ -486,13 +483,11 @@ int TakeAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, Gw
 
 }  // namespace
 
-int CB_TakeAndCheckNorm(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_TakeAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     return TakeAndCheckNorm(call, widget, event, userData);
 }
 
-int CB_OkAndCheckNorm(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_OkAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     GwRef<> frame = FrameOf(widget);
     const int checked = TakeAndCheckNorm(call, widget, event, userData);
     // A window closed or a device changed meanwhile is left as the change
@@ -503,7 +498,8 @@ int CB_OkAndCheckNorm(GwCore* widget, GwEvent* event, GwUD userData) {
         return 1;
     }
     if (!frame) return 1;
-    if (frame->parent() != nullptr) CB_CallDeviceWindow(frame->parent(), event, GwUD(kNorm1WindowName));
+    if (frame->parent() != nullptr)
+        WithCallContext<CB_CallDeviceWindow>(frame->parent(), event, GwUD(kNorm1WindowName));
     if (frame) CB_CloseDeviceWindow(frame, event, userData);
     return 1;
 }
@@ -511,7 +507,7 @@ int CB_OkAndCheckNorm(GwCore* widget, GwEvent* event, GwUD userData) {
 int CB_1_200_ShowCalcTREFvalue(GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
     WindowCallContext call(widget);
-    if (userData.is_text()) CB_ShowIf(widget, event, userData);
+    if (userData.is_text()) WithCallContext<CB_ShowIf>(widget, event, userData);
     std::string text = "???";
     if (call.Setup() != nullptr) {
         WindowDevice device = call.Device();

@@ -68,8 +68,7 @@ const RuvexNaState& RuvexNaStateForTesting() { return State(); }
 
 void RememberNaCallerForTesting(GwCore* caller) { State().Na1Caller = GwRef<>(caller); }
 
-int CB4_Show_SCDSC(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_Show_SCDSC(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     GwCore* field = widget->frame_child(kScdscFieldName);
     auto* slider = widget->frame_child<GwSlider>(kScdscSliderName);
@@ -92,8 +91,7 @@ int CB4_Show_SCDSC(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB4_NewScdscSliderValue(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     if (auto* slider = dynamic_cast<GwSlider*>(widget)) {
         if (GwCore* field = FrameOf(widget)->frame_child(kScdscFieldName)) {
@@ -110,8 +108,7 @@ int CB4_NewScdscSliderValue(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB4_WriteScdsc(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB4_WriteScdsc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     if (TakeItForControl(widget, event, userData) == 0 || !call.Unchanged()) return 1;
     // Held across the wait: a window closed, a setup window made again or
@@ -139,8 +136,7 @@ int CB4_WriteScdsc(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB4_ShowSCJ(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_ShowSCJ(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<int> parameter =
@@ -211,16 +207,14 @@ bool OpenNAWindow(WindowCallContext& call, GwCore* widget, const std::string& na
     return true;
 }
 
-int CB_CallNA1(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallNA1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     State().Na1Caller = FrameOf(widget);
     OpenNAWindow(call, widget, kNaMainWindowName);
     return CB_DvFctTakeIt(widget, event, userData);
 }
 
-int CB_CallNA1AndCloseThis(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallNA1AndCloseThis(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
     OpenNAWindow(call, widget, kNaMainWindowName);
@@ -229,8 +223,7 @@ int CB_CallNA1AndCloseThis(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB_CallNA2(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallNA2(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
     CB_DvFctTakeIt(widget, event, userData);
@@ -301,8 +294,7 @@ void ShowDeviationWarning(double deviation, GwCore* parent) {
 // The take-over, the boxes and each store let events run: once the window
 // closed, its setup window was opened again, the devices were uncoupled or
 // another device became active, nothing more is stored.
-int CB_NA2_TakeAndCheck(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
     CB_DvFctTakeIt(widget, event, userData);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/message_box.h"
 #include "devicewin/parameter_widgets/conditions.h"
 #include "devicewin/services/device_window.h"
@@ -125,8 +126,7 @@ void RecalcSpeedController(WindowCallContext& call, GwCore* window) {
     if (GwCore* take = frame->frame_child(kTakeCalculatedName)) take->enable();
 }
 
-int CB2_NewCtrlAdjustData(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB2_NewCtrlAdjustData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     std::optional<ControllerAdjustData>& data = State().Data;
@@ -152,8 +152,7 @@ int CB5_RefreshCtrlPara(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB2_NewScdscSliderValue(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB2_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* slider = dynamic_cast<GwSlider*>(widget);
     if (slider == nullptr) return 1;
     if (GwCore* field = widget->frame_child(kStiffnessFieldName)) {
@@ -220,6 +219,6 @@ int CB2_CallTypedMotorData(GwCore* widget, GwEvent* event, GwUD userData) {
     }
     CB_DvFctTakeIt(widget, event, userData);
     widget->frame()->hide();
-    CB_CallDeviceWindow(widget, event, GwUD(kMotorIdentWindowName));
+    WithCallContext<CB_CallDeviceWindow>(widget, event, GwUD(kMotorIdentWindowName));
     return 1;
 }

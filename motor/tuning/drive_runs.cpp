@@ -50,8 +50,7 @@ bool Start(WindowDevice& device, int number, double value, GwCore* frame) {
 // The runs let events run at every look: a window closed, its setup context
 // made again, the devices uncoupled or another device made active end the
 // watch at the next look, with nothing more read or written and no box.
-int CB2_DetectEncoderOffset(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB2_DetectEncoderOffset(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     const GwRef<> self(widget);
     if (!MayRun(call) || !self) return 1;
     WindowDevice device = call.Device();
@@ -85,8 +84,7 @@ int CB2_DetectEncoderOffset(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB_1_200_StartAutoTuning(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_1_200_StartAutoTuning(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     const GwRef<> self(widget);
     if (!MayRun(call) || !self) return 1;
     WindowDevice device = call.Device();
@@ -111,8 +109,7 @@ int CB_1_200_StartAutoTuning(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB_1_200_DefaultAutoTuningAdjustment(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_1_200_DefaultAutoTuningAdjustment(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // The write lets events run: the window's world may be gone after it.

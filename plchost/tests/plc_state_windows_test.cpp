@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "bus/serial/tarn_bus.h"
 #include "families/setup_contexts/setup_context.h"
@@ -116,17 +117,17 @@ TEST_F(PlcStateTest, ErrorWordIsShownAsItsThreeFields) {
 TEST_F(PlcStateTest, LoadIsShownFromElement13) {
     OpenPesco("5_NewPLC_Main");
     Drive().Table().Find(sim::kPlcLoadParameter)->elements[13] = 57;
-    CB_DvFctNewPlcTimerObject(W("AvrLoad"), nullptr, GwUD());
+    WithCallContext<CB_DvFctNewPlcTimerObject>(W("AvrLoad"), nullptr, GwUD());
     EXPECT_DOUBLE_EQ(window_->child<GwSlider>("AvrLoad")->value(), 57.0);
 }
 
 TEST_F(PlcStateTest, PlcWindowFollowsTheVersionParameter) {
     OpenDeviceWindow(true);
-    CB_CallPlcWindow(window_, nullptr, GwUD());
+    WithCallContext<CB_CallPlcWindow>(window_, nullptr, GwUD());
     EXPECT_NE(TheWindowHandler().FindByName("5_NewPLC_Main"), nullptr);
     OpenDeviceWindow(true);
     *contexts_.back()->Base->GetEntry(527) = ParameterEntry{};
-    CB_CallPlcWindow(window_, nullptr, GwUD());
+    WithCallContext<CB_CallPlcWindow>(window_, nullptr, GwUD());
     EXPECT_NE(TheWindowHandler().FindByName("5_PLC_Main"), nullptr);
 }
 

@@ -196,8 +196,7 @@ int CB_StopDeviceScope(GwCore*, GwEvent*, GwUD) {
     return engine->Stop() ? 1 : 0;
 }
 
-int CB_ReadDeviceScope(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_ReadDeviceScope(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ScopeRecorder* engine = ScopeEngine();
     if (engine == nullptr) return 1;
     StoreScopePlotPage();

@@ -17,6 +17,7 @@
 #include "toolkit/core/gw_ref.h"
 
 class GwCore;
+class WindowCallContext;
 
 inline constexpr char kScopeWindowName[] = "DigitalScope";
 inline constexpr char kScopeChooserWindowName[] = "ChooseScopeEntry";
@@ -90,7 +91,7 @@ ScopeWindowView ScopeWindowNow();
 ScopeWindowLink& TheScopeWindowLink();
 
 int CB_CreateScope(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ShowScope(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowScope(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeDestroy(GwCore* widget, GwEvent* event, GwUD userData);
 
 // Timers: the channel display, one live value per tick, and the start, stop
@@ -114,7 +115,7 @@ int CB_SetFlashTmEditable(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ChActiv(GwCore* widget, GwEvent* event, GwUD userData);
 
 // The variable chooser "ChooseScopeEntry".
-int CB_ChVal(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ChVal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_CreateScopeVariableList(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ShowScopeVariableList(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeListDefault(GwCore* widget, GwEvent* event, GwUD userData);
@@ -122,7 +123,7 @@ int CB_ScopeListDefault(GwCore* widget, GwEvent* event, GwUD userData);
 // The recorder and the recording loop.
 int CB_StartDeviceScope(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_StopDeviceScope(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ReadDeviceScope(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ReadDeviceScope(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_UserTrigger(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeStartSerialOverwrite(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeSetSerial(GwCore* widget, GwEvent* event, GwUD userData);

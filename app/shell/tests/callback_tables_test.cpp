@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/shell/callback_tables.h"
 #include "motor/ident/ident_callbacks.h"
 #include "toolkit/core/gw_application.h"
@@ -39,8 +40,8 @@ TEST(CallbackTablesTest, SeventeenEndedTablesWithTheInterpreterInAllButThePlotWi
 // are in the device tables of the Pesco (2) and Ruvex (5) windows only.
 TEST(CallbackTablesTest, TheIdentificationWindowsCallbacksAreInThePescoAndRuvexTables) {
     const auto& tables = CallbackTables();
-    const std::map<std::string, GwCallback> expected = {{"CB_5_IdentMotor", CB_5_IdentMotor},
-                                                        {"CB_CloseMotorIdent", CB_CloseMotorIdent}};
+    const std::map<std::string, GwCallback> expected = {{"CB_5_IdentMotor", WithCallContext<CB_5_IdentMotor>},
+                                                        {"CB_CloseMotorIdent", WithCallContext<CB_CloseMotorIdent>}};
     for (size_t t = 0; t < tables.size(); ++t) {
         std::map<std::string, GwCallback> found;
         for (const GwFuncDesc* e = tables[t]; e->name != nullptr; ++e) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
@@ -276,7 +277,7 @@ TEST_F(SaveTest, HidingTheSetupWindowAsksWhetherToSave) {
         Drive().ClearCapture();
         MarkBoxes();
         if (c.answer != 0) gwtest::AnswerBox(c.answer);
-        EXPECT_EQ(Hide_CB_SetupMain(window_, &event_, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<Hide_CB_SetupMain>(window_, &event_, GwUD()), 1);
         UncouplingPending = false;
         const std::vector<GwBoxRecord> boxes = NewBoxes();
         if (c.question == nullptr) {
@@ -298,7 +299,7 @@ TEST_F(SaveTest, TakeItSaveAndCloseDoesAllThree) {
     OpenWindow(kFiveEdits, context);
     SetWidgetChanged(W("A_PN_12"), true);
     Drive().ClearCapture();
-    EXPECT_EQ(CB_TakeItSaveDeviceAndCloseWindow(W("BT_TakeIt"), &event_, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_TakeItSaveDeviceAndCloseWindow>(W("BT_TakeIt"), &event_, GwUD()), 1);
     EXPECT_EQ(WrittenCodes(), (std::vector<std::string>{"20012", "20150"}));
     EXPECT_FALSE(context->Modified);
     EXPECT_FALSE(window_->is_visible());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
@@ -68,7 +69,7 @@ public:
     // Enters hand mode, the risk note answered with `note`.
     void Enter(int note = kRiskNoteConfirmed) {
         gwtest::AnswerModal(note, kRiskNoteManualMode);
-        CB_4_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+        WithCallContext<CB_4_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
     }
     GwToggle* Toggle(const char* name) { return dynamic_cast<GwToggle*>(W(name)); }
     std::vector<std::string> Commands() { return Drive().Table().Find(kRuvexCommandParameter)->text_log; }
@@ -197,7 +198,7 @@ TEST_F(RuvexHandTest, KeysFollowTheStateTable) {
     for (int s : {2, 3, 5, 11}) {
         SCOPED_TRACE(s);
         Drive().Table().Find(403)->value = State(s);
-        CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
+        WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
         EXPECT_EQ(W("DeviceStart")->is_sensitive(), start[s]);
         EXPECT_EQ(W("DeviceStop")->is_sensitive(), stop[s]);
     }
@@ -205,8 +206,8 @@ TEST_F(RuvexHandTest, KeysFollowTheStateTable) {
 
 TEST_F(RuvexHandTest, StartAndStopKeysWriteTheControlWord) {
     Open();
-    CB_4_PosHand_DeviceStart(W("DeviceStart"), nullptr, GwUD());
-    CB_4_PosHand_DeviceStop(W("DeviceStop"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_DeviceStart>(W("DeviceStart"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_DeviceStop>(W("DeviceStop"), nullptr, GwUD());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"W 20551=0", "W 20551=1", "W 20551=0"}));
 }
 
@@ -263,7 +264,7 @@ TEST_F(RuvexHandTest, EnteringSavesSetsAndSelectsTheLowSpeed) {
     // Leaving a standing drive: "%-R" and the saved values back, then closed.
     GwRef<> window(window_);
     ClearCaptures();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "W 20751=%-R", "W 20280=4", "W 20260=1", "W 20771=2"}));
     EXPECT_TRUE(Closed(window));
@@ -281,7 +282,7 @@ TEST_F(RuvexHandTest, RefusalsCloseTheWindowBeforeAnythingIsWritten) {
             GwRef<> window(window_);
             MarkBoxes();
             gwtest::AnswerBox(answer);
-            CB_4_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+            WithCallContext<CB_4_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
             const auto boxes = NewBoxes();
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].kind, "question");
@@ -298,7 +299,7 @@ TEST_F(RuvexHandTest, RefusalsCloseTheWindowBeforeAnythingIsWritten) {
     Open();
     GwRef<> window(window_);
     MarkBoxes();
-    CB_4_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_NE(NewBoxes()[0].text.find("Manual positioning is not allowed in the drive's present setting"),
               std::string::npos)
@@ -324,7 +325,7 @@ public:
 TEST_F(RuvexHandWithout771Test, TheOptionalParameterIsNeitherSavedNorRestored) {
     Open();
     Enter();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     for (const std::string& t : Heard()) EXPECT_EQ(t.find("20771"), std::string::npos) << t;
     EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
 }
@@ -337,7 +338,7 @@ TEST_F(RuvexHandTest, LeavingWaitsForStandstillStoppingEveryPass) {
     Drive().Table().control_word.rules = {{0, State(2)}};
     GwRef<> window(window_);
     ClearCaptures();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{
                   "R 20403", "W 20551=0", "R 20403", "W 20751=%-R", "W 20280=0", "W 20260=0", "W 20771=0"}));
@@ -354,7 +355,7 @@ TEST_F(RuvexHandTest, LeavingWithoutHandModeStopsADriveTheWindowSwitchedOn) {
     Drive().Table().control_word.rules = {{0, State(2)}};
     GwRef<> window(window_);
     ClearCaptures();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "W 20551=0", "R 20403"}));
     EXPECT_TRUE(Closed(window));
 }
@@ -367,7 +368,7 @@ TEST_F(RuvexHandTest, ADriveThatKeepsMovingIsAskedAboutAtTheTwentySecondPass) {
     ClearCaptures();
     MarkBoxes();
     gwtest::AnswerBox(2);
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text, "The drive does not stop!");
     const std::vector<std::string> heard = Heard();
@@ -422,33 +423,33 @@ TEST_F(RuvexHandTest, TheWatchdogStopsAJogWhoseKeyLostTheFocus) {
 TEST_F(RuvexHandTest, SpeedTogglesShowTheirSpeedAndUnitsComeFromTheDrive) {
     Open();
     Toggle("TippHighSpeed")->set_checked(false);
-    CB_4_PosHand_ShowHighSpeed(W("TippHighSpeed"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ShowHighSpeed>(W("TippHighSpeed"), nullptr, GwUD());
     EXPECT_TRUE(Heard().empty());
     Toggle("TippHighSpeed")->set_checked(true);
-    CB_4_PosHand_ShowHighSpeed(W("TippHighSpeed"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ShowHighSpeed>(W("TippHighSpeed"), nullptr, GwUD());
     EXPECT_EQ(W("UserSpeed")->text(), "3000");
     EXPECT_TRUE(dynamic_cast<GwEdit*>(W("UserSpeed"))->is_read_only());
     // The user speed toggle gives the field back to typing.
     Toggle("TippHighSpeed")->set_checked(false);
     Toggle("TippUserSpeed")->set_checked(true);
-    CB_4_PosHand_ShowUserSpeed(W("TippUserSpeed"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ShowUserSpeed>(W("TippUserSpeed"), nullptr, GwUD());
     EXPECT_FALSE(dynamic_cast<GwEdit*>(W("UserSpeed"))->is_read_only());
     EXPECT_EQ(W("UserSpeed")->text(), "3000");
-    CB_4_PosHand_SetWayUnit(W("PositionWay"), nullptr, GwUD());
-    CB_4_PosHand_SetSpeedUnit(W("UserSpeed"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_SetWayUnit>(W("PositionWay"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_SetSpeedUnit>(W("UserSpeed"), nullptr, GwUD());
     EXPECT_EQ(dynamic_cast<GwEdit*>(W("PositionWay"))->suffix(), "mm");
     EXPECT_EQ(dynamic_cast<GwEdit*>(W("UserSpeed"))->suffix(), "mm/s");
 }
 
 TEST_F(RuvexHandTest, TheStateTimerRestartsAtItsRateAndTheInitTimerFollowsTheBase) {
     Open();
-    CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.Current, 1000u);
-    CB_4_PosHand_InitTimer(W("DeviceStop"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_InitTimer>(W("DeviceStop"), nullptr, GwUD());
     EXPECT_TRUE(W("DeviceStop")->is_timer_running());
     OpenWindow(kWindowBody, MakeContext(false));
     W("DeviceStop")->start_timer(100);
-    CB_4_PosHand_InitTimer(W("DeviceStop"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_InitTimer>(W("DeviceStop"), nullptr, GwUD());
     EXPECT_FALSE(W("DeviceStop")->is_timer_running());
 }
 
@@ -459,7 +460,7 @@ public:
 
 TEST_F(RuvexHandFastLineTest, TheStateTimerHoldsItsMinimum) {
     Open();
-    CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.Current, 500u);
 }
 
@@ -478,7 +479,7 @@ TEST_F(RuvexHandTest, LeavingAsksWithMessage35WhenTheDriveGivesNoTypeAndQuitLeav
     std::vector<uint64_t> askedAt;
     gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { askedAt.push_back(Now() - start); });
     gwtest::AnswerBox(2, [&](const GwBoxRecord&) { askedAt.push_back(Now() - start); });
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 2u);
     for (const GwBoxRecord& box : NewBoxes()) EXPECT_EQ(box.text, "No connection to the drive!");
     // "OK" counts the passes again from 0: 21 stops, the first question and
@@ -509,7 +510,7 @@ TEST_F(RuvexHandTest, AJoggedDriveIsStoppedUntilItStandsBeforeTheValuesGoBack) {
     GwRef<> window(window_);
     ClearCaptures();
     const uint64_t start = Now();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_GE(Now() - start, 250u);
     const std::vector<std::string> heard = Heard();
     int stops = 0;
@@ -527,7 +528,7 @@ TEST_F(RuvexHandTest, TheLeavingActivityTextsShowTheWaitThenTheRestore) {
     Drive().Table().Find(403)->value = State(3);
     Drive().Table().control_word.rules = {{0, State(2)}};
     const size_t before = gwtest::Effects("text").size();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     std::vector<std::string> texts;
     const std::vector<GwEffect> effects = gwtest::Effects("text");
     for (size_t i = before; i < effects.size(); ++i)
@@ -544,7 +545,7 @@ TEST_F(RuvexHandTest, ARefusedRestoreOf771KeepsHandModeAndTheWindowForASecondLea
     ClearCaptures();
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].caption, "Device access error");
     EXPECT_EQ(Heard(),
@@ -554,7 +555,7 @@ TEST_F(RuvexHandTest, ARefusedRestoreOf771KeepsHandModeAndTheWindowForASecondLea
 
     Drive().Table().Find(771)->read_only = false;
     ClearCaptures();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "W 20751=%-R", "W 20280=0", "W 20260=0", "W 20771=2"}));
     EXPECT_EQ(Drive().Table().Find(771)->value, 2u);
     EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
@@ -588,7 +589,7 @@ TEST_F(RuvexHandTest, ARefusedHandValueWritesBackWhatTheEnteringChanged) {
     ASSERT_TRUE(RuvexHandStateForTesting().HandMode);
     EXPECT_EQ(RuvexHandStateForTesting().Saved280, 4.0);
     EXPECT_EQ(RuvexHandStateForTesting().Saved260, 1.0);
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Drive().Table().Find(280)->value, 4u);
     EXPECT_EQ(Drive().Table().Find(260)->value, 1u);
     EXPECT_EQ(Drive().Table().Find(771)->value, 2u);
@@ -638,7 +639,7 @@ TEST_F(RuvexHandTest, ReferenceTypePictureNamesTheBitmapAfterTheTypeItShows) {
     Drive().Table().Find(kRuvexReferenceType)->value = 1;
     ClearCaptures();
     const size_t before = gwtest::Effects("bitmap").size();
-    CB_4_PosHand_ShowRefType(W("RefType"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ShowRefType>(W("RefType"), nullptr, GwUD());
     EXPECT_EQ(Heard(), std::vector<std::string>{"R 20722"});
     std::vector<std::string> names;
     const std::vector<GwEffect> effects = gwtest::Effects("bitmap");
@@ -654,7 +655,7 @@ public:
 
 TEST_P(RuvexHandRateTest, TheStateTimerFollowsTheLineRateAndIsSlowOffline) {
     Open();
-    CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.Current, GetParam().second);
     EXPECT_EQ(W("Watch")->timer_interval(), GetParam().second);
     main_->UncoupleAllDevices();
@@ -670,12 +671,12 @@ TEST_F(RuvexHandTest, AStateTickTheGuardRefusesChangesNothing) {
     W("DeviceStart")->set_sensitive(false);
     W("DeviceStop")->set_sensitive(true);
     MessageBoxOpenFlag = true;
-    CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
     MessageBoxOpenFlag = false;
     EXPECT_TRUE(Heard().empty());
     EXPECT_FALSE(W("DeviceStart")->is_sensitive());
     EXPECT_TRUE(W("DeviceStop")->is_sensitive());
-    CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
     EXPECT_TRUE(W("DeviceStart")->is_sensitive());
     EXPECT_FALSE(W("DeviceStop")->is_sensitive());
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/window_frame/change_callbacks.h"
@@ -75,23 +76,23 @@ TEST_F(PescoCallbacksTest, PortAWidgetsFollowTheDisplayTextOn) {
         SCOPED_TRACE(selected);
         OpenPortA(selected);
         W("_PN_308")->set_sensitive(!enabled);
-        EXPECT_EQ(CB_5_PORTA_Changed(W("Caller"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_5_PORTA_Changed>(W("Caller"), nullptr, GwUD()), 1);
         EXPECT_EQ(PortAEnabled(), enabled);
         window_->destroy();
     }
     // Nothing selected: the widgets stay as they are.
     OpenPortA(-1);
     W("_PN_308")->disable();
-    CB_5_PORTA_Changed(W("Caller"), nullptr, GwUD());
+    WithCallContext<CB_5_PORTA_Changed>(W("Caller"), nullptr, GwUD());
     EXPECT_FALSE(W("_PN_308")->is_enabled());
     EXPECT_TRUE(W("_PN_774")->is_enabled());
 }
 
 TEST_F(PescoCallbacksTest, FromPortAItselfTheParameterChanges) {
     GwCore* portA = OpenPortA(1);
-    const int expected = CB_DvFctParaChange(portA, nullptr, GwUD());
+    const int expected = WithCallContext<CB_DvFctParaChange>(portA, nullptr, GwUD());
     W("_PN_308")->disable();
-    EXPECT_EQ(CB_5_PORTA_Changed(portA, nullptr, GwUD()), expected);
+    EXPECT_EQ(WithCallContext<CB_5_PORTA_Changed>(portA, nullptr, GwUD()), expected);
     EXPECT_TRUE(PortAEnabled());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/window_frame/device_window_frame.h"
@@ -63,7 +64,7 @@ public:
         EXPECT_TRUE(UseShippedFiles({file.c_str()}));
         GwRef<> caller = OpenWindow("button Open { }", MakeContext(true));
         TheWindowHandler().Add(caller.get(), 1);
-        CB_CallDeviceWindow(W("Open"), nullptr, GwUD(name.c_str()));
+        WithCallContext<CB_CallDeviceWindow>(W("Open"), nullptr, GwUD(name.c_str()));
         return TheWindowHandler().FindByName(name.c_str());
     }
 

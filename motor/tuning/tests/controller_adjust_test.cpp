@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "motor/numerics/controller_settings.h"
@@ -48,7 +49,7 @@ public:
     void OpenSetup(const std::string& body = std::string(kSetupFields) + kShownResults) {
         OpenWindow(body, MakeContext(true));
         if (GwCore* take = window_->child(kTakeCalculatedName)) take->disable();
-        EXPECT_EQ(CB2_NewCtrlAdjustData(window_, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB2_NewCtrlAdjustData>(window_, nullptr, GwUD()), 1);
         ClearCaptures();
         MarkBoxes();
     }
@@ -64,7 +65,7 @@ public:
 TEST_F(ControllerAdjustTest, TheMotorDataAreReadInOrderUntilOneFails) {
     OpenWindow(kSetupFields, MakeContext(true));
     ClearCaptures();
-    EXPECT_EQ(CB2_NewCtrlAdjustData(window_, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB2_NewCtrlAdjustData>(window_, nullptr, GwUD()), 1);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20154", "R 20844", "R 20160", "R 20817", "R 20815", "R 20474"}));
     const ControllerAdjustData* data = KeptControllerAdjustData();
     ASSERT_NE(data, nullptr);
@@ -81,7 +82,7 @@ TEST_F(ControllerAdjustTest, TheMotorDataAreReadInOrderUntilOneFails) {
     OpenWindow(kSetupFields, MakeContext(true));
     ClearCaptures();
     MarkBoxes();
-    EXPECT_EQ(CB2_NewCtrlAdjustData(window_, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB2_NewCtrlAdjustData>(window_, nullptr, GwUD()), 1);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20154", "R 20844", "R 20160", "R 20817"}));
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
@@ -122,7 +123,7 @@ TEST_F(ControllerAdjustWithoutDelayTest, AnAbsentValueDisablesTheStiffnessWithou
     OpenWindow(kSetupFields, MakeContext(true));
     ClearCaptures();
     MarkBoxes();
-    EXPECT_EQ(CB2_NewCtrlAdjustData(window_, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB2_NewCtrlAdjustData>(window_, nullptr, GwUD()), 1);
     EXPECT_TRUE(NewBoxes().empty());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20154", "R 20844", "R 20160", "R 20817", "R 20815"}));
     const ControllerAdjustData* data = KeptControllerAdjustData();
@@ -283,14 +284,14 @@ TEST_F(ControllerAdjustTest, TheCalculatedSettingsGoIntoTheDrive) {
 TEST_F(ControllerAdjustTest, TheAmplitudeProposalIsFourFifthsOfTheRatedCurrent) {
     Drive().Table().Find(158)->value = F(5.0f);
     OpenSetup();
-    EXPECT_EQ(CB_Show2CurrentAmplitude(W("CurrentAmplitude"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_Show2CurrentAmplitude>(W("CurrentAmplitude"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("CurrentAmplitude")->text(), "4.000000");
     EXPECT_EQ(CurrentTestSignalRatedCurrent(), 5.0);
     EXPECT_EQ(Heard(), std::vector<std::string>{"R 20158"});
     // A failed read: error 5, the field as it was.
     Drive().AddFault(sim::DriveFault::Nak(0x0004).For("20158"));
     W("CurrentAmplitude")->set_text("x");
-    EXPECT_EQ(CB_Show2CurrentAmplitude(W("CurrentAmplitude"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_Show2CurrentAmplitude>(W("CurrentAmplitude"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("CurrentAmplitude")->text(), "x");
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
