@@ -140,10 +140,9 @@ int cb_ocx_PlcFileFromDevice(WindowCallContext& call, GwCore*, GwEvent* event, G
     return 1;
 }
 
-int cb_ocx_PlcFileToDevice(GwCore* widget, GwEvent* event, GwUD) {
+int cb_ocx_PlcFileToDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwUD) {
     const std::string file = TextArgument(event, 0);
     if (file.empty()) return 1;
-    WindowCallContext call(widget);
     ParaBase* active = ActivePlcBase(call, kNoPlcProjectMessage);
     if (active == nullptr) return 1;
     Main* main = call.GetMain();
@@ -172,7 +171,7 @@ int cb_ocx_PlcFileToDevice(GwCore* widget, GwEvent* event, GwUD) {
 
 const std::string& PlcOfflineProjectName() { return State().ProjectName; }
 
-int cb_ocx_PlcUpDateProjName(GwCore* widget, GwEvent* event, GwUD) {
+int cb_ocx_PlcUpDateProjName(WindowCallContext& call, GwCore*, GwEvent* event, GwUD) {
     const std::string name = TextArgument(event, 0);
     const bool online = GwBoolFromVARIANT(GwOleEventArgument(event, 1));
     FirmwareTextsReloadRequest = true;
@@ -180,7 +179,6 @@ int cb_ocx_PlcUpDateProjName(GwCore* widget, GwEvent* event, GwUD) {
         State().ProjectName = name;
         return 1;
     }
-    const WindowCallContext call(widget);
     if (ParaBase* active = call.ActiveBase())
         DeviceFailed(active->WriteValueString(kPlcProjectParameter, dstring(name.c_str())), active);
     return 1;

@@ -25,8 +25,8 @@ int cb_ocx_PlcFileToArchiv(GwCore* widget, GwEvent* event, GwUD userData);
 int cb_ocx_PlcFileFromArchiv(GwCore* widget, GwEvent* event, GwUD userData);
 int cb_ocx_PlcOnCancel(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int cb_ocx_PlcFileFromDevice(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
-int cb_ocx_PlcFileToDevice(GwCore* widget, GwEvent* event, GwUD userData);
-int cb_ocx_PlcUpDateProjName(GwCore* widget, GwEvent* event, GwUD userData);
+int cb_ocx_PlcFileToDevice(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int cb_ocx_PlcUpDateProjName(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The project name the control reported last for an offline save; empty
 // before.
 const std::string& PlcOfflineProjectName();

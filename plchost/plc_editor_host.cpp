@@ -219,8 +219,8 @@ const GwFuncDesc* PlcEditorCallbacks() {
         {"cb_ocx_PlcFileFromArchiv", cb_ocx_PlcFileFromArchiv},
         {"cb_ocx_PlcOnCancel", WithCallContext<cb_ocx_PlcOnCancel>},
         {"cb_ocx_PlcFileFromDevice", WithCallContext<cb_ocx_PlcFileFromDevice>},
-        {"cb_ocx_PlcFileToDevice", cb_ocx_PlcFileToDevice},
-        {"cb_ocx_PlcUpDateProjName", cb_ocx_PlcUpDateProjName},
+        {"cb_ocx_PlcFileToDevice", WithCallContext<cb_ocx_PlcFileToDevice>},
+        {"cb_ocx_PlcUpDateProjName", WithCallContext<cb_ocx_PlcUpDateProjName>},
         {"cb_close_PLCEditor", cb_close_PLCEditor},
         {nullptr, nullptr},
     };

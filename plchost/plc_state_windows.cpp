@@ -171,14 +171,14 @@ int TakeEvents(GwCore* widget, GwEvent* event, GwUD userData, int p) {
     ShowEvents(call, p);
     // The reads let events run: the take-over is for the window as it was.
     if (!call.Unchanged()) return 1;
-    return CB_DvFctTakeIt(widget, event, userData);
+    return WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
 }
 
 int EventsOK(GwCore* widget, GwEvent* event, GwUD userData, int p) {
     WindowCallContext call(widget);
     // A selection that was not stored keeps its window open.
     if (!StoreEvents(call, widget, p)) return 1;
-    return CB_DvFctOK(widget, event, userData);
+    return WithCallContext<CB_DvFctOK>(widget, event, userData);
 }
 
 }  // namespace
@@ -219,7 +219,7 @@ int ShowEventsThenStandard(GwCore* widget, GwEvent* event, GwUD userData, int p)
     WindowCallContext call(widget);
     ShowEvents(call, p);
     if (!call.Unchanged()) return 1;
-    return CB_DvFctShowStandard(widget, event, userData);
+    return WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
 }
 
 }  // namespace

@@ -371,8 +371,7 @@ int CTRL_TimerUpdateKeys(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
     return 1;
 }
 
-int CTRL_TimerUpdateActVal(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int CTRL_TimerUpdateActVal(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ManualControlState& state = State();
     if (!BeginTick(call, widget, state)) return 1;
     const std::shared_ptr<DeviceControl> panel = state.Panel;

@@ -30,7 +30,7 @@ int CTRL_ShowControl(GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_CloseControl(GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_DestroyControl(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_TimerUpdateKeys(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_TimerUpdateActVal(GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_TimerUpdateActVal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_SetCtrlType(GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_SetRefVal(GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_SetRefValSlider(GwCore* widget, GwEvent* event, GwUD userData);

@@ -127,8 +127,7 @@ GwCore* LogOf(GwCore* widget) { return widget != nullptr ? widget->frame_child(k
 
 }  // namespace
 
-int DMSG_Show(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int DMSG_Show(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     DeviceMessagesState& state = TheDeviceMessagesState();
     state.Messages.reset();
     Main* main = call.GetMain();

@@ -15,7 +15,7 @@ inline constexpr int kDeviceMessageParameter = 205;
 // widget's maximum length.
 inline constexpr size_t kDeviceMessageHeadroom = 2048;
 
-int DMSG_Show(GwCore* widget, GwEvent* event, GwUD userData);
+int DMSG_Show(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int DMSG_Hide(GwCore* widget, GwEvent* event, GwUD userData);
 int DMSG_Timer(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int DMSG_Reset(GwCore* widget, GwEvent* event, GwUD userData);

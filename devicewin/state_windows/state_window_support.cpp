@@ -134,8 +134,7 @@ int ShowPollingWindow(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int ShowPollingWindowWhenOnline(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int ShowPollingWindowWhenOnline(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     if (main != nullptr && main->HasOnlineDevice()) StartFirstPoll(widget);
     return 1;

@@ -68,7 +68,7 @@ void StartFirstPoll(GwCore* window);
 // their own names: start the calling widget's timer at 500 ms (always, or
 // only with a device online) and stop it.
 int ShowPollingWindow(GwCore* widget, GwEvent* event, GwUD data);
-int ShowPollingWindowWhenOnline(GwCore* widget, GwEvent* event, GwUD data);
+int ShowPollingWindowWhenOnline(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
 int HidePollingWindow(GwCore* widget, GwEvent* event, GwUD data);
 
 // One tick of a polling window: nothing when the guard refuses it; else the

@@ -32,7 +32,7 @@ bool SaveDeviceData(GwCore* widget);
 // the call's world changed before or during the save.
 bool SaveDeviceData(WindowCallContext& call, GwCore* widget);
 // The save button: saves and says so.
-int CB_SaveDevice(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_SaveDevice(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Takes the window's changed widgets over, saves, then hides the window.
 int CB_TakeItSaveDeviceAndCloseWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The hide of a setup main window: with changes not yet saved (and no

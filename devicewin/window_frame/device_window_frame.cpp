@@ -4,6 +4,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/services/poll_timer.h"
@@ -138,9 +139,8 @@ int CB_CloseDeviceWindow_Update_Parent(GwCore* window, GwEvent* event, GwUD user
     return CB_CloseDeviceWindow(window, event, userData);
 }
 
-int CB_DvFctShowStandard(GwCore* widget, GwEvent*, GwUD) {
+int CB_DvFctShowStandard(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr || widget->frame() == nullptr) return 1;
-    WindowCallContext call(widget);
     GwCore* frame = widget->frame();
     Refresh(call, frame, frame);
     // Everything shown is as stored: nothing to take over.
@@ -148,9 +148,8 @@ int CB_DvFctShowStandard(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_DvFctShowObject(GwCore* widget, GwEvent*, GwUD) {
+int CB_DvFctShowObject(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr || widget->frame() == nullptr) return 1;
-    WindowCallContext call(widget);
     Refresh(call, widget, widget->frame());
     return 1;
 }
@@ -165,18 +164,20 @@ int ShowChildWidget(GwCore* child, GwUD frameData) {
 int CB_DvFctInitTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     InitTimer(call, widget);
-    return CB_DvFctShowObject(widget, event, userData);
+    return WithCallContext<CB_DvFctShowObject>(widget, event, userData);
 }
 
 int CB_DvFctInitTimerStandard(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     InitTimer(call, widget);
-    return CB_DvFctShowStandard(widget, event, userData);
+    return WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
 }
 
-int CB_DvFctTimerObject(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, CB_DvFctShowObject); }
+int CB_DvFctTimerObject(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, WithCallContext<CB_DvFctShowObject>); }
 
-int CB_DvFctTimerStandard(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, CB_DvFctShowStandard); }
+int CB_DvFctTimerStandard(GwCore* widget, GwEvent*, GwUD) {
+    return Tick(widget, WithCallContext<CB_DvFctShowStandard>);
+}
 
 int CB_StopAllTimer(GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr || widget->frame() == nullptr) return 1;
@@ -202,8 +203,7 @@ void SetCompactLayout(GwCore* frame, const std::array<GwRect, 4>& rects) {
     SetRect(frame->frame_child(kContSaveName), {d.x, d.y + dy, d.width, d.height});
 }
 
-int CB_SwitchSize(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int CB_SwitchSize(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     DeviceSetupContext* context = call.Setup();
     // Without a recorded layout the rectangles are placeholders that would
     // pile every part of the window into one corner.

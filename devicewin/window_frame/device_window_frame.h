@@ -36,9 +36,9 @@ int CB_CallDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event,
 int CB_CloseDeviceWindow_Update_Parent(GwCore* window, GwEvent* event, GwUD userData);
 // Shows every bound widget of the widget's window, then disables its
 // "BT_TakeIt".
-int CB_DvFctShowStandard(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctShowStandard(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Shows every bound widget below the widget.
-int CB_DvFctShowObject(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctShowObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // One child of a refresh walk whose user data is the window; 0 stops the
 // walk (the child's value could not be shown).
 int ShowChildWidget(GwCore* child, GwUD frame);
@@ -59,6 +59,6 @@ int CB_StopAllTimer(GwCore* widget, GwEvent* event, GwUD userData);
 void SetCompactLayout(GwCore* frame, const std::array<GwRect, 4>& rects);
 // Toggles the setup window between its full and its reduced layout, from
 // the rectangles of the context.
-int CB_SwitchSize(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_SwitchSize(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Gives the focus to the default button of the widget's window.
 int CB_SetFocusToDefault(GwCore* widget, GwEvent* event, GwUD userData);

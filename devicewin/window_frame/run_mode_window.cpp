@@ -7,6 +7,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/mainwindow/main_window_display.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
@@ -180,7 +181,7 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
     if (install == Answer::kYes) install = call.Question([&] { return ShowRiskNoteAdjustmentChanged(frame); });
     if (install == Answer::kChanged) return 1;
     if (install != Answer::kYes) {
-        CB_DvFctShowStandard(widget, event, userData);
+        WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
         return 0;
     }
     const GwRef<> caller(widget);
@@ -222,7 +223,7 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
     // The setup window's own world from here on (the caller's window may be
     // among the device windows closed above).
     ShowRunModeSelection(setup, context);
-    CB_DvFctShowStandard(setup, event, userData);
+    WithCallContext<CB_DvFctShowStandard>(setup, event, userData);
     UpdateActiveDeviceDisplay();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
@@ -118,7 +119,7 @@ int CB_SetParaWait(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
     }
     if (button == nullptr) return 1;
     if (GwCore* target = RefreshTarget(button, request.Levels)) {
-        if (!target->is_class(GwDIALOGFRAME_CLASS)) CB_DvFctShowStandard(target, event, userData);
+        if (!target->is_class(GwDIALOGFRAME_CLASS)) WithCallContext<CB_DvFctShowStandard>(target, event, userData);
         target->hide();
         target->show();
     }

@@ -446,9 +446,8 @@ int CB_5_PosHand_ControlStop(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 int CB_5_PosHand_TippPlus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, kJogPlusBit); }
 int CB_5_PosHand_TippMinus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, kJogMinusBit); }
 
-int CB5_LeaveTipp(GwCore* widget, GwEvent* event, GwUD) {
+int CB5_LeaveTipp(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     // The jog key's focus binding: only leaving the key ends the jog. The
     // key takes the focus as it is pressed, which must not end the jog it
@@ -469,9 +468,8 @@ int CB_5_PosHand_SetWayUnit(WindowCallContext& call, GwCore* widget, GwEvent*, G
     return 1;
 }
 
-int CB_5_PosHand_PositionStart(GwCore* widget, GwEvent*, GwUD) {
+int CB_5_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     double word = PosHand_IsRelative(widget) ? 26 : 10;
@@ -526,9 +524,8 @@ int CB_5_PosHand_RefTimer(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
     return 1;
 }
 
-int CB_5_PosHand_TeachIn(GwCore* widget, GwEvent*, GwUD) {
+int CB_5_PosHand_TeachIn(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     double position = 0.0;
@@ -554,9 +551,8 @@ int CB_5_PosHand_TeachIn(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_StartNext(GwCore* widget, GwEvent*, GwUD) {
+int CB_5_PosHand_StartNext(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     const int index = TableIndex(call, widget);
     WindowDevice device = call.Device();

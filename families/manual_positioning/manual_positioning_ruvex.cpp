@@ -420,9 +420,8 @@ int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*
 int CB_4_PosHand_TippPlus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, "+"); }
 int CB_4_PosHand_TippMinus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, "-"); }
 
-int CB_4_PosHand_PositionStart(GwCore* widget, GwEvent*, GwUD) {
+int CB_4_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     const std::string command = std::string(PosHand_IsRelative(widget) ? "GOR" : "GOA") +
                                 Whole(PosHand_GetPositionWay(widget)) + "V" + Whole(PosHand4_GetJogSpeed(call, widget));
@@ -431,23 +430,20 @@ int CB_4_PosHand_PositionStart(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_PosHand_PositionStop(GwCore* widget, GwEvent*, GwUD) {
+int CB_4_PosHand_PositionStop(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() != nullptr) SendOrClose(call, widget, kRuvexStopCommand);
     return 1;
 }
 
-int CB_4_PosHand_StartRef(GwCore* widget, GwEvent*, GwUD) {
+int CB_4_PosHand_StartRef(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() != nullptr) SendOrClose(call, widget, kRuvexHomingCommand);
     return 1;
 }
 
-int CB_4_PosHand_SetCommand(GwCore* widget, GwEvent*, GwUD) {
+int CB_4_PosHand_SetCommand(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     auto* box = widget->frame()->frame_child<GwCombo>(kRuvexCommandBoxName);
     if (box == nullptr || box->text().empty()) return 1;
@@ -536,9 +532,8 @@ int CB_StartTipWdgTimer(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_TimerTipWdg(GwCore* widget, GwEvent*, GwUD) {
+int CB_TimerTipWdg(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     RuvexHandState& state = State();
     GwRef<> self(widget);

@@ -62,10 +62,10 @@ int CB_4_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent* e
 int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_PosHand_TippPlus(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_PosHand_TippMinus(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_PositionStart(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_PositionStop(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_StartRef(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_SetCommand(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_PositionStop(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_StartRef(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_SetCommand(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_PosHand_SetWayUnit(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_PosHand_SetSpeedUnit(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_PosHand_ShowHighSpeed(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
@@ -78,4 +78,4 @@ int CB_4_PosHand_DeviceStart(WindowCallContext& call, GwCore* widget, GwEvent* e
 int CB_4_PosHand_DeviceStop(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_StartTipWdgTimer(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_TimerTipWdg(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_TimerTipWdg(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -4,6 +4,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/program_flags.h"
@@ -112,7 +113,7 @@ int CB3_StartMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent* event,
     WindowDevice device = call.Device();
     const StartState state = AwaitStartState(call, window);
     if (state == StartState::kCancelled) return 1;
-    CB_DvFctTakeIt(widget, event, userData);
+    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
     if (!call.Unchanged() || !WriteIdentCommand(device, 1.0, window)) return 1;
     if (state == StartState::kWasReady1) {
         const bool left = LeftWaitingStates(call);

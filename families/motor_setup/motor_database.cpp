@@ -5,6 +5,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
@@ -230,7 +231,7 @@ int TakeMotor(WindowCallContext& call, const MotorFamily& family, GwCore* widget
         if (device.NothingWritten != 0) return 1;
     }
     const GwRef<> parent(frame->parent());
-    if (parent) CB_DvFctShowStandard(parent.get(), nullptr, GwUD());
+    if (parent) WithCallContext<CB_DvFctShowStandard>(parent.get(), nullptr, GwUD());
     frame->destroy();
     ShowInfoMessageWith(online ? kMotorTakenInfo : kMotorNotTakenInfo, {name}, parent ? parent->frame() : nullptr);
     return 1;

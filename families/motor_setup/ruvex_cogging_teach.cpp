@@ -4,6 +4,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
 #include "devicewin/services/device_window.h"
@@ -89,7 +90,7 @@ int CB_4_200_TeachCogingTorque(WindowCallContext& call, GwCore* widget, GwEvent*
     while (DeviceRunning(call)) {
         if (!ask(kTestRunningQuestion)) return 1;
     }
-    if (CB_DvFctTakeIt(widget, event, userData) == 0 || !call.Unchanged()) return 1;
+    if (WithCallContext<CB_DvFctTakeIt>(widget, event, userData) == 0 || !call.Unchanged()) return 1;
     do {
         if (!ask(kTeachStartQuestion)) return 1;
     } while (!DeviceRunning(call));

@@ -153,7 +153,7 @@ int CB4_DvFctOK_EncSim(GwCore* widget, GwEvent* event, GwUD userData) {
         WindowCallContext call(widget);
         if (call.Setup() == nullptr || !WriteSimulationBits(call, widget)) return 1;
     }
-    return CB_DvFctOK(widget, event, userData);
+    return WithCallContext<CB_DvFctOK>(widget, event, userData);
 }
 
 int CB4_DvFctTakeIt_EncSim(GwCore* widget, GwEvent* event, GwUD userData) {
@@ -161,7 +161,7 @@ int CB4_DvFctTakeIt_EncSim(GwCore* widget, GwEvent* event, GwUD userData) {
         WindowCallContext call(widget);
         if (call.Setup() == nullptr || !WriteSimulationBits(call, widget)) return 1;
     }
-    return CB_DvFctTakeIt(widget, event, userData);
+    return WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
 }
 
 int CB_ShowResolutionOfEncoderSim(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {

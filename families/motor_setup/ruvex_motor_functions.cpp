@@ -115,7 +115,7 @@ int CB_4_200_StartMotorCalc(WindowCallContext& call, GwCore* widget, GwEvent* ev
     WindowDevice device = call.Device();
     // Held across the waits: the result is shown only in a window still open.
     const GwRef<> frame(widget->frame());
-    CB_DvFctTakeIt(widget, event, userData);
+    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
     // The take-over runs events: a changed world starts no calculation.
     if (!call.Unchanged()) return 1;
     std::optional<ActivMessage> activity(std::in_place, kMotorCalcActivity);
@@ -126,7 +126,7 @@ int CB_4_200_StartMotorCalc(WindowCallContext& call, GwCore* widget, GwEvent* ev
     if (!call.Wait(kAfterCalcMs)) return 1;
     activity.reset();
     // The calculated values are the result: the window reads and shows them.
-    if (device.IsOnline() && frame) CB_DvFctShowStandard(frame.get(), nullptr, GwUD());
+    if (device.IsOnline() && frame) WithCallContext<CB_DvFctShowStandard>(frame.get(), nullptr, GwUD());
     return 1;
 }
 
@@ -142,7 +142,7 @@ int CB_4_200_CallTypedMotorData(WindowCallContext& call, GwCore* widget, GwEvent
     GwCore* caller = frame->parent() != nullptr ? frame->parent() : frame;
     WithCallContext<CB_CallDeviceWindow>(
         caller, event, GwUD(synchronous->is_checked() ? kSynchronousTypedMotorDataWindow : kTypedMotorDataWindow));
-    return CB_DvFctOK(widget, event, userData);
+    return WithCallContext<CB_DvFctOK>(widget, event, userData);
 }
 
 int CB_4_200_StartEncoderOffsetDetection(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
@@ -189,7 +189,7 @@ int CB_4_200_ExitEncoderOffsetDetection(WindowCallContext& call, GwCore* widget,
     const int question = online ? kStoreInDeviceQuestion : kStoreInFileQuestion;
     const Answer store = call.Question([question] { return ShowQuestionMessage(question); });
     // Saved only into the world the question was asked about.
-    if (store == Answer::kYes) CB_SaveDevice(widget, event, userData);
+    if (store == Answer::kYes) WithCallContext<CB_SaveDevice>(widget, event, userData);
     GwCore* frame = call.Window();
     if (frame == nullptr || !GwRcMgr::is_valid_child(frame)) return 1;
     call.Windows().DeleteWindow(frame);
@@ -198,9 +198,8 @@ int CB_4_200_ExitEncoderOffsetDetection(WindowCallContext& call, GwCore* widget,
     return 1;
 }
 
-int CB_4_700_DvFctShowToggleContainerMotor(GwCore* widget, GwEvent*, GwUD) {
+int CB_4_700_DvFctShowToggleContainerMotor(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     ShowMotorKindContainers(widget, widget->frame());
     return 1;

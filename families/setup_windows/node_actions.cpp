@@ -230,9 +230,8 @@ int CB_5_ShowNodeAktion(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD)
     return ShowNodeAction(call, 5, widget);
 }
 
-int CB_ShowNodeActionTable(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_ShowNodeActionTable(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     GwCore* window = widget->frame();
     const int rows = LeadingParameter(userData.string());
     bool missing = false;
@@ -248,5 +247,5 @@ int CB_ShowNodeActionTable(GwCore* widget, GwEvent* event, GwUD userData) {
         }
         if (GwCore* note = window->frame_child(kNoNodeActionsNote)) note->show();
     }
-    return CB_DvFctShowStandard(widget, event, GwUD());
+    return WithCallContext<CB_DvFctShowStandard>(widget, event, GwUD());
 }

@@ -40,7 +40,7 @@ std::string FormatNodeActionCell(uint32_t word);
 // every device window's are; a drive without the parameter that the user
 // data names (the table's row count) gets the note "NoNodeActions" in place
 // of an empty table and its take-over buttons. Returns 1.
-int CB_ShowNodeActionTable(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowNodeActionTable(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Action callback of the node-action table: opens the editor named by the
 // user data for the cell of column 3. 0 when the editor opened, else 1
 // (family 5: other columns go to the ordinary cell change).

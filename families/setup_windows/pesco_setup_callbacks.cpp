@@ -40,9 +40,8 @@ int CB_5_PORTA_Changed(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     return 1;
 }
 
-int CB_DvFctTakeItPST(GwCore* widget, GwEvent* event, GwUD userData) {
-    const WindowCallContext call(widget);
-    CB_DvFctTakeIt(widget, event, userData);
+int CB_DvFctTakeItPST(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
     // The take-over lets events run: a window closed meanwhile is not
     // touched again.
     if (!call.Unchanged()) return 1;
@@ -126,14 +125,13 @@ bool ConditionHolds(int k, GwCore* frame, ParaBase& base, int n) {
 
 }  // namespace
 
-int CB_5_SelectAndEnableIf(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_5_SelectAndEnableIf(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     const bool combo = dynamic_cast<GwCombo*>(widget) != nullptr;
     const bool container = widget->kind() == GwCONTAINER_CLASS;
     if (!combo && !container) return 1;
     if (container) {
-        CB_DvFctShowObject(widget, event, userData);
+        WithCallContext<CB_DvFctShowObject>(widget, event, userData);
     } else {
         WithCallContext<CB_DvFctParaChange>(widget, event, userData);
     }

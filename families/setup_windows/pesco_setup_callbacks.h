@@ -23,6 +23,6 @@ int CB_5_PORTA_Changed(WindowCallContext& call, GwCore* widget, GwEvent* event, 
 // exactly when all its conditions hold for the values selected in the
 // step's source widgets. Bound to a combo box (which first changes its
 // parameter) or a container (which is first shown). Returns 1.
-int CB_5_SelectAndEnableIf(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_SelectAndEnableIf(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Takes the window's values over, then redraws "PosSeqTab". Returns 1.
-int CB_DvFctTakeItPST(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctTakeItPST(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -60,10 +60,9 @@ bool IsSwitchedOn(const GwCore* widget) {
 
 }  // namespace
 
-int CB5_CallHandMode(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB5_CallHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
     GwCore* frame = widget->frame();
-    WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) {
         frame->destroy();
@@ -100,9 +99,8 @@ int CB_ShowCalcCharacteristic(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB5_ShowInertia(GwCore* widget, GwEvent*, GwUD userData) {
+int CB5_ShowInertia(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<int> parameter =
@@ -126,9 +124,8 @@ int CB5_ShowInertia(GwCore* widget, GwEvent*, GwUD userData) {
     return 1;
 }
 
-int CB5_ValShowInertia(GwCore* widget, GwEvent*, GwUD userData) {
+int CB5_ValShowInertia(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     if (widget == nullptr) return 1;
-    const WindowCallContext call(widget);
     if (call.Setup() == nullptr || !IsSwitchedOn(widget)) return 1;
     const std::vector<std::string> names = SwitchNames(userData);
     if (names[0].empty()) return 1;
@@ -137,9 +134,8 @@ int CB5_ValShowInertia(GwCore* widget, GwEvent*, GwUD userData) {
     return 1;
 }
 
-int CB5_ValHideInertia(GwCore* widget, GwEvent*, GwUD userData) {
+int CB5_ValHideInertia(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr || !IsSwitchedOn(widget)) return 1;
     const std::vector<std::string> names = SwitchNames(userData);
     if (names[0].empty()) return 1;
@@ -155,9 +151,8 @@ int CB5_ValHideInertia(GwCore* widget, GwEvent*, GwUD userData) {
     return 1;
 }
 
-int CB5_CallVfcDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB5_CallVfcDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     std::string name = userData.string();
     if (!name.empty()) {
@@ -169,9 +164,8 @@ int CB5_CallVfcDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
     return WithCallContext<CB_CallDeviceWindow>(widget, event, GwUD(name));
 }
 
-int Pesco5_ShowCalcStartupCurrent(GwCore* widget, GwEvent*, GwUD) {
+int Pesco5_ShowCalcStartupCurrent(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // A failed read counts as 0.
@@ -183,9 +177,8 @@ int Pesco5_ShowCalcStartupCurrent(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_ShowFieldContol(GwCore* widget, GwEvent*, GwUD) {
+int CB_ShowFieldContol(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     GwCore* page = widget->frame_child(kFieldControlPageName);
     if (page == nullptr) return 1;

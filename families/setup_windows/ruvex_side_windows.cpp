@@ -7,6 +7,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
@@ -196,7 +197,7 @@ int CB_DvFctShowBusSystemRuvex(WindowCallContext& call, GwCore* widget, GwEvent*
     ShowIf(frame, "NoCM_CAN1", !canModule || (text != "COPEN" && text != kDefaultBusProtocol));
     ShowIf(frame, "NoCM_CAN2", !fitted(2));
     ShowIf(frame, "NoProfibus", !fitted(3));
-    return CB_DvFctShowStandard(widget, event, userData);
+    return WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
 }
 
 int CB_ShowActValues(GwCore* widget, GwEvent*, GwUD) {

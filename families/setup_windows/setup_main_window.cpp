@@ -165,35 +165,29 @@ SetupMainFamilyState* TheSetupMainState(int family) {
     return &States()[static_cast<size_t>(family - kFirstFamily)];
 }
 
-int Create_CB_3_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+int Create_CB_3_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    const WindowCallContext call(widget);
     return CreateSetupMain(call, 3, widget);
 }
-int Create_CB_4_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+int Create_CB_4_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    const WindowCallContext call(widget);
     return CreateSetupMain(call, 4, widget);
 }
-int Create_CB_5_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+int Create_CB_5_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    const WindowCallContext call(widget);
     return CreateSetupMain(call, 5, widget);
 }
-int Show_CB_3_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+int Show_CB_3_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     return ShowSetupMainCompact(call, 3, widget);
 }
-int Show_CB_5_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+int Show_CB_5_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     return ShowSetupMainCompact(call, 5, widget);
 }
 
-int Show_CB_4_SetupMain(GwCore* window, GwEvent*, GwUD) {
+int Show_CB_4_SetupMain(WindowCallContext& call, GwCore* window, GwEvent*, GwUD) {
     if (window == nullptr) return 1;
-    WindowCallContext call(window);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     context->Modified = false;

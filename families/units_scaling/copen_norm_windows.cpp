@@ -119,7 +119,7 @@ int CB_ShowNorm1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD u
     for (std::string name : {std::string(kAccelerationIndexName), std::string(kAccelerationIndexName) + kNoteSuffix}) {
         if (GwCore* hidden = widget->frame_child(name)) hidden->hide();
     }
-    CB_DvFctShowStandard(widget, event, userData);
+    WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
     return 1;
 }
 
@@ -175,8 +175,7 @@ void ComposeCopenUnitTexts(GwCore* widget) {
     }
 }
 
-int CB_CopenUnitSelect(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int CB_CopenUnitSelect(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     ShowCopenUnitNote(FrameOf(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
     ComposeCopenUnitTexts(widget);
@@ -186,8 +185,7 @@ int CB_CopenUnitSelect(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_CopenIndexSelect(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int CB_CopenIndexSelect(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     ShowCopenExponentNote(FrameOf(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
     ComposeCopenUnitTexts(widget);
@@ -200,13 +198,12 @@ int CB_CopenIndexSelect(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_CopenIndexSelect_Velocity(GwCore* widget, GwEvent* event, GwUD userData) {
-    const WindowCallContext call(widget);
+int CB_CopenIndexSelect_Velocity(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     GwCombo* acceleration = ListOf(widget, kAccelerationIndexName);
     if (call.Setup() == nullptr || acceleration == nullptr) return 1;
     acceleration->select_item(SelectedRow(dynamic_cast<GwCombo*>(widget)));
     if (GwCore* field = widget->frame_child(kAccelerationTextName)) SetWidgetChanged(field, true);
-    return CB_CopenIndexSelect(widget, event, userData);
+    return WithCallContext<CB_CopenIndexSelect>(widget, event, userData);
 }
 
 // Each store lets events run: once the window closed, its setup window was
@@ -264,7 +261,7 @@ int CB_CopenTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
             if (*taken != 0) SetWidgetChanged(field, false);
         }
     }
-    return CB_DvFctTakeIt(widget, event, userData);
+    return WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
 }
 
 int CopenTakeItAndHide(GwCore* widget, GwEvent* event, GwUD userData) {
@@ -274,8 +271,7 @@ int CopenTakeItAndHide(GwCore* widget, GwEvent* event, GwUD userData) {
     return result;
 }
 
-int CB_CopenOK_AndChangeDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
-    const WindowCallContext call(widget);
+int CB_CopenOK_AndChangeDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     CopenTakeItAndHide(widget, event, userData);
     // A window closed or a device changed during the take-over is left as
     // the change left it.
@@ -474,7 +470,7 @@ private:
 // caller's world: a changed world after the take-over checks nothing.
 int TakeAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
-    CB_DvFctTakeIt(widget, event, userData);
+    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
     if (!call.Unchanged()) return 1;
     NormCheck check(call, FrameOf(widget));
     if (!check.Read()) return 1;
@@ -504,9 +500,8 @@ int CB_OkAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, G
     return 1;
 }
 
-int CB_1_200_ShowCalcTREFvalue(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_1_200_ShowCalcTREFvalue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (userData.is_text()) WithCallContext<CB_ShowIf>(widget, event, userData);
     std::string text = "???";
     if (call.Setup() != nullptr) {

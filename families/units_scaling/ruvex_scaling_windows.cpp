@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
@@ -110,7 +111,7 @@ int CB4_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent*, G
 
 int CB4_WriteScdsc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
-    if (TakeItForControl(widget, event, userData) == 0 || !call.Unchanged()) return 1;
+    if (WithCallContext<TakeItForControl>(widget, event, userData) == 0 || !call.Unchanged()) return 1;
     // Held across the wait: a window closed, a setup window made again or
     // another device meanwhile writes nothing.
     const GwRef<> self(widget);
@@ -130,7 +131,7 @@ int CB4_WriteScdsc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
         return 1;
     }
     if (GwCore* profi = call.Windows().FindByName(kControlProfiWindowName)) {
-        return CB_DvFctShowStandard(profi, event, userData);
+        return WithCallContext<CB_DvFctShowStandard>(profi, event, userData);
     }
     if (self) self->disable();
     return 1;
@@ -170,7 +171,7 @@ int CB4_Control_Moment_yes(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB4_Control_Moment_no(GwCore* widget, GwEvent*, GwUD) {
+int CB4_Control_Moment_no(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* toggle = dynamic_cast<GwToggle*>(widget);
     GwCore* field = widget != nullptr ? widget->frame_child(kScjFieldName) : nullptr;
     if (toggle == nullptr || field == nullptr) return 1;
@@ -180,7 +181,6 @@ int CB4_Control_Moment_no(GwCore* widget, GwEvent*, GwUD) {
     }
     field->set_text("0");
     SetWidgetChanged(field, true);
-    WindowCallContext call(widget);
     if (call.Setup() != nullptr) {
         const DeviceResult<int> taken =
             call.Device().Access([field](ParaBase& base) { return TakeWidgetValue(&base, field, false); });
@@ -211,14 +211,14 @@ int CB_CallNA1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD use
     if (call.Setup() == nullptr) return 1;
     State().Na1Caller = FrameOf(widget);
     OpenNAWindow(call, widget, kNaMainWindowName);
-    return CB_DvFctTakeIt(widget, event, userData);
+    return WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
 }
 
 int CB_CallNA1AndCloseThis(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
     OpenNAWindow(call, widget, kNaMainWindowName);
-    CB_DvFctTakeIt(widget, event, userData);
+    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
     if (frame) frame->hide();
     return 1;
 }
@@ -226,7 +226,7 @@ int CB_CallNA1AndCloseThis(WindowCallContext& call, GwCore* widget, GwEvent* eve
 int CB_CallNA2(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
-    CB_DvFctTakeIt(widget, event, userData);
+    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
     // The take-over lets events run: a window closed or a device changed
     // meanwhile opens nothing.
     if (!frame || !call.Unchanged()) return 1;
@@ -297,7 +297,7 @@ void ShowDeviationWarning(double deviation, GwCore* parent) {
 int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
-    CB_DvFctTakeIt(widget, event, userData);
+    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
     if (!call.Unchanged()) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<NaInputs> stored = device.Access([](ParaBase& base) { return StoredNaInputs(base); });

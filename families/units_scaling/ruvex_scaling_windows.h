@@ -37,7 +37,7 @@ int CB4_WriteScdsc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
 
 int CB4_ShowSCJ(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB4_Control_Moment_yes(GwCore* widget, GwEvent* event, GwUD userData);
-int CB4_Control_Moment_no(GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_Control_Moment_no(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // Opens the NA window `name` under the calling frame's parent with the
 // caller's setup context (a listed one of that name is closed first); false

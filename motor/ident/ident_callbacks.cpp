@@ -155,7 +155,7 @@ int CB_5_IdentMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwU
     if (!SelectFamily(call)) return 1;
     const StopResult stopped = StopActiveRun(access, frame);
     if (stopped != StopResult::kStopped) return stopped == StopResult::kDeclined ? 1 : 0;
-    CB_DvFctTakeIt(widget, event, userData);
+    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
     if (!self || !call.Unchanged()) return 1;
 
     // The toggle is found before the drive's mode or recorder change, so a
@@ -187,7 +187,7 @@ int CB_5_IdentMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwU
         if (!self) return 1;
         const Answer store = call.Question([&] { return ShowQuestionMessage(kStoreIdentResultsQuestion, frame); });
         if (store != Answer::kYes || !self) return 1;
-        return CB_SaveDevice(self, event, userData);
+        return WithCallContext<CB_SaveDevice>(self, event, userData);
     }
     if (self) ShowInfoMessage(kIdentFailedInfo, frame);
     access.Write(kIdentOperatingMode, mode);

@@ -137,9 +137,8 @@ int CB2_NewCtrlAdjustData(WindowCallContext& call, GwCore* widget, GwEvent* even
     return 1;
 }
 
-int CB5_RefreshCtrlPara(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB5_RefreshCtrlPara(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     std::optional<ControllerAdjustData>& data = State().Data;
     // A dialog without a setup context, or one outliving the data's, reads
     // nothing.
@@ -162,9 +161,8 @@ int CB2_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent*, G
     return 1;
 }
 
-int CB2_NewScdscValue(GwCore* widget, GwEvent*, GwUD) {
+int CB2_NewScdscValue(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     GwCore* field = widget->frame_child(kStiffnessFieldName);
     auto* slider = widget->frame_child<GwSlider>(kStiffnessSliderName);
     if (field == nullptr || slider == nullptr || field->text().empty()) return 1;
@@ -206,18 +204,17 @@ int CB2_TakeCalculatedCtrlData(GwCore* widget, GwEvent* event, GwUD userData) {
         SetWidgetChanged(field, true);
     }
     if (GwCore* take = frame->frame_child(kTakeCalculatedName)) take->disable();
-    CB_DvFctTakeIt(widget, event, userData);
+    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
     return 1;
 }
 
-int CB2_CallTypedMotorData(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB2_CallTypedMotorData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) {
         CB_CloseDeviceWindow(widget, event, userData);
         return 1;
     }
-    CB_DvFctTakeIt(widget, event, userData);
+    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
     widget->frame()->hide();
     WithCallContext<CB_CallDeviceWindow>(widget, event, GwUD(kMotorIdentWindowName));
     return 1;

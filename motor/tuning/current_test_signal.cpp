@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
@@ -103,7 +104,7 @@ int CB_2_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event,
     // frozen parameters are written back.
     ParameterFreeze freeze(WeakBaseRef(*context), frame);
     if (!freeze.Active()) return 1;
-    CB_DvFctTakeIt(widget, event, userData);
+    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
     if (!WaitDriveReadyForTest(call, frame) || !call.Unchanged()) return 1;
 
     const double current = State().RatedCurrent;

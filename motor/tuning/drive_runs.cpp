@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
@@ -55,7 +56,7 @@ int CB2_DetectEncoderOffset(WindowCallContext& call, GwCore* widget, GwEvent* ev
     if (!MayRun(call) || !self) return 1;
     WindowDevice device = call.Device();
     const GwRef<> frame(widget->frame());
-    CB_DvFctTakeIt(widget, event, userData);
+    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
     if (!WaitDriveReadyForTest(call, frame) || !call.Unchanged()) return 1;
     if (!Start(device, kIdentCommandParameter, kEncoderOffsetCommand, frame)) return 1;
     const auto look = [&](std::optional<ActivMessage>& activity) {
@@ -98,9 +99,9 @@ int CB_1_200_StartAutoTuning(WindowCallContext& call, GwCore* widget, GwEvent* e
         if (std::trunc(RoundToSignificantDigits(residue, kResidueDigits, true)) != 0.0) return false;
         activity.reset();
         if (GwCore* tuning = call.Windows().FindByName(kAutoTuningWindowName)) {
-            CB_DvFctShowStandard(tuning, event, userData);
+            WithCallContext<CB_DvFctShowStandard>(tuning, event, userData);
         }
-        if (self && call.Unchanged()) CB_DvFctShowStandard(self, event, userData);
+        if (self && call.Unchanged()) WithCallContext<CB_DvFctShowStandard>(self, event, userData);
         return true;
     };
     const bool ended =
@@ -126,6 +127,6 @@ int CB_1_200_DefaultAutoTuningAdjustment(WindowCallContext& call, GwCore* widget
         static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, call.Window()));
         return 1;
     }
-    CB_DvFctShowStandard(widget, event, userData);
+    WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
     return 1;
 }

@@ -135,9 +135,8 @@ bool CalcRatedPoint(OnOffBase* base, double voltage, double current, double powe
     return true;
 }
 
-int CB5_CalcRatedPoint(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB5_CalcRatedPoint(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) {
         CB_CloseDeviceWindow(widget, event, userData);
         return 1;

@@ -231,8 +231,7 @@ int CB_UserTrigger(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_ScopeStartSerialOverwrite(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int CB_ScopeStartSerialOverwrite(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ScopeWindowState& state = ScopeState();
     ScopeRecorder* engine = ScopeEngine();
     if (engine == nullptr) return 0;

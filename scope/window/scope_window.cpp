@@ -254,7 +254,7 @@ const GwFuncDesc* ScopeWindowCallbacks() {
         {"CB_StopDeviceScope", CB_StopDeviceScope},
         {"CB_ReadDeviceScope", WithCallContext<CB_ReadDeviceScope>},
         {"CB_UserTrigger", CB_UserTrigger},
-        {"CB_ScopeStartSerialOverwrite", CB_ScopeStartSerialOverwrite},
+        {"CB_ScopeStartSerialOverwrite", WithCallContext<CB_ScopeStartSerialOverwrite>},
         {"CB_ScopeSetSerial", CB_ScopeSetSerial},
         {"CB_ScopeStopSerial", CB_ScopeStopSerial},
         {"CB_ScopeSetupWrite", CB_ScopeSetupWrite},

@@ -125,7 +125,7 @@ int CB_StartDeviceScope(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_StopDeviceScope(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ReadDeviceScope(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_UserTrigger(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ScopeStartSerialOverwrite(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ScopeStartSerialOverwrite(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeSetSerial(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeStopSerial(GwCore* widget, GwEvent* event, GwUD userData);
 

@@ -141,7 +141,7 @@ TEST_F(FrameTest, RefreshShowsTheWindowsBoundWidgets) {
         MakeContext(true));
     const int shows = Counts().Show;
     Drive().ClearCapture();
-    EXPECT_EQ(CB_DvFctShowStandard(W("Foo"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctShowStandard>(W("Foo"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("7_PN_35")->text(), "Speed mode");
     EXPECT_EQ(W("Real_PN_28")->text(), "12.339996");
     EXPECT_EQ(W("4_PN_28")->text(), "");
@@ -161,13 +161,13 @@ TEST_F(FrameTest, RefreshShowsTheWindowsBoundWidgets) {
 
 TEST_F(FrameTest, RefreshStopsAtTheFirstFailedShow) {
     OpenWindow("label Foo { }\nradiogroup Wide_PN_27 { }\nlabel Mode_PN_35 { }", MakeContext(false));
-    EXPECT_EQ(CB_DvFctShowStandard(W("Foo"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctShowStandard>(W("Foo"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("Mode_PN_35")->text(), "");
 }
 
 TEST_F(FrameTest, ObjectRefreshShowsOnlyTheWidgetsBelowIt) {
     OpenWindow("label Foo { }\ncontainer Box { label In_PN_35 { } }\nlabel Out_PN_35 { }", MakeContext(false));
-    EXPECT_EQ(CB_DvFctShowObject(W("Box"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctShowObject>(W("Box"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("In_PN_35")->text(), "Speed mode");
     EXPECT_EQ(W("Out_PN_35")->text(), "");
 }
@@ -265,18 +265,18 @@ TEST_F(FrameTest, SwitchSizeAlternatesFullAndReducedLayout) {
     const std::vector<GwRect> reduced = {{0, 100, 200, 0}, {0, 0, 300, 300}, {0, 100, 200, 80}, {0, 200, 200, 40}};
     // A window whose show recorded no layout (it never folds) keeps its
     // places.
-    EXPECT_EQ(CB_SwitchSize(W("ContVal"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_SwitchSize>(W("ContVal"), nullptr, GwUD()), 1);
     EXPECT_EQ(rects(), full);
     EXPECT_FALSE(context->Expanded);
 
     context->LayoutRecorded = true;
-    EXPECT_EQ(CB_SwitchSize(W("ContVal"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_SwitchSize>(W("ContVal"), nullptr, GwUD()), 1);
     EXPECT_EQ(rects(), full);
     EXPECT_TRUE(context->Expanded);
-    CB_SwitchSize(W("ContVal"), nullptr, GwUD());
+    WithCallContext<CB_SwitchSize>(W("ContVal"), nullptr, GwUD());
     EXPECT_EQ(rects(), reduced);
     EXPECT_FALSE(context->Expanded);
-    CB_SwitchSize(W("ContVal"), nullptr, GwUD());
+    WithCallContext<CB_SwitchSize>(W("ContVal"), nullptr, GwUD());
     EXPECT_EQ(rects(), full);
 }
 

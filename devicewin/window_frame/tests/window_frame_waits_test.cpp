@@ -79,7 +79,7 @@ TEST_P(WindowFrameWaitsTest, AChangeDuringTheFirstWaitStopsTheCallbackWithoutAWr
         case Callback::kTakeItCommit:
             SetWidgetChanged(W("Speed_PN_12"), true);
             gwtest::At(0, [this] { MakeChange(); });
-            EXPECT_EQ(CB_DvFctTakeIt(W("BT_TakeIt"), nullptr, GwUD()), 1);
+            EXPECT_EQ(WithCallContext<CB_DvFctTakeIt>(W("BT_TakeIt"), nullptr, GwUD()), 1);
             break;
         case Callback::kHideSaveQuestion:
             context_->Modified = true;

@@ -188,7 +188,7 @@ TEST_F(PescoHandTest, KeysWriteThePositioningWordPastTheLock) {
          0xFFFF,
          [](PescoHandTest& t) {
              t.W("Tidx")->set_text("3");
-             CB_5_PosHand_StartNext(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_5_PosHand_StartNext>(t.W("Other"), nullptr, GwUD());
          },
          {"W 20236=F3FF"}},
         {"homing",
@@ -200,17 +200,20 @@ TEST_F(PescoHandTest, KeysWriteThePositioningWordPastTheLock) {
          [](PescoHandTest& t) {
              t.Toggle("TippHighSpeed")->set_checked(true);
              t.W("PositionWay")->set_text("500");
-             CB_5_PosHand_PositionStart(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_5_PosHand_PositionStart>(t.W("Other"), nullptr, GwUD());
          },
          {"W 20236=0", "W 20234=1F4", "W 20236=3A"}},
         {"absolute position",
          0,
          [](PescoHandTest& t) {
              t.Toggle("PositionAbsolut")->set_checked(true);
-             CB_5_PosHand_PositionStart(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_5_PosHand_PositionStart>(t.W("Other"), nullptr, GwUD());
          },
          {"W 20236=0", "W 20234=0", "W 20236=A"}},
-        {"leave jog", 0x40, [](PescoHandTest& t) { CB5_LeaveTipp(t.W("TippPlus"), nullptr, GwUD()); }, {"W 20236=0"}},
+        {"leave jog",
+         0x40,
+         [](PescoHandTest& t) { WithCallContext<CB5_LeaveTipp>(t.W("TippPlus"), nullptr, GwUD()); },
+         {"W 20236=0"}},
         {"control start",
          0,
          [](PescoHandTest& t) { WithCallContext<CB_5_PosHand_ControlStart>(t.W("Other"), nullptr, GwUD()); },
@@ -244,7 +247,7 @@ TEST_F(PescoHandTest, TableIndexOutsideTheTableWarnsAndWritesNothing) {
         HoldLock();
         W("Tidx")->set_text(index);
         MarkBoxes();
-        CB_5_PosHand_StartNext(W("Other"), nullptr, GwUD());
+        WithCallContext<CB_5_PosHand_StartNext>(W("Other"), nullptr, GwUD());
         EXPECT_EQ(NewBoxes().size(), 1u);
         EXPECT_TRUE(Writes().empty());
         TheParaWriteLock().Release(kOwner);
@@ -252,7 +255,7 @@ TEST_F(PescoHandTest, TableIndexOutsideTheTableWarnsAndWritesNothing) {
     }
     Open();
     W("Tidx")->set_text("x");
-    CB_5_PosHand_TeachIn(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_TeachIn>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Drive().Table().Find(272)->elements[0], 1234u);
 }
 
@@ -454,12 +457,12 @@ TEST_F(PescoHandTest, LeavingTheJogKeyGivesCancelTheFocusAndEndsTheJog) {
     GwEvent gained;
     gained.type = GwCB_FOCUS;
     gained.value = 1;
-    CB5_LeaveTipp(W("TippPlus"), &gained, GwUD());
+    WithCallContext<CB5_LeaveTipp>(W("TippPlus"), &gained, GwUD());
     EXPECT_TRUE(PescoHandStateForTesting().Jogging);
     GwEvent lost;
     lost.type = GwCB_FOCUS;
     lost.value = 0;
-    CB5_LeaveTipp(W("TippPlus"), &lost, GwUD());
+    WithCallContext<CB5_LeaveTipp>(W("TippPlus"), &lost, GwUD());
     EXPECT_TRUE(W("Cancel")->has_focus());
     EXPECT_FALSE(PescoHandStateForTesting().Jogging);
     EXPECT_EQ(PescoHandStateForTesting().JogButton.get(), nullptr);
@@ -477,7 +480,7 @@ TEST_F(PescoHandTest, TeachInWritesTheActualPositionAndRedrawsTheTableViews) {
     W("Tidx")->set_text("3");
     const size_t hides = gwtest::Effects("hide").size();
     const size_t shows = gwtest::Effects("show").size();
-    CB_5_PosHand_TeachIn(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_TeachIn>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Drive().Table().Find(272)->elements, (std::vector<uint32_t>{0, 0, 0, 1234, 0}));
     for (const char* kind : {"hide", "show"}) {
         std::vector<std::string> windows;
@@ -494,7 +497,7 @@ TEST_F(PescoHandTest, TeachInWritesTheActualPositionAndRedrawsTheTableViews) {
     OpenWindow("button Other { }", MakeContext(true));
     ClearCaptures();
     MarkBoxes();
-    CB_5_PosHand_TeachIn(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_TeachIn>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Writes(), std::vector<std::string>{});
     EXPECT_TRUE(NewBoxes().empty());
 }

@@ -126,7 +126,7 @@ TEST_F(RuvexHandTest, CommandsGoIntoTheCommandParameterAsText) {
              t.W("UserSpeed")->set_text("500");
              t.Toggle("PositionAbsolut")->set_checked(true);
              t.W("PositionWay")->set_text("12000");
-             CB_4_PosHand_PositionStart(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_4_PosHand_PositionStart>(t.W("Other"), nullptr, GwUD());
          },
          {"GOA12000V500"}},
         {"relative, empty way",
@@ -134,7 +134,7 @@ TEST_F(RuvexHandTest, CommandsGoIntoTheCommandParameterAsText) {
              t.Toggle("TippLowSpeed")->set_checked(false);
              t.Toggle("TippUserSpeed")->set_checked(true);
              t.W("UserSpeed")->set_text("500");
-             CB_4_PosHand_PositionStart(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_4_PosHand_PositionStart>(t.W("Other"), nullptr, GwUD());
          },
          {"GOR0V500"}},
         {"ways truncate toward zero",
@@ -143,16 +143,20 @@ TEST_F(RuvexHandTest, CommandsGoIntoTheCommandParameterAsText) {
              t.Toggle("TippUserSpeed")->set_checked(true);
              t.W("UserSpeed")->set_text("500");
              t.W("PositionWay")->set_text("12.9");
-             CB_4_PosHand_PositionStart(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_4_PosHand_PositionStart>(t.W("Other"), nullptr, GwUD());
              t.W("PositionWay")->set_text("-12.9");
-             CB_4_PosHand_PositionStart(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_4_PosHand_PositionStart>(t.W("Other"), nullptr, GwUD());
          },
          {"GOR12V500", "GOR-12V500"}},
         {"position stop",
-         [](RuvexHandTest& t) { CB_4_PosHand_PositionStop(t.W("Other"), nullptr, GwUD()); },
+         [](RuvexHandTest& t) { WithCallContext<CB_4_PosHand_PositionStop>(t.W("Other"), nullptr, GwUD()); },
          {"STOP B"}},
-        {"homing", [](RuvexHandTest& t) { CB_4_PosHand_StartRef(t.W("Other"), nullptr, GwUD()); }, {"GO 0"}},
-        {"empty command box", [](RuvexHandTest& t) { CB_4_PosHand_SetCommand(t.W("Command"), nullptr, GwUD()); }, {}},
+        {"homing",
+         [](RuvexHandTest& t) { WithCallContext<CB_4_PosHand_StartRef>(t.W("Other"), nullptr, GwUD()); },
+         {"GO 0"}},
+        {"empty command box",
+         [](RuvexHandTest& t) { WithCallContext<CB_4_PosHand_SetCommand>(t.W("Command"), nullptr, GwUD()); },
+         {}},
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,11 +182,11 @@ TEST_F(RuvexHandTest, TheCommandBoxKeepsEachCommandOnceAtTheTop) {
     Open();
     auto* box = dynamic_cast<GwCombo*>(W("Command"));
     box->set_text("ABC");
-    CB_4_PosHand_SetCommand(box, nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_SetCommand>(box, nullptr, GwUD());
     EXPECT_EQ(box->item_text(0), "ABC");
     EXPECT_EQ(box->text(), "");
     box->set_text("ABC");
-    CB_4_PosHand_SetCommand(box, nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_SetCommand>(box, nullptr, GwUD());
     EXPECT_EQ(Commands(), (std::vector<std::string>{"ABC", "ABC"}));
     EXPECT_EQ(box->item_text(1), "");
 }
@@ -405,17 +409,17 @@ TEST_F(RuvexHandTest, TheWatchdogStopsAJogWhoseKeyLostTheFocus) {
     Open();
     W("TippPlus")->set_focus();
     Button("TippPlus", GwBUTTON_DOWN);
-    CB_TimerTipWdg(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_TimerTipWdg>(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(Commands(), std::vector<std::string>{"GO V+300"});
     W("Other")->set_focus();
-    CB_TimerTipWdg(W("Watch"), nullptr, GwUD());
-    CB_TimerTipWdg(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_TimerTipWdg>(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_TimerTipWdg>(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(Commands(), (std::vector<std::string>{"GO V+300", "STOP B"}));
     EXPECT_FALSE(RuvexHandStateForTesting().Jogging);
     // Hidden, the window stops the motion and the watchdog.
     CB_StartTipWdgTimer(W("Watch"), nullptr, GwUD());
     window_->hide();
-    CB_TimerTipWdg(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_TimerTipWdg>(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(Commands(), (std::vector<std::string>{"GO V+300", "STOP B", "STOP B"}));
     EXPECT_FALSE(W("Watch")->is_timer_running());
 }
@@ -601,7 +605,7 @@ TEST_F(RuvexHandTest, AFailedSendThatIsNoRefusalShowsDeviceError5) {
     Drive().AddFault(sim::DriveFault::Silence().For("20751").Times(sim::kForever));
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_4_PosHand_StartRef(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_StartRef>(W("Other"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].caption, "Device access error");
     EXPECT_FALSE(Closed(window));
@@ -609,7 +613,7 @@ TEST_F(RuvexHandTest, AFailedSendThatIsNoRefusalShowsDeviceError5) {
     MarkBoxes();
     gwtest::AnswerBox(2);
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_4_PosHand_StartRef(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_StartRef>(W("Other"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 2u);
     EXPECT_EQ(NewBoxes()[0].caption, "Device access error");
     EXPECT_EQ(NewBoxes()[0].text, "RS232 transmission error in parameter 751-CMDTX: \nNo acknowlege of device!");

@@ -590,7 +590,7 @@ public:
         TheMotorDatabaseState(family)->Directory = "..\\DRIVEDAT";
         TestContext* context = MakeContext(true);
         OpenWindow("edit _PN_154 { }\nedit _PN_158 { }\nedit _PN_852 { }\n", context);
-        CB_DvFctShowStandard(window_, nullptr, GwUD());
+        WithCallContext<CB_DvFctShowStandard>(window_, nullptr, GwUD());
         GwCore* window = GwRcMgr::load(window_, (std::to_string(family) + "_NewMotor").c_str());
         EXPECT_NE(window, nullptr);
         AttachSetupContext(window, context);

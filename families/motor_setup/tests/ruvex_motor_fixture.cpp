@@ -26,7 +26,7 @@ const GwFuncDesc kWindowCallbacks[] = {
     {"CB4_Mot_ShowEncoderFunc", WithCallContext<CB4_Mot_ShowEncoderFunc>},
     {"CB4_ShowEncSim", WithCallContext<CB4_ShowEncSim>},
     {"CB_ShowResolutionOfEncoderSim", WithCallContext<CB_ShowResolutionOfEncoderSim>},
-    {"CB_4_700_DvFctShowToggleContainerMotor", CB_4_700_DvFctShowToggleContainerMotor},
+    {"CB_4_700_DvFctShowToggleContainerMotor", WithCallContext<CB_4_700_DvFctShowToggleContainerMotor>},
     {"CB4_ShowMotorIdentfication", WithCallContext<CB4_ShowMotorIdentfication>},
     {nullptr, nullptr},
 };

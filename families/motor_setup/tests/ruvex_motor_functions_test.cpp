@@ -124,7 +124,7 @@ TEST_F(RuvexMotorTest, TheFirmware700MotorWindowShowsTheContainerOfItsKind) {
         SCOPED_TRACE(c.itemOne);
         asynchronous->set_checked(!c.itemOne);
         synchronous->set_checked(c.itemOne);
-        EXPECT_EQ(CB_4_700_DvFctShowToggleContainerMotor(group, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_700_DvFctShowToggleContainerMotor>(group, nullptr, GwUD()), 1);
         EXPECT_EQ(motor->child("ASM")->is_visible(), c.asmShown);
         EXPECT_EQ(motor->child("PSM")->is_visible(), c.psmShown);
         // The change takes the items from the frame's group whatever calls it.

@@ -36,7 +36,7 @@ const GwFuncDesc kNodeCallbacks[] = {
     {"CB_5_CallNodeAktion", WithCallContext<CB_5_CallNodeAktion>},
     {"CB_SetNodeAktion", WithCallContext<CB_SetNodeAktion>},
     {"CB_5_SetNodeAktion", WithCallContext<CB_5_SetNodeAktion>},
-    {"CB_ShowNodeActionTable", CB_ShowNodeActionTable},
+    {"CB_ShowNodeActionTable", WithCallContext<CB_ShowNodeActionTable>},
     {nullptr, nullptr},
 };
 
@@ -237,7 +237,7 @@ TEST_F(NodeActionTest, TheWindowsTakeOverWritesTheTakenCellToTheDrive) {
     ASSERT_EQ(Sheet()->contents(3, kNodeActionColumn), "64630085H");
     // Nothing reaches the drive before the window's take-over.
     EXPECT_EQ(Drive().Table().Find(kNodeWords)->elements[2], 0x64630005u);
-    EXPECT_EQ(CB_DvFctTakeIt(W("BT_TakeIt"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctTakeIt>(W("BT_TakeIt"), nullptr, GwUD()), 1);
     EXPECT_EQ(Drive().Table().Find(kNodeWords)->elements[2], 0x64630085u);
 }
 

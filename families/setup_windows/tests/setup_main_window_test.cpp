@@ -351,7 +351,7 @@ TEST_F(SetupMainTest, CompactLayoutIsRecordedOnceForTheFamily) {
     DeviceSetupContext* context = ContextOf(window);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(context->Rects[static_cast<size_t>(i)], full[i]);
     EXPECT_FALSE(context->Expanded);
-    CB_SwitchSize(window->child("ContSave"), nullptr, GwUD());
+    WithCallContext<CB_SwitchSize>(window->child("ContSave"), nullptr, GwUD());
     expectLayout(window, full);
     EXPECT_TRUE(context->Expanded);
 }

@@ -110,7 +110,7 @@ TEST_F(ShippedFieldTakeOverTest, TypedValuesReachTheDriveOnTakeOver) {
 // "Value 0" switches "Enter the value" off, sets the field to 0 and hides it.
 TEST_F(ShippedFieldTakeOverTest, TheScjChoicesExcludeEachOther) {
     static const GwFuncDesc kScjCallbacks[] = {{"CB4_Control_Moment_yes", CB4_Control_Moment_yes},
-                                               {"CB4_Control_Moment_no", CB4_Control_Moment_no},
+                                               {"CB4_Control_Moment_no", WithCallContext<CB4_Control_Moment_no>},
                                                {nullptr, nullptr}};
     GwRcMgr::use_func_desc(kScjCallbacks);
     GwRef<> window = OpenShipped("ruvex.cgw", "4_Control_Profi");

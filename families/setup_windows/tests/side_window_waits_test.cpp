@@ -160,7 +160,7 @@ public:
             case WaitKind::kPump:
                 gwtest::At(0, change);
                 SetWidgetChanged(W("A_PN_12"), true);
-                CB_DvFctTakeIt(W("BT_TakeIt"), &event_, GwUD());
+                WithCallContext<CB_DvFctTakeIt>(W("BT_TakeIt"), &event_, GwUD());
                 break;
             case WaitKind::kBox:
                 gwtest::AnswerBox(GwRESULT_YES, [change](const GwBoxRecord&) { change(); });

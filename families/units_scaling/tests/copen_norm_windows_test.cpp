@@ -284,8 +284,8 @@ TEST_F(CopenNormTest, TakingTheChoicesStoresCodesExponentsAndTexts) {
     List("PositionUnit")->select_item(1);
     List("PositionIndex")->select_item(21);
     List("VelocityIndex")->select_item(21);
-    CB_CopenIndexSelect_Velocity(W("VelocityIndex"), nullptr, GwUD());
-    CB_CopenUnitSelect(W("PositionUnit"), nullptr, GwUD());
+    WithCallContext<CB_CopenIndexSelect_Velocity>(W("VelocityIndex"), nullptr, GwUD());
+    WithCallContext<CB_CopenUnitSelect>(W("PositionUnit"), nullptr, GwUD());
     EXPECT_EQ(List("AccelerationIndex")->first_selected(), 21);
     EXPECT_EQ(W("_PN_792")->text(), "mm");
     EXPECT_EQ(W("_PN_793")->text(), "mm/s");
@@ -332,17 +332,17 @@ TEST_F(CopenNormTest, ShowNorm1MakesTheTextsEditableForTheUserUnitOnly) {
 
 TEST_F(CopenNormTest, CalculatedReferenceValue) {
     Open();
-    EXPECT_EQ(CB_1_200_ShowCalcTREFvalue(W("_PN_792"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_1_200_ShowCalcTREFvalue>(W("_PN_792"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("_PN_792")->text(), "3.000000");
     // A condition in the user data shows or hides the field first.
-    EXPECT_EQ(CB_1_200_ShowCalcTREFvalue(W("_PN_792"), nullptr, GwUD("803 > 5")), 1);
+    EXPECT_EQ(WithCallContext<CB_1_200_ShowCalcTREFvalue>(W("_PN_792"), nullptr, GwUD("803 > 5")), 1);
     EXPECT_FALSE(W("_PN_792")->is_visible());
     EXPECT_EQ(W("_PN_792")->text(), "3.000000");
-    CB_1_200_ShowCalcTREFvalue(W("_PN_792"), nullptr, GwUD("803 < 5"));
+    WithCallContext<CB_1_200_ShowCalcTREFvalue>(W("_PN_792"), nullptr, GwUD("803 < 5"));
     EXPECT_TRUE(W("_PN_792")->is_visible());
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20852").Times(sim::kForever));
     MarkBoxes();
-    CB_1_200_ShowCalcTREFvalue(W("_PN_792"), nullptr, GwUD());
+    WithCallContext<CB_1_200_ShowCalcTREFvalue>(W("_PN_792"), nullptr, GwUD());
     EXPECT_EQ(W("_PN_792")->text(), "???");
 }
 
@@ -358,11 +358,11 @@ struct ChoiceCase {
 
 TEST_F(CopenNormTest, ChoicesMarkTheirUnitTextsAndFollowTheLists) {
     const ChoiceCase cases[] = {
-        {"PositionIndex", CB_CopenIndexSelect, 15, {"_PN_792"}, "kilo"},
-        {"VelocityIndex", CB_CopenIndexSelect, 24, {"_PN_793"}, "micro"},
-        {"AccelerationIndex", CB_CopenIndexSelect, 18, {"_PN_796"}, ""},
-        {"VelocityIndex", CB_CopenIndexSelect_Velocity, 20, {"_PN_793", "_PN_796"}, "centi"},
-        {"PositionUnit", CB_CopenUnitSelect, 2, {"_PN_792", "_PN_793", "_PN_796"}, "Revolutions"},
+        {"PositionIndex", WithCallContext<CB_CopenIndexSelect>, 15, {"_PN_792"}, "kilo"},
+        {"VelocityIndex", WithCallContext<CB_CopenIndexSelect>, 24, {"_PN_793"}, "micro"},
+        {"AccelerationIndex", WithCallContext<CB_CopenIndexSelect>, 18, {"_PN_796"}, ""},
+        {"VelocityIndex", WithCallContext<CB_CopenIndexSelect_Velocity>, 20, {"_PN_793", "_PN_796"}, "centi"},
+        {"PositionUnit", WithCallContext<CB_CopenUnitSelect>, 2, {"_PN_792", "_PN_793", "_PN_796"}, "Revolutions"},
     };
     OpenFilled();
     Select(1, 21, 21);
@@ -384,7 +384,7 @@ TEST_F(CopenNormTest, ChoicesMarkTheirUnitTextsAndFollowTheLists) {
     EXPECT_FALSE(W("_PN_792")->is_editable());
     // The user unit: editable and empty texts, whatever the exponents.
     List("PositionUnit")->select_item(9);
-    CB_CopenUnitSelect(W("PositionUnit"), nullptr, GwUD());
+    WithCallContext<CB_CopenUnitSelect>(W("PositionUnit"), nullptr, GwUD());
     for (const char* name : {"_PN_792", "_PN_793", "_PN_796"}) {
         EXPECT_TRUE(W(name)->is_editable()) << name;
         EXPECT_EQ(W(name)->text(), "") << name;
@@ -398,11 +398,11 @@ TEST_F(CopenNormTest, ChoicesInAWindowWithoutTheirWidgets) {
     body.replace(body.find("combo AccelerationIndex { }"), 27, "");
     OpenFilled(body);
     Select(1, 21, 21);
-    CB_CopenUnitSelect(W("PositionUnit"), nullptr, GwUD());
+    WithCallContext<CB_CopenUnitSelect>(W("PositionUnit"), nullptr, GwUD());
     Unmark();
     W("VelocityIndexNote")->set_text("as before");
     List("VelocityIndex")->select_item(18);
-    EXPECT_EQ(CB_CopenIndexSelect_Velocity(W("VelocityIndex"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_CopenIndexSelect_Velocity>(W("VelocityIndex"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Marked().empty());
     EXPECT_EQ(W("_PN_793")->text(), "mm/s");
     EXPECT_EQ(W("VelocityIndexNote")->text(), "as before");
@@ -413,7 +413,7 @@ TEST_F(CopenNormTest, ChoicesInAWindowWithoutTheirWidgets) {
     OpenFilled(body);
     Select(1, 21, 21);
     MarkBoxes();
-    CB_CopenUnitSelect(W("PositionUnit"), nullptr, GwUD());
+    WithCallContext<CB_CopenUnitSelect>(W("PositionUnit"), nullptr, GwUD());
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"error: A window or one of its elements could not be loaded!"}));
     EXPECT_EQ(W("_PN_792")->text(), "");
 }
@@ -446,7 +446,7 @@ TEST_F(CopenNormTest, TakingStopsAtAMissingChoiceOrARefusedStore) {
         SCOPED_TRACE(c.Name);
         OpenFilled();
         Select(c.UnitRow, c.PositionRow, c.VelocityRow);
-        CB_CopenUnitSelect(W("PositionUnit"), nullptr, GwUD());
+        WithCallContext<CB_CopenUnitSelect>(W("PositionUnit"), nullptr, GwUD());
         if (*c.Refused != '\0') Drive().AddFault(sim::DriveFault::Nak(sim::kStatusWriteAccess).For(c.Refused));
         Drive().ClearCapture();
         MarkBoxes();
@@ -460,7 +460,7 @@ TEST_F(CopenNormTest, TakingStopsAtAMissingChoiceOrARefusedStore) {
 TEST_F(CopenNormTest, UserUnitTextsAreTakenAsTheWindowsOtherValues) {
     OpenFilled();
     Select(9, 21, 21);
-    CB_CopenUnitSelect(W("PositionUnit"), nullptr, GwUD());
+    WithCallContext<CB_CopenUnitSelect>(W("PositionUnit"), nullptr, GwUD());
     Unmark();
     // Typed by the user: two of the three texts.
     W("_PN_792")->set_text("dots");
@@ -542,7 +542,7 @@ TEST_F(CopenNormTest, UnitsOkTakesThenChangesToTheFactorPage) {
         Select(unitRow, 21, 21);
         Drive().ClearCapture();
         MarkBoxes();
-        EXPECT_EQ(CB_CopenOK_AndChangeDeviceWindow(W("OK"), nullptr, GwUD("5_Norm2")), 1);
+        EXPECT_EQ(WithCallContext<CB_CopenOK_AndChangeDeviceWindow>(W("OK"), nullptr, GwUD("5_Norm2")), 1);
         EXPECT_EQ(
             Boxes(),
             unitRow == 0 ? std::vector<std::string>{"error: No position unit selected!"} : std::vector<std::string>{});
@@ -616,15 +616,15 @@ TEST_F(CopenNormTest, AFailedStoreWhileLoweringEndsTheCheck) {
 const GwFuncDesc kNormCallbacks[] = {
     {"CB_ShowNorm1", WithCallContext<CB_ShowNorm1>},
     {"CB_CopenUnitShow", WithCallContext<CB_CopenUnitShow>},
-    {"CB_CopenUnitSelect", CB_CopenUnitSelect},
+    {"CB_CopenUnitSelect", WithCallContext<CB_CopenUnitSelect>},
     {"CB_CopenIndexShow", WithCallContext<CB_CopenIndexShow>},
-    {"CB_CopenIndexSelect", CB_CopenIndexSelect},
-    {"CB_CopenIndexSelect_Velocity", CB_CopenIndexSelect_Velocity},
+    {"CB_CopenIndexSelect", WithCallContext<CB_CopenIndexSelect>},
+    {"CB_CopenIndexSelect_Velocity", WithCallContext<CB_CopenIndexSelect_Velocity>},
     {"CB_CopenTakeIt", WithCallContext<CB_CopenTakeIt>},
-    {"CB_CopenOK_AndChangeDeviceWindow", CB_CopenOK_AndChangeDeviceWindow},
+    {"CB_CopenOK_AndChangeDeviceWindow", WithCallContext<CB_CopenOK_AndChangeDeviceWindow>},
     {"CB_TakeAndCheckNorm", WithCallContext<CB_TakeAndCheckNorm>},
     {"CB_OkAndCheckNorm", WithCallContext<CB_OkAndCheckNorm>},
-    {"CB_1_200_ShowCalcTREFvalue", CB_1_200_ShowCalcTREFvalue},
+    {"CB_1_200_ShowCalcTREFvalue", WithCallContext<CB_1_200_ShowCalcTREFvalue>},
     {nullptr, nullptr},
 };
 
@@ -684,7 +684,7 @@ public:
 TEST_F(CopenNormWithout852Test, CalculatedReferenceValueNeedsBothParameters) {
     Open();
     W("_PN_792")->set_text("x");
-    EXPECT_EQ(CB_1_200_ShowCalcTREFvalue(W("_PN_792"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_1_200_ShowCalcTREFvalue>(W("_PN_792"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("_PN_792")->text(), "???");
 }
 

@@ -282,12 +282,12 @@ TEST_F(RuvexScalingTest, ScjShowAndToggles) {
     P(817).value = 3;
     auto* no = dynamic_cast<GwToggle*>(W("scj_no"));
     no->set_checked(true);
-    CB4_Control_Moment_no(no, nullptr, GwUD());
+    WithCallContext<CB4_Control_Moment_no>(no, nullptr, GwUD());
     EXPECT_EQ(P(817).value, 0u);
     EXPECT_EQ(W("_PN_817")->text(), "0");
     EXPECT_FALSE(W("_PN_817")->is_visible());
     no->set_checked(false);
-    CB4_Control_Moment_no(no, nullptr, GwUD());
+    WithCallContext<CB4_Control_Moment_no>(no, nullptr, GwUD());
     EXPECT_TRUE(W("_PN_817")->is_visible());
     auto* yes = dynamic_cast<GwToggle*>(W("scj_yes"));
     yes->set_checked(false);
@@ -557,7 +557,7 @@ namespace devicewintest {
 namespace {
 
 const GwFuncDesc kShippedNaCallbacks[] = {
-    {"CB_DvFctShowStandard", CB_DvFctShowStandard},
+    {"CB_DvFctShowStandard", WithCallContext<CB_DvFctShowStandard>},
     {"CB_DvFctParaChange", WithCallContext<CB_DvFctParaChange>},
     {"CB_CloseDeviceWindow", CB_CloseDeviceWindow},
     {"CB_CallNA1", WithCallContext<CB_CallNA1>},

@@ -232,7 +232,7 @@ TEST_F(ControllerAdjustTest, TheStiffnessStaysWithinTheSlider) {
         OpenSetup();
         W("_PN_818")->set_text("1");
         W("scdsc")->set_text(c.typed);
-        EXPECT_EQ(CB2_NewScdscValue(W("scdsc"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB2_NewScdscValue>(W("scdsc"), nullptr, GwUD()), 1);
         EXPECT_EQ(W("scdsc")->text(), c.field);
         EXPECT_EQ(dynamic_cast<GwSlider*>(W("scdsc_slider"))->value(), c.slider);
         EXPECT_NE(W("SCG")->text(), "-");
@@ -309,7 +309,7 @@ TEST_F(ControllerAdjustTest, TheRefreshDialogReadsAgainAndRecalculatesItsParent)
     TheWindowHandler().Add(dialog, 1);
     GwRef<> dialogRef(dialog);
     Drive().Table().Find(817)->value = F(0.0625f);
-    EXPECT_EQ(CB5_RefreshCtrlPara(dialog->child("Refresh"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB5_RefreshCtrlPara>(dialog->child("Refresh"), nullptr, GwUD()), 1);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20154", "R 20844", "R 20160", "R 20817", "R 20815", "R 20474"}));
     const std::optional<SpeedPositionSettings> expected =
         CalcSpeedAndPositionController(5.0, kSpeedDelay, kSpeedDelay, kPositionDelay, 1.0, 0.0625);
@@ -332,7 +332,7 @@ TEST_F(ControllerAdjustTest, TheRefreshDoesNothingOnceTheSetupContextIsGone) {
     window_ = nullptr;
     contexts_.back().reset();
     ClearCaptures();
-    EXPECT_EQ(CB5_RefreshCtrlPara(dialog->child("Refresh"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB5_RefreshCtrlPara>(dialog->child("Refresh"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Heard().empty());
     EXPECT_TRUE(NewBoxes().empty());
     ASSERT_NE(dialogRef.get(), nullptr);
@@ -344,7 +344,7 @@ TEST_F(ControllerAdjustTest, TheTypedMotorDataGoToTheDriveBeforeTheIdentificatio
     OpenSetup(" edit _PN_155 { }\n button Typed { }\n button BT_TakeIt { }");
     W("_PN_155")->set_text("230");
     SetWidgetChanged(W("_PN_155"), true);
-    EXPECT_EQ(CB2_CallTypedMotorData(W("Typed"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB2_CallTypedMotorData>(W("Typed"), nullptr, GwUD()), 1);
     EXPECT_TRUE(InOrder(Heard(), {"W 20155=" + [] {
                             char hex[16];
                             std::snprintf(hex, sizeof hex, "%X", F(230.0f));
@@ -360,7 +360,7 @@ TEST_F(ControllerAdjustTest, TheTypedMotorDataGoToTheDriveBeforeTheIdentificatio
     OpenWindow(" button Typed { }", nullptr);
     TheWindowHandler().Add(window_, 1);
     GwRef<> ref(window_);
-    EXPECT_EQ(CB2_CallTypedMotorData(W("Typed"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB2_CallTypedMotorData>(W("Typed"), nullptr, GwUD()), 1);
     EXPECT_TRUE(ref.get() == nullptr || !ref->is_shown());
 }
 

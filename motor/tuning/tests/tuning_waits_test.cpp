@@ -54,7 +54,7 @@ TEST_P(TuningWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAnAccessOrAB
             EXPECT_EQ(WithCallContext<CB_1_200_StartAutoTuning>(button, nullptr, GwUD()), 1);
             break;
         case 2:
-            EXPECT_EQ(CB5_CalcRatedPoint(button, nullptr, GwUD()), 1);
+            EXPECT_EQ(WithCallContext<CB5_CalcRatedPoint>(button, nullptr, GwUD()), 1);
             break;
     }
     ExpectStoppedAtTheChange();
