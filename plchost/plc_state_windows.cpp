@@ -209,7 +209,7 @@ int CB_CallPlcWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, Gw
         if (present.Changed()) return 1;
         newPlc = *present;
     }
-    return WithCallContext<CB_CallDeviceWindow>(widget, event, GwUD(newPlc ? kNewPlcMainWindow : kPlcMainWindow));
+    return CB_CallDeviceWindow(call, widget, event, GwUD(newPlc ? kNewPlcMainWindow : kPlcMainWindow));
 }
 
 namespace {

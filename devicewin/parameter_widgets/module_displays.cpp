@@ -42,7 +42,7 @@ int CB_DvFctShowIO(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
     const DeviceResult<bool> noQuarn = call.Checked([&context] { return context->CheckModeSelectionAlt(); });
     if (noQuarn.Changed()) return 1;
     ShowFrameChild(widget, "NoQuarn", *noQuarn);
-    return WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
+    return CB_DvFctShowStandard(call, widget, event, userData);
 }
 
 int CB_DvFctShowBusSystem(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
@@ -69,7 +69,7 @@ int CB_DvFctShowBusSystem(WindowCallContext& call, GwCore* widget, GwEvent* even
     ShowFrameChild(widget, "NoCANtarn", !fitted(kModuleCanTarn));
     ShowFrameChild(widget, "NoCANopen", !fitted(kModuleCanOpen));
     ShowFrameChild(widget, "NoProfibus", !fitted(kModuleProfibus));
-    return WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
+    return CB_DvFctShowStandard(call, widget, event, userData);
 }
 
 int CB_ShowUnit(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {

@@ -176,7 +176,7 @@ void ShowComboboxPicture(WindowCallContext& call, GwCore* widget, const GwUD& us
 bool ParaChangeComboboxContainer(WindowCallContext& call, GwCore* widget, GwEvent* event, const GwUD& userData) {
     Bound<GwCombo> combo = BoundWidget<GwCombo>(call, widget);
     if (!combo) return call.Unchanged();
-    WithCallContext<CB_DvFctParaChange>(widget, event, userData);
+    CB_DvFctParaChange(call, widget, event, userData);
     return !call.Device()
                 .Access([&](ParaBase& base) {
                     int minimum = 0;
@@ -212,5 +212,5 @@ int CB_DvFctShowComboboxContainerAndPicture(WindowCallContext& call, GwCore* wid
 int CB_DvFctParaChangeComboboxContainerAndPicture(WindowCallContext& call, GwCore* widget, GwEvent* event,
                                                   GwUD userData) {
     if (!ParaChangeComboboxContainer(call, widget, event, userData)) return 1;
-    return WithCallContext<CB_DvFctParaChange>(widget, event, userData);
+    return CB_DvFctParaChange(call, widget, event, userData);
 }

@@ -103,11 +103,11 @@ int CB_SaveDevice(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_TakeItSaveDeviceAndCloseWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     // The take-over runs events: a window closed or a device changed
     // meanwhile is neither saved nor hidden.
     if (!call.Unchanged()) return 1;
-    WithCallContext<CB_SaveDevice>(widget, event, userData);
+    CB_SaveDevice(call, widget, event, userData);
     if (GwCore* window = call.Window()) window->hide();
     return 1;
 }

@@ -164,13 +164,13 @@ int ShowChildWidget(GwCore* child, GwUD frameData) {
 int CB_DvFctInitTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     InitTimer(call, widget);
-    return WithCallContext<CB_DvFctShowObject>(widget, event, userData);
+    return CB_DvFctShowObject(call, widget, event, userData);
 }
 
 int CB_DvFctInitTimerStandard(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     InitTimer(call, widget);
-    return WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
+    return CB_DvFctShowStandard(call, widget, event, userData);
 }
 
 int CB_DvFctTimerObject(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, WithCallContext<CB_DvFctShowObject>); }

@@ -181,7 +181,7 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
     if (install == Answer::kYes) install = call.Question([&] { return ShowRiskNoteAdjustmentChanged(frame); });
     if (install == Answer::kChanged) return 1;
     if (install != Answer::kYes) {
-        WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
+        CB_DvFctShowStandard(call, widget, event, userData);
         return 0;
     }
     const GwRef<> caller(widget);

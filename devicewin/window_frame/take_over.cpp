@@ -74,7 +74,7 @@ int TakeItForControl(WindowCallContext& call, GwCore* widget, GwEvent* event, Gw
     if (context == nullptr) return 1;
     if (!CommitTyping(call, widget)) return 1;
     if (!TakeOverFrame(call, widget->frame(), widget)) return 1;
-    WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
+    CB_DvFctShowStandard(call, widget, event, userData);
     context->Modified = true;
     return 1;
 }
@@ -99,5 +99,5 @@ int CB_DvFctOK_IgnoreRm(WindowCallContext& call, GwCore* widget, GwEvent* event,
         if (Main* main = call.GetMain()) main->IgnoreNextRunModeChange();
         if (device.Access([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return 1;
     }
-    return WithCallContext<CB_DvFctOK>(widget, event, userData);
+    return CB_DvFctOK(call, widget, event, userData);
 }

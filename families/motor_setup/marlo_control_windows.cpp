@@ -54,7 +54,7 @@ int CB_CallCtrlWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
 int CB_ChangeCtrl(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     WindowHandler& windows = call.Windows();
     for (const char* name : kControlWindowNames) windows.CloseByName(name);
-    return WithCallContext<CB_DvFctParaChange>(widget, event, userData);
+    return CB_DvFctParaChange(call, widget, event, userData);
 }
 
 int CB3_200_ShowLeveling(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {

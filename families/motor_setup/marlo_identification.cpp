@@ -113,7 +113,7 @@ int CB3_StartMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent* event,
     WindowDevice device = call.Device();
     const StartState state = AwaitStartState(call, window);
     if (state == StartState::kCancelled) return 1;
-    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged() || !WriteIdentCommand(device, 1.0, window)) return 1;
     if (state == StartState::kWasReady1) {
         const bool left = LeftWaitingStates(call);

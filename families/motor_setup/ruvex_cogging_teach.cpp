@@ -90,7 +90,7 @@ int CB_4_200_TeachCogingTorque(WindowCallContext& call, GwCore* widget, GwEvent*
     while (DeviceRunning(call)) {
         if (!ask(kTestRunningQuestion)) return 1;
     }
-    if (WithCallContext<CB_DvFctTakeIt>(widget, event, userData) == 0 || !call.Unchanged()) return 1;
+    if (CB_DvFctTakeIt(call, widget, event, userData) == 0 || !call.Unchanged()) return 1;
     do {
         if (!ask(kTeachStartQuestion)) return 1;
     } while (!DeviceRunning(call));

@@ -114,7 +114,7 @@ int CB4_Mot_CallEnc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwU
     const auto chosen = std::find_if(toggles.begin(), toggles.end(), [](GwToggle* t) { return t->is_checked(); });
     if (chosen == toggles.end()) return 1;
     const size_t function = static_cast<size_t>(chosen - toggles.begin());
-    WithCallContext<CB_CallDeviceWindow>(widget, event, GwUD(kEncoderWindows[function]));
+    CB_CallDeviceWindow(call, widget, event, GwUD(kEncoderWindows[function]));
     // What the drive makes of these texts is not reported here; a changed
     // world (the new window's reads let events run) gets none of them.
     WindowDevice device = call.Device();

@@ -106,8 +106,8 @@ int CB_4_200_CallMotorData(WindowCallContext& call, GwCore* widget, GwEvent* eve
         static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, widget->frame()));
         return 0;
     }
-    return WithCallContext<CB_CallDeviceWindow>(
-        widget, event, GwUD(*kind == 1.0 ? kSynchronousMotorDataWindow : kMotorDataWindow));
+    return CB_CallDeviceWindow(
+        call, widget, event, GwUD(*kind == 1.0 ? kSynchronousMotorDataWindow : kMotorDataWindow));
 }
 
 int CB_4_200_StartMotorCalc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
@@ -115,7 +115,7 @@ int CB_4_200_StartMotorCalc(WindowCallContext& call, GwCore* widget, GwEvent* ev
     WindowDevice device = call.Device();
     // Held across the waits: the result is shown only in a window still open.
     const GwRef<> frame(widget->frame());
-    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     // The take-over runs events: a changed world starts no calculation.
     if (!call.Unchanged()) return 1;
     std::optional<ActivMessage> activity(std::in_place, kMotorCalcActivity);
@@ -142,7 +142,7 @@ int CB_4_200_CallTypedMotorData(WindowCallContext& call, GwCore* widget, GwEvent
     GwCore* caller = frame->parent() != nullptr ? frame->parent() : frame;
     WithCallContext<CB_CallDeviceWindow>(
         caller, event, GwUD(synchronous->is_checked() ? kSynchronousTypedMotorDataWindow : kTypedMotorDataWindow));
-    return WithCallContext<CB_DvFctOK>(widget, event, userData);
+    return CB_DvFctOK(call, widget, event, userData);
 }
 
 int CB_4_200_StartEncoderOffsetDetection(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
@@ -189,7 +189,7 @@ int CB_4_200_ExitEncoderOffsetDetection(WindowCallContext& call, GwCore* widget,
     const int question = online ? kStoreInDeviceQuestion : kStoreInFileQuestion;
     const Answer store = call.Question([question] { return ShowQuestionMessage(question); });
     // Saved only into the world the question was asked about.
-    if (store == Answer::kYes) WithCallContext<CB_SaveDevice>(widget, event, userData);
+    if (store == Answer::kYes) CB_SaveDevice(call, widget, event, userData);
     GwCore* frame = call.Window();
     if (frame == nullptr || !GwRcMgr::is_valid_child(frame)) return 1;
     call.Windows().DeleteWindow(frame);

@@ -262,7 +262,7 @@ int CB_4_200_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* ev
     const GwRef<> frame(widget->frame());
     // The user confirms the risk before the drive is changed in any way.
     if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return 1;
-    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
     if (ReadState(call) == 5) {
         if (!StopDrive(device, frame)) return 1;
@@ -305,7 +305,7 @@ int CB4_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return 1;
     ParameterFreeze freeze(WeakBaseRef(*context), frame);
     if (!freeze.Active()) return 1;
-    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
     if (!PrepareDriveForTest(call, widget)) return 1;
     const double current = State().MotorCurrent;

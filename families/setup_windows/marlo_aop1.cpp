@@ -28,7 +28,7 @@ double ShownNumber(std::string text) {
 }  // namespace
 
 int CB_3_200_DvFctShow_AOP1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
+    CB_DvFctShowStandard(call, widget, event, userData);
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // Each factor is read whether the one before was or not.

@@ -247,5 +247,5 @@ int CB_ShowNodeActionTable(WindowCallContext& call, GwCore* widget, GwEvent* eve
         }
         if (GwCore* note = window->frame_child(kNoNodeActionsNote)) note->show();
     }
-    return WithCallContext<CB_DvFctShowStandard>(widget, event, GwUD());
+    return CB_DvFctShowStandard(call, widget, event, GwUD());
 }

@@ -36,12 +36,12 @@ int CB_5_PORTA_Changed(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     for (const char* name : kPortANames) {
         if (GwCore* target = widget->frame()->frame_child(name)) target->set_sensitive(on);
     }
-    if (widget == portA) return WithCallContext<CB_DvFctParaChange>(widget, event, userData);
+    if (widget == portA) return CB_DvFctParaChange(call, widget, event, userData);
     return 1;
 }
 
 int CB_DvFctTakeItPST(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     // The take-over lets events run: a window closed meanwhile is not
     // touched again.
     if (!call.Unchanged()) return 1;
@@ -131,9 +131,9 @@ int CB_5_SelectAndEnableIf(WindowCallContext& call, GwCore* widget, GwEvent* eve
     const bool container = widget->kind() == GwCONTAINER_CLASS;
     if (!combo && !container) return 1;
     if (container) {
-        WithCallContext<CB_DvFctShowObject>(widget, event, userData);
+        CB_DvFctShowObject(call, widget, event, userData);
     } else {
-        WithCallContext<CB_DvFctParaChange>(widget, event, userData);
+        CB_DvFctParaChange(call, widget, event, userData);
     }
     // The show or change above may have let events run.
     if (call.Setup() == nullptr || !call.Unchanged()) return 1;

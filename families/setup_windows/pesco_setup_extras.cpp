@@ -87,7 +87,7 @@ int CB5_CallHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, Gw
         return 1;
     }
     if (call.Question([frame] { return ShowRiskNoteManualMode(frame); }) != Answer::kYes) return 1;
-    return WithCallContext<CB_CallDeviceWindow>(widget, event, GwUD(name));
+    return CB_CallDeviceWindow(call, widget, event, GwUD(name));
 }
 
 int CB_ShowCalcCharacteristic(GwCore*, GwEvent*, GwUD) {
@@ -161,7 +161,7 @@ int CB5_CallVfcDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* ev
         if (read.Changed()) return 1;
         if (read.Ok() && std::string(mode.Text()) == kVfcControlModeText) name += kVfcWindowSuffix;
     }
-    return WithCallContext<CB_CallDeviceWindow>(widget, event, GwUD(name));
+    return CB_CallDeviceWindow(call, widget, event, GwUD(name));
 }
 
 int Pesco5_ShowCalcStartupCurrent(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {

@@ -197,7 +197,7 @@ int CB_DvFctShowBusSystemRuvex(WindowCallContext& call, GwCore* widget, GwEvent*
     ShowIf(frame, "NoCM_CAN1", !canModule || (text != "COPEN" && text != kDefaultBusProtocol));
     ShowIf(frame, "NoCM_CAN2", !fitted(2));
     ShowIf(frame, "NoProfibus", !fitted(3));
-    return WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
+    return CB_DvFctShowStandard(call, widget, event, userData);
 }
 
 int CB_ShowActValues(GwCore* widget, GwEvent*, GwUD) {

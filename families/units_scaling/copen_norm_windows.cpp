@@ -119,7 +119,7 @@ int CB_ShowNorm1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD u
     for (std::string name : {std::string(kAccelerationIndexName), std::string(kAccelerationIndexName) + kNoteSuffix}) {
         if (GwCore* hidden = widget->frame_child(name)) hidden->hide();
     }
-    WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
+    CB_DvFctShowStandard(call, widget, event, userData);
     return 1;
 }
 
@@ -203,7 +203,7 @@ int CB_CopenIndexSelect_Velocity(WindowCallContext& call, GwCore* widget, GwEven
     if (call.Setup() == nullptr || acceleration == nullptr) return 1;
     acceleration->select_item(SelectedRow(dynamic_cast<GwCombo*>(widget)));
     if (GwCore* field = widget->frame_child(kAccelerationTextName)) SetWidgetChanged(field, true);
-    return WithCallContext<CB_CopenIndexSelect>(widget, event, userData);
+    return CB_CopenIndexSelect(call, widget, event, userData);
 }
 
 // Each store lets events run: once the window closed, its setup window was
@@ -261,7 +261,7 @@ int CB_CopenTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
             if (*taken != 0) SetWidgetChanged(field, false);
         }
     }
-    return WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    return CB_DvFctTakeIt(call, widget, event, userData);
 }
 
 int CopenTakeItAndHide(GwCore* widget, GwEvent* event, GwUD userData) {
@@ -470,7 +470,7 @@ private:
 // caller's world: a changed world after the take-over checks nothing.
 int TakeAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
-    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
     NormCheck check(call, FrameOf(widget));
     if (!check.Read()) return 1;
@@ -502,7 +502,7 @@ int CB_OkAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, G
 
 int CB_1_200_ShowCalcTREFvalue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    if (userData.is_text()) WithCallContext<CB_ShowIf>(widget, event, userData);
+    if (userData.is_text()) CB_ShowIf(call, widget, event, userData);
     std::string text = "???";
     if (call.Setup() != nullptr) {
         WindowDevice device = call.Device();

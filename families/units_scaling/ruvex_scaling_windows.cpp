@@ -111,7 +111,7 @@ int CB4_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent*, G
 
 int CB4_WriteScdsc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
-    if (WithCallContext<TakeItForControl>(widget, event, userData) == 0 || !call.Unchanged()) return 1;
+    if (TakeItForControl(call, widget, event, userData) == 0 || !call.Unchanged()) return 1;
     // Held across the wait: a window closed, a setup window made again or
     // another device meanwhile writes nothing.
     const GwRef<> self(widget);
@@ -211,14 +211,14 @@ int CB_CallNA1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD use
     if (call.Setup() == nullptr) return 1;
     State().Na1Caller = FrameOf(widget);
     OpenNAWindow(call, widget, kNaMainWindowName);
-    return WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    return CB_DvFctTakeIt(call, widget, event, userData);
 }
 
 int CB_CallNA1AndCloseThis(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
     OpenNAWindow(call, widget, kNaMainWindowName);
-    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (frame) frame->hide();
     return 1;
 }
@@ -226,7 +226,7 @@ int CB_CallNA1AndCloseThis(WindowCallContext& call, GwCore* widget, GwEvent* eve
 int CB_CallNA2(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
-    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     // The take-over lets events run: a window closed or a device changed
     // meanwhile opens nothing.
     if (!frame || !call.Unchanged()) return 1;
@@ -297,7 +297,7 @@ void ShowDeviationWarning(double deviation, GwCore* parent) {
 int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
-    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<NaInputs> stored = device.Access([](ParaBase& base) { return StoredNaInputs(base); });

@@ -155,7 +155,7 @@ int CB_5_IdentMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwU
     if (!SelectFamily(call)) return 1;
     const StopResult stopped = StopActiveRun(access, frame);
     if (stopped != StopResult::kStopped) return stopped == StopResult::kDeclined ? 1 : 0;
-    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!self || !call.Unchanged()) return 1;
 
     // The toggle is found before the drive's mode or recorder change, so a

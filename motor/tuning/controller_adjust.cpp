@@ -214,8 +214,8 @@ int CB2_CallTypedMotorData(WindowCallContext& call, GwCore* widget, GwEvent* eve
         CB_CloseDeviceWindow(widget, event, userData);
         return 1;
     }
-    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     widget->frame()->hide();
-    WithCallContext<CB_CallDeviceWindow>(widget, event, GwUD(kMotorIdentWindowName));
+    CB_CallDeviceWindow(call, widget, event, GwUD(kMotorIdentWindowName));
     return 1;
 }

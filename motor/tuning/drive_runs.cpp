@@ -56,7 +56,7 @@ int CB2_DetectEncoderOffset(WindowCallContext& call, GwCore* widget, GwEvent* ev
     if (!MayRun(call) || !self) return 1;
     WindowDevice device = call.Device();
     const GwRef<> frame(widget->frame());
-    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!WaitDriveReadyForTest(call, frame) || !call.Unchanged()) return 1;
     if (!Start(device, kIdentCommandParameter, kEncoderOffsetCommand, frame)) return 1;
     const auto look = [&](std::optional<ActivMessage>& activity) {
@@ -127,6 +127,6 @@ int CB_1_200_DefaultAutoTuningAdjustment(WindowCallContext& call, GwCore* widget
         static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, call.Window()));
         return 1;
     }
-    WithCallContext<CB_DvFctShowStandard>(widget, event, userData);
+    CB_DvFctShowStandard(call, widget, event, userData);
     return 1;
 }
