@@ -153,15 +153,14 @@ int CB_EnableIf(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData
     return 1;
 }
 
-int CB_ComboBoxEnableOtherObjectIf(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_ComboBoxEnableOtherObjectIf(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget->aux_text().empty()) return 1;
     if (GwCore* target = widget->frame_child(widget->aux_text())) {
-        WindowCallContext call(widget);
         const DeviceResult<bool> holds = EvaluateSelectionCondition(call, widget, userData.string());
         if (holds.Changed()) return 1;
         target->set_sensitive(*holds);
     }
-    return WithCallContext<CB_DvFctParaChange>(widget, event, GwUD());
+    return CB_DvFctParaChange(call, widget, event, GwUD());
 }
 
 int CB_ShowIfParaAvailable(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {

@@ -29,7 +29,7 @@ int CB_EnableIf(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD us
 // Enables the window's child named by the combo's aux text while the
 // selection condition holds, then the parameter-change callback, whose
 // result it gives.
-int CB_ComboBoxEnableOtherObjectIf(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ComboBoxEnableOtherObjectIf(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ShowIfParaAvailable(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_HideIfParaAvailable(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_HideIfNotParaAvailable(GwCore* widget, GwEvent* event, GwUD userData);

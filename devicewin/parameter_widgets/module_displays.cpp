@@ -103,9 +103,8 @@ int CB_BrandIO(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_CallDravoDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_CallDravoDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     {
-        WindowCallContext call(widget);
         if (call.Setup() == nullptr) return 1;
         const DeviceResult<bool> keypad = call.Device().Access([](ParaBase& base) {
             return base.IsPresent(kKeypadNameParameter) &&
@@ -120,8 +119,7 @@ int CB_CallDravoDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
             return 1;
         }
     }
-    // The device window callback makes its own context.
-    return WithCallContext<CB_CallDeviceWindow>(widget, event, userData);
+    return CB_CallDeviceWindow(call, widget, event, userData);
 }
 
 int CB_SetBitInfoTippText(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {

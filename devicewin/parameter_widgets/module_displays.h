@@ -39,7 +39,7 @@ int CB_ShowUnitSuffix(WindowCallContext& call, GwCore* widget, GwEvent* event, G
 int CB_BrandIO(GwCore* widget, GwEvent* event, GwUD userData);
 // The device window of the user data when parameter 13 is "UAPSP", else the
 // error text of message 79 for "13".
-int CB_CallDravoDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CallDravoDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The tooltip of a bit widget (named by its bit) becomes the bit's text of
 // the parameter bound by its parent's name.
 int CB_SetBitInfoTippText(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

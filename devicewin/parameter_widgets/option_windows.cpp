@@ -112,9 +112,8 @@ int SetOptionState(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userD
     return 1;
 }
 
-int CB_DvFctParaChanged_SetOptionState(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_DvFctParaChanged_SetOptionState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     {
-        WindowCallContext call(widget);
         if (call.Setup() != nullptr) {
             const DeviceResult<int> n = call.Device().Access([widget](ParaBase& base) {
                 const int number = ParameterFromWidgetName(&base, widget->name());
@@ -127,8 +126,7 @@ int CB_DvFctParaChanged_SetOptionState(GwCore* widget, GwEvent* event, GwUD user
             }
         }
     }
-    // The parameter-change callback makes its own context.
-    return WithCallContext<CB_DvFctParaChange>(widget, event, userData);
+    return CB_DvFctParaChange(call, widget, event, userData);
 }
 
 int CB_CallOption(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userData) {

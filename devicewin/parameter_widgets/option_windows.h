@@ -16,6 +16,6 @@ class WindowCallContext;
 int SetOptionState(WindowCallContext& call, GwCore* button, GwEvent* event, GwUD userData);
 // On the combo's change: re-evaluates the button of the same number, then
 // marks the change.
-int CB_DvFctParaChanged_SetOptionState(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctParaChanged_SetOptionState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Opens the option window of the selected value, always fresh.
 int CB_CallOption(WindowCallContext& call, GwCore* button, GwEvent* event, GwUD userData);

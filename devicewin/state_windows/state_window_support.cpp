@@ -100,8 +100,7 @@ const platform::ResetHook kResetReported([] { ReportedPollErrors().clear(); });
 
 }  // namespace
 
-bool ReportWindowError(int code, GwCore* window) {
-    const WindowCallContext call(window);
+bool ReportWindowError(WindowCallContext& call, int code, GwCore* window) {
     if (code == 0) return false;
     Main* main = call.GetMain();
     const std::shared_ptr<ParaBase> base = main != nullptr ? main->ActiveParaBaseRef() : nullptr;

@@ -96,11 +96,11 @@ int CB_ScopeDestroy(GwCore* widget, GwEvent* event, GwUD userData);
 
 // Timers: the channel display, one live value per tick, and the start, stop
 // and read buttons of the page "Special".
-int CB_Scope_UpdateAct(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_Scope_UpdateAct(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_Scope_StartActValTimer(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ActUpdate(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ActUpdate(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ShowSpecialPage(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_TimerSpecialPage(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_TimerSpecialPage(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // Trigger, times and channels.
 int CB_Scope_UpdateTrigger(GwCore* widget, GwEvent* event, GwUD userData);

@@ -436,7 +436,7 @@ TEST_F(ManualControlTest, TheStillEnabledNoteComesWhileTheWindowIsUp) {
 }
 
 TEST_F(ManualControlTest, AWindowDestroyedBeforeItWasShownStillEndsItsPanel) {
-    auto panel = std::make_unique<Marlo_Control>();
+    auto panel = OpenPanel<Marlo_Control>();
     ASSERT_TRUE(panel->Opened);
     GwCore* window = GwRcMgr::load(mainWindow_, kWindow, 1);
     ASSERT_NE(window, nullptr);

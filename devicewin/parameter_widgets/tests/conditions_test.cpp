@@ -241,19 +241,19 @@ TEST_F(SelectionConditionTest, TheComboEnablesItsTargetWhileTheSelectionHolds) {
         SCOPED_TRACE(std::string(c.condition) + " " + std::to_string(c.selected));
         combo->select(c.selected);
         target->set_sensitive(!c.enabled);
-        EXPECT_EQ(CB_ComboBoxEnableOtherObjectIf(combo, nullptr, GwUD(c.condition)), 1);
+        EXPECT_EQ(WithCallContext<CB_ComboBoxEnableOtherObjectIf>(combo, nullptr, GwUD(c.condition)), 1);
         EXPECT_EQ(target->is_enabled(), c.enabled);
         EXPECT_EQ(IsWidgetChanged(combo), c.selected != 2) << "the change callback ran";
     }
     // A bound widget that selects nothing makes the condition false.
     target->enable();
-    CB_ComboBoxEnableOtherObjectIf(W("Lbl_PN_152"), nullptr, GwUD("== AUTO"));
+    WithCallContext<CB_ComboBoxEnableOtherObjectIf>(W("Lbl_PN_152"), nullptr, GwUD("== AUTO"));
     EXPECT_FALSE(target->is_enabled());
     // Without an aux text nothing is enabled and nothing is marked.
     auto* free = dynamic_cast<GwCombo*>(W("Free_PN_152"));
     free->select(0);
     target->disable();
-    EXPECT_EQ(CB_ComboBoxEnableOtherObjectIf(free, nullptr, GwUD("== OFF")), 1);
+    EXPECT_EQ(WithCallContext<CB_ComboBoxEnableOtherObjectIf>(free, nullptr, GwUD("== OFF")), 1);
     EXPECT_FALSE(target->is_enabled());
     EXPECT_FALSE(IsWidgetChanged(free));
 }

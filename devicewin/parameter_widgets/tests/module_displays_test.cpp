@@ -160,7 +160,7 @@ TEST_F(DisplayTest, TheBitStateWindowOpensForAnElementOfAnArray) {
 TEST_F(DisplayTest, TheKeypadWindowOpensWhenParameter13IsUapsp) {
     EXPECT_TRUE(GwRcMgr::use_text("dialogframe 5_Keypad { }\n", "keypad.cgw"));
     GwCore* caller = OpenCase(true, "button Caller { }", "Caller");
-    EXPECT_EQ(CB_CallDravoDeviceWindow(caller, nullptr, GwUD("5_Keypad")), 1);
+    EXPECT_EQ(WithCallContext<CB_CallDravoDeviceWindow>(caller, nullptr, GwUD("5_Keypad")), 1);
     EXPECT_NE(TheWindowHandler().FindByName("5_Keypad"), nullptr);
     EXPECT_TRUE(NewBoxes().empty());
 }
@@ -174,7 +174,7 @@ TEST_F(OtherKeypadTest, AnotherNameShowsMessage79AndOpensNothing) {
     EXPECT_TRUE(GwRcMgr::use_text("dialogframe 5_Keypad { }\n", "keypad.cgw"));
     GwCore* caller = OpenCase(true, "button Caller { }", "Caller");
     const int listed = TheWindowHandler().Count();
-    EXPECT_EQ(CB_CallDravoDeviceWindow(caller, nullptr, GwUD("5_Keypad")), 1);
+    EXPECT_EQ(WithCallContext<CB_CallDravoDeviceWindow>(caller, nullptr, GwUD("5_Keypad")), 1);
     EXPECT_EQ(TheWindowHandler().Count(), listed);
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");

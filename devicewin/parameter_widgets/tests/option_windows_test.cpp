@@ -90,10 +90,10 @@ TEST_F(OptionTest, ChangingTheComboReevaluatesTheButtonAtOnce) {
     auto* combo = dynamic_cast<GwCombo*>(W("_PN_412"));
     Drive().ClearCapture();
     combo->select(2);
-    EXPECT_EQ(CB_DvFctParaChanged_SetOptionState(combo, nullptr, GwUD("4_OPT_")), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctParaChanged_SetOptionState>(combo, nullptr, GwUD("4_OPT_")), 1);
     EXPECT_FALSE(button->is_enabled());
     combo->select(1);
-    CB_DvFctParaChanged_SetOptionState(combo, nullptr, GwUD("4_OPT_"));
+    WithCallContext<CB_DvFctParaChanged_SetOptionState>(combo, nullptr, GwUD("4_OPT_"));
     EXPECT_TRUE(button->is_enabled());
     for (const std::string& t : Heard()) EXPECT_NE(t.rfind("W ", 0), 0u) << "nothing is taken over: " << t;
 }

@@ -182,7 +182,7 @@ protected:
                 return 1;
             case Callback::kLedErrorBox:
                 gwtest::AnswerBox(GwRESULT_OK, [change](const GwBoxRecord&) { change(); });
-                EXPECT_EQ(CB_Timer_ShowLED(caller, nullptr, GwUD()), 1);
+                EXPECT_EQ(WithCallContext<CB_Timer_ShowLED>(caller, nullptr, GwUD()), 1);
                 return 1;
             case Callback::kScrolledFieldCommit:
                 gwtest::At(0, change);
