@@ -53,7 +53,7 @@ const GwFuncDesc kDeviceWindowCallbacks[] = {
     {"CB_TakeItSaveDeviceAndCloseWindow", WithCallContext<CB_TakeItSaveDeviceAndCloseWindow>},
     {"CB_SaveDevice", WithCallContext<CB_SaveDevice>},
     {"Hide_CB_SetupMain", WithCallContext<Hide_CB_SetupMain>},
-    {"CB_DvFctParaProperties", CB_DvFctParaProperties},
+    {"CB_DvFctParaProperties", WithCallContext<CB_DvFctParaProperties>},
     {"CB_DvFctParaHelp", WithCallContext<CB_DvFctParaHelp>},
     {"CB_DvFctParaChange", WithCallContext<CB_DvFctParaChange>},
     {"CB_DvFctParaChangeDirect", WithCallContext<CB_DvFctParaChangeDirect>},

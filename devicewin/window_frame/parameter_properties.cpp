@@ -116,10 +116,10 @@ void Fill(GwCore* window, ParaBase* base, int n, int field) {
 
 }  // namespace
 
-int CB_DvFctParaProperties(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_DvFctParaProperties(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     const int key = event != nullptr ? event->key : 0;
-    if (key == GwKEY_F1) return WithCallContext<CB_DvFctParaHelp>(widget, event, userData);
-    if (IsEditingKey(key)) return WithCallContext<CB_DvFctParaChange>(widget, event, userData);
+    if (key == GwKEY_F1) return CB_DvFctParaHelp(call, widget, event, userData);
+    if (IsEditingKey(key)) return CB_DvFctParaChange(call, widget, event, userData);
     return 1;
 }
 

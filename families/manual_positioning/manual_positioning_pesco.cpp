@@ -132,8 +132,7 @@ bool ControlBit(WindowCallContext& call, uint32_t set, uint32_t keep) {
     return true;
 }
 
-int Jog(GwCore* widget, GwEvent* event, uint32_t directionBit) {
-    WindowCallContext call(widget);
+int Jog(WindowCallContext& call, GwCore* widget, GwEvent* event, uint32_t directionBit) {
     if (call.Setup() == nullptr || event == nullptr) return 1;
     if (event->reason != GwBUTTON_DOWN && event->reason != GwBUTTON_UP) return 1;
     WindowDevice device = call.Device();
@@ -186,9 +185,9 @@ uint32_t NextEntry(uint32_t word, int index) { return (word & 0xF0FF) | ((static
 uint32_t SetEntry(uint32_t word, int index) { return (word & 0xF0FD) | (static_cast<uint32_t>(index) << 8); }
 uint32_t ClearStartEdge(uint32_t word, int) { return word & ~kStartEdgeBit; }
 
-int ChangeMode(GwCore* widget, bool showSpeed, int first, double firstValue, int second, double secondValue) {
+int ChangeMode(WindowCallContext& call, GwCore* widget, bool showSpeed, int first, double firstValue, int second,
+               double secondValue) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     if (GwCore* speed = widget->frame()->frame_child(kPescoSpeedGroupName)) {
@@ -443,8 +442,12 @@ int CB_5_PosHand_ControlStop(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_TippPlus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, kJogPlusBit); }
-int CB_5_PosHand_TippMinus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, kJogMinusBit); }
+int CB_5_PosHand_TippPlus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
+    return Jog(call, widget, event, kJogPlusBit);
+}
+int CB_5_PosHand_TippMinus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
+    return Jog(call, widget, event, kJogMinusBit);
+}
 
 int CB5_LeaveTipp(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
     if (widget == nullptr) return 1;
@@ -582,17 +585,17 @@ int CB_5_PosHand_StartSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
     return 1;
 }
 
-int CB_5_PosHand_ActivateTippMode(GwCore* widget, GwEvent*, GwUD) {
-    return ChangeMode(widget, true, kPescoModeWord, 0, 280, 7);
+int CB_5_PosHand_ActivateTippMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return ChangeMode(call, widget, true, kPescoModeWord, 0, 280, 7);
 }
-int CB_5_PosHand_ActivatePosMode(GwCore* widget, GwEvent*, GwUD) {
-    return ChangeMode(widget, true, kPescoModeWord, 0, 280, 12);
+int CB_5_PosHand_ActivatePosMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return ChangeMode(call, widget, true, kPescoModeWord, 0, 280, 12);
 }
-int CB_5_PosHand_ActivateRefMode(GwCore* widget, GwEvent*, GwUD) {
-    return ChangeMode(widget, false, 280, 12, kPescoModeWord, 0);
+int CB_5_PosHand_ActivateRefMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return ChangeMode(call, widget, false, 280, 12, kPescoModeWord, 0);
 }
-int CB_5_PosHand_ActivateTabMode(GwCore* widget, GwEvent*, GwUD) {
-    return ChangeMode(widget, false, 280, 7, kPescoModeWord, 0);
+int CB_5_PosHand_ActivateTabMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return ChangeMode(call, widget, false, 280, 7, kPescoModeWord, 0);
 }
 
 int CB_5_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {

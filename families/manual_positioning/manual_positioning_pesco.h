@@ -63,8 +63,8 @@ int CB_5_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent* e
 int CB_5_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_5_PosHand_ControlStart(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_5_PosHand_ControlStop(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
-int CB_5_PosHand_TippPlus(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_5_PosHand_TippMinus(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_PosHand_TippPlus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_PosHand_TippMinus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB5_LeaveTipp(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_5_PosHand_SetWayUnit(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_5_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
@@ -76,9 +76,9 @@ int CB_5_PosHand_RefTimer(WindowCallContext& call, GwCore* widget, GwEvent* even
 int CB_5_PosHand_TeachIn(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_5_PosHand_StartNext(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_5_PosHand_StartSet(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
-int CB_5_PosHand_ActivateTippMode(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_5_PosHand_ActivatePosMode(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_5_PosHand_ActivateRefMode(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_5_PosHand_ActivateTabMode(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_PosHand_ActivateTippMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_PosHand_ActivatePosMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_PosHand_ActivateRefMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_PosHand_ActivateTabMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_5_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_5_PosHand_ShowState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

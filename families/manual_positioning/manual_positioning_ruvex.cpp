@@ -122,9 +122,8 @@ void SendOrClose(WindowCallContext& call, GwCore* widget, const std::string& com
     if (!PosHand4_SendCommand(call, widget, command) && Alive(call)) PosHandCloseWindow(widget);
 }
 
-int Jog(GwCore* widget, GwEvent* event, const char* direction) {
+int Jog(WindowCallContext& call, GwCore* widget, GwEvent* event, const char* direction) {
     if (widget == nullptr || event == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     RuvexHandState& state = State();
     if (event->reason == GwBUTTON_DOWN) {
@@ -417,8 +416,12 @@ int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*
     return 1;
 }
 
-int CB_4_PosHand_TippPlus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, "+"); }
-int CB_4_PosHand_TippMinus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, "-"); }
+int CB_4_PosHand_TippPlus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
+    return Jog(call, widget, event, "+");
+}
+int CB_4_PosHand_TippMinus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
+    return Jog(call, widget, event, "-");
+}
 
 int CB_4_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;

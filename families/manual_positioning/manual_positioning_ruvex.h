@@ -60,8 +60,8 @@ double PosHand4_GetJogSpeed(WindowCallContext& call, GwCore* widget);
 // All take the calling widget and return 1.
 int CB_4_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_TippPlus(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_TippMinus(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_TippPlus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_TippMinus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_PosHand_PositionStop(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_PosHand_StartRef(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

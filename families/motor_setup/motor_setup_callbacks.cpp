@@ -34,8 +34,8 @@ const GwFuncDesc* MotorSetupRuvexCallbacks() {
         {"CB4_Mot_ShowEncoderFunc", WithCallContext<CB4_Mot_ShowEncoderFunc>},
         {"CB4_Mot_CallEnc", WithCallContext<CB4_Mot_CallEnc>},
         {"CB4_ShowEncSim", WithCallContext<CB4_ShowEncSim>},
-        {"CB4_DvFctOK_EncSim", CB4_DvFctOK_EncSim},
-        {"CB4_DvFctTakeIt_EncSim", CB4_DvFctTakeIt_EncSim},
+        {"CB4_DvFctOK_EncSim", WithCallContext<CB4_DvFctOK_EncSim>},
+        {"CB4_DvFctTakeIt_EncSim", WithCallContext<CB4_DvFctTakeIt_EncSim>},
         {"CB_ShowResolutionOfEncoderSim", WithCallContext<CB_ShowResolutionOfEncoderSim>},
         {nullptr, nullptr},
     };
@@ -51,7 +51,7 @@ const GwFuncDesc* MotorSetupRuvexControllerCallbacks() {
         {"CB_4_200_TeachCogingTorque", WithCallContext<CB_4_200_TeachCogingTorque>},
         {"CB_4_200_ShowTeachingProgress", WithCallContext<CB_4_200_ShowTeachingProgress>},
         {"CB_4_200_InterruptTeachFunction", WithCallContext<CB_4_200_InterruptTeachFunction>},
-        {"CB_4_200_CloseControlWindow", CB_4_200_CloseControlWindow},
+        {"CB_4_200_CloseControlWindow", WithCallContext<CB_4_200_CloseControlWindow>},
         {"CB_4_200_ShowAnticoging", WithCallContext<CB_4_200_ShowAnticoging>},
         {"CB_4_200_ActivateAnticoging", WithCallContext<CB_4_200_ActivateAnticoging>},
         {nullptr, nullptr},
@@ -105,7 +105,7 @@ const GwFuncDesc* MotorSetupMarloCallbacks() {
 const GwFuncDesc* MotorSetupRuvexV700MotorCallbacks() {
     static const GwFuncDesc kCallbacks[] = {
         {"CB_4_700_DvFctShowToggleContainerMotor", WithCallContext<CB_4_700_DvFctShowToggleContainerMotor>},
-        {"CB_4_700_DvFctParaChangeMOT", CB_4_700_DvFctParaChangeMOT},
+        {"CB_4_700_DvFctParaChangeMOT", WithCallContext<CB_4_700_DvFctParaChangeMOT>},
         {"CB4_ShowMotorIdentfication", WithCallContext<CB4_ShowMotorIdentfication>},
         {nullptr, nullptr},
     };
@@ -124,8 +124,8 @@ const GwFuncDesc* MotorSetupRuvexV700EncoderCallbacks() {
 const GwFuncDesc* MotorSetupRuvexV700EncoderSimCallbacks() {
     static const GwFuncDesc kCallbacks[] = {
         {"CB4_ShowEncSim", WithCallContext<CB4_ShowEncSim>},
-        {"CB4_DvFctOK_EncSim", CB4_DvFctOK_EncSim},
-        {"CB4_DvFctTakeIt_EncSim", CB4_DvFctTakeIt_EncSim},
+        {"CB4_DvFctOK_EncSim", WithCallContext<CB4_DvFctOK_EncSim>},
+        {"CB4_DvFctTakeIt_EncSim", WithCallContext<CB4_DvFctTakeIt_EncSim>},
         {"CB_ShowResolutionOfEncoderSim", WithCallContext<CB_ShowResolutionOfEncoderSim>},
         {nullptr, nullptr},
     };

@@ -149,10 +149,9 @@ int CB_4_200_InterruptTeachFunction(WindowCallContext& call, GwCore* widget, GwE
     return 1;
 }
 
-int CB_4_200_CloseControlWindow(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_4_200_CloseControlWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     const GwRef<> self(widget);
     {
-        WindowCallContext call(widget);
         // A window without a setup context is no control window; one whose
         // setup window was made again closes without a look at the drive.
         if (call.Setup() == nullptr && call.SetupUnchanged()) return 1;

@@ -31,6 +31,6 @@ void FinishCoggingTeach(WindowCallContext& call, GwCore* widget, bool interrupte
 int CB_4_200_TeachCogingTorque(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_200_ShowTeachingProgress(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_200_InterruptTeachFunction(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_CloseControlWindow(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_CloseControlWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_200_ShowAnticoging(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_200_ActivateAnticoging(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

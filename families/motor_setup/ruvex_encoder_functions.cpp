@@ -148,20 +148,14 @@ int CB4_ShowEncSim(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB4_DvFctOK_EncSim(GwCore* widget, GwEvent* event, GwUD userData) {
-    {
-        WindowCallContext call(widget);
-        if (call.Setup() == nullptr || !WriteSimulationBits(call, widget)) return 1;
-    }
-    return WithCallContext<CB_DvFctOK>(widget, event, userData);
+int CB4_DvFctOK_EncSim(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    if (call.Setup() == nullptr || !WriteSimulationBits(call, widget)) return 1;
+    return CB_DvFctOK(call, widget, event, userData);
 }
 
-int CB4_DvFctTakeIt_EncSim(GwCore* widget, GwEvent* event, GwUD userData) {
-    {
-        WindowCallContext call(widget);
-        if (call.Setup() == nullptr || !WriteSimulationBits(call, widget)) return 1;
-    }
-    return WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
+int CB4_DvFctTakeIt_EncSim(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    if (call.Setup() == nullptr || !WriteSimulationBits(call, widget)) return 1;
+    return CB_DvFctTakeIt(call, widget, event, userData);
 }
 
 int CB_ShowResolutionOfEncoderSim(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {

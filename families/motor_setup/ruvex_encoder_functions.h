@@ -27,6 +27,6 @@ inline constexpr const char* kSimulationListNames[] = {"Bit01", "Bit2", "Bit3", 
 int CB4_Mot_ShowEncoderFunc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB4_Mot_CallEnc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB4_ShowEncSim(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
-int CB4_DvFctOK_EncSim(GwCore* widget, GwEvent* event, GwUD userData);
-int CB4_DvFctTakeIt_EncSim(GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_DvFctOK_EncSim(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_DvFctTakeIt_EncSim(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ShowResolutionOfEncoderSim(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -205,15 +205,11 @@ int CB_4_700_DvFctShowToggleContainerMotor(WindowCallContext& call, GwCore* widg
     return 1;
 }
 
-int CB_4_700_DvFctParaChangeMOT(GwCore* widget, GwEvent* event, GwUD userData) {
-    if (widget == nullptr) return 1;
-    {
-        WindowCallContext call(widget);
-        if (call.Setup() == nullptr) return 1;
-    }
+int CB_4_700_DvFctParaChangeMOT(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    if (widget == nullptr || call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     ShowMotorKindContainers(frame->frame_child(kMotorKindGroupName), frame);
-    return WithCallContext<CB_DvFctParaChange>(widget, event, userData);
+    return CB_DvFctParaChange(call, widget, event, userData);
 }
 
 int CB4_ShowMotorIdentfication(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {

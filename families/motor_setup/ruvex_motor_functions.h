@@ -44,5 +44,5 @@ int CB_4_200_CallTypedMotorData(WindowCallContext& call, GwCore* widget, GwEvent
 int CB_4_200_StartEncoderOffsetDetection(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_200_ExitEncoderOffsetDetection(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_4_700_DvFctShowToggleContainerMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_700_DvFctParaChangeMOT(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_700_DvFctParaChangeMOT(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB4_ShowMotorIdentfication(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -176,12 +176,9 @@ int CB2_NewScdscValue(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB5_NewEctfValue(GwCore* widget, GwEvent* event, GwUD userData) {
-    if (widget != nullptr) {
-        WindowCallContext call(widget);
-        RecalcSpeedController(call, widget->frame());
-    }
-    return CB_DvFctParaProperties(widget, event, userData);
+int CB5_NewEctfValue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    if (widget != nullptr) RecalcSpeedController(call, widget->frame());
+    return CB_DvFctParaProperties(call, widget, event, userData);
 }
 
 int CB2_TakeCalculatedCtrlData(GwCore* widget, GwEvent* event, GwUD userData) {

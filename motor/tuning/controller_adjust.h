@@ -66,6 +66,6 @@ int CB2_NewCtrlAdjustData(WindowCallContext& call, GwCore* widget, GwEvent* even
 int CB5_RefreshCtrlPara(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB2_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB2_NewScdscValue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
-int CB5_NewEctfValue(GwCore* widget, GwEvent* event, GwUD userData);
+int CB5_NewEctfValue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB2_TakeCalculatedCtrlData(GwCore* widget, GwEvent* event, GwUD userData);
 int CB2_CallTypedMotorData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

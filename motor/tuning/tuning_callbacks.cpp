@@ -13,7 +13,7 @@ const GwFuncDesc* MotorTuningCallbacks() {
         {"CB5_RefreshCtrlPara", WithCallContext<CB5_RefreshCtrlPara>},
         {"CB2_NewScdscSliderValue", WithCallContext<CB2_NewScdscSliderValue>},
         {"CB2_NewScdscValue", WithCallContext<CB2_NewScdscValue>},
-        {"CB5_NewEctfValue", CB5_NewEctfValue},
+        {"CB5_NewEctfValue", WithCallContext<CB5_NewEctfValue>},
         {"CB2_TakeCalculatedCtrlData", CB2_TakeCalculatedCtrlData},
         {"CB_Show2CurrentAmplitude", WithCallContext<CB_Show2CurrentAmplitude>},
         {"CB_2_CtrlTestSignal", WithCallContext<CB_2_CtrlTestSignal>},

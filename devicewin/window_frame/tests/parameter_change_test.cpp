@@ -128,7 +128,7 @@ TEST_F(PropertiesTest, EditingKeysRunTheChangeCallback) {
         SetWidgetChanged(edit, false);
         GwEvent event;
         event.key = key;
-        EXPECT_EQ(CB_DvFctParaProperties(edit, &event, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_DvFctParaProperties>(edit, &event, GwUD()), 1);
         EXPECT_TRUE(IsWidgetChanged(edit));
     }
     for (int key : {GwKEY_ESCAPE, 0x1071, 0x80}) {
@@ -136,7 +136,7 @@ TEST_F(PropertiesTest, EditingKeysRunTheChangeCallback) {
         SetWidgetChanged(edit, false);
         GwEvent event;
         event.key = key;
-        EXPECT_EQ(CB_DvFctParaProperties(edit, &event, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_DvFctParaProperties>(edit, &event, GwUD()), 1);
         EXPECT_FALSE(IsWidgetChanged(edit));
     }
 }

@@ -66,9 +66,9 @@ public:
         event.reason = reason;
         event.widget = W(name);
         if (std::string(name) == "TippMinus")
-            CB_5_PosHand_TippMinus(W(name), &event, GwUD());
+            WithCallContext<CB_5_PosHand_TippMinus>(W(name), &event, GwUD());
         else
-            CB_5_PosHand_TippPlus(W(name), &event, GwUD());
+            WithCallContext<CB_5_PosHand_TippPlus>(W(name), &event, GwUD());
     }
     std::vector<std::string> Writes() {
         std::vector<std::string> out;
@@ -220,11 +220,11 @@ TEST_F(PescoHandTest, KeysWriteThePositioningWordPastTheLock) {
          {"W 20231=1"}},
         {"jog mode",
          0x2,
-         [](PescoHandTest& t) { CB_5_PosHand_ActivateTippMode(t.W("Other"), nullptr, GwUD()); },
+         [](PescoHandTest& t) { WithCallContext<CB_5_PosHand_ActivateTippMode>(t.W("Other"), nullptr, GwUD()); },
          {"W 20236=0", "W 20233=0", "W 20280=7"}},
         {"homing mode",
          0,
-         [](PescoHandTest& t) { CB_5_PosHand_ActivateRefMode(t.W("Other"), nullptr, GwUD()); },
+         [](PescoHandTest& t) { WithCallContext<CB_5_PosHand_ActivateRefMode>(t.W("Other"), nullptr, GwUD()); },
          {"W 20236=0", "W 20280=C", "W 20233=0"}},
     };
     for (const WordCase& c : cases) {
@@ -401,10 +401,10 @@ struct ModeCase {
 
 TEST_F(PescoHandTest, ModeChangesClearTheStartEdgeAndShowTheSpeedsForJogAndPosition) {
     const ModeCase cases[] = {
-        {"jog", CB_5_PosHand_ActivateTippMode, true, {"W 20236=1", "W 20233=0", "W 20280=7"}},
-        {"position", CB_5_PosHand_ActivatePosMode, true, {"W 20236=1", "W 20233=0", "W 20280=C"}},
-        {"homing", CB_5_PosHand_ActivateRefMode, false, {"W 20236=1", "W 20280=C", "W 20233=0"}},
-        {"table", CB_5_PosHand_ActivateTabMode, false, {"W 20236=1", "W 20280=7", "W 20233=0"}},
+        {"jog", WithCallContext<CB_5_PosHand_ActivateTippMode>, true, {"W 20236=1", "W 20233=0", "W 20280=7"}},
+        {"position", WithCallContext<CB_5_PosHand_ActivatePosMode>, true, {"W 20236=1", "W 20233=0", "W 20280=C"}},
+        {"homing", WithCallContext<CB_5_PosHand_ActivateRefMode>, false, {"W 20236=1", "W 20280=C", "W 20233=0"}},
+        {"table", WithCallContext<CB_5_PosHand_ActivateTabMode>, false, {"W 20236=1", "W 20280=7", "W 20233=0"}},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.what);

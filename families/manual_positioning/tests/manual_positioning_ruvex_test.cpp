@@ -80,9 +80,9 @@ public:
         event.widget = W(name);
         const std::string key = name;
         if (key == "TippMinus")
-            CB_4_PosHand_TippMinus(W(name), &event, GwUD());
+            WithCallContext<CB_4_PosHand_TippMinus>(W(name), &event, GwUD());
         else
-            CB_4_PosHand_TippPlus(W(name), &event, GwUD());
+            WithCallContext<CB_4_PosHand_TippPlus>(W(name), &event, GwUD());
     }
 };
 

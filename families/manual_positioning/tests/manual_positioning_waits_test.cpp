@@ -91,7 +91,7 @@ TEST_P(PescoWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAWriteOrABox)
             down.type = GwCB_BUTTON;
             down.reason = GwBUTTON_DOWN;
             down.widget = W("TippPlus");
-            CB_5_PosHand_TippPlus(W("TippPlus"), &down, GwUD());
+            WithCallContext<CB_5_PosHand_TippPlus>(W("TippPlus"), &down, GwUD());
             break;
         }
         case 3:

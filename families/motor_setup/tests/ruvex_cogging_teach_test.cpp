@@ -137,7 +137,7 @@ TEST_F(CoggingTeachTest, ClosingTheWindowEndsTheRunAndClosesIt) {
     Open();
     GwRef<> window(window_);
     TheWindowHandler().Add(window_, 1);
-    EXPECT_EQ(CB_4_200_CloseControlWindow(W("TeachButton"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_CloseControlWindow>(W("TeachButton"), nullptr, GwUD()), 1);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20919=0"}));
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "info");

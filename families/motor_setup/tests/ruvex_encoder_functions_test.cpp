@@ -127,7 +127,7 @@ TEST_F(EncoderTest, TheSimulationListsShowAndWriteTheBitField) {
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20889"}));
     // Taken over unchanged: 29 again, before the generic step.
     Drive().ClearCapture();
-    EXPECT_EQ(CB4_DvFctTakeIt_EncSim(sim->child("BT_TakeIt"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_DvFctTakeIt_EncSim>(sim->child("BT_TakeIt"), nullptr, GwUD()), 1);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20889=1D"}));
     EXPECT_TRUE(sim->is_shown());
     // Changed lists: 3 + 8 = 11; OK closes the window afterwards.
@@ -136,7 +136,7 @@ TEST_F(EncoderTest, TheSimulationListsShowAndWriteTheBitField) {
     sim->child<GwItemList>("Bit4")->select(0);
     Drive().ClearCapture();
     GwRef<> ref(sim);
-    CB4_DvFctOK_EncSim(sim->child("OK"), nullptr, GwUD());
+    WithCallContext<CB4_DvFctOK_EncSim>(sim->child("OK"), nullptr, GwUD());
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20889=B"}));
     EXPECT_TRUE(ref.get() == nullptr || !ref->is_shown());
     EXPECT_TRUE(NewBoxes().empty());
@@ -165,7 +165,7 @@ TEST_F(EncoderTest, AListWithoutASelectionWritesZeroInItsField) {
         sim->child<GwItemList>(c.list)->deselect_all();
         ASSERT_EQ(Selected(sim, c.list), -1);
         Drive().ClearCapture();
-        EXPECT_EQ(CB4_DvFctTakeIt_EncSim(sim->child("BT_TakeIt"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB4_DvFctTakeIt_EncSim>(sim->child("BT_TakeIt"), nullptr, GwUD()), 1);
         EXPECT_EQ(Writes(), (std::vector<std::string>{c.heard}));
         EXPECT_EQ(Drive().Table().Find(kEncoderSimulationParameter)->value, c.written);
         EXPECT_TRUE(NewBoxes().empty());
@@ -189,7 +189,7 @@ TEST_F(BareEncoderDriveTest, WithoutTheBitFieldTheListsAreOff) {
     ASSERT_NE(sim, nullptr);
     EXPECT_EQ(WithCallContext<CB4_ShowEncSim>(sim, nullptr, GwUD()), 1);
     for (const char* name : kSimulationListNames) EXPECT_FALSE(sim->child(name)->is_sensitive()) << name;
-    EXPECT_EQ(CB4_DvFctTakeIt_EncSim(sim->child("BT_TakeIt"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_DvFctTakeIt_EncSim>(sim->child("BT_TakeIt"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Writes().empty());
     EXPECT_TRUE(NewBoxes().empty());
 }

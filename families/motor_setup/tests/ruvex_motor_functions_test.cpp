@@ -130,7 +130,7 @@ TEST_F(RuvexMotorTest, TheFirmware700MotorWindowShowsTheContainerOfItsKind) {
         // The change takes the items from the frame's group whatever calls it.
         asynchronous->set_checked(c.itemOne);
         synchronous->set_checked(!c.itemOne);
-        EXPECT_EQ(CB_4_700_DvFctParaChangeMOT(synchronous, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_700_DvFctParaChangeMOT>(synchronous, nullptr, GwUD()), 1);
         EXPECT_EQ(motor->child("ASM")->is_visible(), !c.asmShown);
         EXPECT_EQ(motor->child("PSM")->is_visible(), !c.psmShown);
     }

@@ -159,7 +159,7 @@ TEST_F(ControllerAdjustTest, TheSettingsFollowStiffnessFilterAndInertia) {
          kTotalInertia,
          5.0,
          kTotalInertia,
-         [](GwCore* w) { return CB5_NewEctfValue(w->child("_PN_818"), nullptr, GwUD()); }},
+         [](GwCore* w) { return WithCallContext<CB5_NewEctfValue>(w->child("_PN_818"), nullptr, GwUD()); }},
         {"empty stiffness", "", "1", kMotorInertia, kTotalInertia, 0, 0, nullptr},
         {"empty filter", "0", "", kMotorInertia, kTotalInertia, 0, 0, nullptr},
     };
