@@ -196,7 +196,7 @@ int CB_DvFctNewPlcTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* 
         if (read.Changed()) return 1;
         if (auto* gauge = widget->frame()->child<GwSlider>("AvrLoad")) gauge->set_value(load);
     }
-    return CB_DvFctTimerObject(widget, event, userData);
+    return WithCallContext<CB_DvFctTimerObject>(widget, event, userData);
 }
 
 int CB_NewPlcErrorDiagnose(GwCore* widget, GwEvent*, GwUD) { return PolledTick(widget, kPlcErrorPollMs, ShowError); }

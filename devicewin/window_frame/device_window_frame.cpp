@@ -26,8 +26,7 @@ int NoHelp(GwCore*, GwEvent*, GwUD) { return 0; }
 // "Deversion_Dialog" names, made as a child of the caller's frame; the
 // window itself when it has none. A window made only to be redirected is
 // destroyed.
-GwCore* Redirected(GwCore* window, GwCore* callerFrame) {
-    const WindowCallContext call(window);
+GwCore* Redirected(WindowCallContext& call, GwCore* window, GwCore* callerFrame) {
     GwCore* redirection = window->child(kRedirectionChildName);
     if (redirection == nullptr || redirection->frame() != window) return window;
     const std::string target = redirection->aux_text();
@@ -85,16 +84,14 @@ void InitTimer(WindowCallContext& call, GwCore* widget) {
     }
 }
 
-template <typename Refresh>
-int Tick(GwCore* widget, Refresh refresh) {
-    const WindowCallContext call(widget);
+int Tick(WindowCallContext& call, GwCore* widget, ContextCallback refresh) {
     Main* main = call.GetMain();
     if (call.Setup() == nullptr || main == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{kDeviceWindowPollMaximumMs, kDeviceWindowPollWeightMs, kDeviceWindowPollMinimumMs, widget};
     widget->stop_timer();
     PollTimerRestartAtEnd restart(timer);
-    refresh(widget, nullptr, GwUD());
+    refresh(call, widget, nullptr, GwUD());
     return 1;
 }
 
@@ -113,7 +110,7 @@ int CB_CallDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD 
         [&](ParaBase& base) { return LoadDeviceWindowForVersion(callerFrame, userData.string(), &base); });
     GwCore* window = loaded.Changed() ? nullptr : *loaded;
     if (window == nullptr) return 1;
-    window = Redirected(window, callerFrame);
+    window = Redirected(call, window, callerFrame);
     if (window == nullptr) return 1;
     WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(window->name().c_str())) {
@@ -173,10 +170,12 @@ int CB_DvFctInitTimerStandard(WindowCallContext& call, GwCore* widget, GwEvent* 
     return CB_DvFctShowStandard(call, widget, event, userData);
 }
 
-int CB_DvFctTimerObject(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, WithCallContext<CB_DvFctShowObject>); }
+int CB_DvFctTimerObject(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Tick(call, widget, CB_DvFctShowObject);
+}
 
-int CB_DvFctTimerStandard(GwCore* widget, GwEvent*, GwUD) {
-    return Tick(widget, WithCallContext<CB_DvFctShowStandard>);
+int CB_DvFctTimerStandard(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Tick(call, widget, CB_DvFctShowStandard);
 }
 
 int CB_StopAllTimer(GwCore* widget, GwEvent*, GwUD) {

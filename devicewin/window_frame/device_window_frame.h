@@ -48,8 +48,8 @@ int CB_DvFctInitTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* ev
 int CB_DvFctInitTimerStandard(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // A poll tick: stops the timer, refreshes, and starts the timer again with
 // the generic poll record's interval, whatever way the refresh ends.
-int CB_DvFctTimerObject(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DvFctTimerStandard(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctTimerStandard(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Stops the timers of the widgets of the widget's window that lie below the
 // widget.
 int CB_StopAllTimer(GwCore* widget, GwEvent* event, GwUD userData);

@@ -58,8 +58,7 @@ std::string BindingName(GwCore* widget) {
 }
 
 // The window, moved under `frame` when it is open, else made there.
-GwCore* PropertiesWindowUnder(GwCore* frame, bool online) {
-    const WindowCallContext call(frame);
+GwCore* PropertiesWindowUnder(WindowCallContext& call, GwCore* frame, bool online) {
     WindowHandler& windows = call.Windows();
     if (GwCore* open = windows.FindByName(kPropertiesWindowName)) {
         open->set_parent(frame);
@@ -128,7 +127,7 @@ int CB_DvFctParaHelp(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     (void)call.Device().Access([&](ParaBase& base) {
         const int n = ParameterFromWidgetName(&base, BindingName(widget));
         if (n == 0 || !base.IsPresent(n)) return;
-        GwCore* window = PropertiesWindowUnder(widget->frame(), base.IsOnline());
+        GwCore* window = PropertiesWindowUnder(call, widget->frame(), base.IsOnline());
         if (window == nullptr) return;
         Fill(window, &base, n, FieldIndexFromWidgetName(widget->name()));
         // Hidden and shown again, so it comes to the front.

@@ -44,8 +44,7 @@ GwCore* SetupWindow(DeviceSetupContext* context, GwCore* caller) {
 }
 
 // Loads the run-mode window, closing a listed one of the same name first.
-GwCore* FreshRunModeWindow(GwCore* parent, const std::string& name, ParaBase* base) {
-    const WindowCallContext call(parent);
+GwCore* FreshRunModeWindow(WindowCallContext& call, GwCore* parent, const std::string& name, ParaBase* base) {
     GwCore* window = LoadDeviceWindowForVersion(parent, name, base);
     if (window == nullptr) return nullptr;
     WindowHandler& windows = call.Windows();
@@ -117,12 +116,6 @@ void OfferRunModeSetup(WindowCallContext& call, GwCore* window, int runMode) {
     setup->set_tip_text(page != 0 && !*installed ? kNoSetupPageWindowTip : "");
 }
 
-void OfferRunModeSetup(GwCore* window, DeviceSetupContext* context, int runMode) {
-    WindowCallContext call(window);
-    if (call.Setup() != context) return;
-    OfferRunModeSetup(call, window, runMode);
-}
-
 int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
@@ -135,7 +128,7 @@ int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userD
     }
     const std::string name = userData.string() + std::to_string(context->SetupPageOf(Truncated(*value)));
     const DeviceResult<GwCore*> made = device.Access([&](ParaBase& base) {
-        GwCore* window = FreshRunModeWindow(widget->frame(), name, &base);
+        GwCore* window = FreshRunModeWindow(call, widget->frame(), name, &base);
         if (window != nullptr) window->set_title(base.GetDispatchedValueText(context->RunModeParameter, 0));
         return window;
     });

@@ -49,12 +49,6 @@ bool TakeOverFrame(WindowCallContext& call, GwCore* below, GwCore* frame) {
     return call.Unchanged();
 }
 
-bool TakeOverFrame(GwCore* below, GwCore* frame) {
-    WindowCallContext call(below);
-    if (call.Setup() == nullptr) return true;
-    return TakeOverFrame(call, below, frame);
-}
-
 int CB_DvFctTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     GwWaitObject wait;
     DeviceSetupContext* context = call.Setup();

@@ -26,7 +26,3 @@ int CB_DvFctOK_IgnoreRm(WindowCallContext& call, GwCore* widget, GwEvent* event,
 // reported) or the world changed during a store: the walk stops there and
 // nothing more is written.
 bool TakeOverFrame(WindowCallContext& call, GwCore* below, GwCore* frame);
-// Deprecated (use the form with the caller's context): the same with a
-// context of its own, for the folders not yet converted; true when the
-// window has no setup context.
-bool TakeOverFrame(GwCore* below, GwCore* frame);

@@ -140,7 +140,7 @@ int ShowSetupMainCompact(WindowCallContext& call, int family, GwCore* window) {
         (void)device.DeviceError(kRunModeReadError, window);
         return 1;
     }
-    OfferRunModeSetup(window, context, static_cast<int>(std::trunc(*runMode)));
+    OfferRunModeSetup(call, window, static_cast<int>(std::trunc(*runMode)));
     ShowDravoLabel(window);
     OfferKeypadOnlyWithItsWindow(family, window);
     ApplyCompactLayout(*TheSetupMainState(family), window, context);
@@ -191,7 +191,7 @@ int Show_CB_4_SetupMain(WindowCallContext& call, GwCore* window, GwEvent*, GwUD)
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     context->Modified = false;
-    ShowRunModeSelection(window, context);
+    ShowRunModeSelection(call, window);
     OfferKeypadOnlyWithItsWindow(4, window);
     // The selection reads the drive: a changed world shows nothing more.
     WindowDevice device = call.Device();

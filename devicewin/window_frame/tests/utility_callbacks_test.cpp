@@ -230,11 +230,11 @@ TEST_F(BusyGuardTest, ATimerTickWaitsWhileTheDeviceIsBusy) {
     {
         DeviceBusyGuard busy;
         EXPECT_FALSE(main_->CheckTimerIntegrity(W("Speed_PN_12"), true));
-        CB_DvFctTimerStandard(W("Speed_PN_12"), nullptr, GwUD());
+        WithCallContext<CB_DvFctTimerStandard>(W("Speed_PN_12"), nullptr, GwUD());
         EXPECT_TRUE(Heard().empty());
     }
     EXPECT_TRUE(main_->CheckTimerIntegrity(W("Speed_PN_12"), true));
-    CB_DvFctTimerStandard(W("Speed_PN_12"), nullptr, GwUD());
+    WithCallContext<CB_DvFctTimerStandard>(W("Speed_PN_12"), nullptr, GwUD());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20012"}));
 }
 
