@@ -170,8 +170,8 @@ void ShowComboboxPicture(WindowCallContext& call, GwCore* widget, const GwUD& us
     picture->show();
 }
 
-// The parameter-change callback (a write: a wait, with a context of its
-// own), then the container of the selected value; false once the world
+// The parameter-change callback (a write: a wait) within the caller's
+// context, then the container of the selected value; false once the world
 // changed.
 bool ParaChangeComboboxContainer(WindowCallContext& call, GwCore* widget, GwEvent* event, const GwUD& userData) {
     Bound<GwCombo> combo = BoundWidget<GwCombo>(call, widget);

@@ -26,7 +26,9 @@ inline constexpr int kSavedInDeviceInfo = 731;
 inline constexpr int kSavedInFileInfo = 732;
 
 // The save itself, without the word of success that the save button gives
-// (for acts that save as one of their steps). True when saved.
+// (for acts that save as one of their steps), in the world of `widget`'s own
+// window (the run-mode install saves the window that called it, which may
+// not be its own call's). True when saved.
 bool SaveDeviceData(GwCore* widget);
 // The same within a call whose context the caller made; false as well when
 // the call's world changed before or during the save.
