@@ -57,7 +57,7 @@ int CB_DvFctTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
     if (!CommitTyping(call, widget)) return 1;
     GwCore* window = widget->frame();
     if (!TakeOverFrame(call, window, window)) return 1;
-    WithCallContext<CB_DvFctShowStandard>(window, event, userData);
+    CB_DvFctShowStandard(call, window, event, userData);
     context->Modified = true;
     return 1;
 }

@@ -58,7 +58,7 @@ int CB_3_200_DvFctTakeItWVA_AOP1(WindowCallContext& call, GwCore* widget, GwEven
     if (call.Setup() == nullptr) return 1;
     GwCore* window = widget->frame();
     if (!TakeOverFrame(call, window, window)) return 1;
-    WithCallContext<CB_3_200_DvFctShow_AOP1>(window, event, userData);
+    CB_3_200_DvFctShow_AOP1(call, window, event, userData);
     // The show reads the drive: a context retired meanwhile is not marked.
     if (DeviceSetupContext* context = call.Setup()) context->Modified = true;
     return 1;

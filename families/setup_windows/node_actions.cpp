@@ -68,7 +68,7 @@ int CallNodeAction(WindowCallContext& call, int family, GwCore* widget, GwEvent*
     if (sheet == nullptr || event == nullptr) return 1;
     // Family 5 edits the other columns as ordinary parameter cells.
     if (event->column != kNodeActionColumn) {
-        return IsRuvex(family) ? 1 : WithCallContext<CB_DvFctParaChange>(widget, event, userData);
+        return IsRuvex(family) ? 1 : CB_DvFctParaChange(call, widget, event, userData);
     }
     if (event->type != GwCB_DEFAULT) return 1;
     NodeActionState& state = *TheNodeActionState(family);
