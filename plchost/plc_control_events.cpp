@@ -124,8 +124,7 @@ int cb_ocx_PlcFileFromArchiv(GwCore* widget, GwEvent* event, GwUD) {
     return 1;
 }
 
-int cb_ocx_PlcOnCancel(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int cb_ocx_PlcOnCancel(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (GwCore* window = PlcEditorWindow()) call.Windows().DeleteWindow(window);
     return 1;
 }
@@ -133,8 +132,7 @@ int cb_ocx_PlcOnCancel(GwCore* widget, GwEvent*, GwUD) {
 // The transfers with the device let events run: the editor closed, the
 // devices uncoupled or another device made active meanwhile end them
 // quietly, with nothing more written and no program started.
-int cb_ocx_PlcFileFromDevice(GwCore* widget, GwEvent* event, GwUD) {
-    WindowCallContext call(widget);
+int cb_ocx_PlcFileFromDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwUD) {
     ParaBase* active = ActivePlcBase(call, kNoPlcProjectToReadMessage);
     if (active == nullptr) return 1;
     const bool exported = ExportPlcProgram(active, kPlcInFile, true, [&call] { return call.Unchanged(); });
@@ -142,10 +140,9 @@ int cb_ocx_PlcFileFromDevice(GwCore* widget, GwEvent* event, GwUD) {
     return 1;
 }
 
-int cb_ocx_PlcFileToDevice(GwCore* widget, GwEvent* event, GwUD) {
+int cb_ocx_PlcFileToDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwUD) {
     const std::string file = TextArgument(event, 0);
     if (file.empty()) return 1;
-    WindowCallContext call(widget);
     ParaBase* active = ActivePlcBase(call, kNoPlcProjectMessage);
     if (active == nullptr) return 1;
     Main* main = call.GetMain();
@@ -174,7 +171,7 @@ int cb_ocx_PlcFileToDevice(GwCore* widget, GwEvent* event, GwUD) {
 
 const std::string& PlcOfflineProjectName() { return State().ProjectName; }
 
-int cb_ocx_PlcUpDateProjName(GwCore* widget, GwEvent* event, GwUD) {
+int cb_ocx_PlcUpDateProjName(WindowCallContext& call, GwCore*, GwEvent* event, GwUD) {
     const std::string name = TextArgument(event, 0);
     const bool online = GwBoolFromVARIANT(GwOleEventArgument(event, 1));
     FirmwareTextsReloadRequest = true;
@@ -182,7 +179,6 @@ int cb_ocx_PlcUpDateProjName(GwCore* widget, GwEvent* event, GwUD) {
         State().ProjectName = name;
         return 1;
     }
-    const WindowCallContext call(widget);
     if (ParaBase* active = call.ActiveBase())
         DeviceFailed(active->WriteValueString(kPlcProjectParameter, dstring(name.c_str())), active);
     return 1;

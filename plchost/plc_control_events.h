@@ -8,6 +8,7 @@
 #include "toolkit/core/gw_event.h"
 
 class GwCore;
+class WindowCallContext;
 
 inline constexpr char kArchiveTitle[] = "Geräteeinstellung wählen";
 inline constexpr char kArchiveFilter[] = "Geräteeinstellung (*.00d)|*.00d";
@@ -22,10 +23,10 @@ inline constexpr int kNoPlcProjectToReadMessage = 120;
 
 int cb_ocx_PlcFileToArchiv(GwCore* widget, GwEvent* event, GwUD userData);
 int cb_ocx_PlcFileFromArchiv(GwCore* widget, GwEvent* event, GwUD userData);
-int cb_ocx_PlcOnCancel(GwCore* widget, GwEvent* event, GwUD userData);
-int cb_ocx_PlcFileFromDevice(GwCore* widget, GwEvent* event, GwUD userData);
-int cb_ocx_PlcFileToDevice(GwCore* widget, GwEvent* event, GwUD userData);
-int cb_ocx_PlcUpDateProjName(GwCore* widget, GwEvent* event, GwUD userData);
+int cb_ocx_PlcOnCancel(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int cb_ocx_PlcFileFromDevice(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int cb_ocx_PlcFileToDevice(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int cb_ocx_PlcUpDateProjName(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The project name the control reported last for an offline save; empty
 // before.
 const std::string& PlcOfflineProjectName();

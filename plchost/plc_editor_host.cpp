@@ -5,6 +5,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/app_files.h"
 #include "app/services/new_program_file.h"
 #include "app/services/services_hooks.h"
@@ -122,8 +123,7 @@ int cb_close_PLCEditor(GwCore*, GwEvent*, GwUD) { return CloseHostWindow() ? 1 :
 // The export lets events run: a window closed, its setup context made again,
 // the devices uncoupled or another device made active meanwhile end the
 // opening before the editor is shown with a program of another world.
-int CB_CallPlcProgrammEditor(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallPlcProgrammEditor(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     PlcHostState& state = State();
     state.SourceFolder = GetUserDataDir();
     state.ProgrammeFile = kPlcInFile;
@@ -214,13 +214,13 @@ void ClosePlcEditorControl() { CloseHostWindow(); }
 const GwFuncDesc* PlcEditorCallbacks() {
     static const GwFuncDesc table[] = {
         {"cb_create_PLCEditor", cb_create_PLCEditor},
-        {"CB_CallPlcProgrammEditor", CB_CallPlcProgrammEditor},
+        {"CB_CallPlcProgrammEditor", WithCallContext<CB_CallPlcProgrammEditor>},
         {"cb_ocx_PlcFileToArchiv", cb_ocx_PlcFileToArchiv},
         {"cb_ocx_PlcFileFromArchiv", cb_ocx_PlcFileFromArchiv},
-        {"cb_ocx_PlcOnCancel", cb_ocx_PlcOnCancel},
-        {"cb_ocx_PlcFileFromDevice", cb_ocx_PlcFileFromDevice},
-        {"cb_ocx_PlcFileToDevice", cb_ocx_PlcFileToDevice},
-        {"cb_ocx_PlcUpDateProjName", cb_ocx_PlcUpDateProjName},
+        {"cb_ocx_PlcOnCancel", WithCallContext<cb_ocx_PlcOnCancel>},
+        {"cb_ocx_PlcFileFromDevice", WithCallContext<cb_ocx_PlcFileFromDevice>},
+        {"cb_ocx_PlcFileToDevice", WithCallContext<cb_ocx_PlcFileToDevice>},
+        {"cb_ocx_PlcUpDateProjName", WithCallContext<cb_ocx_PlcUpDateProjName>},
         {"cb_close_PLCEditor", cb_close_PLCEditor},
         {nullptr, nullptr},
     };

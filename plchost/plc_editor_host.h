@@ -10,6 +10,7 @@
 #include "toolkit/core/gw_func_desc.h"
 
 class GwCore;
+class WindowCallContext;
 
 inline constexpr char kPlcEditorWindow[] = "PlcEditorX";
 inline constexpr char kPlcEditorControl[] = "PlcEditorControl";
@@ -33,7 +34,7 @@ int cb_create_PLCEditor(GwCore* window, GwEvent* event, GwUD userData);
 int cb_close_PLCEditor(GwCore* window, GwEvent* event, GwUD userData);
 // Opens the editor: on a source file chosen by the user (user data "File"),
 // else on the PLC program of the calling window's device.
-int CB_CallPlcProgrammEditor(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CallPlcProgrammEditor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Shows the editor, lists it and opens `file` (a binary programme file or a
 // source file) in it.
 void OpenPlcEditor(const std::string& file, bool binary);

@@ -4,6 +4,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/services/poll_timer.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/window_frame/device_window_frame.h"
@@ -52,8 +53,8 @@ void SetText(GwCore* frame, const char* name, const std::string& text) {
 // A poll timer's tick: nothing without a device object or while the guard
 // refuses; else the timer stops, `work` runs on the window's device, and the
 // timer restarts with the record's interval on every way out.
-int PolledTick(GwCore* widget, const uint32_t (&record)[3], void (*work)(WindowCallContext& call)) {
-    WindowCallContext call(widget);
+int PolledTick(WindowCallContext& call, GwCore* widget, const uint32_t (&record)[3],
+               void (*work)(WindowCallContext& call)) {
     if (!TickMayWork(call, widget)) return 1;
     PollTimer timer{record[0], record[1], record[2], GwRef<>(widget)};
     widget->stop_timer();
@@ -164,30 +165,27 @@ bool StoreEvents(WindowCallContext& call, GwCore* widget, int p) {
     return true;
 }
 
-int TakeEvents(GwCore* widget, GwEvent* event, GwUD userData, int p) {
-    WindowCallContext call(widget);
+int TakeEvents(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData, int p) {
     if (!StoreEvents(call, widget, p)) return 1;
     ShowEvents(call, p);
     // The reads let events run: the take-over is for the window as it was.
     if (!call.Unchanged()) return 1;
-    return CB_DvFctTakeIt(widget, event, userData);
+    return CB_DvFctTakeIt(call, widget, event, userData);
 }
 
-int EventsOK(GwCore* widget, GwEvent* event, GwUD userData, int p) {
-    WindowCallContext call(widget);
+int EventsOK(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData, int p) {
     // A selection that was not stored keeps its window open.
     if (!StoreEvents(call, widget, p)) return 1;
-    return CB_DvFctOK(widget, event, userData);
+    return CB_DvFctOK(call, widget, event, userData);
 }
 
 }  // namespace
 
-int CB_1_PlcActiveStateTimer(GwCore* widget, GwEvent*, GwUD) {
-    return PolledTick(widget, kPlcActivityPollMs, ShowActivity);
+int CB_1_PlcActiveStateTimer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PolledTick(call, widget, kPlcActivityPollMs, ShowActivity);
 }
 
-int CB_DvFctNewPlcTimerObject(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctNewPlcTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() != nullptr && widget->frame() != nullptr) {
         double load = 0.0;
         const DeviceResult<int> read = call.Device().Access(
@@ -196,13 +194,14 @@ int CB_DvFctNewPlcTimerObject(GwCore* widget, GwEvent* event, GwUD userData) {
         if (read.Changed()) return 1;
         if (auto* gauge = widget->frame()->child<GwSlider>("AvrLoad")) gauge->set_value(load);
     }
-    return CB_DvFctTimerObject(widget, event, userData);
+    return CB_DvFctTimerObject(call, widget, event, userData);
 }
 
-int CB_NewPlcErrorDiagnose(GwCore* widget, GwEvent*, GwUD) { return PolledTick(widget, kPlcErrorPollMs, ShowError); }
+int CB_NewPlcErrorDiagnose(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PolledTick(call, widget, kPlcErrorPollMs, ShowError);
+}
 
-int CB_CallPlcWindow(GwCore* widget, GwEvent* event, GwUD) {
-    WindowCallContext call(widget);
+int CB_CallPlcWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
     bool newPlc = false;
     if (call.Setup() != nullptr) {
         const DeviceResult<bool> present =
@@ -210,48 +209,51 @@ int CB_CallPlcWindow(GwCore* widget, GwEvent* event, GwUD) {
         if (present.Changed()) return 1;
         newPlc = *present;
     }
-    return CB_CallDeviceWindow(widget, event, GwUD(newPlc ? kNewPlcMainWindow : kPlcMainWindow));
+    return CB_CallDeviceWindow(call, widget, event, GwUD(newPlc ? kNewPlcMainWindow : kPlcMainWindow));
 }
 
 namespace {
 
 // The reads let events run: the standard show is for the window as it was.
-int ShowEventsThenStandard(GwCore* widget, GwEvent* event, GwUD userData, int p) {
-    WindowCallContext call(widget);
+int ShowEventsThenStandard(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData, int p) {
     ShowEvents(call, p);
     if (!call.Unchanged()) return 1;
-    return CB_DvFctShowStandard(widget, event, userData);
+    return CB_DvFctShowStandard(call, widget, event, userData);
 }
 
 }  // namespace
 
-int CB_NewPLC_ShowEP0_Events(GwCore* widget, GwEvent* event, GwUD userData) {
-    return ShowEventsThenStandard(widget, event, userData, 0);
+int CB_NewPLC_ShowEP0_Events(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    return ShowEventsThenStandard(call, widget, event, userData, 0);
 }
-int CB_NewPLC_ShowEP1_Events(GwCore* widget, GwEvent* event, GwUD userData) {
-    return ShowEventsThenStandard(widget, event, userData, 1);
+int CB_NewPLC_ShowEP1_Events(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    return ShowEventsThenStandard(call, widget, event, userData, 1);
 }
-int CB_NewPlcEP0_TakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
-    return TakeEvents(widget, event, userData, 0);
+int CB_NewPlcEP0_TakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    return TakeEvents(call, widget, event, userData, 0);
 }
-int CB_NewPlcEP1_TakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
-    return TakeEvents(widget, event, userData, 1);
+int CB_NewPlcEP1_TakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    return TakeEvents(call, widget, event, userData, 1);
 }
-int CB_NewPlcEP0_FctOK(GwCore* widget, GwEvent* event, GwUD userData) { return EventsOK(widget, event, userData, 0); }
-int CB_NewPlcEP1_FctOK(GwCore* widget, GwEvent* event, GwUD userData) { return EventsOK(widget, event, userData, 1); }
+int CB_NewPlcEP0_FctOK(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    return EventsOK(call, widget, event, userData, 0);
+}
+int CB_NewPlcEP1_FctOK(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    return EventsOK(call, widget, event, userData, 1);
+}
 
 const GwFuncDesc* PlcStateCallbacks() {
     static const GwFuncDesc table[] = {
-        {"CB_1_PlcActiveStateTimer", CB_1_PlcActiveStateTimer},
-        {"CB_DvFctNewPlcTimerObject", CB_DvFctNewPlcTimerObject},
-        {"CB_NewPlcErrorDiagnose", CB_NewPlcErrorDiagnose},
-        {"CB_CallPlcWindow", CB_CallPlcWindow},
-        {"CB_NewPLC_ShowEP0_Events", CB_NewPLC_ShowEP0_Events},
-        {"CB_NewPLC_ShowEP1_Events", CB_NewPLC_ShowEP1_Events},
-        {"CB_NewPlcEP0_TakeIt", CB_NewPlcEP0_TakeIt},
-        {"CB_NewPlcEP1_TakeIt", CB_NewPlcEP1_TakeIt},
-        {"CB_NewPlcEP0_FctOK", CB_NewPlcEP0_FctOK},
-        {"CB_NewPlcEP1_FctOK", CB_NewPlcEP1_FctOK},
+        {"CB_1_PlcActiveStateTimer", WithCallContext<CB_1_PlcActiveStateTimer>},
+        {"CB_DvFctNewPlcTimerObject", WithCallContext<CB_DvFctNewPlcTimerObject>},
+        {"CB_NewPlcErrorDiagnose", WithCallContext<CB_NewPlcErrorDiagnose>},
+        {"CB_CallPlcWindow", WithCallContext<CB_CallPlcWindow>},
+        {"CB_NewPLC_ShowEP0_Events", WithCallContext<CB_NewPLC_ShowEP0_Events>},
+        {"CB_NewPLC_ShowEP1_Events", WithCallContext<CB_NewPLC_ShowEP1_Events>},
+        {"CB_NewPlcEP0_TakeIt", WithCallContext<CB_NewPlcEP0_TakeIt>},
+        {"CB_NewPlcEP1_TakeIt", WithCallContext<CB_NewPlcEP1_TakeIt>},
+        {"CB_NewPlcEP0_FctOK", WithCallContext<CB_NewPlcEP0_FctOK>},
+        {"CB_NewPlcEP1_FctOK", WithCallContext<CB_NewPlcEP1_FctOK>},
         {nullptr, nullptr},
     };
     return table;

@@ -9,6 +9,7 @@
 #include "toolkit/core/gw_func_desc.h"
 
 class GwCore;
+class WindowCallContext;
 
 inline constexpr int kPlcLoadParameter = 170;
 inline constexpr int kPlcLoadElement = 13;
@@ -28,16 +29,16 @@ inline constexpr char kPlcMainWindow[] = "5_PLC_Main";
 inline constexpr uint32_t kPlcActivityPollMs[3] = {100000, 4000, 1000};
 inline constexpr uint32_t kPlcErrorPollMs[3] = {100000, 2000, 1000};
 
-int CB_1_PlcActiveStateTimer(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DvFctNewPlcTimerObject(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_NewPlcErrorDiagnose(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_CallPlcWindow(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_NewPLC_ShowEP0_Events(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_NewPLC_ShowEP1_Events(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_NewPlcEP0_TakeIt(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_NewPlcEP1_TakeIt(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_NewPlcEP0_FctOK(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_NewPlcEP1_FctOK(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_1_PlcActiveStateTimer(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctNewPlcTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_NewPlcErrorDiagnose(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CallPlcWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_NewPLC_ShowEP0_Events(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_NewPLC_ShowEP1_Events(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_NewPlcEP0_TakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_NewPlcEP1_TakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_NewPlcEP0_FctOK(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_NewPlcEP1_FctOK(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // The callbacks of the PLC state and event windows, bound by name.
 const GwFuncDesc* PlcStateCallbacks();

@@ -12,7 +12,13 @@ to CONVERTED once it is clean. The context's own code (app/main) and the
 one place that defines the old reader are not window folders.
 
 It also checks that no folder of the program carries a setup context in a
-window's untyped user data (the context's slot carries it).
+window's untyped user data (the context's slot carries it), and that window
+code makes no call context of its own: the callback's dispatch makes it
+(WithCallContext, app/main/window_call_dispatch.h) and a helper takes its
+caller's. The few places that run outside any callback's dispatch, or in
+another window's world than their caller's, are listed in MADE_CONTEXTS with
+the reason; a function listed there that makes none any more fails too, so
+the list only shrinks.
 
 Usage: device_door_check.py SOURCE_DIR RESULT_XML
 """
@@ -102,9 +108,74 @@ def slot_findings(root):
     return found
 
 
+# Window code that makes its own call context, by file and function, and why
+# it cannot take one from a dispatch.
+CONTEXT_FOLDERS = ["app", "devicewin", "families", "motor", "paratools", "parameters", "plchost", "scope", "service"]
+CONTEXT_CODE = {os.path.join("app", "main", "window_call_context.h"),
+                os.path.join("app", "main", "window_call_context.cpp"),
+                os.path.join("app", "main", "window_call_dispatch.h")}
+MADE_CONTEXTS = {
+    ("devicewin/control_panels/device_control.cpp", "DeviceControl::ShutDown"):
+        "the panel's shut-down from its destructor: an owner lets the panel go outside any callback",
+    ("devicewin/window_frame/run_mode_window.cpp", "ShowRunModeSelection"):
+        "the setup window a run-mode install leaves the user in: that window's world, not the caller's "
+        "(whose window the install closed)",
+    ("devicewin/window_frame/device_save.cpp", "SaveDeviceData"):
+        "the save of the window that called the run-mode install, in that window's world",
+    ("devicewin/window_frame/device_window_frame.cpp", "ShowChildWidget"):
+        "a toolkit walk step (int (*)(GwCore*, GwUD)) whose data slot carries the frame, not a context",
+    ("devicewin/window_frame/change_callbacks.cpp", "BoundParameter"):
+        "the toolkit walk steps EnableBoundChild/DisableBoundChild, walked with an empty data slot",
+    ("plchost/plc_editor_host.cpp", "UpdatePlcEditorOnline"):
+        "the active device's follower: the application object runs it when the active device changes, "
+        "not a window's dispatch",
+    ("parameters/datasetcopy/copy_to_device.cpp", "WriteFileDataSetToDevice"):
+        "the copy runs in the parent window's world once the copy window has gone",
+}
+CONTEXT_MADE = re.compile(r"\bWindowCallContext\s+\w+\s*[({]|\bWindowCallContext\s*[({]|<WindowCallContext>")
+FUNCTION_HEAD = re.compile(r"^[A-Za-z][^;{}()]*?\b((?:\w+::)?~?\w+)\s*\(")
+
+
+def made_contexts(root):
+    """(file, function, line) of each call context window code makes."""
+    found = []
+    for folder in CONTEXT_FOLDERS:
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, folder)):
+            dirnames[:] = sorted(d for d in dirnames if d not in SKIPPED_DIRS)
+            for name in sorted(filenames):
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(dirpath, name)
+                rel = os.path.relpath(path, root)
+                if rel in CONTEXT_CODE:
+                    continue
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    lines = strip_comments(f.read()).split("\n")
+                function = "?"
+                for number, line in enumerate(lines, 1):
+                    head = FUNCTION_HEAD.match(line)
+                    if head and not line.startswith(("return", "namespace", "using", "template", "#")):
+                        function = head.group(1)
+                    if CONTEXT_MADE.search(line) and "WindowCallContext&" not in line:
+                        found.append((rel.replace(os.sep, "/"), function, number))
+    return found
+
+
+def context_problem(root):
+    found = made_contexts(root)
+    problems = [f"{rel}:{number}: {function} makes a call context; take the dispatch's or the caller's"
+                for rel, function, number in found if (rel, function) not in MADE_CONTEXTS]
+    listed = {(rel, function) for rel, function, _ in found}
+    problems += [f"{rel}: {function} is listed as making a call context but makes none; drop it from the list"
+                 for rel, function in MADE_CONTEXTS if (rel, function) not in listed]
+    print(f"call contexts made outside the dispatch: {len(found)} ({len(MADE_CONTEXTS)} listed)")
+    return "\n".join(problems) if problems else None
+
+
 def main():
     root, result = sys.argv[1], sys.argv[2]
     cases = []
+    cases.append(("call context from the dispatch", context_problem(root)))
     slot = slot_findings(root)
     cases.append(("setup context slot", "setup context carried in untyped user data:\n" + "\n".join(slot) if slot else None))
     for folder in WINDOW_FOLDERS:

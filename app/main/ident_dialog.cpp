@@ -57,8 +57,7 @@ void RefusedEntry(GwCore* dialog, int reason, uint16_t selected) {
 
 // The codes are read from the device, which lets events run: a dialog
 // closed meanwhile is not filled.
-int Ident_Show(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int Ident_Show(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     SetSelectedUserLevel(GetUserLevel());
     if (Main::OnlineDevicePresent()) ReadAccessCodes();
     if (!call.WindowOpen()) return 1;
@@ -94,8 +93,7 @@ int Ident_SetEbene(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_IdentOk(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_IdentOk(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     GwCore* dialog = call.Window();
     const uint16_t selected = GetSelectedUserLevel();
     SetUserLevel(1);

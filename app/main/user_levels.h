@@ -10,6 +10,7 @@
 #include "toolkit/core/gw_event.h"
 
 class ParaBase;
+class WindowCallContext;
 
 // Accepted for every level.
 inline constexpr uint32_t kMasterAccessCode = 48302;
@@ -50,9 +51,9 @@ void SetHandModeEnabled(bool on);
 void SetSelectedUserLevel(uint16_t level);
 
 // The identification dialog.
-int Ident_Show(GwCore* widget, GwEvent* event, GwUD userData);
+int Ident_Show(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int Ident_SetEbene(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_IdentOk(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_IdentOk(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ShowIdent(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SetPassword(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_EnableGlobalHandMode(GwCore* widget, GwEvent* event, GwUD userData);

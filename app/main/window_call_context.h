@@ -15,12 +15,13 @@
 //
 // How window code uses it (the one door to a window's device):
 //
-// 1. A callback makes the context once, first thing; a helper never makes
-//    one, it takes its caller's by reference (`WindowCallContext& call`), so
-//    the baseline of "unchanged" is the callback's start:
+// 1. The callback's dispatch makes the context once, at the start of the
+//    call, and passes it in (WithCallContext, app/main/window_call_dispatch.h:
+//    the table entry, binding or direct call goes through it); a helper never
+//    makes one, it takes its caller's by reference (`WindowCallContext&
+//    call`), so the baseline of "unchanged" is the callback's start:
 //
-//     int CB_Example(GwCore* widget, GwEvent*, GwUD) {
-//         WindowCallContext call(widget);
+//     int CB_Example(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
 //         WindowDevice device = call.Device();
 //         if (!device.Present()) return 1;           // no device, or changed
 //

@@ -221,8 +221,7 @@ bool CopiesThroughScriptWindow(int family) { return family == 3 || (family >= 5 
 
 }  // namespace
 
-int CB_CopyFileData2Device(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     Main* main = ActiveMain();
     GwCore* frame = FrameOf(widget);
     if (main == nullptr || !CloseDeviceControlForCopy(call, frame)) return 1;
@@ -241,8 +240,7 @@ int CB_CopyFileData2Device(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB_CopyDevice2File(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     Main* main = ActiveMain();
     if (main == nullptr || !CloseDeviceControlForCopy(call, FrameOf(widget))) return 1;
     const int family = main->GetActiveDeviceFamily();
@@ -335,8 +333,7 @@ int CB_NewParameterArchiv(GwCore*, GwEvent*, GwUD) {
 // The reset waits (the progress runs events each second): a device
 // uncoupled or another made active meanwhile is neither read nor reported
 // on afterwards.
-int CB_ResetDeviceParaSet(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     GwCore* parent = FrameOf(widget);
     if (main != nullptr && main->HasOnlineDevice()) {

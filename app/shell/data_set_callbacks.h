@@ -9,6 +9,7 @@
 
 class GwCore;
 class ParaBase;
+class WindowCallContext;
 
 inline constexpr char kPrintWizardWindow[] = "PrintPara0";
 inline constexpr char kPartialBaseWindow[] = "ChooseUsedPara";
@@ -29,8 +30,8 @@ void CopyDevice2File();
 // then for family 4 the copy windows of its file set, for families 3, 5, 6
 // and 7 the script-window copy, for any other family the plain copy above.
 // The copy into the device refuses a running device (info 110). Return 1.
-int CB_CopyFileData2Device(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_CopyDevice2File(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // The print wizard for a chosen file, loaded into the program's print base.
 int CB_PrintParaFile(GwCore* widget, GwEvent* event, GwUD userData);
@@ -44,7 +45,7 @@ int CB_MakeParcialBase(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_NewParameterArchiv(GwCore* widget, GwEvent* event, GwUD userData);
 // Factory reset of the active device's parameter set, then the signature
 // check.
-int CB_ResetDeviceParaSet(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // Reset code and wait in seconds of a device family.
 struct ResetStep {

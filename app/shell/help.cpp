@@ -100,8 +100,7 @@ int CBHelpButton(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CBDeviceHelp(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CBDeviceHelp(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     const DeviceResult<double> typeNumber = call.Device().ReadDouble(kDeviceCodeParameter);
     if (!typeNumber.Ok()) return 1;

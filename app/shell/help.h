@@ -8,6 +8,7 @@
 #include "toolkit/core/gw_event.h"
 
 class GwCore;
+class WindowCallContext;
 
 // The general manual and the device manuals' name pattern.
 inline constexpr char kGeneralManualName[] = "rk_help";
@@ -22,7 +23,7 @@ int CBHelpButton(GwCore* widget, GwEvent* event, GwUD userData);
 // The manual of the device behind a setup window: parameter 91 read by the
 // frame's setup context (from the device when its base is online); a failed
 // read opens nothing.
-int CBDeviceHelp(GwCore* widget, GwEvent* event, GwUD userData);
+int CBDeviceHelp(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Bindings that do nothing. Return 0.
 int CB_NoHelp(GwCore* widget, GwEvent* event, GwUD userData);
 int CBSetCursor(GwCore* widget, GwEvent* event, GwUD userData);

@@ -55,8 +55,7 @@ std::string OutputPath(Main& main, const std::string& modeName) {
 // each activity text): a device uncoupled, another made active or the setup
 // context made again meanwhile ends the run before anything more is written
 // or read into a file.
-int CB_GenerateRunModeParaSets(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget, WindowCallContext::ActiveDevicesSetup{});
+int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     if (main == nullptr || !main->HasOnlineDevice()) return 1;
     DeviceSetupContext* context = call.Setup();

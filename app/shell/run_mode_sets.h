@@ -9,10 +9,11 @@
 #include "toolkit/core/gw_event.h"
 
 class GwCore;
+class WindowCallContext;
 
 // The question before the run, with its line breaks.
 inline constexpr char kRunModeSetsQuestion[] =
     "Nacheinander werden alle verfügbaren Betriebsarten des Gerätes installiert und in \"UserData\" "
     "gespeichert.\nDie Verarbeitung kann nicht unterbrochen werden.\n\nMöchten Sie fortfahren?";
 
-int CB_GenerateRunModeParaSets(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -284,8 +284,7 @@ std::string TitleForFile(const std::string& title, const std::string& path) {
     return head + " [" + path + "]";
 }
 
-int CB_4_CallPosTabFileEditor(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_4_CallPosTabFileEditor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;

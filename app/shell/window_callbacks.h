@@ -12,6 +12,7 @@
 #include "toolkit/core/gw_event.h"
 
 class GwCore;
+class WindowCallContext;
 
 // Window names (the bus monitor's comes with the monitor).
 inline constexpr char kParameterEditorWindow[] = "ParameterEditor";
@@ -58,7 +59,7 @@ int CallPosTabEditor(GwCore* widget, GwEvent* event, GwUD userData);
 // The position-table editor of a Ruvex setup window: online that of the
 // active device (CallPosTabEditor's result); for a parameter file the editor
 // modal on the position-table file beside it (".01d"), listed offline.
-int CB_4_CallPosTabFileEditor(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_CallPosTabFileEditor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // A window title for a file: the title up to its first '[' without the
 // character before the bracket (a title beginning with '[' keeps all of
 // nothing), then " [", the path and "]".

@@ -173,8 +173,6 @@ private:
 
 class Marlo_Control : public DeviceControl {
 public:
-    // Without a caller's call the panel takes the active device as it is.
-    Marlo_Control();
     explicit Marlo_Control(WindowCallContext& call);
     ~Marlo_Control() override;
     bool SetCtrlType(uint8_t type) override;
@@ -211,7 +209,6 @@ private:
 
 class Ruvex_Control : public Marlo_Control {
 public:
-    Ruvex_Control();
     explicit Ruvex_Control(WindowCallContext& call);
     ~Ruvex_Control() override;
     bool SetCtrlType(uint8_t type) override;
@@ -246,7 +243,6 @@ private:
 
 class Pesco_Control : public Marlo_Control {
 public:
-    Pesco_Control();
     explicit Pesco_Control(WindowCallContext& call);
     ~Pesco_Control() override;
     bool SetCtrlType(uint8_t type) override;

@@ -317,8 +317,7 @@ int CTRL_CloseControl(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CTRL_DestroyControl(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget, WindowCallContext::ActiveDevicesSetup{});
+int CTRL_DestroyControl(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ManualControlState& state = State();
     GwCore* window = state.Window.get() != nullptr ? state.Window.get() : widget;
     // A window that went before it was shown still holds its panel.
@@ -335,8 +334,7 @@ int CTRL_DestroyControl(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CTRL_TimerUpdateKeys(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CTRL_TimerUpdateKeys(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ManualControlState& state = State();
     state.SliderThrottle = true;
     if (!BeginTick(call, widget, state)) return 1;
@@ -373,8 +371,7 @@ int CTRL_TimerUpdateKeys(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CTRL_TimerUpdateActVal(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int CTRL_TimerUpdateActVal(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ManualControlState& state = State();
     if (!BeginTick(call, widget, state)) return 1;
     const std::shared_ptr<DeviceControl> panel = state.Panel;
@@ -457,10 +454,9 @@ int CTRL_ErrorReset(GwCore*, GwEvent*, GwUD) {
     return RunOnPanel([](DeviceControl& panel) { panel.ErrorReset(); });
 }
 
-int CB_CallDeviceControl(GwCore* widget, GwEvent*, GwUD) {
+int CB_CallDeviceControl(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     // The take-over works on the active device: its setup context made
     // again meanwhile stops it as well.
-    WindowCallContext call(widget, WindowCallContext::ActiveDevicesSetup{});
     WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(kDeviceControlWindow)) {
         windows.Activate(listed);

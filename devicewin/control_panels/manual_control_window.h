@@ -13,6 +13,7 @@ class DeviceControl;
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 // The poll record of both timers: maximum, interval at 9600 baud, minimum (ms).
 inline constexpr uint32_t kManualControlPollMaximumMs = 100000;
@@ -27,9 +28,9 @@ inline constexpr uint64_t kManualControlStartWaitMs = 1000;
 int CTRL_CreateControl(GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_ShowControl(GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_CloseControl(GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_DestroyControl(GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_TimerUpdateKeys(GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_TimerUpdateActVal(GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_DestroyControl(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_TimerUpdateKeys(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_TimerUpdateActVal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_SetCtrlType(GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_SetRefVal(GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_SetRefValSlider(GwCore* widget, GwEvent* event, GwUD userData);
@@ -43,4 +44,4 @@ int CTRL_ErrorReset(GwCore* widget, GwEvent* event, GwUD userData);
 // The main window's command: raises a listed "DeviceControl"; else, after
 // the manual-mode risk note, takes the active drive over with its family's
 // panel and opens the window on it. Returns 1.
-int CB_CallDeviceControl(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CallDeviceControl(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

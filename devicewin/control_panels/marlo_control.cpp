@@ -57,11 +57,6 @@ constexpr int kActual = 400;
 
 Marlo_Control::Marlo_Control(bool) {}
 
-Marlo_Control::Marlo_Control() {
-    WindowCallContext call(nullptr, WindowCallContext::ActiveDevicesSetup{});
-    OpenOn(call);
-}
-
 Marlo_Control::Marlo_Control(WindowCallContext& call) { OpenOn(call); }
 
 void Marlo_Control::OpenOn(WindowCallContext& call) {

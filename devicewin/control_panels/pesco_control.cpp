@@ -52,11 +52,6 @@ constexpr ControlKeys kPescoKeys[9] = {
 
 }  // namespace
 
-Pesco_Control::Pesco_Control() : Marlo_Control(true) {
-    WindowCallContext call(nullptr, WindowCallContext::ActiveDevicesSetup{});
-    OpenOn(call);
-}
-
 Pesco_Control::Pesco_Control(WindowCallContext& call) : Marlo_Control(true) { OpenOn(call); }
 
 void Pesco_Control::OpenOn(WindowCallContext& call) {

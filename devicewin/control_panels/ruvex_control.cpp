@@ -70,11 +70,6 @@ platform::ResetHook ruvexStateReset([] { State() = {}; });
 
 int RuvexControlVariantForTesting() { return State().Variant; }
 
-Ruvex_Control::Ruvex_Control() : Marlo_Control(true) {
-    WindowCallContext call(nullptr, WindowCallContext::ActiveDevicesSetup{});
-    OpenOn(call);
-}
-
 Ruvex_Control::Ruvex_Control(WindowCallContext& call) : Marlo_Control(true) { OpenOn(call); }
 
 void Ruvex_Control::OpenOn(WindowCallContext& call) {

@@ -81,8 +81,7 @@ void CheckChild(ParaBase* base, GwCore* child) {
 
 }  // namespace
 
-int CB_CheckParaID(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_CheckParaID(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     CheckWalk walk{&call, widget->frame()};
     widget->walk_through_children(CheckParaIdChild, GwUD(static_cast<void*>(&walk)));
@@ -97,16 +96,14 @@ int CheckParaIdChild(GwCore* child, GwUD walkData) {
     return checked.Changed() ? 0 : 1;
 }
 
-int CB_DisableIfOffline(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_DisableIfOffline(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     bool enabled = IsOnlineBase(call);
     if (!widget->aux_text().empty()) enabled = enabled && GetUserLevel() >= LeadingNumber(widget->aux_text());
     widget->set_sensitive(enabled);
     return 1;
 }
 
-int CB_DisableIfOfflineAndCheckGlobalManualMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_DisableIfOfflineAndCheckGlobalManualMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     const bool serial = main != nullptr && main->GetActiveBus() != nullptr &&
                         main->GetActiveBus() == static_cast<DataBus*>(main->GetSerialBus());

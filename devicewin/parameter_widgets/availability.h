@@ -7,11 +7,12 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 // Walks the widgets below the calling one with CheckParaIdChild. Returns 1.
-int CB_CheckParaID(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CheckParaID(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The rules for one child of the walk's frame, through the device of the
 // walk's call context (the walk's user data, made by CB_CheckParaID).
 int CheckParaIdChild(GwCore* child, GwUD walkData);
-int CB_DisableIfOffline(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DisableIfOfflineAndCheckGlobalManualMode(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DisableIfOffline(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DisableIfOfflineAndCheckGlobalManualMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -102,8 +102,7 @@ bool ParseBitTarget(ParaBase& device, const std::string& text, int* n, int* elem
     return true;
 }
 
-int CB_CallOtherBitEditWindow(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallOtherBitEditWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();

@@ -14,6 +14,7 @@ class ParaBase;
 class WindowSurroundings;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 inline constexpr char kBitEditStem[] = "5_BitEdit_";
 inline constexpr char kBitStateStem[] = "5_BitState_";
@@ -42,4 +43,4 @@ bool ParseBitTarget(ParaBase& base, const std::string& text, int* n, int* elemen
 
 // Opens the edit window of the user data's target beside the caller's
 // window, which is then hidden and destroyed. 0 after opening, else 1.
-int CB_CallOtherBitEditWindow(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CallOtherBitEditWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -5,6 +5,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/user_level.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/window_frame/change_callbacks.h"
@@ -135,57 +136,50 @@ int ShowIf(WindowCallContext& call, GwCore* widget, const GwUD& userData) {
 
 }  // namespace
 
-int CB_ShowIf(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_ShowIf(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     return ShowIf(call, widget, userData);
 }
 
-int CB_ShowIfViaTimer(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_ShowIfViaTimer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     Main* main = call.GetMain();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     return ShowIf(call, widget, userData);
 }
 
-int CB_EnableIf(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_EnableIf(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     const DeviceResult<bool> holds = EvaluateCondition(call, userData.string());
     if (holds.Changed()) return 1;
     widget->set_sensitive(*holds);
     return 1;
 }
 
-int CB_ComboBoxEnableOtherObjectIf(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_ComboBoxEnableOtherObjectIf(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget->aux_text().empty()) return 1;
     if (GwCore* target = widget->frame_child(widget->aux_text())) {
-        WindowCallContext call(widget);
         const DeviceResult<bool> holds = EvaluateSelectionCondition(call, widget, userData.string());
         if (holds.Changed()) return 1;
         target->set_sensitive(*holds);
     }
-    return CB_DvFctParaChange(widget, event, GwUD());
+    return CB_DvFctParaChange(call, widget, event, GwUD());
 }
 
-int CB_ShowIfParaAvailable(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_ShowIfParaAvailable(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     bool available = false;
     if (Available(call, userData, &available)) widget->set_considered(available);
     return 1;
 }
 
-int CB_HideIfParaAvailable(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_HideIfParaAvailable(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     bool available = false;
     if (Available(call, userData, &available)) widget->set_considered(!available);
     return 1;
 }
 
 int CB_HideIfNotParaAvailable(GwCore* widget, GwEvent* event, GwUD userData) {
-    return CB_ShowIfParaAvailable(widget, event, userData);
+    return WithCallContext<CB_ShowIfParaAvailable>(widget, event, userData);
 }
 
-int CB_DisableIfNotParaAvailable(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DisableIfNotParaAvailable(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     bool available = false;
     if (Available(call, userData, &available)) widget->set_sensitive(available);
     return 1;

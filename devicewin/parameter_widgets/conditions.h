@@ -22,18 +22,18 @@ DeviceResult<bool> EvaluateCondition(WindowCallContext& call, const std::string&
 // "<op> <literal>" over the value the combo box or list selects.
 DeviceResult<bool> EvaluateSelectionCondition(WindowCallContext& call, GwCore* widget, const std::string& condition);
 
-int CB_ShowIf(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowIf(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // As CB_ShowIf while the timer guard lets the widget's timer work.
-int CB_ShowIfViaTimer(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_EnableIf(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowIfViaTimer(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_EnableIf(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Enables the window's child named by the combo's aux text while the
 // selection condition holds, then the parameter-change callback, whose
 // result it gives.
-int CB_ComboBoxEnableOtherObjectIf(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ShowIfParaAvailable(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_HideIfParaAvailable(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ComboBoxEnableOtherObjectIf(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowIfParaAvailable(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_HideIfParaAvailable(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_HideIfNotParaAvailable(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DisableIfNotParaAvailable(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DisableIfNotParaAvailable(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Shown and enabled at a user level of at least the user data's number.
 int CB_ShowIfUserLevelEGT(GwCore* widget, GwEvent* event, GwUD userData);
 // "<page> <level>": the tab page is in the tab set exactly from that level.

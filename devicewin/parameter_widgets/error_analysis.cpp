@@ -39,8 +39,7 @@ ErrorWord ReadErrorWord(ParaBase& base, int n) {
 
 }  // namespace
 
-int CB_CallErrorAnalyse(GwCore* button, GwEvent*, GwUD userData) {
-    WindowCallContext call(button);
+int CB_CallErrorAnalyse(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userData) {
     const int n = LeadingNumber(button->name());
     DeviceSetupContext* context = call.Setup();
     if (userData.string().empty() || context == nullptr) return 1;

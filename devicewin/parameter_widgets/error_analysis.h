@@ -6,5 +6,6 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
-int CB_CallErrorAnalyse(GwCore* button, GwEvent* event, GwUD userData);
+int CB_CallErrorAnalyse(WindowCallContext& call, GwCore* button, GwEvent* event, GwUD userData);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
@@ -31,8 +32,7 @@ std::string WithoutTrailingBlanks(std::string text) {
 
 }  // namespace
 
-int CB_DvFctShowIO(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctShowIO(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     // The mode checks may ask the device.
@@ -42,11 +42,10 @@ int CB_DvFctShowIO(GwCore* widget, GwEvent* event, GwUD userData) {
     const DeviceResult<bool> noQuarn = call.Checked([&context] { return context->CheckModeSelectionAlt(); });
     if (noQuarn.Changed()) return 1;
     ShowFrameChild(widget, "NoQuarn", *noQuarn);
-    return CB_DvFctShowStandard(widget, event, userData);
+    return CB_DvFctShowStandard(call, widget, event, userData);
 }
 
-int CB_DvFctShowBusSystem(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctShowBusSystem(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     double slot1 = 0.0;
@@ -70,11 +69,10 @@ int CB_DvFctShowBusSystem(GwCore* widget, GwEvent* event, GwUD userData) {
     ShowFrameChild(widget, "NoCANtarn", !fitted(kModuleCanTarn));
     ShowFrameChild(widget, "NoCANopen", !fitted(kModuleCanOpen));
     ShowFrameChild(widget, "NoProfibus", !fitted(kModuleProfibus));
-    return CB_DvFctShowStandard(widget, event, userData);
+    return CB_DvFctShowStandard(call, widget, event, userData);
 }
 
-int CB_ShowUnit(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_ShowUnit(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr || widget->name().empty()) return 1;
     const int n = LeadingNumber(widget->name());
     const DeviceResult<std::string> unit =
@@ -84,8 +82,7 @@ int CB_ShowUnit(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_ShowUnitSuffix(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_ShowUnitSuffix(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* edit = dynamic_cast<GwEdit*>(widget);
     if (call.Setup() == nullptr || edit == nullptr || !widget->is_class(GwFORMATEDIT_CLASS) || widget->name().empty())
         return 1;
@@ -106,9 +103,8 @@ int CB_BrandIO(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_CallDravoDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_CallDravoDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     {
-        WindowCallContext call(widget);
         if (call.Setup() == nullptr) return 1;
         const DeviceResult<bool> keypad = call.Device().Access([](ParaBase& base) {
             return base.IsPresent(kKeypadNameParameter) &&
@@ -123,12 +119,10 @@ int CB_CallDravoDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
             return 1;
         }
     }
-    // The device window callback makes its own context.
-    return CB_CallDeviceWindow(widget, event, userData);
+    return CB_CallDeviceWindow(call, widget, event, userData);
 }
 
-int CB_SetBitInfoTippText(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_SetBitInfoTippText(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr || widget->parent() == nullptr) return 1;
     const DeviceResult<bool> shown = call.Device().Access([widget](ParaBase& base) {
         const std::string& parentName = widget->parent()->name();
@@ -141,8 +135,7 @@ int CB_SetBitInfoTippText(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_CallBitState(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallBitState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     int n = 0;

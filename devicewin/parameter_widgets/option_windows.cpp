@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/widget_binding/widget_name.h"
@@ -106,15 +107,13 @@ void SetOptionStateIn(WindowCallContext& call, GwCore* button, const GwUD& userD
 
 }  // namespace
 
-int SetOptionState(GwCore* button, GwEvent*, GwUD userData) {
-    WindowCallContext call(button);
+int SetOptionState(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userData) {
     SetOptionStateIn(call, button, userData);
     return 1;
 }
 
-int CB_DvFctParaChanged_SetOptionState(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_DvFctParaChanged_SetOptionState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     {
-        WindowCallContext call(widget);
         if (call.Setup() != nullptr) {
             const DeviceResult<int> n = call.Device().Access([widget](ParaBase& base) {
                 const int number = ParameterFromWidgetName(&base, widget->name());
@@ -127,12 +126,10 @@ int CB_DvFctParaChanged_SetOptionState(GwCore* widget, GwEvent* event, GwUD user
             }
         }
     }
-    // The parameter-change callback makes its own context.
-    return CB_DvFctParaChange(widget, event, userData);
+    return CB_DvFctParaChange(call, widget, event, userData);
 }
 
-int CB_CallOption(GwCore* button, GwEvent*, GwUD userData) {
-    WindowCallContext call(button);
+int CB_CallOption(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userData) {
     OptionChoice choice;
     if (button == nullptr || !ChoiceOf(call, button, userData, &choice)) return 1;
     std::string name = IndexEntryFor(call, button, choice);

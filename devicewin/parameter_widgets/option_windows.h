@@ -9,12 +9,13 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 // Makes the option button active or inactive (shown or hidden when its aux
 // text is "hide", else enabled or disabled). Loads no window to find out.
-int SetOptionState(GwCore* button, GwEvent* event, GwUD userData);
+int SetOptionState(WindowCallContext& call, GwCore* button, GwEvent* event, GwUD userData);
 // On the combo's change: re-evaluates the button of the same number, then
 // marks the change.
-int CB_DvFctParaChanged_SetOptionState(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctParaChanged_SetOptionState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Opens the option window of the selected value, always fresh.
-int CB_CallOption(GwCore* button, GwEvent* event, GwUD userData);
+int CB_CallOption(WindowCallContext& call, GwCore* button, GwEvent* event, GwUD userData);

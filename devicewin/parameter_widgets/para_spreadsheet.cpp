@@ -92,8 +92,7 @@ void SetColumnAccess(GwSpreadSheet* sheet, int column, bool on) {
 
 }  // namespace
 
-int CB_CreatParaSpreadSheet(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CreatParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
     if (sheet == nullptr || call.Setup() == nullptr) return 1;
     const int k = LeadingNumber(userData.string());
@@ -106,8 +105,7 @@ int CB_CreatParaSpreadSheet(GwCore* widget, GwEvent*, GwUD userData) {
     return 1;
 }
 
-int CB_ShowParaSpreadSheet(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_ShowParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
     if (sheet == nullptr || event == nullptr || event->type != GwCB_USER) return 1;
     DeviceSetupContext* context = call.Setup();
@@ -187,8 +185,7 @@ int CB_ShowParaSpreadSheet(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB_SetParaValue(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_SetParaValue(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     const int n = LeadingNumber(widget->name());
     if (n == 0) return 1;

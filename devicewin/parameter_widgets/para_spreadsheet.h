@@ -9,10 +9,11 @@ class GwCore;
 class GwSpreadSheet;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
-int CB_CreatParaSpreadSheet(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ShowParaSpreadSheet(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_SetParaValue(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CreatParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_SetParaValue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ResizeSpreadSheet(GwCore* widget, GwEvent* event, GwUD userData);
 // The column takes the width the other columns leave (less 18 pixels for
 // the frame), when that is more than 1.

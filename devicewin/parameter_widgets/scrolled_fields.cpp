@@ -31,8 +31,7 @@ void ForEachInRow(GwCore* row, const Visit& visit) {
 
 }  // namespace
 
-int CB_ShowScrolledFieldPara(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_ShowScrolledFieldPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     auto* field = dynamic_cast<GwScrolledContainer*>(widget);
     if (field == nullptr || call.Setup() == nullptr) return 1;
     const std::string& text = userData.string();
@@ -45,8 +44,7 @@ int CB_ShowScrolledFieldPara(GwCore* widget, GwEvent*, GwUD userData) {
     return 1;
 }
 
-int CB_HandleScrolledFieldPara(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_HandleScrolledFieldPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     if (dynamic_cast<GwScrolledContainer*>(widget) == nullptr || call.Setup() == nullptr) return 1;
     const GwRef<> scrolled(widget);
     // An edit in progress is finished before its row is bound elsewhere;

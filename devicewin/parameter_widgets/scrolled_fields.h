@@ -14,12 +14,12 @@ inline constexpr char kRowIndexName[] = "Index";
 
 // User data "n,offset": the container's item count becomes the element
 // count of the array n minus the offset (0 when absent). Returns 1.
-int CB_ShowScrolledFieldPara(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowScrolledFieldPara(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The container's scroll binding, user data an offset: stores the changed
 // widgets of the visible rows, then binds row i to element (first visible
 // item + offset + i) and redraws the rows. 0 when a row is missing (the rows
 // before it are bound already), else 1.
-int CB_HandleScrolledFieldPara(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_HandleScrolledFieldPara(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Renames a bound widget with an element index to "_PN_<n>[<element>]", n
 // the parameter it binds now ("_PN_x" offsets added), looked up through the
 // caller's device. Nothing without a context, once the world changed, for an

@@ -57,8 +57,7 @@ LedRead ReadLedValue(const LedWalk& walk, GwPicture* led, int n, int k, double* 
     return LedRead::kFailed;
 }
 
-int WalkBelow(GwCore* widget, int (*step)(GwCore*, GwUD)) {
-    WindowCallContext call(widget);
+int WalkBelow(WindowCallContext& call, GwCore* widget, int (*step)(GwCore*, GwUD)) {
     if (call.Setup() == nullptr) return 1;
     LedWalk walk{&call, widget->frame()};
     widget->walk_through_children(step, GwUD(static_cast<void*>(&walk)));
@@ -67,9 +66,13 @@ int WalkBelow(GwCore* widget, int (*step)(GwCore*, GwUD)) {
 
 }  // namespace
 
-int CB_Timer_ShowLED(GwCore* widget, GwEvent*, GwUD) { return WalkBelow(widget, ShowLedChild); }
+int CB_Timer_ShowLED(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return WalkBelow(call, widget, ShowLedChild);
+}
 
-int CB_Timer_ShowLED_Extended(GwCore* widget, GwEvent*, GwUD) { return WalkBelow(widget, ShowLedExtendedChild); }
+int CB_Timer_ShowLED_Extended(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return WalkBelow(call, widget, ShowLedExtendedChild);
+}
 
 int ShowLedChild(GwCore* child, GwUD walkData) {
     const LedWalk& walk = *static_cast<const LedWalk*>(walkData.pointer());

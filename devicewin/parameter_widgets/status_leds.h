@@ -20,10 +20,10 @@ struct LedWalk {
 };
 
 // "n=v;n=v...": "LED_OFF" while every pair holds, else "LED_ON".
-int CB_Timer_ShowLED(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_Timer_ShowLED(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // A step of the walk; walkData points to the LedWalk.
 int ShowLedChild(GwCore* child, GwUD walkData);
 // Mode 'S' or 'H', then "n[i]=v" pairs joined by '&' or '|' from left to
 // right; 'S' lights while the condition holds, 'H' while it does not.
-int CB_Timer_ShowLED_Extended(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_Timer_ShowLED_Extended(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int ShowLedExtendedChild(GwCore* child, GwUD walkData);

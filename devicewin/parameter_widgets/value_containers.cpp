@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/window_frame/change_callbacks.h"
@@ -97,8 +98,7 @@ void ShowContainer(GwCore* container, bool shown) {
 
 }  // namespace
 
-int CB_DvFctShowToggleContainer(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctShowToggleContainer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     Bound<GwRadioGroup> group = BoundWidget<GwRadioGroup>(call, widget);
     if (!group || userData.string().empty()) return 1;
     WindowDevice device = call.Device();
@@ -114,8 +114,7 @@ int CB_DvFctShowToggleContainer(GwCore* widget, GwEvent*, GwUD userData) {
     return 1;
 }
 
-int CB_DvFctShowSwitch(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctShowSwitch(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     Bound<GwToggle> box = BoundWidget<GwToggle>(call, widget);
     if (!box || userData.string().empty()) return 1;
     WindowDevice device = call.Device();
@@ -171,13 +170,13 @@ void ShowComboboxPicture(WindowCallContext& call, GwCore* widget, const GwUD& us
     picture->show();
 }
 
-// The parameter-change callback (a write: a wait, with a context of its
-// own), then the container of the selected value; false once the world
+// The parameter-change callback (a write: a wait) within the caller's
+// context, then the container of the selected value; false once the world
 // changed.
 bool ParaChangeComboboxContainer(WindowCallContext& call, GwCore* widget, GwEvent* event, const GwUD& userData) {
     Bound<GwCombo> combo = BoundWidget<GwCombo>(call, widget);
     if (!combo) return call.Unchanged();
-    CB_DvFctParaChange(widget, event, userData);
+    CB_DvFctParaChange(call, widget, event, userData);
     return !call.Device()
                 .Access([&](ParaBase& base) {
                     int minimum = 0;
@@ -190,32 +189,28 @@ bool ParaChangeComboboxContainer(WindowCallContext& call, GwCore* widget, GwEven
 
 }  // namespace
 
-int CB_DvFctShowComboboxContainer(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_DvFctShowComboboxContainer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     static_cast<void>(ShowComboboxContainer(call, widget));
     return 1;
 }
 
-int CB_DvFctParaChangeComboboxContainer(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctParaChangeComboboxContainer(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     static_cast<void>(ParaChangeComboboxContainer(call, widget, event, userData));
     return 1;
 }
 
-int CB_DvFctShowComboboxPicture(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctShowComboboxPicture(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     ShowComboboxPicture(call, widget, userData);
     return 1;
 }
 
-int CB_DvFctShowComboboxContainerAndPicture(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctShowComboboxContainerAndPicture(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     if (ShowComboboxContainer(call, widget)) ShowComboboxPicture(call, widget, userData);
     return 1;
 }
 
-int CB_DvFctParaChangeComboboxContainerAndPicture(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctParaChangeComboboxContainerAndPicture(WindowCallContext& call, GwCore* widget, GwEvent* event,
+                                                  GwUD userData) {
     if (!ParaChangeComboboxContainer(call, widget, event, userData)) return 1;
-    return CB_DvFctParaChange(widget, event, userData);
+    return CB_DvFctParaChange(call, widget, event, userData);
 }

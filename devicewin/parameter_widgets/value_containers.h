@@ -7,11 +7,13 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
-int CB_DvFctShowToggleContainer(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DvFctShowSwitch(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DvFctShowComboboxContainer(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DvFctParaChangeComboboxContainer(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DvFctShowComboboxPicture(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DvFctShowComboboxContainerAndPicture(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DvFctParaChangeComboboxContainerAndPicture(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctShowToggleContainer(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctShowSwitch(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctShowComboboxContainer(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctParaChangeComboboxContainer(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctShowComboboxPicture(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctShowComboboxContainerAndPicture(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctParaChangeComboboxContainerAndPicture(WindowCallContext& call, GwCore* widget, GwEvent* event,
+                                                  GwUD userData);

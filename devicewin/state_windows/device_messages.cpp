@@ -127,8 +127,7 @@ GwCore* LogOf(GwCore* widget) { return widget != nullptr ? widget->frame_child(k
 
 }  // namespace
 
-int DMSG_Show(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int DMSG_Show(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     DeviceMessagesState& state = TheDeviceMessagesState();
     state.Messages.reset();
     Main* main = call.GetMain();
@@ -151,8 +150,7 @@ int DMSG_Hide(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int DMSG_Timer(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int DMSG_Timer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{kDeviceWindowPollMaximumMs, kMessagePollWeightMs, kMessagePollMinimumMs, widget};
@@ -183,8 +181,7 @@ int DMSG_Reset(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int DMSG_SaveAs(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int DMSG_SaveAs(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     char textFiles[kMessageTextSize] = {};
     char allFiles[kMessageTextSize] = {};
     GetMessageText(textFiles, kTitlesSection, "TextFiles", kMessageTextSize);

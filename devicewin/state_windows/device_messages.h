@@ -7,6 +7,7 @@
 #include "toolkit/core/gw_event.h"
 
 class GwCore;
+class WindowCallContext;
 
 // Parameter through which the drive reports a message number.
 inline constexpr int kDeviceMessageParameter = 205;
@@ -14,8 +15,8 @@ inline constexpr int kDeviceMessageParameter = 205;
 // widget's maximum length.
 inline constexpr size_t kDeviceMessageHeadroom = 2048;
 
-int DMSG_Show(GwCore* widget, GwEvent* event, GwUD userData);
+int DMSG_Show(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int DMSG_Hide(GwCore* widget, GwEvent* event, GwUD userData);
-int DMSG_Timer(GwCore* widget, GwEvent* event, GwUD userData);
+int DMSG_Timer(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int DMSG_Reset(GwCore* widget, GwEvent* event, GwUD userData);
-int DMSG_SaveAs(GwCore* widget, GwEvent* event, GwUD userData);
+int DMSG_SaveAs(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

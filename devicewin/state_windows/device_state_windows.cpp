@@ -69,8 +69,7 @@ void Poll(GwCore* window, const StateWindowModel& model, WindowCallContext& call
     }
 }
 
-int Show(GwCore* window, const StateWindowModel& model) {
-    WindowCallContext call(window);
+int Show(WindowCallContext& call, GwCore* window, const StateWindowModel& model) {
     if (model.HasFeatureField && call.GetMain() != nullptr && call.ActiveDevice().Present()) {
         uint16_t features = 0;
         if (AccessFailed(call, window, [&features](ParaBase& base) {
@@ -86,8 +85,8 @@ int Show(GwCore* window, const StateWindowModel& model) {
     return 1;
 }
 
-int Tick(GwCore* window, const StateWindowModel& model) {
-    return PollTick(window, model.NeedsDevice, kStateWindowPoll, [&](WindowCallContext& call, Main& main) {
+int Tick(WindowCallContext& call, GwCore* window, const StateWindowModel& model) {
+    return PollTick(call, window, model.NeedsDevice, kStateWindowPoll, [&](WindowCallContext& call, Main& main) {
         Poll(window, model, call, main);
     });
 }
@@ -104,36 +103,35 @@ int Ruvex_Create_State(GwCore* widget, GwEvent*, GwUD) {
     Create(widget, kRuvex);
     return 1;
 }
-int Ruvex_Show_State(GwCore* widget, GwEvent*, GwUD) { return Show(widget, kRuvex); }
-int Ruvex_Timer_State(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, kRuvex); }
+int Ruvex_Show_State(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Show(call, widget, kRuvex); }
+int Ruvex_Timer_State(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Tick(call, widget, kRuvex); }
 int Ruvex_Hide_State(GwCore* widget, GwEvent*, GwUD) { return Hide(widget, kRuvex); }
 
 int Marlo_Create_State(GwCore* widget, GwEvent*, GwUD) {
     Create(widget, kMarlo);
     return 1;
 }
-int Marlo_Show_State(GwCore* widget, GwEvent*, GwUD) { return Show(widget, kMarlo); }
-int Marlo_Timer_State(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, kMarlo); }
+int Marlo_Show_State(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Show(call, widget, kMarlo); }
+int Marlo_Timer_State(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Tick(call, widget, kMarlo); }
 int Marlo_Hide_State(GwCore* widget, GwEvent*, GwUD) { return Hide(widget, kMarlo); }
 
 int Pesco_Create_State(GwCore* widget, GwEvent*, GwUD) {
     Create(widget, kPesco);
     return 1;
 }
-int Pesco_Show_State(GwCore* widget, GwEvent*, GwUD) { return Show(widget, kPesco); }
-int Pesco_Timer_State(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, kPesco); }
+int Pesco_Show_State(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Show(call, widget, kPesco); }
+int Pesco_Timer_State(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Tick(call, widget, kPesco); }
 int Pesco_Hide_State(GwCore* widget, GwEvent*, GwUD) { return Hide(widget, kPesco); }
 
 int Wenzo_Create_State(GwCore* widget, GwEvent*, GwUD) {
     Create(widget, kWenzo);
     return 1;
 }
-int Wenzo_Show_State(GwCore* widget, GwEvent*, GwUD) { return Show(widget, kWenzo); }
-int Wenzo_Timer_State(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, kWenzo); }
+int Wenzo_Show_State(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Show(call, widget, kWenzo); }
+int Wenzo_Timer_State(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Tick(call, widget, kWenzo); }
 int Wenzo_Hide_State(GwCore* widget, GwEvent*, GwUD) { return Hide(widget, kWenzo); }
 
-int Ruvex_Eres(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int Ruvex_Eres(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     ResetActiveDeviceError(call);
     return 1;
 }

@@ -6,23 +6,24 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 int Ruvex_Create_State(GwCore* widget, GwEvent* event, GwUD data);
-int Ruvex_Show_State(GwCore* widget, GwEvent* event, GwUD data);
-int Ruvex_Timer_State(GwCore* widget, GwEvent* event, GwUD data);
+int Ruvex_Show_State(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
+int Ruvex_Timer_State(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
 int Ruvex_Hide_State(GwCore* widget, GwEvent* event, GwUD data);
 int Marlo_Create_State(GwCore* widget, GwEvent* event, GwUD data);
-int Marlo_Show_State(GwCore* widget, GwEvent* event, GwUD data);
-int Marlo_Timer_State(GwCore* widget, GwEvent* event, GwUD data);
+int Marlo_Show_State(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
+int Marlo_Timer_State(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
 int Marlo_Hide_State(GwCore* widget, GwEvent* event, GwUD data);
 int Pesco_Create_State(GwCore* widget, GwEvent* event, GwUD data);
-int Pesco_Show_State(GwCore* widget, GwEvent* event, GwUD data);
-int Pesco_Timer_State(GwCore* widget, GwEvent* event, GwUD data);
+int Pesco_Show_State(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
+int Pesco_Timer_State(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
 int Pesco_Hide_State(GwCore* widget, GwEvent* event, GwUD data);
 int Wenzo_Create_State(GwCore* widget, GwEvent* event, GwUD data);
-int Wenzo_Show_State(GwCore* widget, GwEvent* event, GwUD data);
-int Wenzo_Timer_State(GwCore* widget, GwEvent* event, GwUD data);
+int Wenzo_Show_State(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
+int Wenzo_Timer_State(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
 int Wenzo_Hide_State(GwCore* widget, GwEvent* event, GwUD data);
 // Bound as Ruvex_Eres and Marlo_Eres: resets the active device's error
 // (74 := 1, 8-bit); the result is not looked at.
-int Ruvex_Eres(GwCore* widget, GwEvent* event, GwUD data);
+int Ruvex_Eres(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);

@@ -339,8 +339,7 @@ bool Create(GwCore* window, const ValueWindowKind& kind) {
     return true;
 }
 
-int Show(GwCore* window, const ValueWindowKind& kind) {
-    WindowCallContext call(window);
+int Show(WindowCallContext& call, GwCore* window, const ValueWindowKind& kind) {
     Main* main = call.GetMain();
     WindowDevice device = call.ActiveDevice();
     ValueWindowRecord& record = RecordOf(kind);
@@ -442,9 +441,9 @@ void Poll(GwCore* window, const ValueWindowKind& kind, WindowCallContext& call, 
     }
 }
 
-int Tick(GwCore* window, const ValueWindowKind& kind) {
+int Tick(WindowCallContext& call, GwCore* window, const ValueWindowKind& kind) {
     return PollTick(
-        window, true, kind.Poll, [&](WindowCallContext& call, Main& main) { Poll(window, kind, call, main); });
+        call, window, true, kind.Poll, [&](WindowCallContext& call, Main& main) { Poll(window, kind, call, main); });
 }
 
 constexpr PollRecord kPositioningPoll{100000, 2000, 800};
@@ -528,43 +527,51 @@ int Ruvex_Create_Val(GwCore* widget, GwEvent*, GwUD) {
     Create(widget, kRuvex);
     return 1;
 }
-int Ruvex_Show_Val(GwCore* widget, GwEvent*, GwUD) { return Show(widget, kRuvex); }
-int Ruvex_Timer_Val(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, kRuvex); }
+int Ruvex_Show_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Show(call, widget, kRuvex); }
+int Ruvex_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Tick(call, widget, kRuvex); }
 
 int Ruvex_200_Create_Val(GwCore* widget, GwEvent*, GwUD) {
     Create(widget, kRuvex200);
     return 1;
 }
-int Ruvex_200_Show_Val(GwCore* widget, GwEvent*, GwUD) { return Show(widget, kRuvex200); }
-int Ruvex_200_Timer_Val(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, kRuvex200); }
+int Ruvex_200_Show_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Show(call, widget, kRuvex200);
+}
+int Ruvex_200_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Tick(call, widget, kRuvex200);
+}
 
 int Marlo_Create_Val(GwCore* widget, GwEvent*, GwUD) {
     Create(widget, kMarlo);
     return 1;
 }
-int Marlo_Show_Val(GwCore* widget, GwEvent*, GwUD) { return Show(widget, kMarlo); }
-int Marlo_Timer_Val(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, kMarlo); }
+int Marlo_Show_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Show(call, widget, kMarlo); }
+int Marlo_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Tick(call, widget, kMarlo); }
 
 int Marlo_200_Create_Val(GwCore* widget, GwEvent*, GwUD) {
     Create(widget, kMarlo200);
     return 1;
 }
-int Marlo_200_Show_Val(GwCore* widget, GwEvent*, GwUD) { return Show(widget, kMarlo200); }
-int Marlo_200_Timer_Val(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, kMarlo200); }
+int Marlo_200_Show_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Show(call, widget, kMarlo200);
+}
+int Marlo_200_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Tick(call, widget, kMarlo200);
+}
 
 int Pesco_Create_Val(GwCore* widget, GwEvent*, GwUD) {
     Create(widget, kPesco);
     return 1;
 }
-int Pesco_Show_Val(GwCore* widget, GwEvent*, GwUD) { return Show(widget, kPesco); }
-int Pesco_Timer_Val(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, kPesco); }
+int Pesco_Show_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Show(call, widget, kPesco); }
+int Pesco_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Tick(call, widget, kPesco); }
 
 int Ruvex_Create_PosMod(GwCore* widget, GwEvent*, GwUD) {
     FindWindowWidgets(widget, {"PosState", "PosProg", "PosLine"});
     return 1;
 }
-int Ruvex_Timer_PosMod(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(widget, true, kPositioningPoll, [&](WindowCallContext& call, Main& main) {
+int Ruvex_Timer_PosMod(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, true, kPositioningPoll, [&](WindowCallContext& call, Main& main) {
         PollPositioning(widget, call, main);
     });
 }
@@ -573,16 +580,18 @@ int Marlo_Create_Set(GwCore* widget, GwEvent*, GwUD) {
     FindWindowWidgets(widget, {"uds", "cds"});
     return 1;
 }
-int Marlo_Timer_Set(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(
-        widget, true, kDataSetPoll, [&](WindowCallContext& call, Main& main) { PollDataSet(widget, call, main); });
+int Marlo_Timer_Set(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, true, kDataSetPoll, [&](WindowCallContext& call, Main& main) {
+        PollDataSet(widget, call, main);
+    });
 }
 
 int Pesco_Create_DriveSet(GwCore* widget, GwEvent*, GwUD) {
     FindWindowWidgets(widget, {"ChosenDS", "ActiveDS"});
     return 1;
 }
-int Pesco_Timer_DriveSet(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(
-        widget, true, kDriveSetPoll, [&](WindowCallContext& call, Main& main) { PollDriveSet(widget, call, main); });
+int Pesco_Timer_DriveSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, true, kDriveSetPoll, [&](WindowCallContext& call, Main& main) {
+        PollDriveSet(widget, call, main);
+    });
 }

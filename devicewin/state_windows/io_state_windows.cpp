@@ -171,8 +171,7 @@ void ShowExtensionModule(const IoStateModel& model, WindowCallContext& call, GwC
     }
 }
 
-int IoTick(const IoStateModel& model, GwCore* widget) {
-    WindowCallContext call(widget);
+int IoTick(const IoStateModel& model, WindowCallContext& call, GwCore* widget) {
     Main* main = call.GetMain();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{kDeviceWindowPollMaximumMs, model.IoTick.IntervalAt9600Ms, model.IoTick.MinimumMs, widget};
@@ -292,14 +291,13 @@ int FunctionTickIn(const IoStateModel& model, WindowCallContext& call, GwCore* w
     return 1;
 }
 
-int FunctionTick(const IoStateModel& model, GwCore* widget) {
-    WindowCallContext call(widget);
+int FunctionTick(const IoStateModel& model, WindowCallContext& call, GwCore* widget) {
     return FunctionTickIn(model, call, widget);
 }
 
-int Show(const IoStateModel& model, GwCore* window, GwEvent* event, GwUD userData);
+int Show(const IoStateModel& model, WindowCallContext& call, GwCore* window, GwEvent* event, GwUD userData);
 
-int Create(const IoStateModel& model, GwCore* window, GwEvent* event, GwUD userData) {
+int Create(const IoStateModel& model, WindowCallContext& call, GwCore* window, GwEvent* event, GwUD userData) {
     if (window == nullptr) return 1;
     for (const char* name : model.Widgets) {
         if (window->child(name) == nullptr) {
@@ -308,12 +306,11 @@ int Create(const IoStateModel& model, GwCore* window, GwEvent* event, GwUD userD
             return 1;
         }
     }
-    if (&model == &kRuvexIoState) return Show(model, window, event, userData);
+    if (&model == &kRuvexIoState) return Show(model, call, window, event, userData);
     return 1;
 }
 
-int Show(const IoStateModel& model, GwCore* window, GwEvent*, GwUD) {
-    WindowCallContext call(window);
+int Show(const IoStateModel& model, WindowCallContext& call, GwCore* window, GwEvent*, GwUD) {
     if (window == nullptr) return 1;
     if (RecordOf(model).NameView) {
         SetText(window, "fct", kNameViewButtonText);
@@ -347,8 +344,7 @@ int Hide(GwCore* window) {
     return 1;
 }
 
-int Switch(const IoStateModel& model, GwCore* button) {
-    WindowCallContext call(button);
+int Switch(const IoStateModel& model, WindowCallContext& call, GwCore* button) {
     IoStateRecord& record = RecordOf(model);
     record.NameView = !record.NameView;
     GwCore* window = WindowOf(model, button);
@@ -374,17 +370,23 @@ bool Talin_IsVersion200(WindowCallContext& call) {
     return n / 10 * 10 == 200;
 }
 
-#define TORVAN_IO_STATE_DEFINITIONS(Model)                                                                    \
-    int Model##_Create_IOState(GwCore* widget, GwEvent* event, GwUD userData) {                               \
-        return Create(k##Model##IoState, widget, event, userData);                                            \
-    }                                                                                                         \
-    int Model##_Show_IOState(GwCore* widget, GwEvent* event, GwUD userData) {                                 \
-        return Show(k##Model##IoState, widget, event, userData);                                              \
-    }                                                                                                         \
-    int Model##_Hide_IOState(GwCore* widget, GwEvent*, GwUD) { return Hide(widget); }                         \
-    int Model##_Timer_IOState(GwCore* widget, GwEvent*, GwUD) { return IoTick(k##Model##IoState, widget); }   \
-    int Model##_Timer_fct(GwCore* widget, GwEvent*, GwUD) { return FunctionTick(k##Model##IoState, widget); } \
-    int Model##_Switch_IOStat(GwCore* widget, GwEvent*, GwUD) { return Switch(k##Model##IoState, widget); }
+#define TORVAN_IO_STATE_DEFINITIONS(Model)                                                               \
+    int Model##_Create_IOState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) { \
+        return Create(k##Model##IoState, call, widget, event, userData);                                 \
+    }                                                                                                    \
+    int Model##_Show_IOState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {   \
+        return Show(k##Model##IoState, call, widget, event, userData);                                   \
+    }                                                                                                    \
+    int Model##_Hide_IOState(GwCore* widget, GwEvent*, GwUD) { return Hide(widget); }                    \
+    int Model##_Timer_IOState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {                 \
+        return IoTick(k##Model##IoState, call, widget);                                                  \
+    }                                                                                                    \
+    int Model##_Timer_fct(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {                     \
+        return FunctionTick(k##Model##IoState, call, widget);                                            \
+    }                                                                                                    \
+    int Model##_Switch_IOStat(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {                 \
+        return Switch(k##Model##IoState, call, widget);                                                  \
+    }
 
 TORVAN_IO_STATE_DEFINITIONS(Ruvex)
 TORVAN_IO_STATE_DEFINITIONS(Marlo)

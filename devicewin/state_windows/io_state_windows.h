@@ -15,13 +15,13 @@ class WindowCallContext;
 // read, without a message, or once the world changed.
 bool Talin_IsVersion200(WindowCallContext& call);
 
-#define TORVAN_IO_STATE_CALLBACKS(Model)                                       \
-    int Model##_Create_IOState(GwCore* widget, GwEvent* event, GwUD userData); \
-    int Model##_Show_IOState(GwCore* widget, GwEvent* event, GwUD userData);   \
-    int Model##_Hide_IOState(GwCore* widget, GwEvent* event, GwUD userData);   \
-    int Model##_Timer_IOState(GwCore* widget, GwEvent* event, GwUD userData);  \
-    int Model##_Timer_fct(GwCore* widget, GwEvent* event, GwUD userData);      \
-    int Model##_Switch_IOStat(GwCore* widget, GwEvent* event, GwUD userData);
+#define TORVAN_IO_STATE_CALLBACKS(Model)                                                                \
+    int Model##_Create_IOState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData); \
+    int Model##_Show_IOState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);   \
+    int Model##_Hide_IOState(GwCore* widget, GwEvent* event, GwUD userData);                            \
+    int Model##_Timer_IOState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);  \
+    int Model##_Timer_fct(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);      \
+    int Model##_Switch_IOStat(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 TORVAN_IO_STATE_CALLBACKS(Ruvex)
 TORVAN_IO_STATE_CALLBACKS(Marlo)

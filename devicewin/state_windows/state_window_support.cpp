@@ -101,8 +101,7 @@ const platform::ResetHook kResetReported([] { ReportedPollErrors().clear(); });
 
 }  // namespace
 
-bool ReportWindowError(int code, GwCore* window) {
-    const WindowCallContext call(window);
+bool ReportWindowError(WindowCallContext& call, int code, GwCore* window) {
     if (code == 0) return false;
     Main* main = call.GetMain();
     const std::shared_ptr<ParaBase> base = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
@@ -138,8 +137,7 @@ int ShowPollingWindow(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int ShowPollingWindowWhenOnline(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int ShowPollingWindowWhenOnline(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     if (main != nullptr && main->HasOnlineDevice()) StartFirstPoll(widget);
     return 1;

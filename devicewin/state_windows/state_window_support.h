@@ -48,7 +48,7 @@ void SetChildEnabled(GwCore* window, const char* name, bool enabled);
 // device with the window's frame as parent, once per window, device and
 // message (later ticks with the same error show no box). A parameter the
 // device does not have is only logged, once. False for code 0.
-bool ReportWindowError(int code, GwCore* window);
+bool ReportWindowError(WindowCallContext& call, int code, GwCore* window);
 
 // A device access of a window (a read or a write of the active device, which
 // waits for the drive) through the call's handle of the active device, then
@@ -58,7 +58,7 @@ bool ReportWindowError(int code, GwCore* window);
 template <typename Access>
 bool AccessFailed(WindowCallContext& call, GwCore* window, Access&& access) {
     const DeviceResult<int> code = call.ActiveDevice().Access(std::forward<Access>(access));
-    return code.Changed() || ReportWindowError(*code, window);
+    return code.Changed() || ReportWindowError(call, *code, window);
 }
 
 // The first period of a window's timer.
@@ -68,7 +68,7 @@ void StartFirstPoll(GwCore* window);
 // their own names: start the calling widget's timer at 500 ms (always, or
 // only with a device online) and stop it.
 int ShowPollingWindow(GwCore* widget, GwEvent* event, GwUD data);
-int ShowPollingWindowWhenOnline(GwCore* widget, GwEvent* event, GwUD data);
+int ShowPollingWindowWhenOnline(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
 int HidePollingWindow(GwCore* widget, GwEvent* event, GwUD data);
 
 // One tick of a polling window: nothing when the guard refuses it; else the
@@ -76,7 +76,7 @@ int HidePollingWindow(GwCore* widget, GwEvent* event, GwUD data);
 // application object (or the application object alone), and the timer is
 // restarted by the record however the work ends.
 template <typename Work>
-int PollTick(GwCore* widget, bool needsDevice, const PollRecord& poll, Work&& work);
+int PollTick(WindowCallContext& call, GwCore* widget, bool needsDevice, const PollRecord& poll, Work&& work);
 void StopTimer(GwCore* widget);
 
 // The state models whose error note can be refused.
@@ -126,8 +126,7 @@ std::string FirstNonEmptyCommaPart(const std::string& text);
 void ResetActiveDeviceError(WindowCallContext& call);
 
 template <typename Work>
-int PollTick(GwCore* widget, bool needsDevice, const PollRecord& poll, Work&& work) {
-    WindowCallContext call(widget);
+int PollTick(WindowCallContext& call, GwCore* widget, bool needsDevice, const PollRecord& poll, Work&& work) {
     Main* main = call.GetMain();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, needsDevice)) return 1;
     PollTimer timer{poll.Maximum, poll.IntervalAt9600, poll.Minimum, widget};

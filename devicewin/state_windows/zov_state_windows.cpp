@@ -92,13 +92,13 @@ int Zov_Hide_State(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int Zov_Timer_State(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(
-        widget, true, kStateWindowPoll, [&](WindowCallContext& call, Main& main) { PollState(widget, call, main); });
+int Zov_Timer_State(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, true, kStateWindowPoll, [&](WindowCallContext& call, Main& main) {
+        PollState(widget, call, main);
+    });
 }
 
-int Zov_Save(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int Zov_Save(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.GetMain() != nullptr && call.ActiveDevice().Present()) {
         static_cast<void>(
             AccessFailed(call, widget, [](ParaBase& base) { return base.WriteValueU8(kStoreDataSetParameter, 1, 0); }));
@@ -106,12 +106,13 @@ int Zov_Save(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int Zov_Timer_Val(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(widget, true, kStateWindowPoll, [&](WindowCallContext& call, Main&) { PollValues(widget, call); });
+int Zov_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(
+        call, widget, true, kStateWindowPoll, [&](WindowCallContext& call, Main&) { PollValues(widget, call); });
 }
 
-int Zov_Timer_Current(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(widget, true, kStateWindowPoll, [&](WindowCallContext& call, Main&) {
+int Zov_Timer_Current(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, true, kStateWindowPoll, [&](WindowCallContext& call, Main&) {
         if (call.ActiveDevice().Present())
             static_cast<void>(ShowArray(widget, call, kCurrentValuesParameter, kCurrentValueCount, 'I'));
     });

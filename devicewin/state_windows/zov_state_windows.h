@@ -7,13 +7,14 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 int Zov_Create_State(GwCore* widget, GwEvent* event, GwUD data);
 int Zov_Show_State(GwCore* widget, GwEvent* event, GwUD data);
 int Zov_Hide_State(GwCore* widget, GwEvent* event, GwUD data);
-int Zov_Timer_State(GwCore* widget, GwEvent* event, GwUD data);
+int Zov_Timer_State(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
 // Makes the device store its data set (150 := 1, 8-bit); a refused write
 // shows main error 5, so an unsaved set is not taken for stored.
-int Zov_Save(GwCore* widget, GwEvent* event, GwUD data);
-int Zov_Timer_Val(GwCore* widget, GwEvent* event, GwUD data);
-int Zov_Timer_Current(GwCore* widget, GwEvent* event, GwUD data);
+int Zov_Save(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
+int Zov_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
+int Zov_Timer_Current(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/main/app_context.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/services/device_error.h"
@@ -101,8 +102,7 @@ int FillList(ParaBase* base, GwCombo* list, int n, int k) {
     if (companion != 0) {
         double offset = 0.0;
         if (base->GetValueDouble(companion, &offset) != kParaOk) {
-            const WindowCallContext call(list);
-            if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kParaBaseErrorMessage, list->frame());
+            if (Main* main = App().GetMain()) main->ShowActiveDeviceError(kParaBaseErrorMessage, list->frame());
             return 0;
         }
         const bool texts = HasDispatchedTexts(base, companion, option);

@@ -305,8 +305,7 @@ int CB_EnableTakeItBut(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_MarkAllChanged(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_MarkAllChanged(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr || widget->frame() == nullptr) return 1;
     GwCore* frame = widget->frame();
     const DeviceResult<bool> marked = call.Device().Access([&call, frame](ParaBase& base) {

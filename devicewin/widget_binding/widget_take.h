@@ -32,7 +32,7 @@ bool CheckWidgetChanged(WindowCallContext& call, ParaBase* base, GwCore* widget,
 int CB_EnableTakeItBut(GwCore* widget, GwEvent* event, GwUD userData);
 // Checks every widget of the calling widget's window with the mark preset,
 // on the base of the window's device context. Returns 1.
-int CB_MarkAllChanged(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_MarkAllChanged(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // Reads a whole text as a decimal number ("," taken for "."): an optional
 // sign, digits with at most one point, an optional exponent. False for

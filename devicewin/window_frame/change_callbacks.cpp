@@ -130,8 +130,7 @@ int DisableBoundChild(GwCore* child, GwUD) {
     return 1;
 }
 
-int CB_DvFctParaChange(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctParaChange(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     // Reads the table only; a bit toggle's comparison lets events run while
     // it takes the focus, and the dependents follow only in an unchanged world.
@@ -147,8 +146,7 @@ int CB_DvFctParaChange(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB_DvFctParaChangeDirect(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctParaChangeDirect(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;

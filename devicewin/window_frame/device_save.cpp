@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/mainwindow/signature_watch.h"
 #include "app/services/activity_message.h"
 #include "app/services/device_error.h"
@@ -80,11 +81,10 @@ bool SaveDeviceData(WindowCallContext& call, GwCore* widget) {
     return call.Device().IsOnline() ? SaveOnline(call, widget, context) : SaveFile(call, widget);
 }
 
-int CB_SaveDevice(GwCore* widget, GwEvent*, GwUD) {
+int CB_SaveDevice(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     // The frame may go while the save runs events: the box then stands over
     // the main window.
     const GwRef<> frame(widget != nullptr ? widget->frame() : nullptr);
-    WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
@@ -102,19 +102,17 @@ int CB_SaveDevice(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_TakeItSaveDeviceAndCloseWindow(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
-    CB_DvFctTakeIt(widget, event, userData);
+int CB_TakeItSaveDeviceAndCloseWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    CB_DvFctTakeIt(call, widget, event, userData);
     // The take-over runs events: a window closed or a device changed
     // meanwhile is neither saved nor hidden.
     if (!call.Unchanged()) return 1;
-    CB_SaveDevice(widget, event, userData);
+    CB_SaveDevice(call, widget, event, userData);
     if (GwCore* window = call.Window()) window->hide();
     return 1;
 }
 
-int Hide_CB_SetupMain(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int Hide_CB_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     if (UncouplingPending) context->Modified = false;
@@ -127,7 +125,7 @@ int Hide_CB_SetupMain(GwCore* widget, GwEvent* event, GwUD userData) {
         // A window without its own save button saves through itself.
         GwCore* window = widget->frame();
         GwCore* save = window->child(kSaveButtonName);
-        CB_SaveDevice(save != nullptr ? save : window, event, userData);
+        WithCallContext<CB_SaveDevice>(save != nullptr ? save : window, event, userData);
     }
     context->Modified = false;
     return 1;

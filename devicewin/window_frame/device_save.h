@@ -26,16 +26,18 @@ inline constexpr int kSavedInDeviceInfo = 731;
 inline constexpr int kSavedInFileInfo = 732;
 
 // The save itself, without the word of success that the save button gives
-// (for acts that save as one of their steps). True when saved.
+// (for acts that save as one of their steps), in the world of `widget`'s own
+// window (the run-mode install saves the window that called it, which may
+// not be its own call's). True when saved.
 bool SaveDeviceData(GwCore* widget);
 // The same within a call whose context the caller made; false as well when
 // the call's world changed before or during the save.
 bool SaveDeviceData(WindowCallContext& call, GwCore* widget);
 // The save button: saves and says so.
-int CB_SaveDevice(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_SaveDevice(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Takes the window's changed widgets over, saves, then hides the window.
-int CB_TakeItSaveDeviceAndCloseWindow(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_TakeItSaveDeviceAndCloseWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The hide of a setup main window: with changes not yet saved (and no
 // uncoupling pending), asks whether to save them; the changes count as dealt
 // with whatever the answer.
-int Hide_CB_SetupMain(GwCore* widget, GwEvent* event, GwUD userData);
+int Hide_CB_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -4,6 +4,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/services/poll_timer.h"
@@ -25,8 +26,7 @@ int NoHelp(GwCore*, GwEvent*, GwUD) { return 0; }
 // "Deversion_Dialog" names, made as a child of the caller's frame; the
 // window itself when it has none. A window made only to be redirected is
 // destroyed.
-GwCore* Redirected(GwCore* window, GwCore* callerFrame) {
-    const WindowCallContext call(window);
+GwCore* Redirected(WindowCallContext& call, GwCore* window, GwCore* callerFrame) {
     GwCore* redirection = window->child(kRedirectionChildName);
     if (redirection == nullptr || redirection->frame() != window) return window;
     const std::string target = redirection->aux_text();
@@ -84,16 +84,14 @@ void InitTimer(WindowCallContext& call, GwCore* widget) {
     }
 }
 
-template <typename Refresh>
-int Tick(GwCore* widget, Refresh refresh) {
-    const WindowCallContext call(widget);
+int Tick(WindowCallContext& call, GwCore* widget, ContextCallback refresh) {
     Main* main = call.GetMain();
     if (call.Setup() == nullptr || main == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{kDeviceWindowPollMaximumMs, kDeviceWindowPollWeightMs, kDeviceWindowPollMinimumMs, widget};
     widget->stop_timer();
     PollTimerRestartAtEnd restart(timer);
-    refresh(widget, nullptr, GwUD());
+    refresh(call, widget, nullptr, GwUD());
     return 1;
 }
 
@@ -103,8 +101,7 @@ void SetRect(GwCore* widget, const GwRect& rect) {
 
 }  // namespace
 
-int CB_CallDeviceWindow(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr || userData.string().empty()) return 1;
     GwCore* callerFrame = widget->frame();
@@ -113,7 +110,7 @@ int CB_CallDeviceWindow(GwCore* widget, GwEvent*, GwUD userData) {
         [&](ParaBase& base) { return LoadDeviceWindowForVersion(callerFrame, userData.string(), &base); });
     GwCore* window = loaded.Changed() ? nullptr : *loaded;
     if (window == nullptr) return 1;
-    window = Redirected(window, callerFrame);
+    window = Redirected(call, window, callerFrame);
     if (window == nullptr) return 1;
     WindowHandler& windows = call.Windows();
     if (GwCore* listed = windows.FindByName(window->name().c_str())) {
@@ -139,9 +136,8 @@ int CB_CloseDeviceWindow_Update_Parent(GwCore* window, GwEvent* event, GwUD user
     return CB_CloseDeviceWindow(window, event, userData);
 }
 
-int CB_DvFctShowStandard(GwCore* widget, GwEvent*, GwUD) {
+int CB_DvFctShowStandard(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr || widget->frame() == nullptr) return 1;
-    WindowCallContext call(widget);
     GwCore* frame = widget->frame();
     Refresh(call, frame, frame);
     // Everything shown is as stored: nothing to take over.
@@ -149,9 +145,8 @@ int CB_DvFctShowStandard(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_DvFctShowObject(GwCore* widget, GwEvent*, GwUD) {
+int CB_DvFctShowObject(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr || widget->frame() == nullptr) return 1;
-    WindowCallContext call(widget);
     Refresh(call, widget, widget->frame());
     return 1;
 }
@@ -163,23 +158,25 @@ int ShowChildWidget(GwCore* child, GwUD frameData) {
     return ShowChild(child, GwUD(static_cast<void*>(&walk)));
 }
 
-int CB_DvFctInitTimerObject(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctInitTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     InitTimer(call, widget);
-    return CB_DvFctShowObject(widget, event, userData);
+    return CB_DvFctShowObject(call, widget, event, userData);
 }
 
-int CB_DvFctInitTimerStandard(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctInitTimerStandard(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     InitTimer(call, widget);
-    return CB_DvFctShowStandard(widget, event, userData);
+    return CB_DvFctShowStandard(call, widget, event, userData);
 }
 
-int CB_DvFctTimerObject(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, CB_DvFctShowObject); }
+int CB_DvFctTimerObject(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Tick(call, widget, CB_DvFctShowObject);
+}
 
-int CB_DvFctTimerStandard(GwCore* widget, GwEvent*, GwUD) { return Tick(widget, CB_DvFctShowStandard); }
+int CB_DvFctTimerStandard(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Tick(call, widget, CB_DvFctShowStandard);
+}
 
 int CB_StopAllTimer(GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr || widget->frame() == nullptr) return 1;
@@ -205,8 +202,7 @@ void SetCompactLayout(GwCore* frame, const std::array<GwRect, 4>& rects) {
     SetRect(frame->frame_child(kContSaveName), {d.x, d.y + dy, d.width, d.height});
 }
 
-int CB_SwitchSize(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int CB_SwitchSize(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     DeviceSetupContext* context = call.Setup();
     // Without a recorded layout the rectangles are placeholders that would
     // pile every part of the window into one corner.

@@ -13,6 +13,7 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 // The name of the child that sends a window's callers to another window,
 // named by its aux text.
@@ -29,26 +30,26 @@ inline constexpr char kContSaveName[] = "ContSave";
 
 // Opens the window named by the user data for the device of the caller's
 // context, or gives the focus to the listed one.
-int CB_CallDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CallDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Hides and shows the window's parent (a redraw), then closes the window as
 // CB_CloseDeviceWindow does.
 int CB_CloseDeviceWindow_Update_Parent(GwCore* window, GwEvent* event, GwUD userData);
 // Shows every bound widget of the widget's window, then disables its
 // "BT_TakeIt".
-int CB_DvFctShowStandard(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctShowStandard(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Shows every bound widget below the widget.
-int CB_DvFctShowObject(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctShowObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // One child of a refresh walk whose user data is the window; 0 stops the
 // walk (the child's value could not be shown).
 int ShowChildWidget(GwCore* child, GwUD frame);
 // Online: starts the widget's timer with the first period; offline: stops
 // it. Then the refresh of the widget (object) or of its window (standard).
-int CB_DvFctInitTimerObject(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DvFctInitTimerStandard(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctInitTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctInitTimerStandard(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // A poll tick: stops the timer, refreshes, and starts the timer again with
 // the generic poll record's interval, whatever way the refresh ends.
-int CB_DvFctTimerObject(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DvFctTimerStandard(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctTimerStandard(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Stops the timers of the widgets of the widget's window that lie below the
 // widget.
 int CB_StopAllTimer(GwCore* widget, GwEvent* event, GwUD userData);
@@ -58,6 +59,6 @@ int CB_StopAllTimer(GwCore* widget, GwEvent* event, GwUD userData);
 void SetCompactLayout(GwCore* frame, const std::array<GwRect, 4>& rects);
 // Toggles the setup window between its full and its reduced layout, from
 // the rectangles of the context.
-int CB_SwitchSize(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_SwitchSize(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Gives the focus to the default button of the widget's window.
 int CB_SetFocusToDefault(GwCore* widget, GwEvent* event, GwUD userData);

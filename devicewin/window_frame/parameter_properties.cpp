@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/window_frame/change_callbacks.h"
@@ -57,8 +58,7 @@ std::string BindingName(GwCore* widget) {
 }
 
 // The window, moved under `frame` when it is open, else made there.
-GwCore* PropertiesWindowUnder(GwCore* frame, bool online) {
-    const WindowCallContext call(frame);
+GwCore* PropertiesWindowUnder(WindowCallContext& call, GwCore* frame, bool online) {
     WindowHandler& windows = call.Windows();
     if (GwCore* open = windows.FindByName(kPropertiesWindowName)) {
         open->set_parent(frame);
@@ -115,20 +115,19 @@ void Fill(GwCore* window, ParaBase* base, int n, int field) {
 
 }  // namespace
 
-int CB_DvFctParaProperties(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_DvFctParaProperties(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     const int key = event != nullptr ? event->key : 0;
-    if (key == GwKEY_F1) return CB_DvFctParaHelp(widget, event, userData);
-    if (IsEditingKey(key)) return CB_DvFctParaChange(widget, event, userData);
+    if (key == GwKEY_F1) return CB_DvFctParaHelp(call, widget, event, userData);
+    if (IsEditingKey(key)) return CB_DvFctParaChange(call, widget, event, userData);
     return 1;
 }
 
-int CB_DvFctParaHelp(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_DvFctParaHelp(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 0;
     (void)call.Device().Access([&](ParaBase& base) {
         const int n = ParameterFromWidgetName(&base, BindingName(widget));
         if (n == 0 || !base.IsPresent(n)) return;
-        GwCore* window = PropertiesWindowUnder(widget->frame(), base.IsOnline());
+        GwCore* window = PropertiesWindowUnder(call, widget->frame(), base.IsOnline());
         if (window == nullptr) return;
         Fill(window, &base, n, FieldIndexFromWidgetName(widget->name()));
         // Hidden and shown again, so it comes to the front.

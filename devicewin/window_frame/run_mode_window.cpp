@@ -7,6 +7,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/mainwindow/main_window_display.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
@@ -43,8 +44,7 @@ GwCore* SetupWindow(DeviceSetupContext* context, GwCore* caller) {
 }
 
 // Loads the run-mode window, closing a listed one of the same name first.
-GwCore* FreshRunModeWindow(GwCore* parent, const std::string& name, ParaBase* base) {
-    const WindowCallContext call(parent);
+GwCore* FreshRunModeWindow(WindowCallContext& call, GwCore* parent, const std::string& name, ParaBase* base) {
     GwCore* window = LoadDeviceWindowForVersion(parent, name, base);
     if (window == nullptr) return nullptr;
     WindowHandler& windows = call.Windows();
@@ -116,14 +116,7 @@ void OfferRunModeSetup(WindowCallContext& call, GwCore* window, int runMode) {
     setup->set_tip_text(page != 0 && !*installed ? kNoSetupPageWindowTip : "");
 }
 
-void OfferRunModeSetup(GwCore* window, DeviceSetupContext* context, int runMode) {
-    WindowCallContext call(window);
-    if (call.Setup() != context) return;
-    OfferRunModeSetup(call, window, runMode);
-}
-
-int CB_CallRunMode(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
@@ -135,7 +128,7 @@ int CB_CallRunMode(GwCore* widget, GwEvent*, GwUD userData) {
     }
     const std::string name = userData.string() + std::to_string(context->SetupPageOf(Truncated(*value)));
     const DeviceResult<GwCore*> made = device.Access([&](ParaBase& base) {
-        GwCore* window = FreshRunModeWindow(widget->frame(), name, &base);
+        GwCore* window = FreshRunModeWindow(call, widget->frame(), name, &base);
         if (window != nullptr) window->set_title(base.GetDispatchedValueText(context->RunModeParameter, 0));
         return window;
     });
@@ -154,8 +147,7 @@ int CB_CallRunMode(GwCore* widget, GwEvent*, GwUD userData) {
 // the installation before anything is written. Later the callback closes the
 // device windows itself, so its drive waits ask only after the setup context
 // and the device.
-int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     Main* main = call.GetMain();
     if (context == nullptr || main == nullptr) return 1;
@@ -182,7 +174,7 @@ int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
     if (install == Answer::kYes) install = call.Question([&] { return ShowRiskNoteAdjustmentChanged(frame); });
     if (install == Answer::kChanged) return 1;
     if (install != Answer::kYes) {
-        CB_DvFctShowStandard(widget, event, userData);
+        CB_DvFctShowStandard(call, widget, event, userData);
         return 0;
     }
     const GwRef<> caller(widget);
@@ -224,7 +216,7 @@ int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData) {
     // The setup window's own world from here on (the caller's window may be
     // among the device windows closed above).
     ShowRunModeSelection(setup, context);
-    CB_DvFctShowStandard(setup, event, userData);
+    WithCallContext<CB_DvFctShowStandard>(setup, event, userData);
     UpdateActiveDeviceDisplay();
     return 0;
 }

@@ -24,9 +24,9 @@ inline constexpr char kNoSetupPageWindowTip[] = "The setup page of this run mode
 // positioning run modes.
 // `window` is one carrying the caller's setup context.
 void ShowRunModeSelection(WindowCallContext& call, GwCore* window);
-// Deprecated (use the form with the caller's context): the same with a
-// context of its own made for `window`; nothing unless `context` is the one
-// that window carries.
+// The same for another window than the caller's (the setup window a
+// run-mode install leaves the user in), in that window's own world: nothing
+// unless `context` is the one that window carries.
 void ShowRunModeSelection(GwCore* window, DeviceSetupContext* context);
 // Enables "Setup" of the setup window `window` ("<family>_SetupMain") only
 // when run mode `runMode` has a setup page and that page's window
@@ -34,12 +34,10 @@ void ShowRunModeSelection(GwCore* window, DeviceSetupContext* context);
 // installed; a page without its window leaves the button disabled with a tip
 // that says why.
 void OfferRunModeSetup(WindowCallContext& call, GwCore* window, int runMode);
-// Deprecated: as ShowRunModeSelection's old form.
-void OfferRunModeSetup(GwCore* window, DeviceSetupContext* context, int runMode);
 // Opens the window of the active run mode: the user data's stem followed by
 // its setup page number, always fresh. Returns 1.
-int CB_CallRunMode(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Installs the run mode selected in the application list and saves the data
 // set once the drive reports it. 0 after an attempt or the user's refusal, 1
 // when nothing could be done.
-int CB_InstallRunMode(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

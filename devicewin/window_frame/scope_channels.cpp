@@ -59,8 +59,7 @@ std::string Introduction(ScopeRecorder* recorder, const std::string& name) {
 
 ScopeRecorder* ScopeChannelRecorder() { return Recorder(); }
 
-int CB_DS_Init(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_DS_Init(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     // The old one first: its end puts back the settings it saved.
     EndRecorder();

@@ -8,6 +8,7 @@ class GwCore;
 class GwUD;
 class ScopeRecorder;
 struct GwEvent;
+class WindowCallContext;
 
 inline constexpr char kChannelPopupName[] = "DS_Popup";
 inline constexpr int kScopeChannelCount = 4;
@@ -20,7 +21,7 @@ ScopeRecorder* ScopeChannelRecorder();
 
 // Replaces the recorder by one on the window's base; one without a valid
 // state is destroyed again with the calling window. Returns 1.
-int CB_DS_Init(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DS_Init(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // A widget whose text names a known variable is enabled, with the name and
 // its introduction as tip; one naming an unknown variable is disabled.
 int CB_DS_SetTipText(GwCore* widget, GwEvent* event, GwUD userData);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
@@ -90,8 +91,7 @@ GwCore* RefreshTarget(GwCore* widget, int levels) {
 
 }  // namespace
 
-int CB_SetParaWait(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_SetParaWait(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwCore* window = call.Window();
     if (!TakeOverFrame(call, window, window)) return 1;
@@ -119,7 +119,7 @@ int CB_SetParaWait(GwCore* widget, GwEvent* event, GwUD userData) {
     }
     if (button == nullptr) return 1;
     if (GwCore* target = RefreshTarget(button, request.Levels)) {
-        if (!target->is_class(GwDIALOGFRAME_CLASS)) CB_DvFctShowStandard(target, event, userData);
+        if (!target->is_class(GwDIALOGFRAME_CLASS)) WithCallContext<CB_DvFctShowStandard>(target, event, userData);
         target->hide();
         target->show();
     }

@@ -6,6 +6,7 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 inline constexpr char kWaitWord[] = "WAIT";
 // The wait between two reads of the parameter, ms.
@@ -19,4 +20,4 @@ inline constexpr int kLevelsFromWindow = 10;
 // fails), disables "BT_TakeIt", writes the value, then waits while there is an
 // aux text. The kinds: "LE" (value <= target), "GE" (>=), "D" (!=), any other
 // word (==). Returns 1.
-int CB_SetParaWait(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_SetParaWait(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -2,6 +2,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/services/device_control_windows.h"
 #include "devicewin/widget_binding/widget_take.h"
 #include "devicewin/window_frame/device_context.h"
@@ -48,41 +49,32 @@ bool TakeOverFrame(WindowCallContext& call, GwCore* below, GwCore* frame) {
     return call.Unchanged();
 }
 
-bool TakeOverFrame(GwCore* below, GwCore* frame) {
-    WindowCallContext call(below);
-    if (call.Setup() == nullptr) return true;
-    return TakeOverFrame(call, below, frame);
-}
-
-int CB_DvFctTakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_DvFctTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     GwWaitObject wait;
-    WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     // A window closed or a device changed meanwhile takes nothing over.
     if (!CommitTyping(call, widget)) return 1;
     GwCore* window = widget->frame();
     if (!TakeOverFrame(call, window, window)) return 1;
-    CB_DvFctShowStandard(window, event, userData);
+    CB_DvFctShowStandard(call, window, event, userData);
     context->Modified = true;
     return 1;
 }
 
-int TakeItForControl(GwCore* widget, GwEvent* event, GwUD userData) {
+int TakeItForControl(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     GwWaitObject wait;
-    WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     if (!CommitTyping(call, widget)) return 1;
     if (!TakeOverFrame(call, widget->frame(), widget)) return 1;
-    CB_DvFctShowStandard(widget, event, userData);
+    CB_DvFctShowStandard(call, widget, event, userData);
     context->Modified = true;
     return 1;
 }
 
-int CB_DvFctOK(GwCore* widget, GwEvent*, GwUD) {
+int CB_DvFctOK(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     GwWaitObject wait;
-    WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     GwCore* window = call.Window();
@@ -92,9 +84,8 @@ int CB_DvFctOK(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_DvFctOK_IgnoreRm(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_DvFctOK_IgnoreRm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     GwWaitObject wait;
-    WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
@@ -102,5 +93,5 @@ int CB_DvFctOK_IgnoreRm(GwCore* widget, GwEvent* event, GwUD userData) {
         if (Main* main = call.GetMain()) main->IgnoreNextRunModeChange();
         if (device.Access([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return 1;
     }
-    return CB_DvFctOK(widget, event, userData);
+    return CB_DvFctOK(call, widget, event, userData);
 }

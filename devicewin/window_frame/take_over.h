@@ -11,22 +11,18 @@ struct GwEvent;
 
 // Takes every changed widget of the window over; when all were taken,
 // refreshes the window and marks the context modified.
-int CB_DvFctTakeIt(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The same for the widgets of the calling dialog frame only.
-int TakeItForControl(GwCore* widget, GwEvent* event, GwUD userData);
+int TakeItForControl(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Takes every changed widget over; when all were taken, marks the context
 // modified and hides the window.
-int CB_DvFctOK(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctOK(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Online, first lets the next run-mode change pass the signature watch and
 // closes the device-control windows; then CB_DvFctOK and its result.
-int CB_DvFctOK_IgnoreRm(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctOK_IgnoreRm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Takes the changed widgets of `frame` below `below` over through the
 // caller's device handle; true when every one was taken. Used by the
 // callbacks that write before they act. False when a take was refused (and
 // reported) or the world changed during a store: the walk stops there and
 // nothing more is written.
 bool TakeOverFrame(WindowCallContext& call, GwCore* below, GwCore* frame);
-// Deprecated (use the form with the caller's context): the same with a
-// context of its own, for the folders not yet converted; true when the
-// window has no setup context.
-bool TakeOverFrame(GwCore* below, GwCore* frame);

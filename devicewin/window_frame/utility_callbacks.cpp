@@ -37,8 +37,7 @@ std::optional<bool> MotorIdentOffered(WindowCallContext& call, GwCore* widget) {
 
 }  // namespace
 
-int CB_ShowMotorIdent(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_ShowMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     const std::optional<bool> offered = MotorIdentOffered(call, widget);
     if (offered) widget->set_sensitive(*offered);
@@ -57,8 +56,7 @@ int CB_CallExplorer(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_SetDeviceNameAsText(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_SetDeviceNameAsText(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<double> type = device.ReadDouble(kDeviceTypeParameter);

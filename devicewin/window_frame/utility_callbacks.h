@@ -6,6 +6,7 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 inline constexpr int kMotorIdentParameter = 153;
 // The device kind whose identification depends on parameter 153, and the
@@ -17,7 +18,7 @@ inline constexpr int kDeviceTypeParameter = 91;
 
 // Enables the widget where the device offers motor identification at the
 // user's level; offline and after a failed read (device error 5) disables.
-int CB_ShowMotorIdent(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The widget's text becomes its tip when it is wider than the widget; else
 // the tip is empty.
 int CB_OverlenContent2Tooltip(GwCore* widget, GwEvent* event, GwUD userData);
@@ -25,4 +26,4 @@ int CB_OverlenContent2Tooltip(GwCore* widget, GwEvent* event, GwUD userData);
 // shell.
 int CB_CallExplorer(GwCore* widget, GwEvent* event, GwUD userData);
 // Shows the type name of the device's parameter 91 as the widget's text.
-int CB_SetDeviceNameAsText(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_SetDeviceNameAsText(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/device_error.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
@@ -69,8 +70,7 @@ double PosHand_GetPositionWay(GwCore* widget) {
 
 bool PosHand_IsRelative(GwCore* widget) { return !PosHandChecked(widget, kPosHandAbsoluteName); }
 
-int CB_4_PosHand_InitTimer(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_PosHand_InitTimer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     if (call.Device().IsOnline())
         widget->start_timer(kPosHandInitTimerMs);
@@ -80,5 +80,5 @@ int CB_4_PosHand_InitTimer(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_5_PosHand_InitTimer(GwCore* widget, GwEvent* event, GwUD userData) {
-    return CB_4_PosHand_InitTimer(widget, event, userData);
+    return WithCallContext<CB_4_PosHand_InitTimer>(widget, event, userData);
 }

@@ -58,5 +58,5 @@ bool PosHand_IsRelative(GwCore* widget);
 
 // Starts the calling widget's timer with 500 ms when the window's base is
 // online, else stops it. Returns 1.
-int CB_4_PosHand_InitTimer(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_InitTimer(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_5_PosHand_InitTimer(GwCore* widget, GwEvent* event, GwUD userData);

@@ -6,6 +6,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
@@ -131,8 +132,7 @@ bool ControlBit(WindowCallContext& call, uint32_t set, uint32_t keep) {
     return true;
 }
 
-int Jog(GwCore* widget, GwEvent* event, uint32_t directionBit) {
-    WindowCallContext call(widget);
+int Jog(WindowCallContext& call, GwCore* widget, GwEvent* event, uint32_t directionBit) {
     if (call.Setup() == nullptr || event == nullptr) return 1;
     if (event->reason != GwBUTTON_DOWN && event->reason != GwBUTTON_UP) return 1;
     WindowDevice device = call.Device();
@@ -185,9 +185,9 @@ uint32_t NextEntry(uint32_t word, int index) { return (word & 0xF0FF) | ((static
 uint32_t SetEntry(uint32_t word, int index) { return (word & 0xF0FD) | (static_cast<uint32_t>(index) << 8); }
 uint32_t ClearStartEdge(uint32_t word, int) { return word & ~kStartEdgeBit; }
 
-int ChangeMode(GwCore* widget, bool showSpeed, int first, double firstValue, int second, double secondValue) {
+int ChangeMode(WindowCallContext& call, GwCore* widget, bool showSpeed, int first, double firstValue, int second,
+               double secondValue) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     if (GwCore* speed = widget->frame()->frame_child(kPescoSpeedGroupName)) {
@@ -313,8 +313,7 @@ bool PosHand5_EnableControl(WindowCallContext& call) { return ControlBit(call, 0
 bool PosHand5_DisableControl(WindowCallContext& call) { return ControlBit(call, 0, 0xFFFE); }
 bool PosHand5_StopMotion(WindowCallContext& call) { return ControlBit(call, 0x4, 0xFFFFFFFF); }
 
-int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
@@ -362,8 +361,7 @@ int CB_5_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
@@ -434,24 +432,25 @@ int CB_5_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_ControlStart(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_ControlStart(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (call.Setup() != nullptr) (void)PosHand5_EnableControl(call);
     return 1;
 }
 
-int CB_5_PosHand_ControlStop(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_ControlStop(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (call.Setup() != nullptr) (void)PosHand5_DisableControl(call);
     return 1;
 }
 
-int CB_5_PosHand_TippPlus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, kJogPlusBit); }
-int CB_5_PosHand_TippMinus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, kJogMinusBit); }
+int CB_5_PosHand_TippPlus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
+    return Jog(call, widget, event, kJogPlusBit);
+}
+int CB_5_PosHand_TippMinus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
+    return Jog(call, widget, event, kJogMinusBit);
+}
 
-int CB5_LeaveTipp(GwCore* widget, GwEvent* event, GwUD) {
+int CB5_LeaveTipp(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     // The jog key's focus binding: only leaving the key ends the jog. The
     // key takes the focus as it is pressed, which must not end the jog it
@@ -467,15 +466,13 @@ int CB5_LeaveTipp(GwCore* widget, GwEvent* event, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_SetWayUnit(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_SetWayUnit(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() != nullptr) PosHandSetUnit(call, widget, kPescoWayUnit);
     return 1;
 }
 
-int CB_5_PosHand_PositionStart(GwCore* widget, GwEvent*, GwUD) {
+int CB_5_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     double word = PosHand_IsRelative(widget) ? 26 : 10;
@@ -487,20 +484,18 @@ int CB_5_PosHand_PositionStart(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_PositionStop(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_PositionStop(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (call.Setup() != nullptr) (void)PosHand5_StopMotion(call);
     return 1;
 }
 int CB_5_PosHand_StopRef(GwCore* widget, GwEvent* event, GwUD userData) {
-    return CB_5_PosHand_PositionStop(widget, event, userData);
+    return WithCallContext<CB_5_PosHand_PositionStop>(widget, event, userData);
 }
 int CB_5_PosHand_StopSet(GwCore* widget, GwEvent* event, GwUD userData) {
-    return CB_5_PosHand_PositionStop(widget, event, userData);
+    return WithCallContext<CB_5_PosHand_PositionStop>(widget, event, userData);
 }
 
-int CB_5_PosHand_StartRef(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_StartRef(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     double before = 0.0;
@@ -520,8 +515,7 @@ int CB_5_PosHand_StartRef(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_RefTimer(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_RefTimer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (!PollTick(call, widget)) return 1;
     widget->stop_timer();
     PescoHandState& state = State();
@@ -533,9 +527,8 @@ int CB_5_PosHand_RefTimer(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_TeachIn(GwCore* widget, GwEvent*, GwUD) {
+int CB_5_PosHand_TeachIn(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     double position = 0.0;
@@ -561,9 +554,8 @@ int CB_5_PosHand_TeachIn(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_StartNext(GwCore* widget, GwEvent*, GwUD) {
+int CB_5_PosHand_StartNext(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     const int index = TableIndex(call, widget);
     WindowDevice device = call.Device();
@@ -571,8 +563,7 @@ int CB_5_PosHand_StartNext(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_StartSet(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_StartSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const int index = TableIndex(call, widget);
@@ -594,21 +585,20 @@ int CB_5_PosHand_StartSet(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_ActivateTippMode(GwCore* widget, GwEvent*, GwUD) {
-    return ChangeMode(widget, true, kPescoModeWord, 0, 280, 7);
+int CB_5_PosHand_ActivateTippMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return ChangeMode(call, widget, true, kPescoModeWord, 0, 280, 7);
 }
-int CB_5_PosHand_ActivatePosMode(GwCore* widget, GwEvent*, GwUD) {
-    return ChangeMode(widget, true, kPescoModeWord, 0, 280, 12);
+int CB_5_PosHand_ActivatePosMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return ChangeMode(call, widget, true, kPescoModeWord, 0, 280, 12);
 }
-int CB_5_PosHand_ActivateRefMode(GwCore* widget, GwEvent*, GwUD) {
-    return ChangeMode(widget, false, 280, 12, kPescoModeWord, 0);
+int CB_5_PosHand_ActivateRefMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return ChangeMode(call, widget, false, 280, 12, kPescoModeWord, 0);
 }
-int CB_5_PosHand_ActivateTabMode(GwCore* widget, GwEvent*, GwUD) {
-    return ChangeMode(widget, false, 280, 7, kPescoModeWord, 0);
+int CB_5_PosHand_ActivateTabMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return ChangeMode(call, widget, false, 280, 7, kPescoModeWord, 0);
 }
 
-int CB_5_CheckControlState(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (!PollTick(call, widget)) return 1;
     widget->stop_timer();
     PescoHandState& state = State();
@@ -626,8 +616,7 @@ int CB_5_CheckControlState(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_PosHand_ShowState(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_PosHand_ShowState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (!PollTick(call, widget)) return 1;
     widget->stop_timer();
     PescoHandState& state = State();

@@ -122,9 +122,8 @@ void SendOrClose(WindowCallContext& call, GwCore* widget, const std::string& com
     if (!PosHand4_SendCommand(call, widget, command) && Alive(call)) PosHandCloseWindow(widget);
 }
 
-int Jog(GwCore* widget, GwEvent* event, const char* direction) {
+int Jog(WindowCallContext& call, GwCore* widget, GwEvent* event, const char* direction) {
     if (widget == nullptr || event == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     RuvexHandState& state = State();
     if (event->reason == GwBUTTON_DOWN) {
@@ -329,8 +328,7 @@ double PosHand4_GetJogSpeed(WindowCallContext& call, GwCore* widget) {
     return speed;
 }
 
-int CB_4_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
@@ -374,8 +372,7 @@ int CB_4_PosHand_SetHandMode(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
@@ -419,12 +416,15 @@ int CB_4_PosHand_ResetHandMode(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_PosHand_TippPlus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, "+"); }
-int CB_4_PosHand_TippMinus(GwCore* widget, GwEvent* event, GwUD) { return Jog(widget, event, "-"); }
+int CB_4_PosHand_TippPlus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
+    return Jog(call, widget, event, "+");
+}
+int CB_4_PosHand_TippMinus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
+    return Jog(call, widget, event, "-");
+}
 
-int CB_4_PosHand_PositionStart(GwCore* widget, GwEvent*, GwUD) {
+int CB_4_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     const std::string command = std::string(PosHand_IsRelative(widget) ? "GOR" : "GOA") +
                                 Whole(PosHand_GetPositionWay(widget)) + "V" + Whole(PosHand4_GetJogSpeed(call, widget));
@@ -433,23 +433,20 @@ int CB_4_PosHand_PositionStart(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_PosHand_PositionStop(GwCore* widget, GwEvent*, GwUD) {
+int CB_4_PosHand_PositionStop(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() != nullptr) SendOrClose(call, widget, kRuvexStopCommand);
     return 1;
 }
 
-int CB_4_PosHand_StartRef(GwCore* widget, GwEvent*, GwUD) {
+int CB_4_PosHand_StartRef(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() != nullptr) SendOrClose(call, widget, kRuvexHomingCommand);
     return 1;
 }
 
-int CB_4_PosHand_SetCommand(GwCore* widget, GwEvent*, GwUD) {
+int CB_4_PosHand_SetCommand(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     auto* box = widget->frame()->frame_child<GwCombo>(kRuvexCommandBoxName);
     if (box == nullptr || box->text().empty()) return 1;
@@ -465,37 +462,31 @@ int CB_4_PosHand_SetCommand(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_PosHand_SetWayUnit(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_PosHand_SetWayUnit(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() != nullptr) PosHandSetUnit(call, widget, kRuvexWayUnit);
     return 1;
 }
 
-int CB_4_PosHand_SetSpeedUnit(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_PosHand_SetSpeedUnit(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() != nullptr) PosHandSetUnit(call, widget, kRuvexSpeedUnit);
     return 1;
 }
 
-int CB_4_PosHand_ShowHighSpeed(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_PosHand_ShowHighSpeed(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return ShowSpeed(call, widget, kRuvexHighJogSpeed);
 }
-int CB_4_PosHand_ShowLowSpeed(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_PosHand_ShowLowSpeed(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return ShowSpeed(call, widget, kRuvexLowJogSpeed);
 }
 
-int CB_4_PosHand_ShowUserSpeed(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_PosHand_ShowUserSpeed(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* toggle = dynamic_cast<GwToggle*>(widget);
     if (call.Setup() == nullptr || toggle == nullptr || !toggle->is_checked()) return 1;
     if (auto* edit = widget->frame()->frame_child<GwEdit>(kPosHandUserSpeedName)) edit->set_read_only(false);
     return 1;
 }
 
-int CB_4_PosHand_ShowRefType(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_PosHand_ShowRefType(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* picture = dynamic_cast<GwPicture*>(widget);
     if (call.Setup() == nullptr || picture == nullptr) return 1;
     picture->set_bitmap("");
@@ -510,22 +501,19 @@ int CB_4_PosHand_ShowRefType(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_PosHand_DeviceStart(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_PosHand_DeviceStart(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     WindowDevice device = call.Device();
     if (call.Setup() != nullptr) (void)PosHand4_DriveStart(device);
     return 1;
 }
 
-int CB_4_PosHand_DeviceStop(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_PosHand_DeviceStop(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     WindowDevice device = call.Device();
     if (call.Setup() != nullptr) (void)PosHand4_DriveStop(device);
     return 1;
 }
 
-int CB_4_CheckControlState(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     if (widget == nullptr || main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();
@@ -547,9 +535,8 @@ int CB_StartTipWdgTimer(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_TimerTipWdg(GwCore* widget, GwEvent*, GwUD) {
+int CB_TimerTipWdg(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     RuvexHandState& state = State();
     GwRef<> self(widget);

@@ -58,24 +58,24 @@ bool PosHand4_SendCommand(WindowCallContext& call, GwCore* widget, const std::st
 double PosHand4_GetJogSpeed(WindowCallContext& call, GwCore* widget);
 
 // All take the calling widget and return 1.
-int CB_4_PosHand_SetHandMode(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_ResetHandMode(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_TippPlus(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_TippMinus(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_PositionStart(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_PositionStop(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_StartRef(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_SetCommand(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_SetWayUnit(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_SetSpeedUnit(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_ShowHighSpeed(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_ShowLowSpeed(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_TippPlus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_TippMinus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_PositionStop(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_StartRef(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_SetCommand(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_SetWayUnit(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_SetSpeedUnit(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_ShowHighSpeed(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_ShowLowSpeed(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // When the calling toggle is checked, "UserSpeed" takes typed input again
 // (the high and low speed toggles make it read-only).
-int CB_4_PosHand_ShowUserSpeed(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_ShowRefType(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_DeviceStart(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_PosHand_DeviceStop(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_CheckControlState(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_ShowUserSpeed(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_ShowRefType(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_DeviceStart(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_PosHand_DeviceStop(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_StartTipWdgTimer(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_TimerTipWdg(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_TimerTipWdg(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

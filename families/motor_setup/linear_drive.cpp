@@ -241,12 +241,10 @@ int CalcLinDrive(const LinearFamily& family, WindowCallContext& call, GwCore* wi
 
 }  // namespace
 
-int CB4_CalcLinDrive(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_CalcLinDrive(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return CalcLinDrive(Ruvex(), call, widget);
 }
 
-int CB5_CalcLinDrive(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB5_CalcLinDrive(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return CalcLinDrive(Pesco(), call, widget);
 }

@@ -10,6 +10,7 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 // The input fields, in the order of the formulas' input vector.
 inline constexpr int kLinearInputCount = 12;
@@ -31,5 +32,5 @@ inline constexpr std::array<const char*, kLinearInputCount> kLinearInputNames = 
 // Computes the rotary parameters from the inputs and shows them in the
 // window's "_PN_" fields, marked changed. Message 22 for a missing field,
 // 154 for an empty input or one that would divide by zero. Returns 1.
-int CB4_CalcLinDrive(GwCore* widget, GwEvent* event, GwUD userData);
-int CB5_CalcLinDrive(GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_CalcLinDrive(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB5_CalcLinDrive(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/device_error.h"
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_window.h"
@@ -19,8 +20,7 @@ constexpr int kDeviceErrorMessage = 5;
 
 }  // namespace
 
-int CB_CallCtrlWindow(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_CallCtrlWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr || !widget->user_data().is_text() || widget->user_data().string().empty()) return 1;
     WindowDevice device = call.Device();
@@ -51,15 +51,13 @@ int CB_CallCtrlWindow(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_ChangeCtrl(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_ChangeCtrl(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     WindowHandler& windows = call.Windows();
     for (const char* name : kControlWindowNames) windows.CloseByName(name);
-    return CB_DvFctParaChange(widget, event, userData);
+    return CB_DvFctParaChange(call, widget, event, userData);
 }
 
-int CB3_200_ShowLeveling(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB3_200_ShowLeveling(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* book = dynamic_cast<GwTabBook*>(widget);
     if (call.Setup() == nullptr || book == nullptr) return 1;
     WindowDevice device = call.Device();

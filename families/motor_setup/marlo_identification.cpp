@@ -4,6 +4,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/program_flags.h"
@@ -101,8 +102,7 @@ GwMedia* MediaOf(GwCore* window) { return window->frame_child<GwMedia>(kIdentMed
 
 const MarloIdentState& MarloIdentStateForTesting() { return State(); }
 
-int CB3_StartMotorIdent(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB3_StartMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     GwCore* window = widget->frame();
@@ -113,7 +113,7 @@ int CB3_StartMotorIdent(GwCore* widget, GwEvent* event, GwUD userData) {
     WindowDevice device = call.Device();
     const StartState state = AwaitStartState(call, window);
     if (state == StartState::kCancelled) return 1;
-    CB_DvFctTakeIt(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged() || !WriteIdentCommand(device, 1.0, window)) return 1;
     if (state == StartState::kWasReady1) {
         const bool left = LeftWaitingStates(call);
@@ -166,8 +166,7 @@ int CB_3_HideIdent(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_3_StopIdent(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_3_StopIdent(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     GwCore* window = widget->frame();
@@ -183,8 +182,7 @@ int CB_3_StopIdent(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_3_CheckIdentProgress(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_3_CheckIdentProgress(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     if (widget == nullptr || main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();

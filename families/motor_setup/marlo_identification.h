@@ -11,6 +11,7 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 inline constexpr int kIdentCommandParameter = 163;
 inline constexpr int kIdentProgressParameter = 167;
@@ -33,8 +34,8 @@ inline constexpr uint32_t kIdentFirstTickMs = 500;
 inline constexpr int kIdentAnimationTicks = 3;
 
 // All take the calling widget and return 1.
-int CB3_StartMotorIdent(GwCore* widget, GwEvent* event, GwUD userData);
+int CB3_StartMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_3_ShowIdent(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_3_HideIdent(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_3_StopIdent(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_3_CheckIdentProgress(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_3_StopIdent(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_3_CheckIdentProgress(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -5,6 +5,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
@@ -230,7 +231,7 @@ int TakeMotor(WindowCallContext& call, const MotorFamily& family, GwCore* widget
         if (device.NothingWritten != 0) return 1;
     }
     const GwRef<> parent(frame->parent());
-    if (parent) CB_DvFctShowStandard(parent.get(), nullptr, GwUD());
+    if (parent) WithCallContext<CB_DvFctShowStandard>(parent.get(), nullptr, GwUD());
     frame->destroy();
     ShowInfoMessageWith(online ? kMotorTakenInfo : kMotorNotTakenInfo, {name}, parent ? parent->frame() : nullptr);
     return 1;
@@ -291,35 +292,19 @@ void BuildMotorTree(WindowCallContext& call, MotorDatabaseState& state, GwTree* 
     tree->expand_entry(root, true);
 }
 
-int M4_ShowMotorTree(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int M4_ShowMotorTree(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return ShowMotorTree(call, kRuvex, widget);
 }
-int M5_ShowMotorTree(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int M5_ShowMotorTree(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return ShowMotorTree(call, kPesco, widget);
 }
-int M4_SetNewDir(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
-    return SetNewDir(call, kRuvex, widget);
-}
-int M5_SetNewDir(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
-    return SetNewDir(call, kPesco, widget);
-}
-int M4_ShowMotorProperties(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int M4_SetNewDir(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return SetNewDir(call, kRuvex, widget); }
+int M5_SetNewDir(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return SetNewDir(call, kPesco, widget); }
+int M4_ShowMotorProperties(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     return ShowMotorProperties(call, kRuvex, widget, userData);
 }
-int M5_ShowMotorProperties(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int M5_ShowMotorProperties(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     return ShowMotorProperties(call, kPesco, widget, userData);
 }
-int CB_4_TakeMotor(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
-    return TakeMotor(call, kRuvex, widget);
-}
-int CB_5_TakeMotor(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
-    return TakeMotor(call, kPesco, widget);
-}
+int CB_4_TakeMotor(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return TakeMotor(call, kRuvex, widget); }
+int CB_5_TakeMotor(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return TakeMotor(call, kPesco, widget); }

@@ -62,16 +62,16 @@ void BuildMotorTree(WindowCallContext& call, MotorDatabaseState& state, GwTree* 
 
 // Load the popups (under the caller's frame) and build "MotorTree" of the
 // calling widget. Return 1.
-int M4_ShowMotorTree(GwCore* widget, GwEvent* event, GwUD userData);
-int M5_ShowMotorTree(GwCore* widget, GwEvent* event, GwUD userData);
+int M4_ShowMotorTree(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int M5_ShowMotorTree(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Let the user choose another motor directory; 0 when cancelled, else 1.
-int M4_SetNewDir(GwCore* widget, GwEvent* event, GwUD userData);
-int M5_SetNewDir(GwCore* widget, GwEvent* event, GwUD userData);
+int M4_SetNewDir(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int M5_SetNewDir(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Open the properties window named by the user data for the selected motor.
 // Return 1.
-int M4_ShowMotorProperties(GwCore* widget, GwEvent* event, GwUD userData);
-int M5_ShowMotorProperties(GwCore* widget, GwEvent* event, GwUD userData);
+int M4_ShowMotorProperties(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int M5_ShowMotorProperties(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Write the motor data group of the selected (or last read) motor into the
 // target device; 0 when the selected motor file cannot be read, else 1.
-int CB_4_TakeMotor(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_5_TakeMotor(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_TakeMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_TakeMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -4,6 +4,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
 #include "devicewin/services/device_window.h"
@@ -76,8 +77,7 @@ void FinishCoggingTeach(WindowCallContext& call, GwCore* widget, bool interrupte
     if (slider) slider->set_value(0);
 }
 
-int CB_4_200_TeachCogingTorque(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_4_200_TeachCogingTorque(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // Held across the boxes: a window closed, a setup window made again or
@@ -90,7 +90,7 @@ int CB_4_200_TeachCogingTorque(GwCore* widget, GwEvent* event, GwUD userData) {
     while (DeviceRunning(call)) {
         if (!ask(kTestRunningQuestion)) return 1;
     }
-    if (CB_DvFctTakeIt(widget, event, userData) == 0 || !call.Unchanged()) return 1;
+    if (CB_DvFctTakeIt(call, widget, event, userData) == 0 || !call.Unchanged()) return 1;
     do {
         if (!ask(kTeachStartQuestion)) return 1;
     } while (!DeviceRunning(call));
@@ -119,8 +119,7 @@ int CB_4_200_TeachCogingTorque(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB_4_200_ShowTeachingProgress(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_200_ShowTeachingProgress(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     Main* main = call.GetMain();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, false)) {
@@ -143,18 +142,16 @@ int CB_4_200_ShowTeachingProgress(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_200_InterruptTeachFunction(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_200_InterruptTeachFunction(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     if (GwCore* button = widget->frame()->frame_child("TeachButton")) button->stop_timer();
     FinishCoggingTeach(call, widget, true);
     return 1;
 }
 
-int CB_4_200_CloseControlWindow(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_4_200_CloseControlWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     const GwRef<> self(widget);
     {
-        WindowCallContext call(widget);
         // A window without a setup context is no control window; one whose
         // setup window was made again closes without a look at the drive.
         if (call.Setup() == nullptr && call.SetupUnchanged()) return 1;
@@ -165,8 +162,7 @@ int CB_4_200_CloseControlWindow(GwCore* widget, GwEvent* event, GwUD userData) {
     return CB_CloseDeviceWindow(self, event, userData);
 }
 
-int CB_4_200_ShowAnticoging(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_200_ShowAnticoging(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<double> value = device.ReadDouble(kAntiCoggingParameter);
@@ -179,8 +175,7 @@ int CB_4_200_ShowAnticoging(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_200_ActivateAnticoging(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_200_ActivateAnticoging(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // Held across the waits: a window closed, a setup window made again or

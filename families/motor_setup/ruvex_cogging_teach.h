@@ -28,9 +28,9 @@ inline constexpr int kTeachInterruptedMessage = 153;
 // window; nothing more once the caller's world changed.
 void FinishCoggingTeach(WindowCallContext& call, GwCore* widget, bool interrupted);
 
-int CB_4_200_TeachCogingTorque(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_ShowTeachingProgress(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_InterruptTeachFunction(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_CloseControlWindow(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_ShowAnticoging(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_ActivateAnticoging(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_TeachCogingTorque(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_ShowTeachingProgress(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_InterruptTeachFunction(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_CloseControlWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_ShowAnticoging(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_ActivateAnticoging(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/user_level.h"
@@ -86,8 +87,7 @@ bool WriteSimulationBits(WindowCallContext& call, GwCore* widget) {
 
 }  // namespace
 
-int CB4_Mot_ShowEncoderFunc(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_Mot_ShowEncoderFunc(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     if (GwCore* commutation = widget->child(kCommutationName)) {
@@ -108,14 +108,13 @@ int CB4_Mot_ShowEncoderFunc(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB4_Mot_CallEnc(GwCore* widget, GwEvent* event, GwUD) {
-    WindowCallContext call(widget);
+int CB4_Mot_CallEnc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
     EncoderToggles toggles;
     if (call.Setup() == nullptr || !FindToggles(widget, true, toggles)) return 1;
     const auto chosen = std::find_if(toggles.begin(), toggles.end(), [](GwToggle* t) { return t->is_checked(); });
     if (chosen == toggles.end()) return 1;
     const size_t function = static_cast<size_t>(chosen - toggles.begin());
-    CB_CallDeviceWindow(widget, event, GwUD(kEncoderWindows[function]));
+    CB_CallDeviceWindow(call, widget, event, GwUD(kEncoderWindows[function]));
     // What the drive makes of these texts is not reported here; a changed
     // world (the new window's reads let events run) gets none of them.
     WindowDevice device = call.Device();
@@ -128,8 +127,7 @@ int CB4_Mot_CallEnc(GwCore* widget, GwEvent* event, GwUD) {
     return 1;
 }
 
-int CB4_ShowEncSim(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_ShowEncSim(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     SimulationLists lists;
     if (call.Setup() == nullptr || !FindLists(widget, false, lists)) return 1;
     WindowDevice device = call.Device();
@@ -150,24 +148,17 @@ int CB4_ShowEncSim(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB4_DvFctOK_EncSim(GwCore* widget, GwEvent* event, GwUD userData) {
-    {
-        WindowCallContext call(widget);
-        if (call.Setup() == nullptr || !WriteSimulationBits(call, widget)) return 1;
-    }
-    return CB_DvFctOK(widget, event, userData);
+int CB4_DvFctOK_EncSim(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    if (call.Setup() == nullptr || !WriteSimulationBits(call, widget)) return 1;
+    return CB_DvFctOK(call, widget, event, userData);
 }
 
-int CB4_DvFctTakeIt_EncSim(GwCore* widget, GwEvent* event, GwUD userData) {
-    {
-        WindowCallContext call(widget);
-        if (call.Setup() == nullptr || !WriteSimulationBits(call, widget)) return 1;
-    }
-    return CB_DvFctTakeIt(widget, event, userData);
+int CB4_DvFctTakeIt_EncSim(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    if (call.Setup() == nullptr || !WriteSimulationBits(call, widget)) return 1;
+    return CB_DvFctTakeIt(call, widget, event, userData);
 }
 
-int CB_ShowResolutionOfEncoderSim(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_ShowResolutionOfEncoderSim(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const int number = kSimulatedResolutionParameter;

@@ -8,6 +8,7 @@
 #include "toolkit/core/gw_event.h"
 
 class GwCore;
+class WindowCallContext;
 
 inline constexpr int kEncoderOptionParameter = 431;        // the one-letter text "R" for F1 and F2
 inline constexpr int kSimulatedResolutionParameter = 432;  // shown only
@@ -23,9 +24,9 @@ inline constexpr const char* kEncoderWindows[] = {"4_Enc_F0", "4_Enc_F1", "4_Enc
 // The lists of the simulation's bit fields: bits 0-1, 2, 3 and 4.
 inline constexpr const char* kSimulationListNames[] = {"Bit01", "Bit2", "Bit3", "Bit4"};
 
-int CB4_Mot_ShowEncoderFunc(GwCore* widget, GwEvent* event, GwUD userData);
-int CB4_Mot_CallEnc(GwCore* widget, GwEvent* event, GwUD userData);
-int CB4_ShowEncSim(GwCore* widget, GwEvent* event, GwUD userData);
-int CB4_DvFctOK_EncSim(GwCore* widget, GwEvent* event, GwUD userData);
-int CB4_DvFctTakeIt_EncSim(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ShowResolutionOfEncoderSim(GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_Mot_ShowEncoderFunc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_Mot_CallEnc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_ShowEncSim(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_DvFctOK_EncSim(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_DvFctTakeIt_EncSim(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowResolutionOfEncoderSim(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

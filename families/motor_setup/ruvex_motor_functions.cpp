@@ -4,6 +4,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
@@ -95,8 +96,7 @@ DetectionEnd AwaitEncoderOffset(WindowCallContext& call) {
 
 }  // namespace
 
-int CB_4_200_CallMotorData(GwCore* widget, GwEvent* event, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_200_CallMotorData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<double> kind = device.ReadDouble(kMotorKindParameter);
@@ -106,16 +106,16 @@ int CB_4_200_CallMotorData(GwCore* widget, GwEvent* event, GwUD) {
         static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, widget->frame()));
         return 0;
     }
-    return CB_CallDeviceWindow(widget, event, GwUD(*kind == 1.0 ? kSynchronousMotorDataWindow : kMotorDataWindow));
+    return CB_CallDeviceWindow(
+        call, widget, event, GwUD(*kind == 1.0 ? kSynchronousMotorDataWindow : kMotorDataWindow));
 }
 
-int CB_4_200_StartMotorCalc(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_4_200_StartMotorCalc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // Held across the waits: the result is shown only in a window still open.
     const GwRef<> frame(widget->frame());
-    CB_DvFctTakeIt(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     // The take-over runs events: a changed world starts no calculation.
     if (!call.Unchanged()) return 1;
     std::optional<ActivMessage> activity(std::in_place, kMotorCalcActivity);
@@ -126,12 +126,11 @@ int CB_4_200_StartMotorCalc(GwCore* widget, GwEvent* event, GwUD userData) {
     if (!call.Wait(kAfterCalcMs)) return 1;
     activity.reset();
     // The calculated values are the result: the window reads and shows them.
-    if (device.IsOnline() && frame) CB_DvFctShowStandard(frame.get(), nullptr, GwUD());
+    if (device.IsOnline() && frame) WithCallContext<CB_DvFctShowStandard>(frame.get(), nullptr, GwUD());
     return 1;
 }
 
-int CB_4_200_CallTypedMotorData(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_4_200_CallTypedMotorData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     GwToggle* synchronous = KindItem(frame->frame_child(kMotorKindGroupName), "1");
@@ -141,13 +140,12 @@ int CB_4_200_CallTypedMotorData(GwCore* widget, GwEvent* event, GwUD userData) {
     }
     // The next step opens over the window that opened this one.
     GwCore* caller = frame->parent() != nullptr ? frame->parent() : frame;
-    CB_CallDeviceWindow(
+    WithCallContext<CB_CallDeviceWindow>(
         caller, event, GwUD(synchronous->is_checked() ? kSynchronousTypedMotorDataWindow : kTypedMotorDataWindow));
-    return CB_DvFctOK(widget, event, userData);
+    return CB_DvFctOK(call, widget, event, userData);
 }
 
-int CB_4_200_StartEncoderOffsetDetection(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_200_StartEncoderOffsetDetection(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // Held across the waits: a window closed meanwhile ends the callback.
@@ -185,14 +183,13 @@ int CB_4_200_StartEncoderOffsetDetection(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_200_ExitEncoderOffsetDetection(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_4_200_ExitEncoderOffsetDetection(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     const bool online = call.Device().IsOnline();
     const int question = online ? kStoreInDeviceQuestion : kStoreInFileQuestion;
     const Answer store = call.Question([question] { return ShowQuestionMessage(question); });
     // Saved only into the world the question was asked about.
-    if (store == Answer::kYes) CB_SaveDevice(widget, event, userData);
+    if (store == Answer::kYes) CB_SaveDevice(call, widget, event, userData);
     GwCore* frame = call.Window();
     if (frame == nullptr || !GwRcMgr::is_valid_child(frame)) return 1;
     call.Windows().DeleteWindow(frame);
@@ -201,27 +198,21 @@ int CB_4_200_ExitEncoderOffsetDetection(GwCore* widget, GwEvent* event, GwUD use
     return 1;
 }
 
-int CB_4_700_DvFctShowToggleContainerMotor(GwCore* widget, GwEvent*, GwUD) {
+int CB_4_700_DvFctShowToggleContainerMotor(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     ShowMotorKindContainers(widget, widget->frame());
     return 1;
 }
 
-int CB_4_700_DvFctParaChangeMOT(GwCore* widget, GwEvent* event, GwUD userData) {
-    if (widget == nullptr) return 1;
-    {
-        WindowCallContext call(widget);
-        if (call.Setup() == nullptr) return 1;
-    }
+int CB_4_700_DvFctParaChangeMOT(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    if (widget == nullptr || call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     ShowMotorKindContainers(frame->frame_child(kMotorKindGroupName), frame);
-    return CB_DvFctParaChange(widget, event, userData);
+    return CB_DvFctParaChange(call, widget, event, userData);
 }
 
-int CB4_ShowMotorIdentfication(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_ShowMotorIdentfication(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     const DeviceResult<bool> present =
         call.Device().Access([](ParaBase& base) { return base.IsPresent(kMotorIdentStateParameter); });

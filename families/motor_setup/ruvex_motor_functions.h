@@ -11,6 +11,7 @@
 #include "toolkit/core/gw_event.h"
 
 class GwCore;
+class WindowCallContext;
 
 inline constexpr int kMotorKindParameter = 153;  // 1: synchronous
 inline constexpr int kMotorCalcParameter = 163;  // 2 starts the calculation and reads 2 while it runs
@@ -37,11 +38,11 @@ inline constexpr int kMotorIdentUserLevel = 6;
 // How long the calculation may keep 163 at 2 before it counts as hung.
 inline constexpr uint64_t kMotorCalcTimeoutUs = 19'000'000;
 
-int CB_4_200_CallMotorData(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_StartMotorCalc(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_CallTypedMotorData(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_StartEncoderOffsetDetection(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_ExitEncoderOffsetDetection(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_700_DvFctShowToggleContainerMotor(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_700_DvFctParaChangeMOT(GwCore* widget, GwEvent* event, GwUD userData);
-int CB4_ShowMotorIdentfication(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_CallMotorData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_StartMotorCalc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_CallTypedMotorData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_StartEncoderOffsetDetection(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_ExitEncoderOffsetDetection(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_700_DvFctShowToggleContainerMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_700_DvFctParaChangeMOT(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_ShowMotorIdentfication(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -8,6 +8,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
@@ -219,8 +220,7 @@ bool PrepareDriveForTest(WindowCallContext& call, GwCore* widget) {
     }
 }
 
-int CB_ShowCurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_ShowCurrentAmplitude(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     GwCore* frame = call.Window();
@@ -237,8 +237,7 @@ int CB_ShowCurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB4_Show4CurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_Show4CurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     if (widget->child(kCurrentAmplitudeName) == nullptr) return 1;
     const GwRef<> self(widget);
@@ -254,8 +253,7 @@ int CB4_Show4CurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_200_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_4_200_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // Held across the waits: a window closed, a setup window made again or
@@ -264,7 +262,7 @@ int CB_4_200_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     const GwRef<> frame(widget->frame());
     // The user confirms the risk before the drive is changed in any way.
     if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return 1;
-    CB_DvFctTakeIt(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
     if (ReadState(call) == 5) {
         if (!StopDrive(device, frame)) return 1;
@@ -294,8 +292,7 @@ int CB_4_200_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB4_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB4_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
@@ -308,7 +305,7 @@ int CB4_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return 1;
     ParameterFreeze freeze(WeakBaseRef(*context), frame);
     if (!freeze.Active()) return 1;
-    CB_DvFctTakeIt(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
     if (!PrepareDriveForTest(call, widget)) return 1;
     const double current = State().MotorCurrent;

@@ -66,7 +66,7 @@ bool StartTestSignal(WindowDevice& device, double amplitude, GwCore* frame);
 bool PlotTestSignalRecording(WindowCallContext& call, ScopeRecorder& scope, GwCore* widget, GwEvent* event,
                              GwUD userData);
 
-int CB_ShowCurrentAmplitude(GwCore* widget, GwEvent* event, GwUD userData);
-int CB4_Show4CurrentAmplitude(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData);
-int CB4_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowCurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_Show4CurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -89,10 +89,9 @@ bool FileChangedSince(const std::string& path, const std::optional<int64_t>& bef
     return after.has_value() && (!before.has_value() || *after > *before);
 }
 
-int PosModEditorDialogCB(GwCore* widget, GwEvent*, GwUD userData) {
+int PosModEditorDialogCB(WindowCallContext& call, GwCore*, GwEvent*, GwUD userData) {
     const std::string mode = userData.string();
     if (mode.empty()) return 1;
-    const WindowCallContext call(widget);
     if (mode == kOnlineEditorMode) {
         EditOnline(call);
     } else {

@@ -13,6 +13,7 @@ class GwCore;
 struct GwEvent;
 class GwUD;
 class WindowSurroundings;
+class WindowCallContext;
 
 // Relative to the working directory.
 inline constexpr char kPosProgramExchangeFile[] = "..\\tmp\\TmpPosProg.prg";
@@ -20,7 +21,7 @@ inline constexpr char kOnlineEditorMode[] = "Online";
 
 // The user data text selects the mode: empty does nothing, "Online" edits
 // the active device's programs, any other text a chosen file. Returns 1.
-int PosModEditorDialogCB(GwCore* widget, GwEvent* event, GwUD userData);
+int PosModEditorDialogCB(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // The drive and directory of the last chosen program file; empty at start.
 std::string& RememberedPosProgramDirectory();

@@ -201,11 +201,10 @@ void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
     window->show();
 }
 
-int CB_DoCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
+int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
     // The copy window goes at once; what the copy depends on is the active
     // device, which it holds and checks after each step that waits.
-    const WindowCallContext call(widget);
     BusTransferGuard transfer;
     ActivMessage activity(kActivityCopyToDevice);
     const CopyChoice choice = ReadChoice(widget);
@@ -285,8 +284,7 @@ void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget) {
     window->show();
 }
 
-int CB_DoCopyDevice2File(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     ParaBase* active = call.ActiveBase();
     if (widget == nullptr || main == nullptr || active == nullptr) return 1;

@@ -36,7 +36,7 @@ void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget);
 void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget);
 
 // OK of "4_CopyDataToDevice": the checked parts into the active device.
-int CB_DoCopyFileData2Device(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // OK of "4_CopyDeviceToFile": the checked parts from the active device into
 // the file set.
-int CB_DoCopyDevice2File(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
@@ -26,9 +27,8 @@ double ShownNumber(std::string text) {
 
 }  // namespace
 
-int CB_3_200_DvFctShow_AOP1(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
-    CB_DvFctShowStandard(widget, event, userData);
+int CB_3_200_DvFctShow_AOP1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    CB_DvFctShowStandard(call, widget, event, userData);
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // Each factor is read whether the one before was or not.
@@ -54,12 +54,11 @@ int CB_3_200_DvFctShow_AOP1(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB_3_200_DvFctTakeItWVA_AOP1(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_3_200_DvFctTakeItWVA_AOP1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwCore* window = widget->frame();
     if (!TakeOverFrame(call, window, window)) return 1;
-    CB_3_200_DvFctShow_AOP1(window, event, userData);
+    CB_3_200_DvFctShow_AOP1(call, window, event, userData);
     // The show reads the drive: a context retired meanwhile is not marked.
     if (DeviceSetupContext* context = call.Setup()) context->Modified = true;
     return 1;

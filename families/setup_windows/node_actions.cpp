@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/widget_binding/widget_changes.h"
@@ -67,7 +68,7 @@ int CallNodeAction(WindowCallContext& call, int family, GwCore* widget, GwEvent*
     if (sheet == nullptr || event == nullptr) return 1;
     // Family 5 edits the other columns as ordinary parameter cells.
     if (event->column != kNodeActionColumn) {
-        return IsRuvex(family) ? 1 : CB_DvFctParaChange(widget, event, userData);
+        return IsRuvex(family) ? 1 : CB_DvFctParaChange(call, widget, event, userData);
     }
     if (event->type != GwCB_DEFAULT) return 1;
     NodeActionState& state = *TheNodeActionState(family);
@@ -212,34 +213,25 @@ std::string FormatNodeActionCell(uint32_t word) {
     return text;
 }
 
-int CB_CallNodeAktion(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallNodeAktion(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     return CallNodeAction(call, 4, widget, event, userData);
 }
-int CB_5_CallNodeAktion(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_5_CallNodeAktion(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     return CallNodeAction(call, 5, widget, event, userData);
 }
-int CB_SetNodeAktion(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
-    return SetNodeAction(call, 4, widget);
-}
-int CB_5_SetNodeAktion(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_SetNodeAktion(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return SetNodeAction(call, 4, widget); }
+int CB_5_SetNodeAktion(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return SetNodeAction(call, 5, widget);
 }
-int CB_ShowNodeAktion(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_ShowNodeAktion(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return ShowNodeAction(call, 4, widget);
 }
-int CB_5_ShowNodeAktion(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_ShowNodeAktion(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return ShowNodeAction(call, 5, widget);
 }
 
-int CB_ShowNodeActionTable(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_ShowNodeActionTable(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     GwCore* window = widget->frame();
     const int rows = LeadingParameter(userData.string());
     bool missing = false;
@@ -255,5 +247,5 @@ int CB_ShowNodeActionTable(GwCore* widget, GwEvent* event, GwUD userData) {
         }
         if (GwCore* note = window->frame_child(kNoNodeActionsNote)) note->show();
     }
-    return CB_DvFctShowStandard(widget, event, GwUD());
+    return CB_DvFctShowStandard(call, widget, event, GwUD());
 }

@@ -10,6 +10,7 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 inline constexpr char kNodeActionSheetName[] = "_ParaSpreadSheet_0";
 inline constexpr char kNoNodeActionsNote[] = "NoNodeActions";
@@ -39,15 +40,15 @@ std::string FormatNodeActionCell(uint32_t word);
 // every device window's are; a drive without the parameter that the user
 // data names (the table's row count) gets the note "NoNodeActions" in place
 // of an empty table and its take-over buttons. Returns 1.
-int CB_ShowNodeActionTable(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowNodeActionTable(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Action callback of the node-action table: opens the editor named by the
 // user data for the cell of column 3. 0 when the editor opened, else 1
 // (family 5: other columns go to the ordinary cell change).
-int CB_CallNodeAktion(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_5_CallNodeAktion(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CallNodeAktion(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_CallNodeAktion(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Take-over of the editor: the word back into the cell. Returns 1.
-int CB_SetNodeAktion(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_5_SetNodeAktion(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_SetNodeAktion(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_SetNodeAktion(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Show callback of the editor: the cell's word into its widgets. Returns 1.
-int CB_ShowNodeAktion(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_5_ShowNodeAktion(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowNodeAktion(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_ShowNodeAktion(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/window_frame/change_callbacks.h"
@@ -19,8 +20,7 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_item_list.h"
 
-int CB_5_PORTA_Changed(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_5_PORTA_Changed(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     auto* portA = widget->frame()->frame_child<GwItemList>(kPortAName);
     const int selected = portA != nullptr ? portA->first_selected() : -1;
@@ -36,13 +36,12 @@ int CB_5_PORTA_Changed(GwCore* widget, GwEvent* event, GwUD userData) {
     for (const char* name : kPortANames) {
         if (GwCore* target = widget->frame()->frame_child(name)) target->set_sensitive(on);
     }
-    if (widget == portA) return CB_DvFctParaChange(widget, event, userData);
+    if (widget == portA) return CB_DvFctParaChange(call, widget, event, userData);
     return 1;
 }
 
-int CB_DvFctTakeItPST(GwCore* widget, GwEvent* event, GwUD userData) {
-    const WindowCallContext call(widget);
-    CB_DvFctTakeIt(widget, event, userData);
+int CB_DvFctTakeItPST(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    CB_DvFctTakeIt(call, widget, event, userData);
     // The take-over lets events run: a window closed meanwhile is not
     // touched again.
     if (!call.Unchanged()) return 1;
@@ -126,16 +125,15 @@ bool ConditionHolds(int k, GwCore* frame, ParaBase& base, int n) {
 
 }  // namespace
 
-int CB_5_SelectAndEnableIf(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_5_SelectAndEnableIf(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     const bool combo = dynamic_cast<GwCombo*>(widget) != nullptr;
     const bool container = widget->kind() == GwCONTAINER_CLASS;
     if (!combo && !container) return 1;
     if (container) {
-        CB_DvFctShowObject(widget, event, userData);
+        CB_DvFctShowObject(call, widget, event, userData);
     } else {
-        CB_DvFctParaChange(widget, event, userData);
+        CB_DvFctParaChange(call, widget, event, userData);
     }
     // The show or change above may have let events run.
     if (call.Setup() == nullptr || !call.Unchanged()) return 1;

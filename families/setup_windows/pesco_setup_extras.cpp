@@ -7,6 +7,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
@@ -59,10 +60,9 @@ bool IsSwitchedOn(const GwCore* widget) {
 
 }  // namespace
 
-int CB5_CallHandMode(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB5_CallHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
     GwCore* frame = widget->frame();
-    WindowCallContext call(widget);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) {
         frame->destroy();
@@ -80,14 +80,14 @@ int CB5_CallHandMode(GwCore* widget, GwEvent* event, GwUD userData) {
     // A mode below 0 has no entry either.
     if (!(mode >= 0.0 && mode < length)) return 0;
     const int32_t entry = pesco->HandModeTable[static_cast<int>(mode)];
-    if (entry == kGenericHandMode) return CB_CallDeviceControl(widget, event, userData);
+    if (entry == kGenericHandMode) return WithActiveDevicesContext<CB_CallDeviceControl>(widget, event, userData);
     const std::string name = kHandModeWindowPrefix + std::to_string(entry);
     if (GwCore* listed = call.Windows().FindByName(name.c_str())) {
         listed->set_focus();
         return 1;
     }
     if (call.Question([frame] { return ShowRiskNoteManualMode(frame); }) != Answer::kYes) return 1;
-    return CB_CallDeviceWindow(widget, event, GwUD(name));
+    return CB_CallDeviceWindow(call, widget, event, GwUD(name));
 }
 
 int CB_ShowCalcCharacteristic(GwCore*, GwEvent*, GwUD) {
@@ -99,9 +99,8 @@ int CB_ShowCalcCharacteristic(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB5_ShowInertia(GwCore* widget, GwEvent*, GwUD userData) {
+int CB5_ShowInertia(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<int> parameter =
@@ -125,9 +124,8 @@ int CB5_ShowInertia(GwCore* widget, GwEvent*, GwUD userData) {
     return 1;
 }
 
-int CB5_ValShowInertia(GwCore* widget, GwEvent*, GwUD userData) {
+int CB5_ValShowInertia(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     if (widget == nullptr) return 1;
-    const WindowCallContext call(widget);
     if (call.Setup() == nullptr || !IsSwitchedOn(widget)) return 1;
     const std::vector<std::string> names = SwitchNames(userData);
     if (names[0].empty()) return 1;
@@ -136,9 +134,8 @@ int CB5_ValShowInertia(GwCore* widget, GwEvent*, GwUD userData) {
     return 1;
 }
 
-int CB5_ValHideInertia(GwCore* widget, GwEvent*, GwUD userData) {
+int CB5_ValHideInertia(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr || !IsSwitchedOn(widget)) return 1;
     const std::vector<std::string> names = SwitchNames(userData);
     if (names[0].empty()) return 1;
@@ -154,9 +151,8 @@ int CB5_ValHideInertia(GwCore* widget, GwEvent*, GwUD userData) {
     return 1;
 }
 
-int CB5_CallVfcDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB5_CallVfcDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     std::string name = userData.string();
     if (!name.empty()) {
@@ -165,12 +161,11 @@ int CB5_CallVfcDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
         if (read.Changed()) return 1;
         if (read.Ok() && std::string(mode.Text()) == kVfcControlModeText) name += kVfcWindowSuffix;
     }
-    return CB_CallDeviceWindow(widget, event, GwUD(name));
+    return CB_CallDeviceWindow(call, widget, event, GwUD(name));
 }
 
-int Pesco5_ShowCalcStartupCurrent(GwCore* widget, GwEvent*, GwUD) {
+int Pesco5_ShowCalcStartupCurrent(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // A failed read counts as 0.
@@ -182,9 +177,8 @@ int Pesco5_ShowCalcStartupCurrent(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_ShowFieldContol(GwCore* widget, GwEvent*, GwUD) {
+int CB_ShowFieldContol(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) return 1;
     GwCore* page = widget->frame_child(kFieldControlPageName);
     if (page == nullptr) return 1;

@@ -8,6 +8,7 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 // The drive's control mode as text, and the text of the voltage-frequency
 // control whose windows carry the suffix.
@@ -35,25 +36,25 @@ inline constexpr char kInertiaNoName[] = "no";
 // the manual-mode risk note (a listed one gets the focus), the generic
 // manual control for entry 0. 0 when the mode cannot be read or lies outside
 // the table; without a context the window closes and 1 is returned.
-int CB5_CallHandMode(GwCore* widget, GwEvent* event, GwUD userData);
+int CB5_CallHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Starts the characteristic viewer on the characteristic file without
 // waiting. Returns 1.
 int CB_ShowCalcCharacteristic(GwCore* widget, GwEvent* event, GwUD userData);
 // Show callback of an inertia field: value 0 hides it and shows the sibling
 // named by the user data, with "no" on; another value hides that sibling,
 // with "yes" on. Returns 1.
-int CB5_ShowInertia(GwCore* widget, GwEvent* event, GwUD userData);
+int CB5_ShowInertia(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The "yes" toggle: shows the first sibling named by the user data ("A B")
 // and hides the second, while the toggle is on. Returns 1.
-int CB5_ValShowInertia(GwCore* widget, GwEvent* event, GwUD userData);
+int CB5_ValShowInertia(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The "no" toggle: the first sibling gets 0, taken into its parameter, and
 // is hidden; the second is shown. Only while the toggle is on. Returns 1.
-int CB5_ValHideInertia(GwCore* widget, GwEvent* event, GwUD userData);
+int CB5_ValHideInertia(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Opens the window named by the user data, or its "_VFCON" variant while the
 // drive runs voltage-frequency control; the opening's result.
-int CB5_CallVfcDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData);
+int CB5_CallVfcDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Shows 157 x 603 x 0.01 in the calling widget. Returns 1.
-int Pesco5_ShowCalcStartupCurrent(GwCore* widget, GwEvent* event, GwUD userData);
+int Pesco5_ShowCalcStartupCurrent(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Considers "TAB_FieldControl" for asynchronous motors of kinds 5 and 6.
 // Returns 1.
-int CB_ShowFieldContol(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowFieldContol(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -232,25 +232,20 @@ std::string ApplicationPictureName(int deviceCode, double version, int k) {
     return name;
 }
 
-int CB_3_ShowRunMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_3_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return ShowPictureCallback(call, widget, false);
 }
-int CB_3_SelectRunMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_3_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return SelectPictureCallback(call, widget, false);
 }
-int CB_4_200_ShowRunMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_200_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return ShowPictureCallback(call, widget, true);
 }
-int CB_4_200_SelectRunMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_200_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return SelectPictureCallback(call, widget, true);
 }
 
-int CB_3_ShowHollin(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_3_ShowHollin(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     WindowDevice device = call.Device();
@@ -272,8 +267,7 @@ int CB_3_ShowHollin(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_200_ShowHollin(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_200_ShowHollin(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     GwCore* window = GwRcMgr::load(frame, "4_200_Hollin", 1);
@@ -292,8 +286,7 @@ int CB_4_200_ShowHollin(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_ShowRunMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     double running = 0.0;
@@ -304,8 +297,7 @@ int CB_4_ShowRunMode(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_SelectRunMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     GwCore* container = frame->frame_child(kIntroductionContainerName);
@@ -318,8 +310,7 @@ int CB_4_SelectRunMode(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_ShowRunMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     double running = 0.0;
     if (!ShowRunningMode(call, widget->frame(), ReadErrorBox::kDeviceError, &running)) return 1;
@@ -330,8 +321,7 @@ int CB_5_ShowRunMode(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_5_SelectRunMode(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_5_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* list = dynamic_cast<GwItemList*>(widget);
     if (call.Setup() == nullptr || list == nullptr) return 1;
     const DeviceResult<std::string> text = call.Device().Access([list](ParaBase& base) {

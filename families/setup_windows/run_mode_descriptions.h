@@ -11,6 +11,7 @@
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 inline constexpr char kApplicationPictureName[] = "3_APP_";
 inline constexpr char kApplicationPictureStart[] = "3_APP_0.BMP";
@@ -28,13 +29,13 @@ inline constexpr char kNoRunModeChoiceTip[] = "The drive has no run-mode choice"
 std::string ApplicationPictureName(int deviceCode, double version, int k);
 
 // All take the calling widget and return 1.
-int CB_3_ShowRunMode(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_3_SelectRunMode(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_ShowRunMode(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_SelectRunMode(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_3_ShowHollin(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_200_ShowHollin(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_ShowRunMode(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_4_SelectRunMode(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_5_ShowRunMode(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_5_SelectRunMode(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_3_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_3_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_3_ShowHollin(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_200_ShowHollin(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -7,6 +7,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
@@ -88,8 +89,7 @@ std::string FileSetPathOf(const ParaBase& base, const char* extension) {
     return WithoutFileExtension(base.GetPath(kDFilePath)) + "." + extension;
 }
 
-int CB_4_CallProgramEditor(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_CallProgramEditor(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
@@ -103,8 +103,7 @@ int CB_4_CallProgramEditor(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_Timer_CPU_LOAD(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_Timer_CPU_LOAD(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     if (widget == nullptr || main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     if (call.Setup() == nullptr) return 1;
@@ -154,20 +153,17 @@ void ResetCommand(WindowCallContext& call, GwCore* widget, int parameter, int do
 
 }  // namespace
 
-int CB_4_ResetCPULoad(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_ResetCPULoad(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ResetCommand(call, widget, kCpuLoadResetParameter, kCpuLoadResetInfo);
     return 1;
 }
 
-int CB_4_ResetError(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_4_ResetError(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ResetCommand(call, widget, kDeviceErrorResetParameter, kDeviceErrorResetInfo);
     return 1;
 }
 
-int CB_DvFctShowBusSystemRuvex(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_DvFctShowBusSystemRuvex(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<bool> hasProtocol =
@@ -201,7 +197,7 @@ int CB_DvFctShowBusSystemRuvex(GwCore* widget, GwEvent* event, GwUD userData) {
     ShowIf(frame, "NoCM_CAN1", !canModule || (text != "COPEN" && text != kDefaultBusProtocol));
     ShowIf(frame, "NoCM_CAN2", !fitted(2));
     ShowIf(frame, "NoProfibus", !fitted(3));
-    return CB_DvFctShowStandard(widget, event, userData);
+    return CB_DvFctShowStandard(call, widget, event, userData);
 }
 
 int CB_ShowActValues(GwCore* widget, GwEvent*, GwUD) {
@@ -210,8 +206,7 @@ int CB_ShowActValues(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB4_ShowPRESEL(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_ShowPRESEL(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr || !call.Device().Present()) return 1;
     GwCore* frame = widget->frame();
     GwCore* preselection = frame->frame_child("PRSEL");

@@ -9,6 +9,7 @@ class GwCore;
 class GwUD;
 class ParaBase;
 struct GwEvent;
+class WindowCallContext;
 
 // The CPU-load parameters: 170 to 172 are shown element by element in the
 // widgets "PN_<number>[<element>]"; 1 written to 173 resets the measurement.
@@ -34,17 +35,17 @@ std::string FileSetPathOf(const ParaBase& base, const char* extension);
 // "/p" and downloaded after a change until the download succeeds or the user
 // declines. Offline: the program file beside the window's parameter file
 // edited, nothing transferred.
-int CB_4_CallProgramEditor(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_CallProgramEditor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Timer of the CPU-load window: reads and shows 170 to 172.
-int CB_Timer_CPU_LOAD(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_Timer_CPU_LOAD(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Writes 173 := 1; a refusal shows error 5.
-int CB_4_ResetCPULoad(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_ResetCPULoad(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Writes 74 := 1; the result is not reported.
-int CB_4_ResetError(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_4_ResetError(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Show callback of the bus-system page: the marks "NoCM_CAN1", "NoCM_CAN2"
 // and "NoProfibus" for the modules the drive lacks.
-int CB_DvFctShowBusSystemRuvex(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DvFctShowBusSystemRuvex(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // "CPU_Load" is considered from user level 5 on.
 int CB_ShowActValues(GwCore* widget, GwEvent* event, GwUD userData);
 // "PRSEL" is shown when the base holds parameter 654.
-int CB4_ShowPRESEL(GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_ShowPRESEL(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

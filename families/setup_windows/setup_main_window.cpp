@@ -140,7 +140,7 @@ int ShowSetupMainCompact(WindowCallContext& call, int family, GwCore* window) {
         (void)device.DeviceError(kRunModeReadError, window);
         return 1;
     }
-    OfferRunModeSetup(window, context, static_cast<int>(std::trunc(*runMode)));
+    OfferRunModeSetup(call, window, static_cast<int>(std::trunc(*runMode)));
     ShowDravoLabel(window);
     OfferKeypadOnlyWithItsWindow(family, window);
     ApplyCompactLayout(*TheSetupMainState(family), window, context);
@@ -165,39 +165,33 @@ SetupMainFamilyState* TheSetupMainState(int family) {
     return &States()[static_cast<size_t>(family - kFirstFamily)];
 }
 
-int Create_CB_3_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+int Create_CB_3_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    const WindowCallContext call(widget);
     return CreateSetupMain(call, 3, widget);
 }
-int Create_CB_4_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+int Create_CB_4_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    const WindowCallContext call(widget);
     return CreateSetupMain(call, 4, widget);
 }
-int Create_CB_5_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+int Create_CB_5_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    const WindowCallContext call(widget);
     return CreateSetupMain(call, 5, widget);
 }
-int Show_CB_3_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+int Show_CB_3_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     return ShowSetupMainCompact(call, 3, widget);
 }
-int Show_CB_5_SetupMain(GwCore* widget, GwEvent*, GwUD) {
+int Show_CB_5_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     return ShowSetupMainCompact(call, 5, widget);
 }
 
-int Show_CB_4_SetupMain(GwCore* window, GwEvent*, GwUD) {
+int Show_CB_4_SetupMain(WindowCallContext& call, GwCore* window, GwEvent*, GwUD) {
     if (window == nullptr) return 1;
-    WindowCallContext call(window);
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     context->Modified = false;
-    ShowRunModeSelection(window, context);
+    ShowRunModeSelection(call, window);
     OfferKeypadOnlyWithItsWindow(4, window);
     // The selection reads the drive: a changed world shows nothing more.
     WindowDevice device = call.Device();

@@ -13,6 +13,7 @@ class DeviceSetupContext;
 class GwCore;
 class GwUD;
 struct GwEvent;
+class WindowCallContext;
 
 inline constexpr char kSetupOnlineUserData[] = "online";
 inline constexpr char kOfflineStateName[] = "OfflineState";
@@ -40,9 +41,9 @@ struct SetupMainFamilyState {
 SetupMainFamilyState* TheSetupMainState(int family);
 
 // All take the calling widget (the window) and return 1.
-int Create_CB_3_SetupMain(GwCore* widget, GwEvent* event, GwUD userData);
-int Create_CB_4_SetupMain(GwCore* widget, GwEvent* event, GwUD userData);
-int Create_CB_5_SetupMain(GwCore* widget, GwEvent* event, GwUD userData);
-int Show_CB_3_SetupMain(GwCore* widget, GwEvent* event, GwUD userData);
-int Show_CB_4_SetupMain(GwCore* widget, GwEvent* event, GwUD userData);
-int Show_CB_5_SetupMain(GwCore* widget, GwEvent* event, GwUD userData);
+int Create_CB_3_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int Create_CB_4_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int Create_CB_5_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int Show_CB_3_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int Show_CB_4_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int Show_CB_5_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

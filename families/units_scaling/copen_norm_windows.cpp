@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
 #include "devicewin/parameter_widgets/conditions.h"
@@ -108,8 +109,7 @@ void ShowCopenExponentNote(GwCore* frame, const std::string& noteName, int row) 
     note->set_text(CopenExponentTable[row].Name);
 }
 
-int CB_ShowNorm1(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_ShowNorm1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     GwCore* unitList = widget != nullptr ? widget->frame_child(kPositionUnitName) : nullptr;
     if (call.Setup() == nullptr || unitList == nullptr) return 1;
     int result = 0;
@@ -119,12 +119,11 @@ int CB_ShowNorm1(GwCore* widget, GwEvent* event, GwUD userData) {
     for (std::string name : {std::string(kAccelerationIndexName), std::string(kAccelerationIndexName) + kNoteSuffix}) {
         if (GwCore* hidden = widget->frame_child(name)) hidden->hide();
     }
-    CB_DvFctShowStandard(widget, event, userData);
+    CB_DvFctShowStandard(call, widget, event, userData);
     return 1;
 }
 
-int CB_CopenUnitShow(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_CopenUnitShow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* list = dynamic_cast<GwCombo*>(widget);
     if (call.Setup() == nullptr || list == nullptr) return 1;
     int result = 0;
@@ -138,8 +137,7 @@ int CB_CopenUnitShow(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_CopenIndexShow(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_CopenIndexShow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* list = dynamic_cast<GwCombo*>(widget);
     if (call.Setup() == nullptr || list == nullptr) return 1;
     int result = 0;
@@ -177,8 +175,7 @@ void ComposeCopenUnitTexts(GwCore* widget) {
     }
 }
 
-int CB_CopenUnitSelect(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int CB_CopenUnitSelect(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     ShowCopenUnitNote(FrameOf(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
     ComposeCopenUnitTexts(widget);
@@ -188,8 +185,7 @@ int CB_CopenUnitSelect(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_CopenIndexSelect(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int CB_CopenIndexSelect(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     ShowCopenExponentNote(FrameOf(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
     ComposeCopenUnitTexts(widget);
@@ -202,20 +198,18 @@ int CB_CopenIndexSelect(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_CopenIndexSelect_Velocity(GwCore* widget, GwEvent* event, GwUD userData) {
-    const WindowCallContext call(widget);
+int CB_CopenIndexSelect_Velocity(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     GwCombo* acceleration = ListOf(widget, kAccelerationIndexName);
     if (call.Setup() == nullptr || acceleration == nullptr) return 1;
     acceleration->select_item(SelectedRow(dynamic_cast<GwCombo*>(widget)));
     if (GwCore* field = widget->frame_child(kAccelerationTextName)) SetWidgetChanged(field, true);
-    return CB_CopenIndexSelect(widget, event, userData);
+    return CB_CopenIndexSelect(call, widget, event, userData);
 }
 
 // Each store lets events run: once the window closed, its setup window was
 // opened again or the device changed, nothing more is stored and no box
 // follows.
-int CB_CopenTakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CopenTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 0;
     WindowDevice device = call.Device();
     GwCore* frame = FrameOf(widget);
@@ -267,18 +261,17 @@ int CB_CopenTakeIt(GwCore* widget, GwEvent* event, GwUD userData) {
             if (*taken != 0) SetWidgetChanged(field, false);
         }
     }
-    return CB_DvFctTakeIt(widget, event, userData);
+    return CB_DvFctTakeIt(call, widget, event, userData);
 }
 
 int CopenTakeItAndHide(GwCore* widget, GwEvent* event, GwUD userData) {
     GwRef<> frame = FrameOf(widget);
-    const int result = CB_CopenTakeIt(widget, event, userData);
+    const int result = WithCallContext<CB_CopenTakeIt>(widget, event, userData);
     if (result != 0 && frame) frame->hide();
     return result;
 }
 
-int CB_CopenOK_AndChangeDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
-    const WindowCallContext call(widget);
+int CB_CopenOK_AndChangeDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     CopenTakeItAndHide(widget, event, userData);
     // A window closed or a device changed during the take-over is left as
     // the change left it.
@@ -290,7 +283,7 @@ int CB_ChangeDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
     GwCore* frame = FrameOf(widget);
     if (frame == nullptr) return 1;
     GwRef<> caller = widget;
-    if (frame->parent() != nullptr) CB_CallDeviceWindow(frame->parent(), event, userData);
+    if (frame->parent() != nullptr) WithCallContext<CB_CallDeviceWindow>(frame->parent(), event, userData);
     if (caller) CB_CloseDeviceWindow(caller, event, userData);
     return 1;
 }
@@ -477,7 +470,7 @@ private:
 // caller's world: a changed world after the take-over checks nothing.
 int TakeAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
-    CB_DvFctTakeIt(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
     NormCheck check(call, FrameOf(widget));
     if (!check.Read()) return 1;
@@ -486,13 +479,11 @@ int TakeAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, Gw
 
 }  // namespace
 
-int CB_TakeAndCheckNorm(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_TakeAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     return TakeAndCheckNorm(call, widget, event, userData);
 }
 
-int CB_OkAndCheckNorm(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_OkAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     GwRef<> frame = FrameOf(widget);
     const int checked = TakeAndCheckNorm(call, widget, event, userData);
     // A window closed or a device changed meanwhile is left as the change
@@ -503,15 +494,15 @@ int CB_OkAndCheckNorm(GwCore* widget, GwEvent* event, GwUD userData) {
         return 1;
     }
     if (!frame) return 1;
-    if (frame->parent() != nullptr) CB_CallDeviceWindow(frame->parent(), event, GwUD(kNorm1WindowName));
+    if (frame->parent() != nullptr)
+        WithCallContext<CB_CallDeviceWindow>(frame->parent(), event, GwUD(kNorm1WindowName));
     if (frame) CB_CloseDeviceWindow(frame, event, userData);
     return 1;
 }
 
-int CB_1_200_ShowCalcTREFvalue(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_1_200_ShowCalcTREFvalue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
-    if (userData.is_text()) CB_ShowIf(widget, event, userData);
+    if (userData.is_text()) CB_ShowIf(call, widget, event, userData);
     std::string text = "???";
     if (call.Setup() != nullptr) {
         WindowDevice device = call.Device();

@@ -22,23 +22,23 @@ inline constexpr char kVelocityTextName[] = "_PN_793";
 inline constexpr char kAccelerationTextName[] = "_PN_796";
 inline constexpr char kCopenDimensionSection[] = "CopenUnitDimensions";
 
-int CB_ShowNorm1(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_CopenUnitShow(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_CopenUnitSelect(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_CopenIndexShow(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_CopenIndexSelect(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_CopenIndexSelect_Velocity(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowNorm1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CopenUnitShow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CopenUnitSelect(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CopenIndexShow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CopenIndexSelect(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CopenIndexSelect_Velocity(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Stores the unit and exponent choices and the unit texts, then takes the
 // window's other changed values; 0 when a choice is missing or a store failed.
-int CB_CopenTakeIt(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_CopenOK_AndChangeDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CopenTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CopenOK_AndChangeDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ChangeDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData);
 // Takes the window's values, then computes and stores 790, 791 and 794,
 // lowering the exponents where a factor does not fit; 1 when the factors
 // were stored as they are, 0 after an error or a lowering.
-int CB_TakeAndCheckNorm(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_OkAndCheckNorm(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_1_200_ShowCalcTREFvalue(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_TakeAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_OkAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_1_200_ShowCalcTREFvalue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // Recomposes the three unit text fields from the lists of the widget's frame.
 void ComposeCopenUnitTexts(GwCore* widget);

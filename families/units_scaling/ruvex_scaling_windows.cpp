@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
@@ -68,8 +69,7 @@ const RuvexNaState& RuvexNaStateForTesting() { return State(); }
 
 void RememberNaCallerForTesting(GwCore* caller) { State().Na1Caller = GwRef<>(caller); }
 
-int CB4_Show_SCDSC(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_Show_SCDSC(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     GwCore* field = widget->frame_child(kScdscFieldName);
     auto* slider = widget->frame_child<GwSlider>(kScdscSliderName);
@@ -92,8 +92,7 @@ int CB4_Show_SCDSC(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB4_NewScdscSliderValue(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     if (auto* slider = dynamic_cast<GwSlider*>(widget)) {
         if (GwCore* field = FrameOf(widget)->frame_child(kScdscFieldName)) {
@@ -110,10 +109,9 @@ int CB4_NewScdscSliderValue(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB4_WriteScdsc(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB4_WriteScdsc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
-    if (TakeItForControl(widget, event, userData) == 0 || !call.Unchanged()) return 1;
+    if (TakeItForControl(call, widget, event, userData) == 0 || !call.Unchanged()) return 1;
     // Held across the wait: a window closed, a setup window made again or
     // another device meanwhile writes nothing.
     const GwRef<> self(widget);
@@ -133,14 +131,13 @@ int CB4_WriteScdsc(GwCore* widget, GwEvent* event, GwUD userData) {
         return 1;
     }
     if (GwCore* profi = call.Windows().FindByName(kControlProfiWindowName)) {
-        return CB_DvFctShowStandard(profi, event, userData);
+        return WithCallContext<CB_DvFctShowStandard>(profi, event, userData);
     }
     if (self) self->disable();
     return 1;
 }
 
-int CB4_ShowSCJ(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB4_ShowSCJ(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<int> parameter =
@@ -174,7 +171,7 @@ int CB4_Control_Moment_yes(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB4_Control_Moment_no(GwCore* widget, GwEvent*, GwUD) {
+int CB4_Control_Moment_no(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* toggle = dynamic_cast<GwToggle*>(widget);
     GwCore* field = widget != nullptr ? widget->frame_child(kScjFieldName) : nullptr;
     if (toggle == nullptr || field == nullptr) return 1;
@@ -184,7 +181,6 @@ int CB4_Control_Moment_no(GwCore* widget, GwEvent*, GwUD) {
     }
     field->set_text("0");
     SetWidgetChanged(field, true);
-    WindowCallContext call(widget);
     if (call.Setup() != nullptr) {
         const DeviceResult<int> taken =
             call.Device().Access([field](ParaBase& base) { return TakeWidgetValue(&base, field, false); });
@@ -211,29 +207,26 @@ bool OpenNAWindow(WindowCallContext& call, GwCore* widget, const std::string& na
     return true;
 }
 
-int CB_CallNA1(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallNA1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     State().Na1Caller = FrameOf(widget);
     OpenNAWindow(call, widget, kNaMainWindowName);
-    return CB_DvFctTakeIt(widget, event, userData);
+    return CB_DvFctTakeIt(call, widget, event, userData);
 }
 
-int CB_CallNA1AndCloseThis(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallNA1AndCloseThis(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
     OpenNAWindow(call, widget, kNaMainWindowName);
-    CB_DvFctTakeIt(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (frame) frame->hide();
     return 1;
 }
 
-int CB_CallNA2(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_CallNA2(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
-    CB_DvFctTakeIt(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     // The take-over lets events run: a window closed or a device changed
     // meanwhile opens nothing.
     if (!frame || !call.Unchanged()) return 1;
@@ -301,11 +294,10 @@ void ShowDeviationWarning(double deviation, GwCore* parent) {
 // The take-over, the boxes and each store let events run: once the window
 // closed, its setup window was opened again, the devices were uncoupled or
 // another device became active, nothing more is stored.
-int CB_NA2_TakeAndCheck(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwRef<> frame = FrameOf(widget);
-    CB_DvFctTakeIt(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<NaInputs> stored = device.Access([](ParaBase& base) { return StoredNaInputs(base); });

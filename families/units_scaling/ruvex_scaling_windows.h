@@ -29,23 +29,23 @@ inline constexpr char kNaMainWindowName[] = "4_NA_Main";
 inline constexpr char kNaWindowPrefix[] = "4_NA_";
 inline constexpr int kNaUnitKindParameter = 819;
 
-int CB4_Show_SCDSC(GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_Show_SCDSC(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The slider moved (its value into "scdsc") or a value was typed into
 // "scdsc": either enables "StartSetup".
-int CB4_NewScdscSliderValue(GwCore* widget, GwEvent* event, GwUD userData);
-int CB4_WriteScdsc(GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_WriteScdsc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
-int CB4_ShowSCJ(GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_ShowSCJ(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB4_Control_Moment_yes(GwCore* widget, GwEvent* event, GwUD userData);
-int CB4_Control_Moment_no(GwCore* widget, GwEvent* event, GwUD userData);
+int CB4_Control_Moment_no(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // Opens the NA window `name` under the calling frame's parent with the
 // caller's setup context (a listed one of that name is closed first); false
 // when there is no context, the world changed, or there is no such window.
 bool OpenNAWindow(WindowCallContext& call, GwCore* widget, const std::string& name);
-int CB_CallNA1(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_CallNA1AndCloseThis(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CallNA1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CallNA1AndCloseThis(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Takes the window's values and opens the NA2 window of the stored unit kind
 // in its place; without such a window, message 7 and the window stays.
-int CB_CallNA2(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_NA2_TakeAndCheck(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CallNA2(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

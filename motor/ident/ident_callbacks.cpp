@@ -4,6 +4,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "devicewin/services/device_control_windows.h"
@@ -137,8 +138,7 @@ private:
 // A run given up so ends as EndAbandonedRun says: a closed window's drive
 // gets its mode and recorder back, another change leaves the drive as the
 // run had it and names what it left.
-int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_5_IdentMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.SetupBaseRef() == nullptr) return 1;
     IdentAccess access(call);
     OnOffBase* base = access.Base();
@@ -155,7 +155,7 @@ int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
     if (!SelectFamily(call)) return 1;
     const StopResult stopped = StopActiveRun(access, frame);
     if (stopped != StopResult::kStopped) return stopped == StopResult::kDeclined ? 1 : 0;
-    CB_DvFctTakeIt(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!self || !call.Unchanged()) return 1;
 
     // The toggle is found before the drive's mode or recorder change, so a
@@ -187,15 +187,14 @@ int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData) {
         if (!self) return 1;
         const Answer store = call.Question([&] { return ShowQuestionMessage(kStoreIdentResultsQuestion, frame); });
         if (store != Answer::kYes || !self) return 1;
-        return CB_SaveDevice(self, event, userData);
+        return WithCallContext<CB_SaveDevice>(self, event, userData);
     }
     if (self) ShowInfoMessage(kIdentFailedInfo, frame);
     access.Write(kIdentOperatingMode, mode);
     return 0;
 }
 
-int CB_CloseMotorIdent(GwCore* widget, GwEvent* /*event*/, GwUD /*userData*/) {
-    WindowCallContext call(widget);
+int CB_CloseMotorIdent(WindowCallContext& call, GwCore*, GwEvent* /*event*/, GwUD /*userData*/) {
     if (call.SetupBaseRef() == nullptr) return 1;
     IdentAccess access(call);
     double state = 0.0;
@@ -219,8 +218,8 @@ void SetIdentStopFirstTimeForTest(bool firstTime) { State().ConfirmStopFirstTime
 
 const GwFuncDesc* MotorIdentCallbacks() {
     static const GwFuncDesc kCallbacks[] = {
-        {"CB_5_IdentMotor", CB_5_IdentMotor},
-        {"CB_CloseMotorIdent", CB_CloseMotorIdent},
+        {"CB_5_IdentMotor", WithCallContext<CB_5_IdentMotor>},
+        {"CB_CloseMotorIdent", WithCallContext<CB_CloseMotorIdent>},
         {nullptr, nullptr},
     };
     return kCallbacks;

@@ -7,6 +7,7 @@
 
 class GwCore;
 struct GwFuncDesc;
+class WindowCallContext;
 
 // Main messages of the start and the close.
 inline constexpr int kIdentStillRunningQuestion = 123;
@@ -25,9 +26,9 @@ inline constexpr double kIdentOperatingModeValue = 3.0;
 inline constexpr unsigned kIdentStopWaitMs = 500;
 
 // 1 when handled (also when the user declines), 0 after an error box.
-int CB_5_IdentMotor(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_5_IdentMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // 1, or 0 after an error box.
-int CB_CloseMotorIdent(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CloseMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // Whether a run found active at the start is met with the warning (true
 // until the user has stopped one once) rather than the error. The setter is

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/message_box.h"
 #include "devicewin/parameter_widgets/conditions.h"
 #include "devicewin/services/device_window.h"
@@ -125,8 +126,7 @@ void RecalcSpeedController(WindowCallContext& call, GwCore* window) {
     if (GwCore* take = frame->frame_child(kTakeCalculatedName)) take->enable();
 }
 
-int CB2_NewCtrlAdjustData(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB2_NewCtrlAdjustData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     std::optional<ControllerAdjustData>& data = State().Data;
@@ -137,9 +137,8 @@ int CB2_NewCtrlAdjustData(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB5_RefreshCtrlPara(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB5_RefreshCtrlPara(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     std::optional<ControllerAdjustData>& data = State().Data;
     // A dialog without a setup context, or one outliving the data's, reads
     // nothing.
@@ -152,8 +151,7 @@ int CB5_RefreshCtrlPara(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB2_NewScdscSliderValue(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB2_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* slider = dynamic_cast<GwSlider*>(widget);
     if (slider == nullptr) return 1;
     if (GwCore* field = widget->frame_child(kStiffnessFieldName)) {
@@ -163,9 +161,8 @@ int CB2_NewScdscSliderValue(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB2_NewScdscValue(GwCore* widget, GwEvent*, GwUD) {
+int CB2_NewScdscValue(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     GwCore* field = widget->frame_child(kStiffnessFieldName);
     auto* slider = widget->frame_child<GwSlider>(kStiffnessSliderName);
     if (field == nullptr || slider == nullptr || field->text().empty()) return 1;
@@ -179,12 +176,9 @@ int CB2_NewScdscValue(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB5_NewEctfValue(GwCore* widget, GwEvent* event, GwUD userData) {
-    if (widget != nullptr) {
-        WindowCallContext call(widget);
-        RecalcSpeedController(call, widget->frame());
-    }
-    return CB_DvFctParaProperties(widget, event, userData);
+int CB5_NewEctfValue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    if (widget != nullptr) RecalcSpeedController(call, widget->frame());
+    return CB_DvFctParaProperties(call, widget, event, userData);
 }
 
 int CB2_TakeCalculatedCtrlData(GwCore* widget, GwEvent* event, GwUD userData) {
@@ -207,19 +201,18 @@ int CB2_TakeCalculatedCtrlData(GwCore* widget, GwEvent* event, GwUD userData) {
         SetWidgetChanged(field, true);
     }
     if (GwCore* take = frame->frame_child(kTakeCalculatedName)) take->disable();
-    CB_DvFctTakeIt(widget, event, userData);
+    WithCallContext<CB_DvFctTakeIt>(widget, event, userData);
     return 1;
 }
 
-int CB2_CallTypedMotorData(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB2_CallTypedMotorData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) {
         CB_CloseDeviceWindow(widget, event, userData);
         return 1;
     }
-    CB_DvFctTakeIt(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     widget->frame()->hide();
-    CB_CallDeviceWindow(widget, event, GwUD(kMotorIdentWindowName));
+    CB_CallDeviceWindow(call, widget, event, GwUD(kMotorIdentWindowName));
     return 1;
 }

@@ -62,10 +62,10 @@ const ControllerAdjustData* KeptControllerAdjustData();
 // is left as it is).
 void RecalcSpeedController(WindowCallContext& call, GwCore* window);
 
-int CB2_NewCtrlAdjustData(GwCore* widget, GwEvent* event, GwUD userData);
-int CB5_RefreshCtrlPara(GwCore* widget, GwEvent* event, GwUD userData);
-int CB2_NewScdscSliderValue(GwCore* widget, GwEvent* event, GwUD userData);
-int CB2_NewScdscValue(GwCore* widget, GwEvent* event, GwUD userData);
-int CB5_NewEctfValue(GwCore* widget, GwEvent* event, GwUD userData);
+int CB2_NewCtrlAdjustData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB5_RefreshCtrlPara(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB2_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB2_NewScdscValue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB5_NewEctfValue(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB2_TakeCalculatedCtrlData(GwCore* widget, GwEvent* event, GwUD userData);
-int CB2_CallTypedMotorData(GwCore* widget, GwEvent* event, GwUD userData);
+int CB2_CallTypedMotorData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
@@ -70,8 +71,7 @@ bool LookAtSignal(WindowCallContext& call, ScopeRecorder& scope, std::optional<A
 
 double CurrentTestSignalRatedCurrent() { return State().RatedCurrent; }
 
-int CB_Show2CurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_Show2CurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const GwRef<> self(widget);
@@ -93,8 +93,7 @@ int CB_Show2CurrentAmplitude(GwCore* widget, GwEvent*, GwUD) {
 // recorder stopped and the frozen parameters written back. A setup window made
 // again, the devices uncoupled or another device made active end the watch
 // as well, with no further look at the drive.
-int CB_2_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_2_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     DeviceSetupContext* context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
@@ -105,7 +104,7 @@ int CB_2_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData) {
     // frozen parameters are written back.
     ParameterFreeze freeze(WeakBaseRef(*context), frame);
     if (!freeze.Active()) return 1;
-    CB_DvFctTakeIt(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!WaitDriveReadyForTest(call, frame) || !call.Unchanged()) return 1;
 
     const double current = State().RatedCurrent;

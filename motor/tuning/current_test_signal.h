@@ -7,6 +7,7 @@
 #include "toolkit/core/gw_event.h"
 
 class GwCore;
+class WindowCallContext;
 
 inline constexpr int kRatedCurrentParameter = 158;
 inline constexpr int kIdentCommandParameter = 120;
@@ -22,5 +23,5 @@ inline constexpr int kTestSignalRounds = 9;
 // signal scales with it.
 double CurrentTestSignalRatedCurrent();
 
-int CB_Show2CurrentAmplitude(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_2_CtrlTestSignal(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_Show2CurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_2_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

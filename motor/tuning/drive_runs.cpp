@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
@@ -50,13 +51,12 @@ bool Start(WindowDevice& device, int number, double value, GwCore* frame) {
 // The runs let events run at every look: a window closed, its setup context
 // made again, the devices uncoupled or another device made active end the
 // watch at the next look, with nothing more read or written and no box.
-int CB2_DetectEncoderOffset(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB2_DetectEncoderOffset(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     const GwRef<> self(widget);
     if (!MayRun(call) || !self) return 1;
     WindowDevice device = call.Device();
     const GwRef<> frame(widget->frame());
-    CB_DvFctTakeIt(widget, event, userData);
+    CB_DvFctTakeIt(call, widget, event, userData);
     if (!WaitDriveReadyForTest(call, frame) || !call.Unchanged()) return 1;
     if (!Start(device, kIdentCommandParameter, kEncoderOffsetCommand, frame)) return 1;
     const auto look = [&](std::optional<ActivMessage>& activity) {
@@ -85,8 +85,7 @@ int CB2_DetectEncoderOffset(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB_1_200_StartAutoTuning(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_1_200_StartAutoTuning(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     const GwRef<> self(widget);
     if (!MayRun(call) || !self) return 1;
     WindowDevice device = call.Device();
@@ -100,9 +99,9 @@ int CB_1_200_StartAutoTuning(GwCore* widget, GwEvent* event, GwUD userData) {
         if (std::trunc(RoundToSignificantDigits(residue, kResidueDigits, true)) != 0.0) return false;
         activity.reset();
         if (GwCore* tuning = call.Windows().FindByName(kAutoTuningWindowName)) {
-            CB_DvFctShowStandard(tuning, event, userData);
+            WithCallContext<CB_DvFctShowStandard>(tuning, event, userData);
         }
-        if (self && call.Unchanged()) CB_DvFctShowStandard(self, event, userData);
+        if (self && call.Unchanged()) WithCallContext<CB_DvFctShowStandard>(self, event, userData);
         return true;
     };
     const bool ended =
@@ -111,8 +110,7 @@ int CB_1_200_StartAutoTuning(GwCore* widget, GwEvent* event, GwUD userData) {
     return 1;
 }
 
-int CB_1_200_DefaultAutoTuningAdjustment(GwCore* widget, GwEvent* event, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_1_200_DefaultAutoTuningAdjustment(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // The write lets events run: the window's world may be gone after it.
@@ -129,6 +127,6 @@ int CB_1_200_DefaultAutoTuningAdjustment(GwCore* widget, GwEvent* event, GwUD us
         static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, call.Window()));
         return 1;
     }
-    CB_DvFctShowStandard(widget, event, userData);
+    CB_DvFctShowStandard(call, widget, event, userData);
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "toolkit/core/gw_event.h"
 
 class GwCore;
+class WindowCallContext;
 
 inline constexpr int kAutoTuningParameter = 896;
 inline constexpr int kAutoTuningSettingsParameter = 895;
@@ -17,6 +18,6 @@ inline constexpr int kEncoderOffsetActivity = 27;
 inline constexpr int kEncoderOffsetRounds = 19;
 inline constexpr int kAutoTuningRounds = 9;
 
-int CB2_DetectEncoderOffset(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_1_200_StartAutoTuning(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_1_200_DefaultAutoTuningAdjustment(GwCore* widget, GwEvent* event, GwUD userData);
+int CB2_DetectEncoderOffset(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_1_200_StartAutoTuning(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_1_200_DefaultAutoTuningAdjustment(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

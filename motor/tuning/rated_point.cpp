@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "devicewin/services/device_window.h"
@@ -134,9 +135,8 @@ bool CalcRatedPoint(OnOffBase* base, double voltage, double current, double powe
     return true;
 }
 
-int CB5_CalcRatedPoint(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB5_CalcRatedPoint(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
-    WindowCallContext call(widget);
     if (call.Setup() == nullptr) {
         CB_CloseDeviceWindow(widget, event, userData);
         return 1;
@@ -175,7 +175,7 @@ int CB5_CalcRatedPoint(GwCore* widget, GwEvent* event, GwUD userData) {
     if (self) {
         // The result window shows the stored values and reads nothing.
         const StoredValuesOnly storedOnly(base.get());
-        CB_CallDeviceWindow(self, event, GwUD(kRatedPointWindowName));
+        WithCallContext<CB_CallDeviceWindow>(self, event, GwUD(kRatedPointWindowName));
     }
     activity.reset();
     return 1;

@@ -8,6 +8,7 @@
 
 class GwCore;
 class OnOffBase;
+class WindowCallContext;
 
 // Fields of the motor-data window: U, I, P (kW) and n (1/min).
 inline constexpr char kRatedVoltageFieldName[] = "_PN_155";
@@ -32,4 +33,4 @@ inline constexpr char kVoltageReserveFormat[] =
 // motor data give no usable result; the online flag is as before.
 bool CalcRatedPoint(OnOffBase* base, double voltage, double current, double power, double speed);
 
-int CB5_CalcRatedPoint(GwCore* widget, GwEvent* event, GwUD userData);
+int CB5_CalcRatedPoint(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/app_files.h"
 #include "app/services/window_handler.h"
 #include "families/setup_contexts/plc_context.h"
@@ -93,7 +94,7 @@ TEST_F(PlcHostTest, DeviceWithoutPlcProjectOpensNothing) {
 TEST_F(PlcHostTest, SourceFileIsChosenInTheUserDataDirectory) {
     OpenDeviceWindow(true);
     gwtest::CancelFile();
-    EXPECT_EQ(CB_CallPlcProgrammEditor(W("Editor"), nullptr, GwUD("File")), 1);
+    EXPECT_EQ(WithCallContext<CB_CallPlcProgrammEditor>(W("Editor"), nullptr, GwUD("File")), 1);
     EXPECT_TRUE(EditorCalls().empty());
     EXPECT_EQ(PlcEditorWindow(), nullptr);
     const GwFileRequest& cancelled = GwRecorder::FileRequests().back();
@@ -104,14 +105,14 @@ TEST_F(PlcHostTest, SourceFileIsChosenInTheUserDataDirectory) {
     EXPECT_EQ(cancelled.mode, GwFILESELECTOR_OPEN_OR_NEW) << "a new name starts a new program";
 
     gwtest::AnswerFile("..\\userdata\\Conveyor.plc");
-    CB_CallPlcProgrammEditor(W("Editor"), nullptr, GwUD("File"));
+    WithCallContext<CB_CallPlcProgrammEditor>(W("Editor"), nullptr, GwUD("File"));
     EXPECT_EQ(EditorCalls(),
               (Calls{"7 ..\\TMP\\PlcOut.txt", "8 ..\\FIRMDATA\\", "1", "4 ..\\userdata\\Conveyor.plc", "3", "2"}));
 
     ClearEditorCalls();
     *main_->ActiveParaBase()->GetEntry(468) = ParameterEntry{};
     gwtest::AnswerFile("..\\userdata\\Conveyor.plc");
-    CB_CallPlcProgrammEditor(W("Editor"), nullptr, GwUD("File"));
+    WithCallContext<CB_CallPlcProgrammEditor>(W("Editor"), nullptr, GwUD("File"));
     EXPECT_EQ(EditorCalls(), (Calls{"1", "4 ..\\userdata\\Conveyor.plc", "3"})) << "no project: offline only";
 }
 
@@ -136,7 +137,7 @@ TEST_F(PlcHostTest, ANewSourceNameOpensAnEmptyProgramAndAnExistingOneStays) {
         SCOPED_TRACE(c.answer);
         ClearEditorCalls();
         gwtest::AnswerFile(c.answer);
-        EXPECT_EQ(CB_CallPlcProgrammEditor(W("Editor"), nullptr, GwUD("File")), 1);
+        EXPECT_EQ(WithCallContext<CB_CallPlcProgrammEditor>(W("Editor"), nullptr, GwUD("File")), 1);
         ASSERT_TRUE(std::filesystem::exists(c.path));
         EXPECT_EQ(testsupport::ReadFile(c.path), c.content);
         const Calls calls = EditorCalls();
@@ -215,7 +216,7 @@ TEST_F(PlcHostTest, ContextDestructionDropsTheWindowsBase) {
     contexts_.clear();
     EXPECT_EQ(PlcParaBase.get(), nullptr);
     ClearEditorCalls();
-    CB_CallPlcProgrammEditor(nullptr, nullptr, GwUD());
+    WithCallContext<CB_CallPlcProgrammEditor>(nullptr, nullptr, GwUD());
     EXPECT_EQ(EditorCalls(), (Calls{"1", "10 0 0", "1", "9 ..\\TMP\\PlcIn.txt", "3", "2"}))
         << "the program comes from the active device";
 }

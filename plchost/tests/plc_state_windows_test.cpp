@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "bus/serial/tarn_bus.h"
 #include "families/setup_contexts/setup_context.h"
@@ -58,7 +59,7 @@ TEST_F(PlcStateTest, IndicatorsAlternateWhileTheirEventProgramRuns) {
     Texts ep0;
     Texts ep1;
     for (int tick = 0; tick < 3; ++tick) {
-        CB_1_PlcActiveStateTimer(W("EP0"), nullptr, GwUD());
+        WithCallContext<CB_1_PlcActiveStateTimer>(W("EP0"), nullptr, GwUD());
         ep0.push_back(Indicator("EP0"));
         ep1.push_back(Indicator("EP1"));
         gwtest::Advance(1000);
@@ -67,8 +68,8 @@ TEST_F(PlcStateTest, IndicatorsAlternateWhileTheirEventProgramRuns) {
     EXPECT_EQ(ep1, (Texts{"P0", "P0", "P0"}));
     Drive().Table().plc.running[0] = false;
     gwtest::Advance(1000);
-    CB_1_PlcActiveStateTimer(W("EP0"), nullptr, GwUD());
-    CB_1_PlcActiveStateTimer(W("EP0"), nullptr, GwUD());
+    WithCallContext<CB_1_PlcActiveStateTimer>(W("EP0"), nullptr, GwUD());
+    WithCallContext<CB_1_PlcActiveStateTimer>(W("EP0"), nullptr, GwUD());
     EXPECT_EQ(Indicator("EP0"), "P0") << "a counter that stopped";
     EXPECT_EQ(W("EP0")->timer_interval(), 4000u);
     EXPECT_TRUE(W("EP0")->is_timer_running());
@@ -78,16 +79,16 @@ TEST_F(PlcStateTest, TicksWithoutDeviceOrRefusedByTheGuardDoNothing) {
     OpenPesco("5_NewPLC_Main");
     Drive().Table().Find(sim::kPlcErrorParameter)->value = 0x01020003;
     AttachSetupContext(window_, nullptr);
-    CB_1_PlcActiveStateTimer(W("EP0"), nullptr, GwUD());
-    CB_NewPlcErrorDiagnose(W("PLCERR_ID"), nullptr, GwUD());
+    WithCallContext<CB_1_PlcActiveStateTimer>(W("EP0"), nullptr, GwUD());
+    WithCallContext<CB_NewPlcErrorDiagnose>(W("PLCERR_ID"), nullptr, GwUD());
     EXPECT_TRUE(Drive().Capture().TelegramTexts().empty());
     EXPECT_EQ(gwtest::Text(W("PLCERR_ID")), "");
 
     OpenPesco("5_NewPLC_Main");
     window_->hide();
     ClearCaptures();
-    CB_NewPlcErrorDiagnose(W("PLCERR_ID"), nullptr, GwUD());
-    CB_1_PlcActiveStateTimer(W("EP0"), nullptr, GwUD());
+    WithCallContext<CB_NewPlcErrorDiagnose>(W("PLCERR_ID"), nullptr, GwUD());
+    WithCallContext<CB_1_PlcActiveStateTimer>(W("EP0"), nullptr, GwUD());
     EXPECT_TRUE(Drive().Capture().TelegramTexts().empty());
     EXPECT_EQ(gwtest::Text(W("PLCERR_ID")), "");
 }
@@ -105,7 +106,7 @@ TEST_F(PlcStateTest, ErrorWordIsShownAsItsThreeFields) {
     OpenPesco("5_NewPLC_Main");
     for (const Case& c : cases) {
         Drive().Table().Find(sim::kPlcErrorParameter)->value = c.word;
-        CB_NewPlcErrorDiagnose(W("PLCERR_ID"), nullptr, GwUD());
+        WithCallContext<CB_NewPlcErrorDiagnose>(W("PLCERR_ID"), nullptr, GwUD());
         EXPECT_EQ((Texts{gwtest::Text(W("PLCERR_ID")), gwtest::Text(W("PLCERR_P")), gwtest::Text(W("PLCERR_N"))}),
                   c.fields)
             << std::hex << c.word;
@@ -116,17 +117,17 @@ TEST_F(PlcStateTest, ErrorWordIsShownAsItsThreeFields) {
 TEST_F(PlcStateTest, LoadIsShownFromElement13) {
     OpenPesco("5_NewPLC_Main");
     Drive().Table().Find(sim::kPlcLoadParameter)->elements[13] = 57;
-    CB_DvFctNewPlcTimerObject(W("AvrLoad"), nullptr, GwUD());
+    WithCallContext<CB_DvFctNewPlcTimerObject>(W("AvrLoad"), nullptr, GwUD());
     EXPECT_DOUBLE_EQ(window_->child<GwSlider>("AvrLoad")->value(), 57.0);
 }
 
 TEST_F(PlcStateTest, PlcWindowFollowsTheVersionParameter) {
     OpenDeviceWindow(true);
-    CB_CallPlcWindow(window_, nullptr, GwUD());
+    WithCallContext<CB_CallPlcWindow>(window_, nullptr, GwUD());
     EXPECT_NE(TheWindowHandler().FindByName("5_NewPLC_Main"), nullptr);
     OpenDeviceWindow(true);
     *contexts_.back()->Base->GetEntry(527) = ParameterEntry{};
-    CB_CallPlcWindow(window_, nullptr, GwUD());
+    WithCallContext<CB_CallPlcWindow>(window_, nullptr, GwUD());
     EXPECT_NE(TheWindowHandler().FindByName("5_PLC_Main"), nullptr);
 }
 
@@ -163,7 +164,7 @@ TEST_F(PlcStateTest, EventSelectionIsStoredInOrder) {
         for (int i = 0; i < 32; ++i) Combo(i)->select_item(i == 5 ? c.index : 0);
         window_->child("Events")->child("7")->destroy();  // a number without a combo box counts as 0
         ClearCaptures();
-        CB_NewPlcEP0_TakeIt(W("Take"), nullptr, GwUD());
+        WithCallContext<CB_NewPlcEP0_TakeIt>(W("Take"), nullptr, GwUD());
         Texts writes;
         for (const std::string& text : MaskTraffic())
             if (text[0] == 'W') writes.push_back(text);
@@ -175,7 +176,7 @@ TEST_F(PlcStateTest, OfflineSelectionGoesIntoTheBaseOnly) {
     OpenPesco("5_PLC_Events1", false);
     for (int i = 0; i < 32; ++i) Combo(i)->select_item(i == 5 ? 3 : 0);
     ClearCaptures();
-    CB_NewPlcEP1_TakeIt(W("Take"), nullptr, GwUD());
+    WithCallContext<CB_NewPlcEP1_TakeIt>(W("Take"), nullptr, GwUD());
     EXPECT_TRUE(MaskTraffic().empty());
     ParaBase* base = contexts_.back()->Base.get();
     double a = 0;
@@ -191,7 +192,7 @@ TEST_F(PlcStateTest, FailedStoreReportsAndKeepsTheWindowOpen) {
     Combo(5)->select_item(3);
     Drive().AddFault(sim::DriveFault::Nak(0x0080).For("704970000001").Times(sim::kForever));
     ClearCaptures();
-    CB_NewPlcEP0_FctOK(W("OK"), nullptr, GwUD());
+    WithCallContext<CB_NewPlcEP0_FctOK>(W("OK"), nullptr, GwUD());
     Texts writes;
     for (const std::string& text : MaskTraffic())
         if (text[0] == 'W' && (writes.empty() || writes.back() != text)) writes.push_back(text);
@@ -209,8 +210,8 @@ public:
 
 TEST_F(PlcStateFastBusTest, TimersRestartFasterOnAFasterBus) {
     OpenPesco("5_NewPLC_Main");
-    CB_1_PlcActiveStateTimer(W("EP0"), nullptr, GwUD());
-    CB_NewPlcErrorDiagnose(W("PLCERR_ID"), nullptr, GwUD());
+    WithCallContext<CB_1_PlcActiveStateTimer>(W("EP0"), nullptr, GwUD());
+    WithCallContext<CB_NewPlcErrorDiagnose>(W("PLCERR_ID"), nullptr, GwUD());
     EXPECT_EQ(W("EP0")->timer_interval(), 1000u);
     EXPECT_EQ(W("PLCERR_ID")->timer_interval(), 1000u);
 }
@@ -271,7 +272,7 @@ TEST_P(PlcEventStoreWaitTest, NothingIsWrittenAfterAChangeDuringAWrite) {
     ClearCaptures();
     Drive().SetReplyDelayUs(1'500'000);
     gwtest::At(500, [this] { MakeChange(); });
-    CB_NewPlcEP0_TakeIt(take, nullptr, GwUD());
+    WithCallContext<CB_NewPlcEP0_TakeIt>(take, nullptr, GwUD());
     Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
     ASSERT_TRUE(changed_) << "the change came during a write";
     EXPECT_EQ(lastHeardAtChange_, "W 704960000001=0020");
@@ -291,7 +292,7 @@ TEST_P(PlcEventStoreWaitTest, TheActivityTickStopsAfterAChangeDuringARead) {
     ClearCaptures();
     Drive().SetReplyDelayUs(1'500'000);
     gwtest::At(500, [this] { MakeChange(); });
-    CB_1_PlcActiveStateTimer(indicator, nullptr, GwUD());
+    WithCallContext<CB_1_PlcActiveStateTimer>(indicator, nullptr, GwUD());
     Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
     ASSERT_TRUE(changed_) << "the change came during a read";
     ASSERT_EQ(heardAtChange_.size(), 1u);

@@ -63,8 +63,7 @@ GwCore* Chooser(GwCore* window, const WindowCallContext& call) {
 
 }  // namespace
 
-int CB_ChVal(GwCore* widget, GwEvent*, GwUD userData) {
-    WindowCallContext call(widget);
+int CB_ChVal(WindowCallContext& call, GwCore*, GwEvent*, GwUD userData) {
     ScopeRecorder* engine = ScopeEngine();
     GwCore* window = ScopeState().Window.get();
     if (engine == nullptr || window == nullptr) return 1;

@@ -196,8 +196,7 @@ int CB_StopDeviceScope(GwCore*, GwEvent*, GwUD) {
     return engine->Stop() ? 1 : 0;
 }
 
-int CB_ReadDeviceScope(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_ReadDeviceScope(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ScopeRecorder* engine = ScopeEngine();
     if (engine == nullptr) return 1;
     StoreScopePlotPage();
@@ -232,8 +231,7 @@ int CB_UserTrigger(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_ScopeStartSerialOverwrite(GwCore* widget, GwEvent*, GwUD) {
-    const WindowCallContext call(widget);
+int CB_ScopeStartSerialOverwrite(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ScopeWindowState& state = ScopeState();
     ScopeRecorder* engine = ScopeEngine();
     if (engine == nullptr) return 0;

@@ -27,8 +27,8 @@ void UpdateRecorderButtons() {
 
 }  // namespace
 
-int CB_Scope_UpdateAct(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(widget, kNeedsDevice, kChannelPoll, [](Main&) {
+int CB_Scope_UpdateAct(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, kNeedsDevice, kChannelPoll, [](Main&) {
         if (ScopeWindowOpen() && CheckScopeEngineError()) ShowScopeChannels();
     });
 }
@@ -39,8 +39,8 @@ int CB_Scope_StartActValTimer(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_ActUpdate(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(widget, kNeedsDevice, kActualValuePoll, [](Main&) {
+int CB_ActUpdate(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, kNeedsDevice, kActualValuePoll, [](Main&) {
         if (!ScopeWindowOpen() || !CheckScopeEngineError()) return;
         ScopeWindowState& state = ScopeState();
         const int channel = state.ActualChannel;
@@ -56,8 +56,8 @@ int CB_ShowSpecialPage(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_TimerSpecialPage(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(widget, kNeedsDevice, kSpecialPagePoll, [](Main&) {
+int CB_TimerSpecialPage(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, kNeedsDevice, kSpecialPagePoll, [](Main&) {
         if (ScopeWindowOpen() && CheckScopeEngineError()) UpdateRecorderButtons();
     });
 }

@@ -5,6 +5,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/plot_tool_setting.h"
@@ -143,8 +144,7 @@ int CB_CreateScope(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_ShowScope(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_ShowScope(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     GwCore* window = call.Window();
     GwCore::set_global_cursor(GwCURSOR_ARROW);
     ParaBase* active = call.ActiveBase();
@@ -229,13 +229,13 @@ int CB_ScopeDestroy(GwCore* widget, GwEvent*, GwUD) {
 const GwFuncDesc* ScopeWindowCallbacks() {
     static const GwFuncDesc table[] = {
         {"CB_CreateScope", CB_CreateScope},
-        {"CB_ShowScope", CB_ShowScope},
+        {"CB_ShowScope", WithCallContext<CB_ShowScope>},
         {"CB_ScopeDestroy", CB_ScopeDestroy},
-        {"CB_Scope_UpdateAct", CB_Scope_UpdateAct},
+        {"CB_Scope_UpdateAct", WithCallContext<CB_Scope_UpdateAct>},
         {"CB_Scope_StartActValTimer", CB_Scope_StartActValTimer},
-        {"CB_ActUpdate", CB_ActUpdate},
+        {"CB_ActUpdate", WithCallContext<CB_ActUpdate>},
         {"CB_ShowSpecialPage", CB_ShowSpecialPage},
-        {"CB_TimerSpecialPage", CB_TimerSpecialPage},
+        {"CB_TimerSpecialPage", WithCallContext<CB_TimerSpecialPage>},
         {"CB_Scope_UpdateTrigger", CB_Scope_UpdateTrigger},
         {"CB_Scope_UpdateTime", CB_Scope_UpdateTime},
         {"CB_TrigChan", CB_TrigChan},
@@ -246,15 +246,15 @@ const GwFuncDesc* ScopeWindowCallbacks() {
         {"CB_FlashTmVal", CB_FlashTmVal},
         {"CB_SetFlashTmEditable", CB_SetFlashTmEditable},
         {"CB_ChActiv", CB_ChActiv},
-        {"CB_ChVal", CB_ChVal},
+        {"CB_ChVal", WithCallContext<CB_ChVal>},
         {"CB_CreateScopeVariableList", CB_CreateScopeVariableList},
         {"CB_ShowScopeVariableList", CB_ShowScopeVariableList},
         {"CB_ScopeListDefault", CB_ScopeListDefault},
         {"CB_StartDeviceScope", CB_StartDeviceScope},
         {"CB_StopDeviceScope", CB_StopDeviceScope},
-        {"CB_ReadDeviceScope", CB_ReadDeviceScope},
+        {"CB_ReadDeviceScope", WithCallContext<CB_ReadDeviceScope>},
         {"CB_UserTrigger", CB_UserTrigger},
-        {"CB_ScopeStartSerialOverwrite", CB_ScopeStartSerialOverwrite},
+        {"CB_ScopeStartSerialOverwrite", WithCallContext<CB_ScopeStartSerialOverwrite>},
         {"CB_ScopeSetSerial", CB_ScopeSetSerial},
         {"CB_ScopeStopSerial", CB_ScopeStopSerial},
         {"CB_ScopeSetupWrite", CB_ScopeSetupWrite},

@@ -17,6 +17,7 @@
 #include "toolkit/core/gw_ref.h"
 
 class GwCore;
+class WindowCallContext;
 
 inline constexpr char kScopeWindowName[] = "DigitalScope";
 inline constexpr char kScopeChooserWindowName[] = "ChooseScopeEntry";
@@ -90,16 +91,16 @@ ScopeWindowView ScopeWindowNow();
 ScopeWindowLink& TheScopeWindowLink();
 
 int CB_CreateScope(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ShowScope(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowScope(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeDestroy(GwCore* widget, GwEvent* event, GwUD userData);
 
 // Timers: the channel display, one live value per tick, and the start, stop
 // and read buttons of the page "Special".
-int CB_Scope_UpdateAct(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_Scope_UpdateAct(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_Scope_StartActValTimer(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ActUpdate(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ActUpdate(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ShowSpecialPage(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_TimerSpecialPage(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_TimerSpecialPage(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // Trigger, times and channels.
 int CB_Scope_UpdateTrigger(GwCore* widget, GwEvent* event, GwUD userData);
@@ -114,7 +115,7 @@ int CB_SetFlashTmEditable(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ChActiv(GwCore* widget, GwEvent* event, GwUD userData);
 
 // The variable chooser "ChooseScopeEntry".
-int CB_ChVal(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ChVal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_CreateScopeVariableList(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ShowScopeVariableList(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeListDefault(GwCore* widget, GwEvent* event, GwUD userData);
@@ -122,9 +123,9 @@ int CB_ScopeListDefault(GwCore* widget, GwEvent* event, GwUD userData);
 // The recorder and the recording loop.
 int CB_StartDeviceScope(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_StopDeviceScope(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ReadDeviceScope(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ReadDeviceScope(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_UserTrigger(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ScopeStartSerialOverwrite(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ScopeStartSerialOverwrite(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeSetSerial(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeStopSerial(GwCore* widget, GwEvent* event, GwUD userData);
 

@@ -8,6 +8,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
@@ -251,8 +252,7 @@ int CB_CreateDebug(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_ShowDebug(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_ShowDebug(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     GwCore* window = call.Window();
     if (GwMultiList* list = WatchListOf(window)) list->clear();
     // Information 6 without a device comes from the load, once.
@@ -265,8 +265,7 @@ int CB_ShowDebug(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_NewMapFile(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_NewMapFile(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     if (main == nullptr) return 1;
     DebugWatchState& state = State();
@@ -295,8 +294,7 @@ int CB_NewMapFile(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_ExitDebug(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_ExitDebug(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     GwCore* window = call.Window();
     StoreWatchList(call);
     if (GwMultiList* list = WatchListOf(window)) list->stop_timer();
@@ -363,13 +361,13 @@ int CB_ShowAddress(GwCore* widget, GwEvent*, GwUD) {
 const GwFuncDesc* DebugWatchCallbacks() {
     static const GwFuncDesc table[] = {
         {"CB_CreateDebug", CB_CreateDebug},
-        {"CB_ShowDebug", CB_ShowDebug},
-        {"CB_NewMapFile", CB_NewMapFile},
-        {"CB_ExitDebug", CB_ExitDebug},
+        {"CB_ShowDebug", WithCallContext<CB_ShowDebug>},
+        {"CB_NewMapFile", WithCallContext<CB_NewMapFile>},
+        {"CB_ExitDebug", WithCallContext<CB_ExitDebug>},
         {"CB_SetSymbol", CB_SetSymbol},
         {"CB_SetShowType", CB_SetShowType},
         {"CB_SetAddress", CB_SetAddress},
-        {"CB_UpdateDbList", CB_UpdateDbList},
+        {"CB_UpdateDbList", WithCallContext<CB_UpdateDbList>},
         {"CB_DeleteSymbol", CB_DeleteSymbol},
         {"CB_ShowAddress", CB_ShowAddress},
         {nullptr, nullptr},

@@ -48,14 +48,14 @@ std::string DebugSymbolDir();
 void LoadDebugWatch(WindowCallContext& call);
 
 int CB_CreateDebug(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ShowDebug(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_NewMapFile(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ExitDebug(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowDebug(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_NewMapFile(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ExitDebug(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SetSymbol(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SetShowType(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SetAddress(GwCore* widget, GwEvent* event, GwUD userData);
 // The list's timer: one visible row read and shown per tick (watch_refresh).
-int CB_UpdateDbList(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_UpdateDbList(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_DeleteSymbol(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ShowAddress(GwCore* widget, GwEvent* event, GwUD userData);
 

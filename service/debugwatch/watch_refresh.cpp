@@ -124,8 +124,7 @@ void RestartRefresh(const WindowCallContext& call) {
 
 bool WatchReadFailedForTesting() { return RefreshState().WatchStatusFlag; }
 
-int CB_UpdateDbList(GwCore* widget, GwEvent*, GwUD) {
-    WindowCallContext call(widget);
+int CB_UpdateDbList(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     auto* list = dynamic_cast<GwMultiList*>(widget);

@@ -352,9 +352,8 @@ void FirmwareDownload::Reconnect() {
 
 }  // namespace
 
-int CB_LoadFirmwareBrenta(GwCore* widget, GwEvent*, GwUD) {
+int CB_LoadFirmwareBrenta(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     DeviceBusyGuard busy;
-    WindowCallContext call(widget);
     if (call.GetMain() == nullptr) return 1;
     FirmwareDownload download(call);
     return download.Run();

@@ -7,12 +7,14 @@
 #include "toolkit/core/gw_event.h"
 #include "toolkit/core/gw_func_desc.h"
 
+class WindowCallContext;
+
 // Shown for a class the tool has no options for.
 inline constexpr char kInvalidDeviceClassText[] = "Keine gültige Geräteklasse!";
 
 // The download procedure; 0 when the user gave up while the device was
 // running, else 1.
-int CB_LoadFirmwareBrenta(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_LoadFirmwareBrenta(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // The callbacks of the chooser, the progress window and the memory dump (not
 // the procedure, which the main window's table holds), ended by a null entry.

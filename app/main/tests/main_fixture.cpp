@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/main/user_levels.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
@@ -24,9 +25,9 @@ namespace {
 
 const GwFuncDesc kCallbacks[] = {
     {"CB_Info_StartVideo", CB_Info_StartVideo},
-    {"Ident_Show", Ident_Show},
+    {"Ident_Show", WithCallContext<Ident_Show>},
     {"Ident_SetEbene", Ident_SetEbene},
-    {"CB_IdentOk", CB_IdentOk},
+    {"CB_IdentOk", WithCallContext<CB_IdentOk>},
     {"CB_ShowIdent", CB_ShowIdent},
     {"CB_SetPassword", CB_SetPassword},
     {"CB_EnableGlobalHandMode", CB_EnableGlobalHandMode},

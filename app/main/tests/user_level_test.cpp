@@ -4,6 +4,7 @@
 
 #include "app/main/tests/main_fixture.h"
 #include "app/main/user_levels.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/user_level.h"
 #include "bus/serial/striowin.h"
 #include "parameters/parabase/tests/parabase_fixture.h"
@@ -207,7 +208,7 @@ TEST_F(UserLevelTest, ADialogClosedWhileItsCodesAreReadIsNotFilled) {
         for (size_t i = 0; i <= kGwGraveyardLimit; ++i) (new GwDialogFrame("Later", nullptr))->destroy();
         closed = true;
     });
-    EXPECT_EQ(Ident_Show(button, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<Ident_Show>(button, nullptr, GwUD()), 1);
     EXPECT_TRUE(closed);
     drives_.at(kAddress)->SetReplyDelayUs(sim::kDefaultReplyDelayUs);
 }

@@ -13,6 +13,7 @@
 
 #include "app/main/tests/main_fixture.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/message_box.h"
 #include "bus/serial/striowin.h"
 #include "families/setup_contexts/setup_context.h"
@@ -302,6 +303,49 @@ TEST_F(MainTest, AContextLetGoDuringACallbackLivesUntilTheCallEnds) {
     EXPECT_EQ(call.Setup(), main_->GetSetupContext());
     EXPECT_TRUE(call.Unchanged());
     next->destroy();
+}
+
+// What a dispatched callback saw of its context and its arguments.
+struct Seen {
+    GwCore* window = nullptr;
+    DeviceSetupContext* setup = nullptr;
+    GwCore* widget = nullptr;
+    std::string userData;
+    bool unchanged = false;
+};
+Seen& LastSeen() {
+    static Seen seen;
+    return seen;
+}
+int Probe(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
+    LastSeen() = {call.Window(), call.Setup(), widget, userData.string(), call.Unchanged()};
+    return 7;
+}
+
+// The dispatch makes the callback's context for the widget's window (or,
+// for a command of the active device, with the program's setup context),
+// and hands the widget, the user data and the callback's result through.
+TEST_F(MainTest, TheDispatchMakesTheContextOfTheWidgetsWindow) {
+    Activate();
+    std::shared_ptr<DeviceSetupContext> own = CreateSetupContextForFamily(4, nullptr, *main_->ActiveParaBase(), false);
+    auto* window = new GwDialogFrame("FileWindow", mainWindow_);
+    AttachSetupContext(window, own);
+    window->show();
+    GwCore* button = new GwPushButton("Go", window);
+    const struct {
+        GwCallback dispatch;
+        DeviceSetupContext* setup;
+    } cases[] = {{WithCallContext<Probe>, own.get()}, {WithActiveDevicesContext<Probe>, main_->GetSetupContext()}};
+    for (const auto& c : cases) {
+        LastSeen() = {};
+        EXPECT_EQ(c.dispatch(button, nullptr, GwUD("data")), 7);
+        EXPECT_EQ(LastSeen().window, window);
+        EXPECT_EQ(LastSeen().setup, c.setup);
+        EXPECT_EQ(LastSeen().widget, button);
+        EXPECT_EQ(LastSeen().userData, "data");
+        EXPECT_TRUE(LastSeen().unchanged);
+    }
+    window->destroy();
 }
 
 // A window's user data may point at something other than a setup context

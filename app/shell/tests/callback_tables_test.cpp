@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/shell/callback_tables.h"
 #include "motor/ident/ident_callbacks.h"
 #include "toolkit/core/gw_application.h"
@@ -37,8 +39,8 @@ TEST(CallbackTablesTest, SeventeenEndedTablesWithTheInterpreterInAllButThePlotWi
 // are in the device tables of the Pesco (2) and Ruvex (5) windows only.
 TEST(CallbackTablesTest, TheIdentificationWindowsCallbacksAreInThePescoAndRuvexTables) {
     const auto& tables = CallbackTables();
-    const std::map<std::string, GwCallback> expected = {{"CB_5_IdentMotor", CB_5_IdentMotor},
-                                                        {"CB_CloseMotorIdent", CB_CloseMotorIdent}};
+    const std::map<std::string, GwCallback> expected = {{"CB_5_IdentMotor", WithCallContext<CB_5_IdentMotor>},
+                                                        {"CB_CloseMotorIdent", WithCallContext<CB_CloseMotorIdent>}};
     for (size_t t = 0; t < tables.size(); ++t) {
         std::map<std::string, GwCallback> found;
         for (const GwFuncDesc* e = tables[t]; e->name != nullptr; ++e) {
@@ -62,6 +64,49 @@ TEST(CallbackTablesTest, NoNameIsBoundToTwoFunctions) {
             EXPECT_TRUE(added || it->second == e->fn) << e->name;
         }
     }
+}
+
+// Each table entry as "<table number> <name> <function>", where the function
+// is named by the smallest name bound to it in any table: two entries share
+// a function exactly when they share that key.
+std::set<std::string> TableEntries() {
+    std::map<GwCallback, std::string> key;
+    for (const GwFuncDesc* table : CallbackTables()) {
+        for (const GwFuncDesc* e = table; e->name != nullptr; ++e) {
+            auto [it, added] = key.emplace(e->fn, e->name);
+            if (!added && std::string(e->name) < it->second) it->second = e->name;
+        }
+    }
+    std::set<std::string> entries;
+    for (size_t t = 0; t < CallbackTables().size(); ++t) {
+        for (const GwFuncDesc* e = CallbackTables()[t]; e->name != nullptr; ++e) {
+            entries.insert(std::to_string(t + 1) + " " + e->name + " " + key[e->fn]);
+        }
+    }
+    return entries;
+}
+
+// Where the tables' lists stand may move, but every name resolves in the same
+// numbered table to the same function as the golden list says, and no name
+// is lost or added. A deliberate change of the tables rewrites the list:
+// run the test with TORVAN_WRITE_TABLE_GOLDEN set to the list's path.
+TEST(CallbackTablesTest, EveryTableBindsTheGoldenNamesToTheSameFunctions) {
+    const std::set<std::string> entries = TableEntries();
+    if (const char* out = std::getenv("TORVAN_WRITE_TABLE_GOLDEN")) {
+        std::ofstream file(out);
+        for (const std::string& entry : entries) file << entry << "\n";
+        GTEST_SKIP() << "wrote " << out;
+    }
+    std::ifstream in(TORVAN_TABLE_GOLDEN);
+    ASSERT_TRUE(in) << TORVAN_TABLE_GOLDEN;
+    std::set<std::string> golden;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty()) golden.insert(line);
+    }
+    ASSERT_GT(golden.size(), 300u);
+    for (const std::string& entry : golden) EXPECT_TRUE(entries.count(entry)) << "lost or rebound: " << entry;
+    for (const std::string& entry : entries) EXPECT_TRUE(golden.count(entry)) << "added or rebound: " << entry;
 }
 
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }

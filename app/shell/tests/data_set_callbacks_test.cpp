@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/mainwindow/main_window.h"
 #include "app/services/app_files.h"
 #include "app/services/program_flags.h"
@@ -283,7 +284,7 @@ TEST_F(ResetTest, WritesTheFamilysCodeWaitsWithTimersHeldAndReadsBack) {
         }
         const uint32_t before = platform::GetTickCount();
         const size_t watchStarts = ContainerTimerStarts();
-        EXPECT_EQ(CB_ResetDeviceParaSet(frame_, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_ResetDeviceParaSet>(frame_, nullptr, GwUD()), 1);
         const uint32_t elapsed = platform::GetTickCount() - before;
         EXPECT_EQ(NewBoxes(), std::vector<std::string>{"question: Reset the device?"});
         EXPECT_EQ(modalDuringWait, std::vector<bool>(c.seconds, true));
@@ -337,7 +338,7 @@ TEST_F(ResetTest, AChangeDuringTheResetWaitIsNeitherReadBackNorReported) {
             // What the change itself showed is not the reset's.
             NewBoxes();
         });
-        EXPECT_EQ(CB_ResetDeviceParaSet(frame_, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_ResetDeviceParaSet>(frame_, nullptr, GwUD()), 1);
         const std::vector<std::string> requests = Requests();
         ASSERT_GE(requests.size(), requestsAtChange);
         EXPECT_EQ(
@@ -371,7 +372,7 @@ TEST_F(ResetTest, NoAnswerAfterTheResetIsError88) {
     Drive().AddFault(sim::DriveFault::Silence().For("20004").Times(sim::kForever));
     gwtest::AnswerBox(GwRESULT_YES);
     gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-    CB_ResetDeviceParaSet(frame_, nullptr, GwUD());
+    WithCallContext<CB_ResetDeviceParaSet>(frame_, nullptr, GwUD());
     const std::vector<std::string> boxes = NewBoxes();
     ASSERT_GE(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], "error: The device did not answer after the reset!");
@@ -386,7 +387,7 @@ TEST_F(ResetTest, ARunningDeviceIsNotResetAndWithoutADeviceOnlyTheSignatureIsChe
     const size_t watchStarts = ContainerTimerStarts();
     // The refusal offers the stop; No leaves the drive as it is.
     gwtest::AnswerBox(GwRESULT_NO);
-    CB_ResetDeviceParaSet(frame_, nullptr, GwUD());
+    WithCallContext<CB_ResetDeviceParaSet>(frame_, nullptr, GwUD());
     EXPECT_EQ(NewBoxes(),
               std::vector<std::string>{"question: The device is running. Stop it first. \nStop the drive now?"});
     EXPECT_EQ(CountRequests(Requests(), "W20004"), 0u);
@@ -394,7 +395,7 @@ TEST_F(ResetTest, ARunningDeviceIsNotResetAndWithoutADeviceOnlyTheSignatureIsChe
 
     main_->UncoupleAllDevices();
     ClearCaptures();
-    CB_ResetDeviceParaSet(frame_, nullptr, GwUD());
+    WithCallContext<CB_ResetDeviceParaSet>(frame_, nullptr, GwUD());
     EXPECT_TRUE(NewBoxes().empty());
     EXPECT_EQ(CountRequests(Requests(), "W20004"), 0u);
 }

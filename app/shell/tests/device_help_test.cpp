@@ -2,6 +2,7 @@
 // the window's setup context reads.
 #include <gtest/gtest.h>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/shell/help.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "platform/system/program_start.h"
@@ -23,7 +24,7 @@ public:
     std::string Manual(bool online) {
         const size_t before = platform::RecordedProgramStarts().size();
         OpenWindow("button Help { }", MakeContext(online));
-        CBDeviceHelp(W("Help"), nullptr, GwUD());
+        WithCallContext<CBDeviceHelp>(W("Help"), nullptr, GwUD());
         const auto& starts = platform::RecordedProgramStarts();
         if (starts.size() == before) return "";
         const platform::ProgramStart& start = starts.back();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/window_handler.h"
 #include "app/shell/data_set_callbacks.h"
@@ -248,7 +249,7 @@ TEST_F(HandModeTest, RefusedDeviceResetOffersTheStopAndTheDriveStops) {
     ASSERT_NO_FATAL_FAILURE(SwitchOnElsewhere(drive));
 
     gwtest::AnswerBox(GwRESULT_YES);
-    CB_ResetDeviceParaSet(frame_, nullptr, GwUD());
+    WithCallContext<CB_ResetDeviceParaSet>(frame_, nullptr, GwUD());
     const std::vector<std::string> questions = BoxesOfKind("question");
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_TRUE(Contains(questions, "The device is running. Stop it first")) << questions[0];

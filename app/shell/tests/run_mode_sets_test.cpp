@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "platform/system/clock.h"
 #include "testsupport/test_env.h"
@@ -77,7 +78,7 @@ protected:
 TEST_F(RunModeSetsTest, AsksInGermanAndInstallsAndSavesEveryRunMode) {
     Start(2, 0);
     gwtest::AnswerBox(GwRESULT_NO);
-    EXPECT_EQ(CB_GenerateRunModeParaSets(nullptr, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithActiveDevicesContext<CB_GenerateRunModeParaSets>(nullptr, nullptr, GwUD()), 1);
     ASSERT_EQ(gwtest::Boxes().size(), 1u);
     EXPECT_EQ(gwtest::Boxes()[0].kind, "question");
     EXPECT_EQ(gwtest::Boxes()[0].text,
@@ -87,7 +88,7 @@ TEST_F(RunModeSetsTest, AsksInGermanAndInstallsAndSavesEveryRunMode) {
 
     gwtest::AnswerBox(GwRESULT_YES);
     const uint32_t before = platform::GetTickCount();
-    EXPECT_EQ(CB_GenerateRunModeParaSets(nullptr, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithActiveDevicesContext<CB_GenerateRunModeParaSets>(nullptr, nullptr, GwUD()), 1);
     const uint32_t elapsed = platform::GetTickCount() - before;
     EXPECT_EQ(gwtest::Boxes().size(), 2u);
     // Mode 1 was confirmed at the first read, mode 2 after one selection;
@@ -110,7 +111,7 @@ TEST_F(RunModeSetsTest, TheFirstRunModeConfirmedAtOnceIsSavedAfterOneSecond) {
     gwtest::AnswerBox(GwRESULT_YES);
     // The data set is read right after the first wait of one second.
     const uint32_t before = platform::GetTickCount();
-    CB_GenerateRunModeParaSets(nullptr, nullptr, GwUD());
+    WithActiveDevicesContext<CB_GenerateRunModeParaSets>(nullptr, nullptr, GwUD());
     std::vector<std::string> requests = Requests();
     // Before the data set is read (88 is its first parameter): one read of
     // 151 after the status check, no selection.
@@ -125,14 +126,14 @@ TEST_F(RunModeSetsTest, TheFirstRunModeConfirmedAtOnceIsSavedAfterOneSecond) {
 TEST_F(RunModeSetsTest, NothingHappensForNoRunModesOrABlockingStatusBit) {
     Start(0, 0);
     gwtest::AnswerBox(GwRESULT_YES);
-    CB_GenerateRunModeParaSets(nullptr, nullptr, GwUD());
+    WithActiveDevicesContext<CB_GenerateRunModeParaSets>(nullptr, nullptr, GwUD());
     EXPECT_EQ(CountRequests(Requests(), "R20151"), 0u);
 
     drives_.at(maintest::kAddress)->Table().Find(403)->value = 0x10;
     ClearCaptures();
     gwtest::AnswerBox(GwRESULT_YES);
     gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-    CB_GenerateRunModeParaSets(nullptr, nullptr, GwUD());
+    WithActiveDevicesContext<CB_GenerateRunModeParaSets>(nullptr, nullptr, GwUD());
     ASSERT_EQ(gwtest::Boxes().size(), 3u);
     EXPECT_EQ(gwtest::Boxes()[2].text, "The device is running. Stop it first!");
     EXPECT_EQ(CountRequests(Requests(), "W20152"), 0u);
@@ -143,7 +144,7 @@ TEST_F(RunModeSetsTest, AModeNeverReachedAsksAndIsSavedWhenConfirmed) {
     Start(2, sim::kRunModeNeverFollows);
     gwtest::AnswerBox(GwRESULT_YES);
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_GenerateRunModeParaSets(nullptr, nullptr, GwUD());
+    WithActiveDevicesContext<CB_GenerateRunModeParaSets>(nullptr, nullptr, GwUD());
     ASSERT_EQ(gwtest::Boxes().size(), 2u);
     EXPECT_EQ(gwtest::Boxes()[1].kind, "error");
     EXPECT_EQ(gwtest::Boxes()[1].text, "Fehler bei beim Umschalten auf Betriebsart \"Torque\"");
@@ -157,7 +158,7 @@ TEST_F(RunModeSetsTest, AFailedSelectionEndsTheRun) {
     drives_.at(maintest::kAddress)->Table().Find(152)->read_only = true;
     gwtest::AnswerBox(GwRESULT_YES);
     gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-    CB_GenerateRunModeParaSets(nullptr, nullptr, GwUD());
+    WithActiveDevicesContext<CB_GenerateRunModeParaSets>(nullptr, nullptr, GwUD());
     ASSERT_GE(gwtest::Boxes().size(), 2u);
     EXPECT_EQ(gwtest::Boxes()[1].kind, "error");
     EXPECT_TRUE(SetExists("Speed"));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/app_files.h"
 #include "app/services/program_flags.h"
@@ -144,7 +145,7 @@ protected:
     int OpenToDevice(const std::string& name, GwCore* caller = nullptr) {
         gwtest::AnswerFile(kSetPath + name);
         gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteAdjustmentChanged);
-        return CB_CopyFileData2Device(caller != nullptr ? caller : Caller(), nullptr, GwUD());
+        return WithCallContext<CB_CopyFileData2Device>(caller != nullptr ? caller : Caller(), nullptr, GwUD());
     }
     static GwToggle* Box(const std::string& window, const std::string& name) {
         return dynamic_cast<GwToggle*>(gwtest::Find(window + "/" + name));
@@ -198,12 +199,12 @@ TEST_F(RuvexCopyTest, ChooserRemembersTheLastChoiceOfItsDirection) {
     ActivateDrive();
     WriteListed();
     gwtest::CancelFile();
-    EXPECT_EQ(CB_CopyFileData2Device(Caller(), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD()), 1);
     EXPECT_EQ(OpenToDevice("x.01d"), 1);
     gwtest::CancelFile();
-    CB_CopyFileData2Device(Caller(), nullptr, GwUD());
+    WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD());
     gwtest::CancelFile();
-    CB_CopyDevice2File(Caller(), nullptr, GwUD());
+    WithCallContext<CB_CopyDevice2File>(Caller(), nullptr, GwUD());
     const std::vector<GwFileRequest>& requests = GwRecorder::FileRequests();
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0].id, "id");
@@ -262,7 +263,7 @@ TEST_F(RuvexCopyTest, DataSetOfAnotherDeviceTypeOpensNothing) {
         NewBoxes();
         gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
         if (c.boxes.empty()) gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteAdjustmentChanged);
-        CB_CopyFileData2Device(Caller(), nullptr, GwUD());
+        WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD());
         EXPECT_EQ(NewBoxes(), c.boxes);
         EXPECT_EQ(BoxState(kToDevice, "move"), c.move);
         if (GwCore* window = gwtest::Find(kToDevice)) window->destroy();
@@ -276,12 +277,12 @@ TEST_F(RuvexCopyTest, ChecksBeforeTheChooser) {
     const GwRef<> control(ListedOnlineWindow("DeviceControl", frame_));
     ASSERT_NE(TheWindowHandler().FindByName("DeviceControl"), nullptr);
     gwtest::AnswerBox(GwRESULT_NO);
-    CB_CopyFileData2Device(Caller(), nullptr, GwUD());
+    WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD());
     EXPECT_EQ(NewBoxes(), std::vector<std::string>{"question: The device control window is open. Close it?"});
     EXPECT_TRUE(GwRecorder::FileRequests().empty());
     gwtest::AnswerBox(GwRESULT_YES);
     gwtest::CancelFile();
-    CB_CopyFileData2Device(Caller(), nullptr, GwUD());
+    WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD());
     EXPECT_EQ(TheWindowHandler().FindByName("DeviceControl"), nullptr);
     EXPECT_EQ(control.get(), nullptr);
     EXPECT_EQ(GwRecorder::FileRequests().size(), 1u);
@@ -290,12 +291,12 @@ TEST_F(RuvexCopyTest, ChecksBeforeTheChooser) {
     NewBoxes();
     gwtest::AnswerFile(std::string(kSetPath) + "x.01d");
     gwtest::AnswerModal(0, kRiskNoteAdjustmentChanged);
-    CB_CopyFileData2Device(Caller(), nullptr, GwUD());
+    WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD());
     EXPECT_EQ(gwtest::Find(kToDevice), nullptr);
 
     // A running drive is told to stop first.
     Drive().Table().Find(403)->value = 0x3000;
-    CB_CopyFileData2Device(Caller(), nullptr, GwUD());
+    WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD());
     EXPECT_EQ(NewBoxes(), std::vector<std::string>{"info: The active device is running. Stop it first!"});
     EXPECT_EQ(GwRecorder::FileRequests().size(), 2u);
 }
@@ -312,12 +313,12 @@ TEST_F(RuvexCopyTest, TheDeviceIsBusyFromTheChooserToTheEnd) {
         [&](GwCore*) {
             busyInNote = DeviceBusyFlag;
             ClearCaptures();
-            CB_Timer_CPU_LOAD(load, nullptr, GwUD());
+            WithCallContext<CB_Timer_CPU_LOAD>(load, nullptr, GwUD());
             EXPECT_TRUE(Drive().Capture().TelegramTexts().empty());
             EXPECT_EQ(gwtest::Text("4_CPULoad/PN_170[0]"), "");
         },
         kRiskNoteConfirmed);
-    CB_CopyFileData2Device(Caller(), nullptr, GwUD());
+    WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD());
     EXPECT_TRUE(busyInNote);
     EXPECT_FALSE(DeviceBusyFlag);
     EXPECT_NE(gwtest::Find(kToDevice), nullptr);
@@ -330,15 +331,15 @@ TEST_F(RuvexCopyTest, SetupWindowsAndTheToolbarReachTheCopyCallbacks) {
         const char* widget;
         GwCallback callback;
     } bindings[] = {
-        {"3_SetupMain", "CopyToDevice", CB_CopyFileData2Device},
-        {"3_SetupMain", "CopyToFile", CB_CopyDevice2File},
-        {"4_SetupMain", "CopyToDevice", CB_CopyFileData2Device},
-        {"4_SetupMain", "CopyToFile", CB_CopyDevice2File},
-        {"4_SetupMain", "PosModProgramEditor", CB_4_CallProgramEditor},
-        {"4_SetupMain", "ResetError", CB_4_ResetError},
-        {"4_200_SetupMain", "CopyToDevice", CB_CopyFileData2Device},
-        {"MainWindow", "TB_Fi2Dv", CB_CopyFileData2Device},
-        {"MainWindow", "TB_Dv2Fi", CB_CopyDevice2File},
+        {"3_SetupMain", "CopyToDevice", WithCallContext<CB_CopyFileData2Device>},
+        {"3_SetupMain", "CopyToFile", WithCallContext<CB_CopyDevice2File>},
+        {"4_SetupMain", "CopyToDevice", WithCallContext<CB_CopyFileData2Device>},
+        {"4_SetupMain", "CopyToFile", WithCallContext<CB_CopyDevice2File>},
+        {"4_SetupMain", "PosModProgramEditor", WithCallContext<CB_4_CallProgramEditor>},
+        {"4_SetupMain", "ResetError", WithCallContext<CB_4_ResetError>},
+        {"4_200_SetupMain", "CopyToDevice", WithCallContext<CB_CopyFileData2Device>},
+        {"MainWindow", "TB_Fi2Dv", WithCallContext<CB_CopyFileData2Device>},
+        {"MainWindow", "TB_Dv2Fi", WithCallContext<CB_CopyDevice2File>},
     };
     for (const auto& b : bindings) {
         SCOPED_TRACE(std::string(b.window) + "/" + b.widget);
@@ -360,7 +361,7 @@ TEST_F(RuvexCopyTest, OtherFamiliesHandOver) {
     ASSERT_EQ(file.WriteFileBase(), 0);
     gwtest::AnswerFile(std::string(kSetPath) + "p.00D");
     gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteAdjustmentChanged);
-    EXPECT_EQ(CB_CopyFileData2Device(Caller(), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD()), 1);
     EXPECT_NE(gwtest::Find("3_CopyDataToDevice"), nullptr);
     EXPECT_EQ(gwtest::Find(kToDevice), nullptr);
 }
@@ -368,9 +369,9 @@ TEST_F(RuvexCopyTest, OtherFamiliesHandOver) {
 TEST_F(RuvexCopyTest, OtherFamiliesHandOverToThePlainCopy) {
     ActivateDrive(maintest::ActivationTable(8001));
     gwtest::CancelFile();
-    EXPECT_EQ(CB_CopyFileData2Device(frame_->frame_child("TB_Fi2Dv"), nullptr, GwUD("4")), 1);
+    EXPECT_EQ(WithCallContext<CB_CopyFileData2Device>(frame_->frame_child("TB_Fi2Dv"), nullptr, GwUD("4")), 1);
     gwtest::CancelFile();
-    EXPECT_EQ(CB_CopyDevice2File(frame_->frame_child("TB_Dv2Fi"), nullptr, GwUD("2")), 1);
+    EXPECT_EQ(WithCallContext<CB_CopyDevice2File>(frame_->frame_child("TB_Dv2Fi"), nullptr, GwUD("2")), 1);
     const std::vector<GwFileRequest>& requests = GwRecorder::FileRequests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].id, "FileToDevice");
@@ -502,7 +503,7 @@ TEST_F(RuvexCopyTest, ATimerTickDuringTheCopyReadsNothing) {
     // Due inside the wait before the programs go out, which pumps events.
     gwtest::At(500, [&] {
         transferDuringCopy = BusTransferFlag;
-        CB_Timer_CPU_LOAD(load, nullptr, GwUD());
+        WithCallContext<CB_Timer_CPU_LOAD>(load, nullptr, GwUD());
     });
     ClearCaptures();
     ASSERT_TRUE(gwtest::Click(kToDevice + "/OK"));
@@ -518,7 +519,7 @@ TEST_F(RuvexCopyTest, ATimerTickDuringTheCopyReadsNothing) {
 TEST_F(RuvexCopyTest, TheWindowFromTheDeviceHoldsItsScript) {
     ActivateDrive();
     gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
-    EXPECT_EQ(CB_CopyDevice2File(Caller(), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_CopyDevice2File>(Caller(), nullptr, GwUD()), 1);
     EXPECT_EQ(gwtest::Text(kToFile + "/Script"), "Drive script");
     EXPECT_EQ(BoxState(kToFile, "move"), "1 1 1");
     EXPECT_EQ(GwRecorder::FileRequests().back().directory, GetUserDataDir());
@@ -527,7 +528,7 @@ TEST_F(RuvexCopyTest, TheWindowFromTheDeviceHoldsItsScript) {
     // A failed read: error 5 and the calling window goes.
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20089"));
     gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
-    CB_CopyDevice2File(Caller(), nullptr, GwUD());
+    WithCallContext<CB_CopyDevice2File>(Caller(), nullptr, GwUD());
     EXPECT_EQ(GwRecorder::FileRequests().back().directory, std::string(kSetPath) + "x.00d");
     EXPECT_EQ(gwtest::Find(kToFile), nullptr);
     EXPECT_EQ(caller_.get(), nullptr);
@@ -544,7 +545,7 @@ TEST_F(RuvexCopyTest, AFailedReadOfTheScriptKeepsTheMainWindow) {
         Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20089"));
         gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
         NewBoxes();
-        EXPECT_EQ(CB_CopyDevice2File(caller, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_CopyDevice2File>(caller, nullptr, GwUD()), 1);
         EXPECT_EQ(gwtest::Find(kToFile), nullptr);
         const std::vector<std::string> boxes = NewBoxes();
         ASSERT_EQ(boxes.size(), 1u);
@@ -561,7 +562,7 @@ TEST_F(RuvexCopyTest, CopyFromAVersion200DriveHidesThePositioningParts) {
     table.Find(92)->value = maintest::FloatBits(205.0f);
     ActivateDrive(std::move(table));
     gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
-    CB_CopyDevice2File(Caller(), nullptr, GwUD());
+    WithCallContext<CB_CopyDevice2File>(Caller(), nullptr, GwUD());
     EXPECT_EQ(BoxState(kToFile, "move"), "0 1 0");
     EXPECT_EQ(BoxState(kToFile, "posmod"), "0 1 0");
 }
@@ -570,7 +571,7 @@ TEST_F(RuvexCopyTest, AnExistingFileSetIsOverwrittenOnlyAfterYes) {
     ActivateDrive();
     WriteSetFile("X.00D", "old");
     gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
-    CB_CopyDevice2File(Caller(), nullptr, GwUD());
+    WithCallContext<CB_CopyDevice2File>(Caller(), nullptr, GwUD());
     Check(kToFile, false, true, false);
     NewBoxes();
     ClearCaptures();
@@ -583,7 +584,7 @@ TEST_F(RuvexCopyTest, AnExistingFileSetIsOverwrittenOnlyAfterYes) {
     EXPECT_TRUE(std::filesystem::exists(SetFile("x.01D")));
 
     gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
-    CB_CopyDevice2File(Caller(), nullptr, GwUD());
+    WithCallContext<CB_CopyDevice2File>(Caller(), nullptr, GwUD());
     Check(kToFile, true, false, false);
     ClearCaptures();
     gwtest::AnswerBox(GwRESULT_NO);
@@ -598,7 +599,7 @@ TEST_F(RuvexCopyTest, CopiesTheCheckedPartsIntoTheFileSet) {
     ActivateDrive();
     Drive().Table().Find(728)->value = 99;
     gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
-    CB_CopyDevice2File(Caller(), nullptr, GwUD());
+    WithCallContext<CB_CopyDevice2File>(Caller(), nullptr, GwUD());
     gwtest::Find(kToFile + "/Script")->set_text("Saved script");
     ClearCaptures();
     ASSERT_TRUE(gwtest::Click(kToFile + "/OK"));
@@ -633,7 +634,7 @@ TEST_F(RuvexCopyTest, CopiesTheCheckedPartsIntoTheFileSet) {
 TEST_F(RuvexCopyTest, AFailedReadOfTheDataSetIsRepeatedOnOk) {
     ActivateDrive();
     gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
-    CB_CopyDevice2File(Caller(), nullptr, GwUD());
+    WithCallContext<CB_CopyDevice2File>(Caller(), nullptr, GwUD());
     Check(kToFile, true, false, false);
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20123"));
     gwtest::AnswerBox(GwRESULT_OK);
@@ -685,7 +686,7 @@ TEST_F(RuvexCopyTest, AFailedProgramUploadIsReportedAndLeavesNoProgramFile) {
         Drive().ClearFaults();
         Drive().Table().pos_programs.refused.clear();
         gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
-        CB_CopyDevice2File(Caller(), nullptr, GwUD());
+        WithCallContext<CB_CopyDevice2File>(Caller(), nullptr, GwUD());
         Check(kToFile, true, true, true);
         c.fail(Drive());
         NewBoxes();

@@ -10,6 +10,7 @@
 #include "app/main/app_context.h"
 #include "app/main/editor_context.h"
 #include "app/main/main_display.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/mainwindow/docking_manager.h"
 #include "app/services/app_files.h"
 #include "app/services/user_level.h"
@@ -261,7 +262,7 @@ TEST_F(RuvexPosTabTest, OnAFileTheEditorWorksOnTheTableFileModally) {
     TheWindowHandler().Add(earlier, 1);
     earlier->show();
     const GwRef<> earlierRef(earlier);
-    EXPECT_EQ(CB_4_CallPosTabFileEditor(button, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_CallPosTabFileEditor>(button, nullptr, GwUD()), 1);
     EXPECT_EQ(earlierRef.get(), nullptr);
     GwCore* editor = Listed("PosTabEditor");
     EXPECT_TRUE(NewBoxes().empty());
@@ -283,7 +284,7 @@ TEST_F(RuvexPosTabTest, OnAFileTheEditorWorksOnTheTableFileModally) {
 TEST_F(RuvexPosTabTest, OnlineTheDeviceEditorOpens) {
     GwCore* button = SetupWindow(true);
     TheWindowHandler().CloseAllOnExit();
-    EXPECT_EQ(CB_4_CallPosTabFileEditor(button, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_CallPosTabFileEditor>(button, nullptr, GwUD()), 1);
     GwCore* editor = Listed("PosTabEditor");
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(TheWindowHandler().IsOnlineWindow(editor));
@@ -294,7 +295,7 @@ TEST_F(RuvexPosTabTest, AMissingDefinitionShowsError7WithoutParent) {
     GwCore* button = SetupWindow(false);
     GwRcMgr::reset();
     GwCore::set_global_cursor(GwCURSOR_WAIT);
-    EXPECT_EQ(CB_4_CallPosTabFileEditor(button, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_CallPosTabFileEditor>(button, nullptr, GwUD()), 1);
     EXPECT_EQ(GwCore::global_cursor(), GwCURSOR_ARROW);
     ASSERT_FALSE(gwtest::Boxes().empty());
     EXPECT_EQ(gwtest::Boxes().back().text, "A window or one of its elements could not be loaded!");

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_context.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "sim/drive_table.h"
 
@@ -33,6 +35,14 @@ public:
 
 // The numbers of the parameters written, in order.
 std::vector<int> Numbers(const std::vector<std::string>& writes);
+
+// A panel opened as the manual control opens it: on the active device's
+// setup context, with the call context a command of the main window has.
+template <typename Panel>
+std::unique_ptr<Panel> OpenPanel() {
+    WindowCallContext call(nullptr, WindowCallContext::ActiveDevicesSetup{});
+    return std::make_unique<Panel>(call);
+}
 
 bool BoxSays(const std::vector<GwBoxRecord>& boxes, const std::string& text);
 

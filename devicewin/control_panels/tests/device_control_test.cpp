@@ -44,7 +44,7 @@ void ExpectStatesWithoutAKnownDevice(DeviceControlTest& test, DeviceControl& pan
 
 TEST_F(DeviceControlTest, MarloTakeOverForcesItsTableAndHoldsTheWriteLock) {
     Drive().ClearCapture();
-    auto panel = std::make_unique<Marlo_Control>();
+    auto panel = OpenPanel<Marlo_Control>();
     ASSERT_TRUE(panel->Opened);
     const std::vector<std::string> writes = Writes();
     EXPECT_EQ(writes.front(), "20084=41200000");
@@ -66,7 +66,7 @@ TEST_F(DeviceControlTest, MarloTakeOverForcesItsTableAndHoldsTheWriteLock) {
 }
 
 TEST_F(DeviceControlTest, MarloLimitsAndStartReference) {
-    auto panel = std::make_unique<Marlo_Control>();
+    auto panel = OpenPanel<Marlo_Control>();
     ASSERT_TRUE(panel->Opened);
     struct Case {
         float p650, p303, p306, p305, p307, p301, p302;
@@ -114,7 +114,7 @@ TEST_F(MarloConditionTest, ConditionsDecideWhichEntriesAreSavedAndForced) {
     for (const Case& c : cases) {
         for (int n : {211, 212, 213, 222}) Table().Find(n)->value = n == c.number ? c.value : 0;
         Drive().ClearCapture();
-        auto panel = std::make_unique<Marlo_Control>();
+        auto panel = OpenPanel<Marlo_Control>();
         ASSERT_TRUE(panel->Opened) << c.number;
         std::vector<int> forced;
         for (int n : Numbers(Writes())) {
@@ -129,7 +129,7 @@ TEST_F(MarloConditionTest, ConditionsDecideWhichEntriesAreSavedAndForced) {
 TEST_F(MarloConditionTest, AConditionReadThatFailsKeepsThePanelClosed) {
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20222").Times(sim::kForever));
     MarkBoxes();
-    auto panel = std::make_unique<Marlo_Control>();
+    auto panel = OpenPanel<Marlo_Control>();
     EXPECT_FALSE(panel->Opened);
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
@@ -139,7 +139,7 @@ TEST_F(DeviceControlTest, ShutDownStopsTheDriveAndWritesTheSavedValuesBack) {
     SetState(2);
     Table().control_word.rules = {{0, 2}};
     Table().handshake.busy_polls = 2;
-    auto panel = std::make_unique<Marlo_Control>();
+    auto panel = OpenPanel<Marlo_Control>();
     ASSERT_TRUE(panel->Opened);
     SetState(3);
     Drive().ClearCapture();
@@ -175,7 +175,7 @@ TEST_F(DeviceControlTest, ARefusedOrLateRestoreIsShownAndCommitsNothing) {
         {sim::kHandshakeBusyForever, 0, "Timeout during data transmission of parameterbase to device"},
     };
     for (const Case& c : cases) {
-        auto panel = std::make_unique<Marlo_Control>();
+        auto panel = OpenPanel<Marlo_Control>();
         ASSERT_TRUE(panel->Opened);
         Table().handshake.busy_polls = c.busyPolls;
         Table().handshake.result = c.result;
@@ -193,7 +193,7 @@ TEST_F(DeviceControlTest, ARefusedOrLateRestoreIsShownAndCommitsNothing) {
 TEST_F(DeviceControlTest, AFailedTakeOverPutsBackWhatItForced) {
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20260").Times(sim::kForever));
     Drive().ClearCapture();
-    auto panel = std::make_unique<Marlo_Control>();
+    auto panel = OpenPanel<Marlo_Control>();
     EXPECT_FALSE(panel->Opened);
     // The refused write of 260 is not taken, so it is not in the capture.
     EXPECT_EQ(Numbers(Writes()), (std::vector<int>{84, 150, 152, 280, 281, 80, 281, 280, 152, 150, 80, 84}));
@@ -206,7 +206,7 @@ TEST_F(DeviceControlTest, AFailedTakeOverPutsBackWhatItForced) {
 }
 
 TEST_F(DeviceControlTest, ShutDownWithoutTheDriveEndsOnANegativeAnswer) {
-    auto panel = std::make_unique<Marlo_Control>();
+    auto panel = OpenPanel<Marlo_Control>();
     ASSERT_TRUE(panel->Opened);
     Drive().AddFault(sim::DriveFault::Silence().Times(sim::kForever));
     Drive().ClearCapture();
@@ -222,7 +222,7 @@ TEST_F(DeviceControlTest, ShutDownWithoutTheDriveEndsOnANegativeAnswer) {
 TEST_F(DeviceControlTest, RefusalsOpenNothing) {
     TheParaWriteLock().Acquire(5);
     MarkBoxes();
-    auto locked = std::make_unique<Marlo_Control>();
+    auto locked = OpenPanel<Marlo_Control>();
     EXPECT_FALSE(locked->Opened);
     EXPECT_TRUE(BoxSays(NewBoxes(), "The parameters are locked by another window"));
     locked.reset();
@@ -234,7 +234,7 @@ TEST_F(DeviceControlTest, RefusalsOpenNothing) {
     Drive().ClearCapture();
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_NO);
-    auto running = std::make_unique<Marlo_Control>();
+    auto running = OpenPanel<Marlo_Control>();
     EXPECT_FALSE(running->Opened);
     EXPECT_TRUE(Writes().empty());
     ASSERT_EQ(NewBoxes().size(), 1u);
@@ -245,11 +245,11 @@ TEST_F(DeviceControlTest, EachPanelOwnsTheLockWithItsOwnToken) {
     std::vector<int32_t> draws{0, 77, 91};
     size_t next = 0;
     platform::SetTokenSource([&] { return draws[next++]; });
-    auto first = std::make_unique<Marlo_Control>();
+    auto first = OpenPanel<Marlo_Control>();
     EXPECT_EQ(first->OwnerToken, 77);
     EXPECT_FALSE(TheParaWriteLock().Acquire(78));
     first.reset();
-    auto second = std::make_unique<Marlo_Control>();
+    auto second = OpenPanel<Marlo_Control>();
     EXPECT_EQ(second->OwnerToken, 91);
     EXPECT_FALSE(TheParaWriteLock().Acquire(78));
     second.reset();
@@ -257,7 +257,7 @@ TEST_F(DeviceControlTest, EachPanelOwnsTheLockWithItsOwnToken) {
 }
 
 TEST_F(DeviceControlTest, MarloKeysFollowTheDeviceState) {
-    auto panel = std::make_unique<Marlo_Control>();
+    auto panel = OpenPanel<Marlo_Control>();
     ASSERT_TRUE(panel->Opened);
     struct Case {
         uint32_t state;
@@ -291,7 +291,7 @@ TEST_F(DeviceControlTest, MarloKeysFollowTheDeviceState) {
 }
 
 TEST_F(DeviceControlTest, MarloOperationsOnTheControlWordAndTheReference) {
-    auto panel = std::make_unique<Marlo_Control>();
+    auto panel = OpenPanel<Marlo_Control>();
     ASSERT_TRUE(panel->Opened);
     SetFloat(284, 12.5f);
     struct Case {
@@ -325,7 +325,7 @@ public:
     std::unique_ptr<Ruvex_Control> Make(float firmware, float flag981) {
         SetFloat(92, firmware);
         SetFloat(981, flag981);
-        return std::make_unique<Ruvex_Control>();
+        return OpenPanel<Ruvex_Control>();
     }
 };
 
@@ -375,7 +375,7 @@ TEST_F(RuvexControlTest, AboveTheBasicLevelTypeZeroAndTheSavedSpeedLimits) {
     EXPECT_NEAR(panel->RefMin, -6000.0 * 60.0, 1e-6);
     panel.reset();
     SetFloat(92, 200.0f);
-    auto second = std::make_unique<Ruvex_Control>();
+    auto second = OpenPanel<Ruvex_Control>();
     ASSERT_TRUE(second->Opened);
     EXPECT_EQ(RuvexControlVariantForTesting(), 2);
     SetFloat(960, 0.0f);
@@ -385,7 +385,7 @@ TEST_F(RuvexControlTest, AboveTheBasicLevelTypeZeroAndTheSavedSpeedLimits) {
 TEST_F(RuvexControlTest, AMarloPanelLeavesARuvexDriveAlone) {
     Drive().ClearCapture();
     MarkBoxes();
-    auto panel = std::make_unique<Marlo_Control>();
+    auto panel = OpenPanel<Marlo_Control>();
     EXPECT_FALSE(panel->Opened);
     EXPECT_TRUE(Writes().empty());
     EXPECT_TRUE(NewBoxes().empty());
@@ -442,7 +442,7 @@ public:
 };
 
 TEST_F(PescoControlTest, ControlTypesGiveTheirUnitsAndLimits) {
-    auto panel = std::make_unique<Pesco_Control>();
+    auto panel = OpenPanel<Pesco_Control>();
     ASSERT_TRUE(panel->Opened);
     SetFloat(803, 200.0f), SetFloat(852, 50.0f), SetFloat(813, 3000.0f), SetFloat(157, 10.0f), SetFloat(400, 42.0f);
     EXPECT_TRUE(panel->SetCtrlType(1));
@@ -459,7 +459,7 @@ TEST_F(PescoControlTest, ControlTypesGiveTheirUnitsAndLimits) {
 }
 
 TEST_F(PescoControlTest, OperationsOnTheControlWord) {
-    auto panel = std::make_unique<Pesco_Control>();
+    auto panel = OpenPanel<Pesco_Control>();
     ASSERT_TRUE(panel->Opened);
     struct Case {
         const char* name;
@@ -480,7 +480,7 @@ TEST_F(PescoControlTest, OperationsOnTheControlWord) {
 }
 
 TEST_F(DeviceControlTest, MarloStatesWithoutAKnownDevice) {
-    auto panel = std::make_unique<Marlo_Control>();
+    auto panel = OpenPanel<Marlo_Control>();
     ASSERT_TRUE(panel->Opened);
     ExpectStatesWithoutAKnownDevice(*this, *panel, 13, 14);
 }
@@ -492,7 +492,7 @@ TEST_F(RuvexControlTest, RuvexStatesWithoutAKnownDevice) {
 }
 
 TEST_F(PescoControlTest, PescoStatesWithoutAKnownDevice) {
-    auto panel = std::make_unique<Pesco_Control>();
+    auto panel = OpenPanel<Pesco_Control>();
     ASSERT_TRUE(panel->Opened);
     ExpectStatesWithoutAKnownDevice(*this, *panel, 10, 11);
 }
@@ -536,7 +536,7 @@ public:
 
 TEST_F(RuvexUnitParameterTest, TypeTwoShowsTheUnitOf981) {
     SetFloat(92, 500.0f);
-    auto panel = std::make_unique<Ruvex_Control>();
+    auto panel = OpenPanel<Ruvex_Control>();
     ASSERT_TRUE(panel->Opened);
     Table().Find(300)->value = 2;
     uint8_t stored = 0;
@@ -547,7 +547,7 @@ TEST_F(RuvexUnitParameterTest, TypeTwoShowsTheUnitOf981) {
 }
 
 TEST_F(PescoControlTest, TheActualValueFollowsTheDrivesControlType) {
-    auto panel = std::make_unique<Pesco_Control>();
+    auto panel = OpenPanel<Pesco_Control>();
     ASSERT_TRUE(panel->Opened);
     SetFloat(14, 11.0f);
     SetFloat(77, 22.0f);
@@ -585,7 +585,7 @@ public:
     std::vector<int> ForcedWith(int number, uint32_t value) {
         Table().Find(number)->value = value;
         Drive().ClearCapture();
-        auto panel = std::make_unique<Panel>();
+        auto panel = OpenPanel<Panel>();
         EXPECT_TRUE(panel->Opened) << number;
         EXPECT_TRUE(TheParaWriteLock().IsProtected(number)) << number;
         std::vector<int> forced;

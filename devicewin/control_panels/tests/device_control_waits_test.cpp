@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"
 #include "devicewin/control_panels/manual_control_window.h"
@@ -176,7 +177,7 @@ public:
             gwtest::AnswerBox(GwRESULT_OK, changeInBox);
         }
         Drive().ClearCapture();
-        CB_CallDeviceControl(W("Go"), nullptr, GwUD());
+        WithActiveDevicesContext<CB_CallDeviceControl>(W("Go"), nullptr, GwUD());
         if (!IsShutDown(point)) return;
 
         GwCore* window = TheWindowHandler().FindByName(kPanelWindow);

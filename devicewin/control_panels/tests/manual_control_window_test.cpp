@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"
 #include "devicewin/control_panels/device_control.h"
@@ -35,7 +36,7 @@ constexpr char kWindow[] = "DeviceControl";
 
 const GwFuncDesc kShellEntries[] = {
     {"CB_CloseDeviceWindow", CB_CloseDeviceWindow},
-    {"CB_CallDeviceControl", CB_CallDeviceControl},
+    {"CB_CallDeviceControl", WithActiveDevicesContext<CB_CallDeviceControl>},
     {nullptr, nullptr},
 };
 
@@ -72,7 +73,7 @@ public:
     }
     // The listed window after the main window's command; null when none.
     GwCore* Open() {
-        CB_CallDeviceControl(nullptr, nullptr, GwUD());
+        WithActiveDevicesContext<CB_CallDeviceControl>(nullptr, nullptr, GwUD());
         return TheWindowHandler().FindByName(kWindow);
     }
     GwCore* Key(const char* name) { return gwtest::Find(std::string(kWindow) + "/" + name); }
@@ -435,7 +436,7 @@ TEST_F(ManualControlTest, TheStillEnabledNoteComesWhileTheWindowIsUp) {
 }
 
 TEST_F(ManualControlTest, AWindowDestroyedBeforeItWasShownStillEndsItsPanel) {
-    auto panel = std::make_unique<Marlo_Control>();
+    auto panel = OpenPanel<Marlo_Control>();
     ASSERT_TRUE(panel->Opened);
     GwCore* window = GwRcMgr::load(mainWindow_, kWindow, 1);
     ASSERT_NE(window, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/main/user_levels.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/user_level.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/parameter_widgets/availability.h"
@@ -27,7 +28,7 @@ class AvailabilityTest : public DeviceWindowTest {};
 TEST_F(AvailabilityTest, WidgetsFollowThePresenceAndWriteRightOfTheirParameters) {
     SetUserLevel(3);
     GwCore* window = OpenWindow(kMarkedWidgets, MakeContext(false));
-    EXPECT_EQ(CB_CheckParaID(window, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_CheckParaID>(window, nullptr, GwUD()), 1);
     struct Case {
         const char* name;
         bool enabled;
@@ -87,14 +88,14 @@ TEST_F(AvailabilityTest, OnlineOnlyWidgets) {
         SCOPED_TRACE(std::string(c.aux) + " " + std::to_string(c.level) + (c.online ? " online" : " offline"));
         SetUserLevel(static_cast<uint16_t>(c.level));
         OpenWindow(std::string("button Do { aux_text = \"") + c.aux + "\" }", MakeContext(c.online));
-        EXPECT_EQ(CB_DisableIfOffline(W("Do"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_DisableIfOffline>(W("Do"), nullptr, GwUD()), 1);
         EXPECT_EQ(W("Do")->is_enabled(), c.enabled);
     }
     for (bool manual : {true, false}) {
         SetHandModeEnabled(manual);
         for (bool online : {true, false}) {
             OpenWindow("button Hand { }", MakeContext(online));
-            CB_DisableIfOfflineAndCheckGlobalManualMode(W("Hand"), nullptr, GwUD());
+            WithCallContext<CB_DisableIfOfflineAndCheckGlobalManualMode>(W("Hand"), nullptr, GwUD());
             EXPECT_EQ(W("Hand")->is_enabled(), manual && online) << manual << online;
         }
     }

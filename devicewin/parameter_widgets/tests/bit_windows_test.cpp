@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "app/services/window_surroundings.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
@@ -163,11 +164,11 @@ TEST_F(BitWindowTest, ATakenOverBitChangesOnlyThatBit) {
 TEST_F(BitWindowTest, AnotherBitWindowReplacesTheCallersWindow) {
     GwCore* caller = Caller();
     GwRef<> own(window_);
-    EXPECT_EQ(CB_CallOtherBitEditWindow(caller, nullptr, GwUD("420")), 1);
+    EXPECT_EQ(WithCallContext<CB_CallOtherBitEditWindow>(caller, nullptr, GwUD("420")), 1);
     EXPECT_NE(own.get(), nullptr);
     EXPECT_EQ(TheWindowHandler().FindByName("5_BitEdit_Word"), nullptr);
 
-    EXPECT_EQ(CB_CallOtherBitEditWindow(caller, nullptr, GwUD("420 3")), 0);
+    EXPECT_EQ(WithCallContext<CB_CallOtherBitEditWindow>(caller, nullptr, GwUD("420 3")), 0);
     EXPECT_EQ(own.get(), nullptr) << "the caller's window is destroyed";
     GwCore* opened = TheWindowHandler().FindByName("5_BitEdit_Word");
     ASSERT_NE(opened, nullptr);

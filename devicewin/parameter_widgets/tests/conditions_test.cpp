@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/program_flags.h"
 #include "app/services/user_level.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
@@ -85,8 +86,8 @@ TEST_F(ConditionTest, ConditionsShowAndEnable) {
         if (c.refused)
             Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20152").Times(sim::kForever));
         Drive().ClearCapture();
-        EXPECT_EQ(CB_ShowIf(shown, nullptr, GwUD(c.condition)), 1);
-        EXPECT_EQ(CB_EnableIf(enabled, nullptr, GwUD(c.condition)), 1);
+        EXPECT_EQ(WithCallContext<CB_ShowIf>(shown, nullptr, GwUD(c.condition)), 1);
+        EXPECT_EQ(WithCallContext<CB_EnableIf>(enabled, nullptr, GwUD(c.condition)), 1);
         EXPECT_EQ(shown->is_shown(), c.holds);
         EXPECT_EQ(enabled->is_enabled(), c.holds);
         if (!c.online) {
@@ -98,10 +99,10 @@ TEST_F(ConditionTest, ConditionsShowAndEnable) {
 TEST_F(ConditionTest, TheTimerVariantWaitsForTheTimerGuard) {
     GwCore* widget = OpenCase(true, "label Shown { }", "Shown");
     BusTransferFlag = true;
-    EXPECT_EQ(CB_ShowIfViaTimer(widget, nullptr, GwUD("152 == 4")), 1);
+    EXPECT_EQ(WithCallContext<CB_ShowIfViaTimer>(widget, nullptr, GwUD("152 == 4")), 1);
     EXPECT_TRUE(widget->is_shown());
     BusTransferFlag = false;
-    CB_ShowIfViaTimer(widget, nullptr, GwUD("152 == 4"));
+    WithCallContext<CB_ShowIfViaTimer>(widget, nullptr, GwUD("152 == 4"));
     EXPECT_FALSE(widget->is_shown());
 }
 
@@ -115,19 +116,19 @@ TEST_F(ConditionTest, AvailabilityShowsHidesAndDisables) {
         bool enabled;
     };
     const Case cases[] = {
-        {"show if available", CB_ShowIfParaAvailable, "152", true, false},
-        {"show if available, absent", CB_ShowIfParaAvailable, "999", false, false},
+        {"show if available", WithCallContext<CB_ShowIfParaAvailable>, "152", true, false},
+        {"show if available, absent", WithCallContext<CB_ShowIfParaAvailable>, "999", false, false},
         {"hide if not available", CB_HideIfNotParaAvailable, "152", true, false},
         {"hide if not available, absent", CB_HideIfNotParaAvailable, "999", false, false},
-        {"hide if available", CB_HideIfParaAvailable, "152", false, false},
-        {"hide if available, absent", CB_HideIfParaAvailable, "999", true, false},
-        {"disable if not available", CB_DisableIfNotParaAvailable, "152", false, true},
-        {"disable if not available, absent", CB_DisableIfNotParaAvailable, "999", false, false},
+        {"hide if available", WithCallContext<CB_HideIfParaAvailable>, "152", false, false},
+        {"hide if available, absent", WithCallContext<CB_HideIfParaAvailable>, "999", true, false},
+        {"disable if not available", WithCallContext<CB_DisableIfNotParaAvailable>, "152", false, true},
+        {"disable if not available, absent", WithCallContext<CB_DisableIfNotParaAvailable>, "999", false, false},
         // An empty argument changes nothing.
-        {"show, empty", CB_ShowIfParaAvailable, "", false, false},
-        {"hide, empty", CB_HideIfParaAvailable, "", false, false},
+        {"show, empty", WithCallContext<CB_ShowIfParaAvailable>, "", false, false},
+        {"hide, empty", WithCallContext<CB_HideIfParaAvailable>, "", false, false},
         {"hide if not, empty", CB_HideIfNotParaAvailable, "", false, false},
-        {"disable, empty", CB_DisableIfNotParaAvailable, "", false, false},
+        {"disable, empty", WithCallContext<CB_DisableIfNotParaAvailable>, "", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,9 +208,9 @@ TEST_F(SelectionConditionTest, TheValueTextIsCompared) {
         SCOPED_TRACE(condition);
         GwCore* widget = OpenCase(true, "label W { }", "W");
         widget->hide();
-        CB_ShowIf(widget, nullptr, GwUD(condition));
+        WithCallContext<CB_ShowIf>(widget, nullptr, GwUD(condition));
         EXPECT_TRUE(widget->is_shown());
-        CB_ShowIf(widget, nullptr, GwUD("152 == 2"));
+        WithCallContext<CB_ShowIf>(widget, nullptr, GwUD("152 == 2"));
         EXPECT_FALSE(widget->is_shown()) << "the text, not the number";
     }
 }
@@ -240,19 +241,19 @@ TEST_F(SelectionConditionTest, TheComboEnablesItsTargetWhileTheSelectionHolds) {
         SCOPED_TRACE(std::string(c.condition) + " " + std::to_string(c.selected));
         combo->select(c.selected);
         target->set_sensitive(!c.enabled);
-        EXPECT_EQ(CB_ComboBoxEnableOtherObjectIf(combo, nullptr, GwUD(c.condition)), 1);
+        EXPECT_EQ(WithCallContext<CB_ComboBoxEnableOtherObjectIf>(combo, nullptr, GwUD(c.condition)), 1);
         EXPECT_EQ(target->is_enabled(), c.enabled);
         EXPECT_EQ(IsWidgetChanged(combo), c.selected != 2) << "the change callback ran";
     }
     // A bound widget that selects nothing makes the condition false.
     target->enable();
-    CB_ComboBoxEnableOtherObjectIf(W("Lbl_PN_152"), nullptr, GwUD("== AUTO"));
+    WithCallContext<CB_ComboBoxEnableOtherObjectIf>(W("Lbl_PN_152"), nullptr, GwUD("== AUTO"));
     EXPECT_FALSE(target->is_enabled());
     // Without an aux text nothing is enabled and nothing is marked.
     auto* free = dynamic_cast<GwCombo*>(W("Free_PN_152"));
     free->select(0);
     target->disable();
-    EXPECT_EQ(CB_ComboBoxEnableOtherObjectIf(free, nullptr, GwUD("== OFF")), 1);
+    EXPECT_EQ(WithCallContext<CB_ComboBoxEnableOtherObjectIf>(free, nullptr, GwUD("== OFF")), 1);
     EXPECT_FALSE(target->is_enabled());
     EXPECT_FALSE(IsWidgetChanged(free));
 }

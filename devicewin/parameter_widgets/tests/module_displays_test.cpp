@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/parameter_widgets/module_displays.h"
@@ -65,7 +66,7 @@ TEST_F(DisplayTest, BusNotesShowWhatNeitherSlotHolds) {
         Drive().Table().Find(kOptionSlot1)->value = c.slot1;
         Drive().Table().Find(kOptionSlot2)->value = c.slot2;
         GwCore* caller = OpenCase(true, kBusNotes, "Caller");
-        EXPECT_EQ(CB_DvFctShowBusSystem(caller, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_DvFctShowBusSystem>(caller, nullptr, GwUD()), 1);
         EXPECT_EQ(W("NoCANtarn")->is_shown(), c.canTarn);
         EXPECT_EQ(W("NoCANopen")->is_shown(), c.canOpen);
         EXPECT_EQ(W("NoProfibus")->is_shown(), c.profibus);
@@ -78,7 +79,7 @@ TEST_F(DisplayTest, ARefusedSlotReadHidesTheWindowAfterErrorFive) {
     GwCore* caller = OpenCase(true, kBusNotes, "Caller");
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20579").Times(sim::kForever));
     gwtest::AnswerBox(GwRESULT_OK);
-    EXPECT_EQ(CB_DvFctShowBusSystem(caller, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctShowBusSystem>(caller, nullptr, GwUD()), 1);
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     EXPECT_EQ(NewBoxes()[0].parent, mainWindow_->identifier());
@@ -93,7 +94,7 @@ TEST_F(DisplayTest, TheHollinNoteFollowsTheModeCheck) {
         context->Hollin = hollin;
         context->Quarn = !hollin;
         OpenWindow("label NoHollin { }\nlabel NoQuarn { }\nbutton Caller { }", context);
-        EXPECT_EQ(CB_DvFctShowIO(W("Caller"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_DvFctShowIO>(W("Caller"), nullptr, GwUD()), 1);
         EXPECT_EQ(W("NoHollin")->is_shown(), hollin);
         EXPECT_EQ(W("NoQuarn")->is_shown(), !hollin);
     }
@@ -104,12 +105,12 @@ TEST_F(DisplayTest, UnitsInBracketsAndAsSuffix) {
              "label 45 { text = \"x\" }\nlabel 46 { text = \"x\" }\n"
              "formatedit Speed_PN_45 { }\nedit Plain_PN_45 { }\nlabel Tag_PN_45 { }\n",
              "45");
-    CB_ShowUnit(W("45"), nullptr, GwUD());
-    CB_ShowUnit(W("46"), nullptr, GwUD());
+    WithCallContext<CB_ShowUnit>(W("45"), nullptr, GwUD());
+    WithCallContext<CB_ShowUnit>(W("46"), nullptr, GwUD());
     EXPECT_EQ(W("45")->text(), "[rpm]");
     EXPECT_EQ(W("46")->text(), "[]");
     for (const char* name : {"Speed_PN_45", "Plain_PN_45", "Tag_PN_45"}) {
-        EXPECT_EQ(CB_ShowUnitSuffix(W(name), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_ShowUnitSuffix>(W(name), nullptr, GwUD()), 1);
     }
     EXPECT_EQ(dynamic_cast<GwEdit*>(W("Speed_PN_45"))->suffix(), "rpm");
     EXPECT_EQ(dynamic_cast<GwEdit*>(W("Plain_PN_45"))->suffix(), "") << "not a format edit";
@@ -125,7 +126,7 @@ TEST_F(DisplayTest, BrandedTextsComeFromTheOptionsSection) {
 
 TEST_F(DisplayTest, TheBitTooltipIsTheParentsBitText) {
     OpenCase(true, "container Bits_PN_420[3] { toggle 5 { } }", "Bits_PN_420[3]");
-    CB_SetBitInfoTippText(W("5"), nullptr, GwUD());
+    WithCallContext<CB_SetBitInfoTippText>(W("5"), nullptr, GwUD());
     EXPECT_EQ(W("5")->tip_text(), "420-FLD[3] Bit 5");
 }
 
@@ -146,7 +147,7 @@ TEST_F(DisplayTest, TheBitStateWindowOpensForAnElementOfAnArray) {
         SCOPED_TRACE(c.userData);
         TheWindowHandler().CloseByName("5_BitState_Word");
         GwCore* caller = OpenCase(true, "button Caller { }", "Caller");
-        EXPECT_EQ(CB_CallBitState(caller, nullptr, GwUD(c.userData)), 1);
+        EXPECT_EQ(WithCallContext<CB_CallBitState>(caller, nullptr, GwUD(c.userData)), 1);
         GwCore* window = TheWindowHandler().FindByName("5_BitState_Word");
         EXPECT_EQ(window != nullptr, c.opens);
         if (window != nullptr) {
@@ -159,7 +160,7 @@ TEST_F(DisplayTest, TheBitStateWindowOpensForAnElementOfAnArray) {
 TEST_F(DisplayTest, TheKeypadWindowOpensWhenParameter13IsUapsp) {
     EXPECT_TRUE(GwRcMgr::use_text("dialogframe 5_Keypad { }\n", "keypad.cgw"));
     GwCore* caller = OpenCase(true, "button Caller { }", "Caller");
-    EXPECT_EQ(CB_CallDravoDeviceWindow(caller, nullptr, GwUD("5_Keypad")), 1);
+    EXPECT_EQ(WithCallContext<CB_CallDravoDeviceWindow>(caller, nullptr, GwUD("5_Keypad")), 1);
     EXPECT_NE(TheWindowHandler().FindByName("5_Keypad"), nullptr);
     EXPECT_TRUE(NewBoxes().empty());
 }
@@ -173,7 +174,7 @@ TEST_F(OtherKeypadTest, AnotherNameShowsMessage79AndOpensNothing) {
     EXPECT_TRUE(GwRcMgr::use_text("dialogframe 5_Keypad { }\n", "keypad.cgw"));
     GwCore* caller = OpenCase(true, "button Caller { }", "Caller");
     const int listed = TheWindowHandler().Count();
-    EXPECT_EQ(CB_CallDravoDeviceWindow(caller, nullptr, GwUD("5_Keypad")), 1);
+    EXPECT_EQ(WithCallContext<CB_CallDravoDeviceWindow>(caller, nullptr, GwUD("5_Keypad")), 1);
     EXPECT_EQ(TheWindowHandler().Count(), listed);
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/parameter_widgets/option_windows.h"
@@ -73,12 +74,12 @@ TEST_F(OptionTest, TheButtonIsActiveWhileAWindowExistsForTheValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GwCore* button = OpenOptions(c.definitions, c.aux);
-        EXPECT_EQ(SetOptionState(button, nullptr, GwUD("4_OPT_")), 1);
+        EXPECT_EQ(WithCallContext<SetOptionState>(button, nullptr, GwUD("4_OPT_")), 1);
         EXPECT_EQ(button->is_enabled(), c.enabled);
         EXPECT_EQ(button->is_shown(), c.shown);
         if (!c.enabled || !c.shown) {
             const int listed = TheWindowHandler().Count();
-            CB_CallOption(button, nullptr, GwUD("4_OPT_"));
+            WithCallContext<CB_CallOption>(button, nullptr, GwUD("4_OPT_"));
             EXPECT_EQ(TheWindowHandler().Count(), listed) << "pressing it opens nothing";
         }
     }
@@ -89,17 +90,17 @@ TEST_F(OptionTest, ChangingTheComboReevaluatesTheButtonAtOnce) {
     auto* combo = dynamic_cast<GwCombo*>(W("_PN_412"));
     Drive().ClearCapture();
     combo->select(2);
-    EXPECT_EQ(CB_DvFctParaChanged_SetOptionState(combo, nullptr, GwUD("4_OPT_")), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctParaChanged_SetOptionState>(combo, nullptr, GwUD("4_OPT_")), 1);
     EXPECT_FALSE(button->is_enabled());
     combo->select(1);
-    CB_DvFctParaChanged_SetOptionState(combo, nullptr, GwUD("4_OPT_"));
+    WithCallContext<CB_DvFctParaChanged_SetOptionState>(combo, nullptr, GwUD("4_OPT_"));
     EXPECT_TRUE(button->is_enabled());
     for (const std::string& t : Heard()) EXPECT_NE(t.rfind("W ", 0), 0u) << "nothing is taken over: " << t;
 }
 
 TEST_F(OptionTest, EvaluatingLeavesNoWindowBehind) {
     GwCore* button = OpenOptions({kIndexWindow, kCanWindows, kNamedWindow});
-    for (int i = 0; i < 100; ++i) SetOptionState(button, nullptr, GwUD("4_OPT_"));
+    for (int i = 0; i < 100; ++i) WithCallContext<SetOptionState>(button, nullptr, GwUD("4_OPT_"));
     EXPECT_TRUE(button->is_enabled());
     EXPECT_EQ(WindowsNamed("4_OPT_"), 0);
     EXPECT_EQ(WindowsNamed("4_OPT_CAN"), 0);
@@ -108,7 +109,7 @@ TEST_F(OptionTest, EvaluatingLeavesNoWindowBehind) {
 
 TEST_F(OptionTest, TheLaterIndexEntryOpensFreshOnEveryPress) {
     GwCore* button = OpenOptions({kIndexWindow, kCanWindows});
-    EXPECT_EQ(CB_CallOption(button, nullptr, GwUD("4_OPT_")), 1);
+    EXPECT_EQ(WithCallContext<CB_CallOption>(button, nullptr, GwUD("4_OPT_")), 1);
     GwRef<> first(TheWindowHandler().FindByName("4_OPT_CanLater"));
     ASSERT_NE(first.get(), nullptr);
     EXPECT_EQ(TheWindowHandler().FindByName("CanFirst"), nullptr);
@@ -118,7 +119,7 @@ TEST_F(OptionTest, TheLaterIndexEntryOpensFreshOnEveryPress) {
     EXPECT_TRUE(TheWindowHandler().IsOnlineWindow(first.get()));
     EXPECT_TRUE(first->is_shown());
 
-    CB_CallOption(button, nullptr, GwUD("4_OPT_"));
+    WithCallContext<CB_CallOption>(button, nullptr, GwUD("4_OPT_"));
     GwCore* second = TheWindowHandler().FindByName("4_OPT_CanLater");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first.get(), nullptr) << "the first window was closed";

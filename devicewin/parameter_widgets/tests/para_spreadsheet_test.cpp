@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/user_level.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/parameter_widgets/error_analysis.h"
@@ -46,7 +47,7 @@ public:
     static int Show(GwSpreadSheet* sheet, const char* first) {
         GwEvent event;
         event.type = GwCB_USER;
-        return CB_ShowParaSpreadSheet(sheet, &event, GwUD(first));
+        return WithCallContext<CB_ShowParaSpreadSheet>(sheet, &event, GwUD(first));
     }
     std::string ValueText(int n, int value) {
         dstring text;
@@ -58,10 +59,10 @@ public:
 
 TEST_F(SheetTest, TheRowCountFollowsTheArrayOrTheValue) {
     GwSpreadSheet* sheet = OpenSheet(true);
-    EXPECT_EQ(CB_CreatParaSpreadSheet(sheet, nullptr, GwUD("44")), 1);
+    EXPECT_EQ(WithCallContext<CB_CreatParaSpreadSheet>(sheet, nullptr, GwUD("44")), 1);
     EXPECT_EQ(sheet->row_count(), 17);
     EXPECT_EQ(sheet->column_count(), 3);
-    CB_CreatParaSpreadSheet(sheet, nullptr, GwUD("20"));  // LIST holds 5
+    WithCallContext<CB_CreatParaSpreadSheet>(sheet, nullptr, GwUD("20"));  // LIST holds 5
     EXPECT_EQ(sheet->row_count(), 6);
     EXPECT_EQ(sheet->column_count(), 3);
 }
@@ -71,7 +72,7 @@ TEST_F(SheetTest, FromIndex4TheRowsShowElements4To15AndTheRestStaysEmpty) {
     for (bool online : {true, false}) {
         SCOPED_TRACE(online);
         GwSpreadSheet* sheet = OpenSheet(online);
-        CB_CreatParaSpreadSheet(sheet, nullptr, GwUD("44"));
+        WithCallContext<CB_CreatParaSpreadSheet>(sheet, nullptr, GwUD("44"));
         EXPECT_EQ(Show(sheet, "4"), 1);
         for (int row = 1; row <= 12; ++row) {
             EXPECT_EQ(sheet->row_id(row), std::to_string(row + 3));
@@ -136,7 +137,7 @@ TEST_F(SheetTest, ARefusedReadShowsError5OnceForItsColumn) {
 
 TEST_F(SheetTest, ScrollingModeReadsOnlyTheRowsInView) {
     GwSpreadSheet* sheet = OpenSheet(true);
-    CB_CreatParaSpreadSheet(sheet, nullptr, GwUD("44"));
+    WithCallContext<CB_CreatParaSpreadSheet>(sheet, nullptr, GwUD("44"));
     sheet->set_visible_rows(5);
     sheet->set_first_visible_row(10);
     Drive().ClearCapture();
@@ -161,7 +162,7 @@ TEST_F(SheetTest, FittingAndTheValueButton) {
     EXPECT_EQ(sheet->column_width(1), 400 - 50 - 70 - 18) << "1 pixel would be left: unchanged";
 
     OpenWindow("button 550 { }", MakeContext(true));
-    EXPECT_EQ(CB_SetParaValue(W("550"), nullptr, GwUD("12")), 1);
+    EXPECT_EQ(WithCallContext<CB_SetParaValue>(W("550"), nullptr, GwUD("12")), 1);
     EXPECT_EQ(Drive().Table().Find(kCommand)->value, 12u);
 }
 
@@ -193,7 +194,7 @@ public:
 };
 
 TEST_F(ErrorAnalyseTest, NoErrorShowsInfo85) {
-    EXPECT_EQ(CB_CallErrorAnalyse(OpenButton(true, true), nullptr, GwUD("ack")), 1);
+    EXPECT_EQ(WithCallContext<CB_CallErrorAnalyse>(OpenButton(true, true), nullptr, GwUD("ack")), 1);
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "info");
     EXPECT_FALSE(ResetWritten());
@@ -220,7 +221,7 @@ TEST_F(ErrorAnalyseTest, AConfirmedNoteResetsTheErrorOnlyWhenAllowed) {
         GwCore* button = OpenButton(c.online, c.bit);
         if (!c.online) contexts_.back()->Base->SetRawValue(kErrorStructure, 0x0203);
         gwtest::AnswerBox(c.answer);
-        EXPECT_EQ(CB_CallErrorAnalyse(button, nullptr, GwUD(c.userData)), 1);
+        EXPECT_EQ(WithCallContext<CB_CallErrorAnalyse>(button, nullptr, GwUD(c.userData)), 1);
         EXPECT_EQ(NewBoxes().size(), 1u);
         EXPECT_EQ(ResetWritten(), c.reset);
         EXPECT_EQ(Drive().Table().Find(kErrorReset)->value, c.reset ? 1u : 0u);
@@ -228,7 +229,7 @@ TEST_F(ErrorAnalyseTest, AConfirmedNoteResetsTheErrorOnlyWhenAllowed) {
     }
     // A parameter of another type does nothing.
     OpenButton(true, true);
-    EXPECT_EQ(CB_CallErrorAnalyse(W("45"), nullptr, GwUD("ack")), 1);
+    EXPECT_EQ(WithCallContext<CB_CallErrorAnalyse>(W("45"), nullptr, GwUD("ack")), 1);
     EXPECT_TRUE(NewBoxes().empty());
     EXPECT_TRUE(Heard().empty());
 }

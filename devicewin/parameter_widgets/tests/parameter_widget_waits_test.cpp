@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/parameter_widgets/error_analysis.h"
 #include "devicewin/parameter_widgets/module_displays.h"
@@ -172,31 +173,31 @@ protected:
                 if (!makeChange_) gwtest::AnswerBox(GwRESULT_YES);
                 Drive().SetReplyDelayUs(1'500'000);
                 gwtest::At(1200, change);
-                EXPECT_EQ(CB_CallErrorAnalyse(caller, nullptr, GwUD("ack")), 1);
+                EXPECT_EQ(WithCallContext<CB_CallErrorAnalyse>(caller, nullptr, GwUD("ack")), 1);
                 Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
                 return 0;
             case Callback::kErrorAnalysisBox:
                 gwtest::AnswerBox(GwRESULT_YES, [change](const GwBoxRecord&) { change(); });
-                EXPECT_EQ(CB_CallErrorAnalyse(caller, nullptr, GwUD("ack")), 1);
+                EXPECT_EQ(WithCallContext<CB_CallErrorAnalyse>(caller, nullptr, GwUD("ack")), 1);
                 return 1;
             case Callback::kLedErrorBox:
                 gwtest::AnswerBox(GwRESULT_OK, [change](const GwBoxRecord&) { change(); });
-                EXPECT_EQ(CB_Timer_ShowLED(caller, nullptr, GwUD()), 1);
+                EXPECT_EQ(WithCallContext<CB_Timer_ShowLED>(caller, nullptr, GwUD()), 1);
                 return 1;
             case Callback::kScrolledFieldCommit:
                 gwtest::At(0, change);
-                EXPECT_EQ(CB_HandleScrolledFieldPara(caller, nullptr, GwUD()), 1);
+                EXPECT_EQ(WithCallContext<CB_HandleScrolledFieldPara>(caller, nullptr, GwUD()), 1);
                 return 0;
             case Callback::kSheetErrorBox: {
                 gwtest::AnswerBox(GwRESULT_OK, [change](const GwBoxRecord&) { change(); });
                 GwEvent event;
                 event.type = GwCB_USER;
-                EXPECT_EQ(CB_ShowParaSpreadSheet(caller, &event, GwUD("0")), 1);
+                EXPECT_EQ(WithCallContext<CB_ShowParaSpreadSheet>(caller, &event, GwUD("0")), 1);
                 return 1;
             }
             case Callback::kBusSystemErrorBox:
                 gwtest::AnswerBox(GwRESULT_OK, [change](const GwBoxRecord&) { change(); });
-                EXPECT_EQ(CB_DvFctShowBusSystem(caller, nullptr, GwUD()), 1);
+                EXPECT_EQ(WithCallContext<CB_DvFctShowBusSystem>(caller, nullptr, GwUD()), 1);
                 return 1;
         }
         return 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/parameter_widgets/scrolled_fields.h"
 #include "devicewin/widget_binding/widget_changes.h"
@@ -45,18 +46,18 @@ public:
 
 TEST_F(ScrolledFieldTest, TheItemCountIsTheElementCountLessTheOffset) {
     GwScrolledContainer* field = OpenField(5, 5);
-    EXPECT_EQ(CB_ShowScrolledFieldPara(field, nullptr, GwUD("420,2")), 1);
+    EXPECT_EQ(WithCallContext<CB_ShowScrolledFieldPara>(field, nullptr, GwUD("420,2")), 1);
     EXPECT_EQ(field->item_count(), 98);
-    EXPECT_EQ(CB_ShowScrolledFieldPara(field, nullptr, GwUD("420")), 1);
+    EXPECT_EQ(WithCallContext<CB_ShowScrolledFieldPara>(field, nullptr, GwUD("420")), 1);
     EXPECT_EQ(field->item_count(), 100);
     field->set_item_count(7);
-    CB_ShowScrolledFieldPara(field, nullptr, GwUD(std::to_string(kSpeed) + ",0"));
+    WithCallContext<CB_ShowScrolledFieldPara>(field, nullptr, GwUD(std::to_string(kSpeed) + ",0"));
     EXPECT_EQ(field->item_count(), 7) << "not an array";
 }
 
 TEST_F(ScrolledFieldTest, ScrollingStoresTheChangedRowsThenBindsTheRowsAnew) {
     GwScrolledContainer* field = OpenField(5, 5);
-    CB_ShowScrolledFieldPara(field, nullptr, GwUD("420"));
+    WithCallContext<CB_ShowScrolledFieldPara>(field, nullptr, GwUD("420"));
     GwCore* edited = W("Val_PN_420[2]");
     edited->set_text("77");
     SetWidgetChanged(edited, true);
@@ -74,18 +75,18 @@ TEST_F(ScrolledFieldTest, ScrollingStoresTheChangedRowsThenBindsTheRowsAnew) {
 
 TEST_F(ScrolledFieldTest, AnOffsetMovesTheElements) {
     GwScrolledContainer* field = OpenField(5, 5);
-    CB_ShowScrolledFieldPara(field, nullptr, GwUD("420,2"));
+    WithCallContext<CB_ShowScrolledFieldPara>(field, nullptr, GwUD("420,2"));
     field->set_first_visible(10);
-    EXPECT_EQ(CB_HandleScrolledFieldPara(field, nullptr, GwUD("2")), 1);
+    EXPECT_EQ(WithCallContext<CB_HandleScrolledFieldPara>(field, nullptr, GwUD("2")), 1);
     EXPECT_EQ(Cell(field, 0, 1), "_PN_420[12]=112");
     EXPECT_EQ(Cell(field, 4, 0), "Index=16");
 }
 
 TEST_F(ScrolledFieldTest, AMissingRowEndsWithTheRowsBeforeItBound) {
     GwScrolledContainer* field = OpenField(3, 5);
-    CB_ShowScrolledFieldPara(field, nullptr, GwUD("420"));
+    WithCallContext<CB_ShowScrolledFieldPara>(field, nullptr, GwUD("420"));
     field->set_first_visible(4);
-    EXPECT_EQ(CB_HandleScrolledFieldPara(field, nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_HandleScrolledFieldPara>(field, nullptr, GwUD()), 0);
     EXPECT_EQ(field->row(0)->child(1)->name(), "_PN_420[4]");
     EXPECT_EQ(field->row(2)->child(1)->name(), "_PN_420[6]");
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/parameter_widgets/status_leds.h"
 #include "toolkit/core/gw_picture.h"
@@ -74,9 +75,9 @@ TEST_F(LedTest, ThePictureFollowsTheCondition) {
         Set(11, k, c.b);
         GwPicture* led = OpenLed(c.condition);
         if (c.extended) {
-            CB_Timer_ShowLED_Extended(window_, nullptr, GwUD());
+            WithCallContext<CB_Timer_ShowLED_Extended>(window_, nullptr, GwUD());
         } else {
-            CB_Timer_ShowLED(window_, nullptr, GwUD());
+            WithCallContext<CB_Timer_ShowLED>(window_, nullptr, GwUD());
         }
         EXPECT_EQ(led->bitmap(), c.picture);
         EXPECT_TRUE(NewBoxes().empty());
@@ -85,7 +86,7 @@ TEST_F(LedTest, ThePictureFollowsTheCondition) {
 
 TEST_F(LedTest, SyntaxErrorsWarnAndLeaveThePicture) {
     GwPicture* led = OpenLed("S10[2=1");
-    CB_Timer_ShowLED_Extended(window_, nullptr, GwUD());
+    WithCallContext<CB_Timer_ShowLED_Extended>(window_, nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "warning");
     EXPECT_EQ(NewBoxes()[0].text,
@@ -94,7 +95,7 @@ TEST_F(LedTest, SyntaxErrorsWarnAndLeaveThePicture) {
     EXPECT_EQ(led->bitmap(), "LED_NONE");
 
     led = OpenLed("S10=1+11=1");
-    CB_Timer_ShowLED_Extended(window_, nullptr, GwUD());
+    WithCallContext<CB_Timer_ShowLED_Extended>(window_, nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text,
               "SYSTEMERROR:\nInvalid link char in function Walk_ShowLED_Extended!\nIn case of recurrence call "
@@ -102,19 +103,19 @@ TEST_F(LedTest, SyntaxErrorsWarnAndLeaveThePicture) {
     EXPECT_EQ(led->bitmap(), "LED_NONE");
 
     led = OpenLed(std::string(257, '1'));
-    CB_Timer_ShowLED(window_, nullptr, GwUD());
-    CB_Timer_ShowLED_Extended(window_, nullptr, GwUD());
+    WithCallContext<CB_Timer_ShowLED>(window_, nullptr, GwUD());
+    WithCallContext<CB_Timer_ShowLED_Extended>(window_, nullptr, GwUD());
     EXPECT_EQ(led->bitmap(), "LED_NONE") << "a text of 257 characters is ignored";
 }
 
 TEST_F(LedTest, AbsentAndUnreadableParameters) {
     GwPicture* led = OpenLed("10=1;13=0");
-    CB_Timer_ShowLED(window_, nullptr, GwUD());
+    WithCallContext<CB_Timer_ShowLED>(window_, nullptr, GwUD());
     EXPECT_EQ(led->bitmap(), "LED_HIDE");
     EXPECT_EQ(window_->child("SwitchLED"), nullptr);
     led->set_bitmap("LED_NONE");
     Drive().ClearCapture();
-    CB_Timer_ShowLED(window_, nullptr, GwUD());
+    WithCallContext<CB_Timer_ShowLED>(window_, nullptr, GwUD());
     EXPECT_EQ(led->bitmap(), "LED_NONE") << "not polled again";
     EXPECT_TRUE(Heard().empty());
 
@@ -123,7 +124,7 @@ TEST_F(LedTest, AbsentAndUnreadableParameters) {
         led = OpenLed("S10=1");
         Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("700100000001").Times(sim::kForever));
         gwtest::AnswerBox(answer);
-        CB_Timer_ShowLED_Extended(window_, nullptr, GwUD());
+        WithCallContext<CB_Timer_ShowLED_Extended>(window_, nullptr, GwUD());
         EXPECT_EQ(led->bitmap(), "LED_ERR") << ::testing::PrintToString(Heard());
         ASSERT_EQ(NewBoxes().size(), 1u);
         EXPECT_EQ(NewBoxes()[0].kind, "error");

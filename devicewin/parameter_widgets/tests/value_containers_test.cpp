@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/parameter_widgets/value_containers.h"
 #include "toolkit/core/gw_combo.h"
@@ -52,7 +53,7 @@ TEST_F(ValueContainerTest, TheSetRadioButtonShowsItsContainerWithItsBoundChildre
         MakeContext(false));
     // MIDNT holds 0: the group shows button 0 set.
     GwCore* group = W("Ident_PN_153");
-    ASSERT_EQ(CB_DvFctShowToggleContainer(group, nullptr, GwUD("A B")), 1);
+    ASSERT_EQ(WithCallContext<CB_DvFctShowToggleContainer>(group, nullptr, GwUD("A B")), 1);
     EXPECT_TRUE(dynamic_cast<GwToggle*>(group->child("0"))->is_checked());
     EXPECT_TRUE(W("A")->is_shown());
     EXPECT_TRUE(W("InA_PN_12")->is_enabled());
@@ -61,7 +62,7 @@ TEST_F(ValueContainerTest, TheSetRadioButtonShowsItsContainerWithItsBoundChildre
     EXPECT_TRUE(W("C")->is_shown()) << "the third button has no name in the list";
 
     contexts_.back()->Base->SetValueU8(kIdentMode, 1);
-    CB_DvFctShowToggleContainer(group, nullptr, GwUD("A B"));
+    WithCallContext<CB_DvFctShowToggleContainer>(group, nullptr, GwUD("A B"));
     EXPECT_FALSE(W("A")->is_shown());
     EXPECT_FALSE(W("InA_PN_12")->is_enabled());
     EXPECT_TRUE(W("B")->is_shown());
@@ -79,7 +80,7 @@ TEST_F(ValueContainerTest, OnlyTheFirst255ButtonsAreLookedAt) {
     body += "}\ncontainer C200 { visible = no }\ncontainer C254 { }\ncontainer C255 { }\ncontainer C299 { }\n";
     OpenWindow(body, MakeContext(false));
     // RADIO holds 200.
-    CB_DvFctShowToggleContainer(W("Wide_PN_26"), nullptr, GwUD(names));
+    WithCallContext<CB_DvFctShowToggleContainer>(W("Wide_PN_26"), nullptr, GwUD(names));
     EXPECT_TRUE(W("C200")->is_shown());
     EXPECT_FALSE(W("C254")->is_shown());
     EXPECT_TRUE(W("C255")->is_shown());
@@ -91,7 +92,7 @@ TEST_F(ValueContainerTest, ACheckBoxShowsAndEnablesItsContainerWhileSet) {
     TestContext* context = contexts_.back().get();
     for (uint16_t value : {3, 0}) {
         context->Base->SetValueU16(kToggles, value, 1);
-        EXPECT_EQ(CB_DvFctShowSwitch(W("On_PN_24[1]"), nullptr, GwUD("Extra")), 1);
+        EXPECT_EQ(WithCallContext<CB_DvFctShowSwitch>(W("On_PN_24[1]"), nullptr, GwUD("Extra")), 1);
         EXPECT_EQ(W("Extra")->is_shown(), value != 0);
         EXPECT_EQ(W("Extra")->is_enabled(), value != 0);
     }
@@ -101,7 +102,7 @@ TEST_F(ValueContainerTest, AComboShowsOnlyTheContainerOfItsValue) {
     for (bool online : {true, false}) {
         SCOPED_TRACE(online);
         OpenWindow(kModeContainers, MakeContext(online));
-        EXPECT_EQ(CB_DvFctShowComboboxContainer(W("Mode_PN_60"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_DvFctShowComboboxContainer>(W("Mode_PN_60"), nullptr, GwUD()), 1);
         EXPECT_EQ(ModesShown(), (std::vector<bool>{false, false, true, false}));
         EXPECT_EQ(dynamic_cast<GwCombo*>(W("Mode_PN_60"))->selection_text(), "AUTO (2)");
     }
@@ -110,10 +111,10 @@ TEST_F(ValueContainerTest, AComboShowsOnlyTheContainerOfItsValue) {
 TEST_F(ValueContainerTest, TheChangeFollowsTheSelectionBeforeAnyTakeOver) {
     OpenWindow(kModeContainers, MakeContext(true));
     auto* combo = dynamic_cast<GwCombo*>(W("Mode_PN_60"));
-    CB_DvFctShowComboboxContainer(combo, nullptr, GwUD());
+    WithCallContext<CB_DvFctShowComboboxContainer>(combo, nullptr, GwUD());
     Drive().ClearCapture();
     combo->select(3);
-    EXPECT_EQ(CB_DvFctParaChangeComboboxContainer(combo, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctParaChangeComboboxContainer>(combo, nullptr, GwUD()), 1);
     EXPECT_EQ(ModesShown(), (std::vector<bool>{false, false, false, true}));
     for (const std::string& t : Heard()) EXPECT_NE(t.rfind("W ", 0), 0u) << t;
 }
@@ -131,17 +132,17 @@ public:
 
 TEST_F(InvertedRangeTest, AMaximumBelowTheMinimumShowsAndHidesNothing) {
     OpenWindow(kModeContainers, MakeContext(false));
-    CB_DvFctShowComboboxContainer(W("Mode_PN_60"), nullptr, GwUD());
+    WithCallContext<CB_DvFctShowComboboxContainer>(W("Mode_PN_60"), nullptr, GwUD());
     auto* combo = dynamic_cast<GwCombo*>(W("Mode_PN_60"));
     combo->select(0);
-    CB_DvFctParaChangeComboboxContainer(combo, nullptr, GwUD());
+    WithCallContext<CB_DvFctParaChangeComboboxContainer>(combo, nullptr, GwUD());
     EXPECT_EQ(ModesShown(), (std::vector<bool>{true, true, false, true}));
 }
 
 TEST_F(ValueContainerTest, TheComboPictureGetsTheBitmapOfTheStoredValue) {
     GwRcMgr::add_bitmap("OPMOD_AUTO", 10, 10);
     OpenWindow(kModeContainers, MakeContext(false));
-    EXPECT_EQ(CB_DvFctShowComboboxContainerAndPicture(W("Mode_PN_60"), nullptr, GwUD("Pic")), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctShowComboboxContainerAndPicture>(W("Mode_PN_60"), nullptr, GwUD("Pic")), 1);
     auto* picture = dynamic_cast<GwPicture*>(W("Pic"));
     EXPECT_EQ(picture->bitmap(), "OPMOD_AUTO");
     EXPECT_TRUE(picture->is_shown()) << "hidden and shown again to redraw";

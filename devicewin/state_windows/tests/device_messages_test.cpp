@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/app_files.h"
 #include "devicewin/fixtures/io_state_fixture.h"
 #include "devicewin/state_windows/device_messages.h"
@@ -67,7 +68,7 @@ public:
     }
     int Tick(GwCore* log) {
         log->start_timer(500);
-        return DMSG_Timer(log, nullptr, GwUD());
+        return WithCallContext<DMSG_Timer>(log, nullptr, GwUD());
     }
     static std::string FileText(const std::string& path) { return platform::ReadBinaryFile(path).value_or("<none>"); }
 };
@@ -234,9 +235,9 @@ TEST_F(DeviceMessagesTest, SaveAsOffersTextFilesAndRemembersTheFolder) {
     log->set_text("line\n");
     std::filesystem::create_directories(platform::ToNativePath("..\\TMP\\logs"));
     gwtest::AnswerFile("..\\TMP\\logs\\a.txt");
-    DMSG_SaveAs(W("SaveAs"), nullptr, GwUD());
+    WithCallContext<DMSG_SaveAs>(W("SaveAs"), nullptr, GwUD());
     gwtest::AnswerFile("..\\TMP\\logs\\b.txt");
-    DMSG_SaveAs(W("SaveAs"), nullptr, GwUD());
+    WithCallContext<DMSG_SaveAs>(W("SaveAs"), nullptr, GwUD());
     const std::vector<GwFileRequest>& requests = GwRecorder::FileRequests();
     ASSERT_GE(requests.size(), 2u);
     const GwFileRequest& first = requests[requests.size() - 2];

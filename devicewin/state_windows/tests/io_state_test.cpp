@@ -9,6 +9,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "bus/base/parameter_entry.h"
 #include "bus/serial/tarn_bus.h"
 #include "devicewin/fixtures/io_state_fixture.h"
@@ -28,6 +29,12 @@ namespace {
 bool TalinIsVersion200(GwCore* window) {
     WindowCallContext call(window);
     return Talin_IsVersion200(call);
+}
+
+// A window's report within a tick of its own.
+bool ReportInTick(int code, GwCore* window) {
+    WindowCallContext call(window);
+    return ReportWindowError(call, code, window);
 }
 
 using Callback = int (*)(GwCore*, GwEvent*, GwUD);
@@ -82,7 +89,7 @@ TEST_F(IoStateTest, EachStatusBitColoursItsLamp) {
         SCOPED_TRACE(bit);
         // -1: only bit 0 set, the power-stage enable.
         P(495)->value = bit < 0 ? 0x0001 : (1u << bit);
-        Tick(Ruvex_Timer_IOState, window_);
+        Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
         for (int lamp = 0; lamp < 12; ++lamp) {
             const bool lit = bit < 0 ? lamp == 0 : lamp == bit;
             EXPECT_EQ(Colour(kRuvexLamps[lamp]), lit ? "green" : "gray") << kRuvexLamps[lamp];
@@ -94,19 +101,19 @@ TEST_F(IoStateTest, AnalogueInputsAreReadOnEverySecondTick) {
     Connect(kRuvexType);
     QuietWindow("Ruvex_IO_State");
     const std::string before = W("isa0_v")->text();
-    Tick(Ruvex_Timer_IOState, window_);
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     std::vector<std::string> heard = Heard();
     EXPECT_FALSE(Read(heard, 416));
     EXPECT_FALSE(Read(heard, 417));
     EXPECT_EQ(W("isa0_v")->text(), before);
-    Tick(Ruvex_Timer_IOState, window_);
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     EXPECT_EQ(W("isa0_v")->text(), "1.25V");
     EXPECT_EQ(W("isa1_v")->text(), "2.50V");
     Heard();
     SetFloat(416, 0.5f);
-    Tick(Ruvex_Timer_IOState, window_);
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     EXPECT_FALSE(Read(Heard(), 416));
-    Tick(Ruvex_Timer_IOState, window_);
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     EXPECT_TRUE(Read(Heard(), 416));
     EXPECT_EQ(W("isa0_v")->text(), "0.50V");
 }
@@ -118,7 +125,7 @@ TEST_F(IoStateTest, TheExtensionModuleLightsItsLampsFromParameter583) {
         t.Find(583)->value = 0x0A05;  // inputs 0 and 2, outputs 1 and 3
     });
     QuietWindow("Ruvex_IO_State");
-    Tick(Ruvex_Timer_IOState, window_);
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     for (const char* group : {"ie1xx", "ie2xx", "oe1xx"}) EXPECT_TRUE(W(group)->is_enabled()) << group;
     const char* lit[] = {"ie00", "ie02", "oe01", "oe03"};
     const char* dark[] = {"ie01", "ie03", "ie04", "ie05", "ie06", "ie07", "oe00", "oe02"};
@@ -132,12 +139,12 @@ TEST_F(IoStateTest, WithoutAModuleTheFirstTickLaysTheWindowOutOnce) {
     int resizes = 0;
     window_->set_callback(GwCB_RESIZE, CountResize, GwUD(static_cast<void*>(&resizes)));
     const GwRect rect = window_->rect();
-    Tick(Ruvex_Timer_IOState, window_);
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     EXPECT_EQ(resizes, 2);  // its own position, then its own dimension
     EXPECT_EQ(window_->rect(), rect);
     for (const char* group : {"ie1xx", "ie2xx", "oe1xx"}) EXPECT_FALSE(W(group)->is_enabled()) << group;
     W("ie1xx")->enable();
-    Tick(Ruvex_Timer_IOState, window_);
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     EXPECT_EQ(resizes, 2);
     EXPECT_FALSE(W("ie1xx")->is_enabled());
     EXPECT_FALSE(Read(Heard(), 583));
@@ -148,15 +155,15 @@ TEST_F(IoStateTest, AModuleFoundFirstMeansNoRelayoutInThatRun) {
     QuietWindow("Ruvex_IO_State");
     int resizes = 0;
     window_->set_callback(GwCB_RESIZE, CountResize, GwUD(static_cast<void*>(&resizes)));
-    Tick(Ruvex_Timer_IOState, window_);
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     P(579)->value = 0;
-    Tick(Ruvex_Timer_IOState, window_);
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     EXPECT_FALSE(W("ie1xx")->is_enabled());
     // Closing and opening the window again does not bring the mark back.
     Ruvex_Hide_IOState(window_, nullptr, GwUD());
-    Ruvex_Show_IOState(window_, nullptr, GwUD());
+    WithCallContext<Ruvex_Show_IOState>(window_, nullptr, GwUD());
     QuietWindow("Ruvex_IO_State");
-    Tick(Ruvex_Timer_IOState, window_);
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     EXPECT_EQ(resizes, 0);
 }
 
@@ -169,7 +176,7 @@ TEST_F(IoStateTest, TheIoTickFollowsTheBaudRate) {
         SCOPED_TRACE(c.baud);
         Connect(kRuvexType, {}, c.baud);
         QuietWindow("Ruvex_IO_State");
-        Tick(Ruvex_Timer_IOState, window_);
+        Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
         EXPECT_TRUE(window_->is_timer_running());
         EXPECT_EQ(window_->timer_interval(), c.interval);
         main_->UncoupleAllDevices();
@@ -181,7 +188,7 @@ TEST_F(IoStateTest, RuvexReadsEveryFunctionAndShowsTipsAndTexts) {
     QuietWindow("Ruvex_IO_State");
     GwCore* enpo = W("enpo");
     W("is02")->set_text("ON   ");
-    Tick(Ruvex_Timer_fct, enpo);
+    Tick(WithCallContext<Ruvex_Timer_fct>, enpo);
     const std::vector<std::string> heard = Heard();
     int reads = 0;
     for (int number : {180, 181, 210, 211, 212, 213, 224, 214, 215, 216, 217, 218,
@@ -201,9 +208,9 @@ TEST_F(IoStateTest, RuvexReadsEveryFunctionAndShowsTipsAndTexts) {
 TEST_F(IoStateTest, UnchangedFunctionTextsAreNotWrittenAgain) {
     Connect(kRuvexType);
     QuietWindow("Ruvex_IO_State");
-    Tick(Ruvex_Timer_fct, W("enpo"));
+    Tick(WithCallContext<Ruvex_Timer_fct>, W("enpo"));
     const size_t before = gwtest::Effects("text").size();
-    Tick(Ruvex_Timer_fct, W("enpo"));
+    Tick(WithCallContext<Ruvex_Timer_fct>, W("enpo"));
     EXPECT_EQ(gwtest::Effects("text").size(), before);
 }
 
@@ -216,12 +223,12 @@ TEST_F(IoStateTest, FunctionTimersRestartWithTheirWeights) {
         uint32_t interval;
     };
     const Case cases[] = {
-        {kRuvexType, "Ruvex_IO_State", Ruvex_Timer_fct, 9600, 8000},
-        {kRuvexType, "Ruvex_IO_State", Ruvex_Timer_fct, 38400, 4000},
-        {kMarloType, "Marlo_IO_State", Marlo_Timer_fct, 9600, 8000},
-        {kPescoType, "Pesco_IO_State", Pesco_Timer_fct, 9600, 2000},
-        {kPescoType, "Pesco_IO_State", Pesco_Timer_fct, 38400, 1000},
-        {kWenzoType, "Wenzo_IO_State", Wenzo_Timer_fct, 115200, 300},
+        {kRuvexType, "Ruvex_IO_State", WithCallContext<Ruvex_Timer_fct>, 9600, 8000},
+        {kRuvexType, "Ruvex_IO_State", WithCallContext<Ruvex_Timer_fct>, 38400, 4000},
+        {kMarloType, "Marlo_IO_State", WithCallContext<Marlo_Timer_fct>, 9600, 8000},
+        {kPescoType, "Pesco_IO_State", WithCallContext<Pesco_Timer_fct>, 9600, 2000},
+        {kPescoType, "Pesco_IO_State", WithCallContext<Pesco_Timer_fct>, 38400, 1000},
+        {kWenzoType, "Wenzo_IO_State", WithCallContext<Wenzo_Timer_fct>, 115200, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.window) + " " + std::to_string(c.baud));
@@ -237,37 +244,37 @@ TEST_F(IoStateTest, PescoReadsOneEntryPerTickAndRetriesARefusedOne) {
     Connect(kPescoType);
     QuietWindow("Pesco_IO_State");
     GwCore* enpo = W("enpo");
-    Tick(Pesco_Timer_fct, enpo);
+    Tick(WithCallContext<Pesco_Timer_fct>, enpo);
     std::vector<std::string> heard = Heard();
     EXPECT_TRUE(Read(heard, 180));
     EXPECT_FALSE(Read(heard, 181));
     EXPECT_EQ(W("isa1")->tip_text(), "");
     RefuseReadsOf(181);
-    Tick(Pesco_Timer_fct, enpo);
+    Tick(WithCallContext<Pesco_Timer_fct>, enpo);
     EXPECT_EQ(NewBoxes().size(), 1u);
     EXPECT_TRUE(enpo->is_timer_running());
     EXPECT_EQ(enpo->timer_interval(), 2000u);
     EXPECT_EQ(W("isa1")->tip_text(), "");
     Heard();
-    Tick(Pesco_Timer_fct, enpo);
+    Tick(WithCallContext<Pesco_Timer_fct>, enpo);
     EXPECT_TRUE(Read(Heard(), 181));
     EXPECT_EQ(W("isa1")->tip_text(), "ISA1  = ON");
-    for (int tick = 2; tick < 22; ++tick) Tick(Pesco_Timer_fct, enpo);
+    for (int tick = 2; tick < 22; ++tick) Tick(WithCallContext<Pesco_Timer_fct>, enpo);
     // The stored run mode 'A' picks the run-mode texts.
     EXPECT_EQ(W("is00")->tip_text(), "ISD00 = Enable in A");
     EXPECT_EQ(W("oe03")->tip_text(), "OED03 = ON");
-    Tick(Pesco_Timer_fct, enpo);
+    Tick(WithCallContext<Pesco_Timer_fct>, enpo);
     EXPECT_TRUE(Read(Heard(), 180));
 }
 
 TEST_F(IoStateTest, MarloReadsTheRunModeAndTakesARefusedOneAsNone) {
     Connect(kMarloType);
     QuietWindow("Marlo_IO_State");
-    Tick(Marlo_Timer_fct, W("enpo"));
+    Tick(WithCallContext<Marlo_Timer_fct>, W("enpo"));
     EXPECT_TRUE(Read(Heard(), 151));
     EXPECT_EQ(W("is00")->tip_text(), "ISD00 = Enable in A");
     RefuseReadsOf(151);
-    Tick(Marlo_Timer_fct, W("enpo"));
+    Tick(WithCallContext<Marlo_Timer_fct>, W("enpo"));
     EXPECT_TRUE(NewBoxes().empty());
     EXPECT_EQ(W("is00")->tip_text(), "ISD00 = Enable");
 }
@@ -280,8 +287,8 @@ TEST_F(IoStateTest, TalinEndsTheTickAtTheShieldInputAndWenzoGoesOn) {
         size_t shieldIndex;
         bool textsWritten;
     };
-    for (const Case& c : {Case{kTalinType, "Talin_IO_State", Talin_Timer_fct, 9, false},
-                          Case{kWenzoType, "Wenzo_IO_State", Wenzo_Timer_fct, 5, true}}) {
+    for (const Case& c : {Case{kTalinType, "Talin_IO_State", WithCallContext<Talin_Timer_fct>, 9, false},
+                          Case{kWenzoType, "Wenzo_IO_State", WithCallContext<Wenzo_Timer_fct>, 5, true}}) {
         SCOPED_TRACE(c.window);
         Connect(c.type);
         QuietWindow(c.window);
@@ -304,7 +311,7 @@ TEST_F(IoStateTest, WenzoShowsAfterReadingEveryTerminalOnce) {
     Connect(kWenzoType);
     QuietWindow("Wenzo_IO_State");
     W("fct")->set_text("x");
-    Wenzo_Show_IOState(window_, nullptr, GwUD());
+    WithCallContext<Wenzo_Show_IOState>(window_, nullptr, GwUD());
     const std::vector<std::string> heard = Heard();
     for (int number : {180, 181, 210, 211, 212, 240, 251, 250, 252}) EXPECT_TRUE(Read(heard, number)) << number;
     EXPECT_EQ(W("fct")->text(), "IO");
@@ -322,9 +329,9 @@ TEST_F(IoStateTest, TheViewSwitchShowsLabelsOrFunctions) {
         const char* widget;
         const char* label;
     };
-    for (const Case& c : {Case{kRuvexType, "Ruvex_IO_State", Ruvex_Switch_IOStat, "is00", "IS00 "},
-                          Case{kMarloType, "Marlo_IO_State", Marlo_Switch_IOStat, "is00", "ISD00"},
-                          Case{kWenzoType, "Wenzo_IO_State", Wenzo_Switch_IOStat, "isa0", "ISA00"}}) {
+    for (const Case& c : {Case{kRuvexType, "Ruvex_IO_State", WithCallContext<Ruvex_Switch_IOStat>, "is00", "IS00 "},
+                          Case{kMarloType, "Marlo_IO_State", WithCallContext<Marlo_Switch_IOStat>, "is00", "ISD00"},
+                          Case{kWenzoType, "Wenzo_IO_State", WithCallContext<Wenzo_Switch_IOStat>, "isa0", "ISA00"}}) {
         SCOPED_TRACE(c.window);
         Connect(c.type);
         QuietWindow(c.window);
@@ -345,21 +352,21 @@ TEST_F(IoStateTest, TheViewSwitchShowsLabelsOrFunctions) {
 TEST_F(IoStateTest, TheViewOutlivesTheWindowAndOfflineLabelsStay) {
     Connect(kRuvexType);
     QuietWindow("Ruvex_IO_State");
-    Ruvex_Switch_IOStat(W("fct"), nullptr, GwUD());
+    WithCallContext<Ruvex_Switch_IOStat>(W("fct"), nullptr, GwUD());
     Ruvex_Hide_IOState(window_, nullptr, GwUD());
     EXPECT_FALSE(window_->is_timer_running());
-    Ruvex_Show_IOState(window_, nullptr, GwUD());
+    WithCallContext<Ruvex_Show_IOState>(window_, nullptr, GwUD());
     EXPECT_EQ(W("fct")->text(), "Fct");
     QuietWindow("Ruvex_IO_State");
-    Tick(Ruvex_Timer_fct, W("enpo"));
+    Tick(WithCallContext<Ruvex_Timer_fct>, W("enpo"));
     EXPECT_EQ(W("is00")->text(), "IS00 ");  // the name view writes no functions
 
     SetActiveOnline(false);
-    Ruvex_Switch_IOStat(W("fct"), nullptr, GwUD());
+    WithCallContext<Ruvex_Switch_IOStat>(W("fct"), nullptr, GwUD());
     EXPECT_EQ(W("fct")->text(), "IO");
     EXPECT_EQ(W("is00")->text(), "IS00 ");
     SetActiveOnline(true);
-    Tick(Ruvex_Timer_fct, W("enpo"));
+    Tick(WithCallContext<Ruvex_Timer_fct>, W("enpo"));
     EXPECT_EQ(W("is00")->text(), "ON   ");
 }
 
@@ -369,8 +376,8 @@ TEST_F(IoStateTest, WithoutAnOnlineDeviceNothingChanges) {
     SetActiveOnline(false);
     const size_t effects = gwtest::Effects("text").size() + gwtest::Effects("foreground").size();
     for (int i = 0; i < 3; ++i) {
-        Tick(Marlo_Timer_IOState, window_);
-        Tick(Marlo_Timer_fct, W("enpo"));
+        Tick(WithCallContext<Marlo_Timer_IOState>, window_);
+        Tick(WithCallContext<Marlo_Timer_fct>, W("enpo"));
     }
     EXPECT_EQ(gwtest::Effects("text").size() + gwtest::Effects("foreground").size(), effects);
     EXPECT_TRUE(Heard().empty());
@@ -386,10 +393,10 @@ TEST_F(IoStateTest, AnalogueOutputShowsBlanksWithoutAValidParameter) {
         const char* shown;
     };
     const Case cases[] = {
-        {kMarloType, "Marlo_IO_State", Marlo_Timer_IOState, "valid", "-3.50V"},
-        {kMarloType, "Marlo_IO_State", Marlo_Timer_IOState, "absent", "     "},
-        {kPescoType, "Pesco_IO_State", Pesco_Timer_IOState, "not valid", "     "},
-        {kPescoType, "Pesco_IO_State", Pesco_Timer_IOState, "valid", "-3.50V"},
+        {kMarloType, "Marlo_IO_State", WithCallContext<Marlo_Timer_IOState>, "valid", "-3.50V"},
+        {kMarloType, "Marlo_IO_State", WithCallContext<Marlo_Timer_IOState>, "absent", "     "},
+        {kPescoType, "Pesco_IO_State", WithCallContext<Pesco_Timer_IOState>, "not valid", "     "},
+        {kPescoType, "Pesco_IO_State", WithCallContext<Pesco_Timer_IOState>, "valid", "-3.50V"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.window) + " " + c.entry);
@@ -418,11 +425,11 @@ TEST_F(IoStateTest, PescoAndTalinCountOnlySlot579AtOne) {
         bool present;
     };
     const Case cases[] = {
-        {kPescoType, "Pesco_IO_State", Pesco_Timer_IOState, 1, 0, true},
-        {kPescoType, "Pesco_IO_State", Pesco_Timer_IOState, 4, 4, false},
-        {kTalinType, "Talin_IO_State", Talin_Timer_IOState, 1, 0, true},
-        {kMarloType, "Marlo_IO_State", Marlo_Timer_IOState, 1, 4, true},
-        {kMarloType, "Marlo_IO_State", Marlo_Timer_IOState, 1, 0, false},
+        {kPescoType, "Pesco_IO_State", WithCallContext<Pesco_Timer_IOState>, 1, 0, true},
+        {kPescoType, "Pesco_IO_State", WithCallContext<Pesco_Timer_IOState>, 4, 4, false},
+        {kTalinType, "Talin_IO_State", WithCallContext<Talin_Timer_IOState>, 1, 0, true},
+        {kMarloType, "Marlo_IO_State", WithCallContext<Marlo_Timer_IOState>, 1, 4, true},
+        {kMarloType, "Marlo_IO_State", WithCallContext<Marlo_Timer_IOState>, 1, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.window) + " " + std::to_string(c.slot579) + "/" + std::to_string(c.slot578));
@@ -443,12 +450,12 @@ TEST_F(IoStateTest, ATalinOfVersion200HidesTheGroups) {
     QuietWindow("Talin_IO_State");
     SetFloat(92, 205.3f);
     EXPECT_TRUE(TalinIsVersion200(window_));
-    Talin_Show_IOState(window_, nullptr, GwUD());
+    WithCallContext<Talin_Show_IOState>(window_, nullptr, GwUD());
     QuietWindow("Talin_IO_State");
     EXPECT_FALSE(W("isdsh")->is_shown());
     for (const char* group : {"ie1xx", "ie2xx", "oe1xx"}) EXPECT_FALSE(W(group)->is_shown()) << group;
     W("oe1xx")->show();
-    Tick(Talin_Timer_IOState, window_);
+    Tick(WithCallContext<Talin_Timer_IOState>, window_);
     EXPECT_FALSE(W("oe1xx")->is_shown());
     EXPECT_FALSE(Read(Heard(), 583));
 
@@ -464,19 +471,19 @@ TEST_F(IoStateTest, ARefusedReadShowsError5AndTheTimerGoesOn) {
     QuietWindow("Ruvex_IO_State");
     P(495)->value = 0x0003;
     RefuseReadsOf(495);
-    Tick(Ruvex_Timer_IOState, window_);
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     EXPECT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(Colour("is00"), "gray");
     EXPECT_TRUE(window_->is_timer_running());
     EXPECT_EQ(window_->timer_interval(), 1500u);
     // The tick count did not move: the next good tick is the first.
     Heard();
-    Tick(Ruvex_Timer_IOState, window_);
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     EXPECT_FALSE(Read(Heard(), 416));
     EXPECT_EQ(Colour("is00"), "green");
 
     RefuseReadsOf(579);
-    Ruvex_Show_IOState(window_, nullptr, GwUD());
+    WithCallContext<Ruvex_Show_IOState>(window_, nullptr, GwUD());
     EXPECT_EQ(NewBoxes().size(), 1u);
     EXPECT_TRUE(window_->is_timer_running());
     EXPECT_TRUE(W("enpo")->is_timer_running());
@@ -491,7 +498,7 @@ TEST_F(IoStateTest, AnAbsentParameterShowsNoBoxAndIsNotRead) {
     QuietWindow("Ruvex_IO_State");
     NewBoxes();
     Heard();
-    for (int tick = 0; tick < 6; ++tick) Tick(Ruvex_Timer_IOState, window_);
+    for (int tick = 0; tick < 6; ++tick) Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     EXPECT_EQ(NewBoxes(), std::vector<std::string>());
     EXPECT_FALSE(Read(Heard(), 495));
     EXPECT_TRUE(window_->is_timer_running());
@@ -502,11 +509,11 @@ TEST_F(IoStateTest, AnErrorOnEveryTickIsReportedOncePerWindow) {
     QuietWindow("Ruvex_IO_State");
     NewBoxes();
     RefuseReadsOf(495, 6);
-    for (int tick = 0; tick < 6; ++tick) Tick(Ruvex_Timer_IOState, window_);
+    for (int tick = 0; tick < 6; ++tick) Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     EXPECT_EQ(NewBoxes().size(), 1u);
     EXPECT_TRUE(window_->is_timer_running());
     // Read again, the parameter shows its value.
-    Tick(Ruvex_Timer_IOState, window_);
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
     EXPECT_EQ(Colour("enpo"), "green");
 }
 
@@ -525,8 +532,8 @@ TEST_F(IoStateTest, AnErrorIsReportedAgainOnceTheDeviceIsCoupledAnew) {
     window->show();
     NewBoxes();
     failWithText();
-    EXPECT_TRUE(ReportWindowError(kParaBusError, window));
-    EXPECT_TRUE(ReportWindowError(kParaBusError, window));
+    EXPECT_TRUE(ReportInTick(kParaBusError, window));
+    EXPECT_TRUE(ReportInTick(kParaBusError, window));
     ASSERT_EQ(NewBoxes().size(), 1u);
     const void* oldBase = main_->ActiveParaBase();
 
@@ -539,9 +546,9 @@ TEST_F(IoStateTest, AnErrorIsReportedAgainOnceTheDeviceIsCoupledAnew) {
     SCOPED_TRACE(main_->ActiveParaBase() == oldBase ? "the new base took the old one's memory" : "a base elsewhere");
     NewBoxes();
     failWithText();
-    EXPECT_TRUE(ReportWindowError(kParaBusError, window));
+    EXPECT_TRUE(ReportInTick(kParaBusError, window));
     EXPECT_EQ(NewBoxes().size(), 1u);
-    EXPECT_TRUE(ReportWindowError(kParaBusError, window));
+    EXPECT_TRUE(ReportInTick(kParaBusError, window));
     EXPECT_EQ(NewBoxes().size(), 0u);
 }
 

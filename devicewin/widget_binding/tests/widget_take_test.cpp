@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_take.h"
@@ -315,7 +316,7 @@ TEST_F(ChangeMarkTest, MarkAllMarksEveryBoundWidget) {
         "label Real_PN_28 { }\ntoggle Tgl_PN_24[0] { }\nlabel Foo { }\n"
         "container Bits_PN_25 { user_data = \"ShowBinary\"\n toggle 1 { checked = yes } }",
         context);
-    EXPECT_EQ(CB_MarkAllChanged(W("Foo"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_MarkAllChanged>(W("Foo"), nullptr, GwUD()), 1);
     for (const char* name : {"Real_PN_28", "Tgl_PN_24[0]", "Bits_PN_25", "1"}) {
         EXPECT_TRUE(IsWidgetChanged(W(name))) << name;
     }
@@ -342,7 +343,7 @@ TEST_F(ChangeMarkTest, MarkAllStopsWhenTheWorldChangesWhileABitToggleTakesTheFoc
                 context->Retire();
             }
         });
-        EXPECT_EQ(CB_MarkAllChanged(W("Foo"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_MarkAllChanged>(W("Foo"), nullptr, GwUD()), 1);
         if (!close) {
             EXPECT_FALSE(IsWidgetChanged(later.get())) << "the walk stopped at the toggle";
             window->destroy();

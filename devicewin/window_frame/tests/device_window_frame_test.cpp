@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
@@ -73,7 +74,7 @@ TEST_F(FrameTest, OpensTheVariantForTheCallersDevice) {
         TestContext* context = MakeContext(online);
         Define("dialogframe 4_DlgX { label Real_PN_28 { } }\n");
         GwCore* caller = OpenWindow("button Open { }", context);
-        EXPECT_EQ(CB_CallDeviceWindow(W("Open"), nullptr, GwUD("4_DlgX")), 1);
+        EXPECT_EQ(WithCallContext<CB_CallDeviceWindow>(W("Open"), nullptr, GwUD("4_DlgX")), 1);
         GwCore* window = TheWindowHandler().FindByName("4_DlgX");
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->parent(), caller);
@@ -84,7 +85,7 @@ TEST_F(FrameTest, OpensTheVariantForTheCallersDevice) {
         EXPECT_EQ(TheWindowHandler().IsOnlineWindow(window), online);
 
         W("Open")->set_focus();
-        EXPECT_EQ(CB_CallDeviceWindow(W("Open"), nullptr, GwUD("4_DlgX")), 1);
+        EXPECT_EQ(WithCallContext<CB_CallDeviceWindow>(W("Open"), nullptr, GwUD("4_DlgX")), 1);
         EXPECT_EQ(Count("4_DlgX"), 1);
         EXPECT_TRUE(window->has_focus());
         TheWindowHandler().Close(window);
@@ -95,13 +96,13 @@ TEST_F(FrameTest, OpensTheVariantForTheCallersDevice) {
 TEST_F(FrameTest, RedirectionOpensTheNamedWindowAndLeavesNothingBehind) {
     Define("dialogframe 4_DlgR { label Deversion_Dialog { aux_text = \"4_Other\" } }\ndialogframe 4_Other { }\n");
     GwCore* caller = OpenWindow("button Open { }", MakeContext(true));
-    EXPECT_EQ(CB_CallDeviceWindow(W("Open"), nullptr, GwUD("4_DlgR")), 1);
+    EXPECT_EQ(WithCallContext<CB_CallDeviceWindow>(W("Open"), nullptr, GwUD("4_DlgR")), 1);
     GwCore* other = TheWindowHandler().FindByName("4_Other");
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->parent(), caller);
     EXPECT_EQ(Count("4_DlgR"), 0);
 
-    EXPECT_EQ(CB_CallDeviceWindow(W("Open"), nullptr, GwUD("4_DlgR")), 1);
+    EXPECT_EQ(WithCallContext<CB_CallDeviceWindow>(W("Open"), nullptr, GwUD("4_DlgR")), 1);
     EXPECT_EQ(Count("4_Other"), 1);
     EXPECT_EQ(Count("4_DlgR"), 0);
     EXPECT_EQ(TheWindowHandler().Count(), 1);
@@ -121,7 +122,7 @@ TEST_F(FrameTest, NothingOpensWithoutContextNameOrVariant) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpenWindow("button Open { }", c.context ? MakeContext(true) : nullptr);
-        EXPECT_EQ(CB_CallDeviceWindow(W("Open"), nullptr, c.userData), 1);
+        EXPECT_EQ(WithCallContext<CB_CallDeviceWindow>(W("Open"), nullptr, c.userData), 1);
         EXPECT_EQ(TheWindowHandler().Count(), 0);
         EXPECT_EQ(Count("4_DlgX"), 0);
         window_->destroy();
@@ -140,7 +141,7 @@ TEST_F(FrameTest, RefreshShowsTheWindowsBoundWidgets) {
         MakeContext(true));
     const int shows = Counts().Show;
     Drive().ClearCapture();
-    EXPECT_EQ(CB_DvFctShowStandard(W("Foo"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctShowStandard>(W("Foo"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("7_PN_35")->text(), "Speed mode");
     EXPECT_EQ(W("Real_PN_28")->text(), "12.339996");
     EXPECT_EQ(W("4_PN_28")->text(), "");
@@ -160,13 +161,13 @@ TEST_F(FrameTest, RefreshShowsTheWindowsBoundWidgets) {
 
 TEST_F(FrameTest, RefreshStopsAtTheFirstFailedShow) {
     OpenWindow("label Foo { }\nradiogroup Wide_PN_27 { }\nlabel Mode_PN_35 { }", MakeContext(false));
-    EXPECT_EQ(CB_DvFctShowStandard(W("Foo"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctShowStandard>(W("Foo"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("Mode_PN_35")->text(), "");
 }
 
 TEST_F(FrameTest, ObjectRefreshShowsOnlyTheWidgetsBelowIt) {
     OpenWindow("label Foo { }\ncontainer Box { label In_PN_35 { } }\nlabel Out_PN_35 { }", MakeContext(false));
-    EXPECT_EQ(CB_DvFctShowObject(W("Box"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctShowObject>(W("Box"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("In_PN_35")->text(), "Speed mode");
     EXPECT_EQ(W("Out_PN_35")->text(), "");
 }
@@ -176,7 +177,7 @@ TEST_F(FrameTest, InitTimerStartsOnlineAndStopsOffline) {
         SCOPED_TRACE(online ? "online" : "offline");
         GwCore* window = OpenWindow("label Mode_PN_35 { }", MakeContext(online));
         window->start_timer(3000);
-        EXPECT_EQ(CB_DvFctInitTimerStandard(window, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_DvFctInitTimerStandard>(window, nullptr, GwUD()), 1);
         EXPECT_EQ(window->is_timer_running(), online);
         if (online) {
             EXPECT_EQ(window->timer_interval(), 500u);
@@ -193,7 +194,7 @@ public:
 
 TEST_F(PollTest, TickRefreshesAndRestartsWithTheBusInterval) {
     GwCore* window = OpenWindow("on timer = CB_DvFctTimerStandard\nlabel Mode_PN_35 { }", MakeContext(true));
-    ASSERT_EQ(CB_DvFctInitTimerStandard(window, nullptr, GwUD()), 1);
+    ASSERT_EQ(WithCallContext<CB_DvFctInitTimerStandard>(window, nullptr, GwUD()), 1);
     Drive().Table().Find(kModeText)->value = 2;
     Drive().ClearCapture();
     gwtest::Advance(500);
@@ -243,7 +244,7 @@ TEST_F(PollTest, AFieldTheDriveLacksIsReadOnceAndDisabledWithoutABox) {
 
 TEST_F(PollTest, RefusedTickReadsNothingAndLeavesTheTimer) {
     GwCore* window = OpenWindow("on timer = CB_DvFctTimerStandard\nlabel Mode_PN_35 { }", MakeContext(true));
-    ASSERT_EQ(CB_DvFctInitTimerStandard(window, nullptr, GwUD()), 1);
+    ASSERT_EQ(WithCallContext<CB_DvFctInitTimerStandard>(window, nullptr, GwUD()), 1);
     ModalFlag = true;
     Drive().ClearCapture();
     gwtest::Advance(500);
@@ -256,7 +257,7 @@ TEST_F(PollTest, RefusedTickReadsNothingAndLeavesTheTimer) {
 TEST_F(FrameTest, ObjectTickRefreshesItsControl) {
     OpenWindow("container Box { on timer = CB_DvFctTimerObject\n label In_PN_35 { } }\nlabel Out_PN_35 { }",
                MakeContext(true));
-    ASSERT_EQ(CB_DvFctInitTimerObject(W("Box"), nullptr, GwUD()), 1);
+    ASSERT_EQ(WithCallContext<CB_DvFctInitTimerObject>(W("Box"), nullptr, GwUD()), 1);
     W("In_PN_35")->set_text("");
     gwtest::Advance(500);
     EXPECT_EQ(W("In_PN_35")->text(), "Speed mode");
@@ -291,18 +292,18 @@ TEST_F(FrameTest, SwitchSizeAlternatesFullAndReducedLayout) {
     const std::vector<GwRect> reduced = {{0, 100, 200, 0}, {0, 0, 300, 300}, {0, 100, 200, 80}, {0, 200, 200, 40}};
     // A window whose show recorded no layout (it never folds) keeps its
     // places.
-    EXPECT_EQ(CB_SwitchSize(W("ContVal"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_SwitchSize>(W("ContVal"), nullptr, GwUD()), 1);
     EXPECT_EQ(rects(), full);
     EXPECT_FALSE(context->Expanded);
 
     context->LayoutRecorded = true;
-    EXPECT_EQ(CB_SwitchSize(W("ContVal"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_SwitchSize>(W("ContVal"), nullptr, GwUD()), 1);
     EXPECT_EQ(rects(), full);
     EXPECT_TRUE(context->Expanded);
-    CB_SwitchSize(W("ContVal"), nullptr, GwUD());
+    WithCallContext<CB_SwitchSize>(W("ContVal"), nullptr, GwUD());
     EXPECT_EQ(rects(), reduced);
     EXPECT_FALSE(context->Expanded);
-    CB_SwitchSize(W("ContVal"), nullptr, GwUD());
+    WithCallContext<CB_SwitchSize>(W("ContVal"), nullptr, GwUD());
     EXPECT_EQ(rects(), full);
 }
 
@@ -316,7 +317,7 @@ TEST_F(FrameTest, FocusGoesToTheDefaultButton) {
 TEST_F(FrameTest, CloseWithParentUpdateRedrawsTheParent) {
     Define("dialogframe 4_DlgX { dialogframe Helper { } }\n");
     GwCore* caller = OpenWindow("on show = CountShow\non hide = CountHide\nbutton Open { }", MakeContext(true));
-    CB_CallDeviceWindow(W("Open"), nullptr, GwUD("4_DlgX"));
+    WithCallContext<CB_CallDeviceWindow>(W("Open"), nullptr, GwUD("4_DlgX"));
     GwCore* window = TheWindowHandler().FindByName("4_DlgX");
     ASSERT_NE(window, nullptr);
     GwCore* helper = window->child("Helper");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
@@ -65,7 +66,7 @@ TEST_F(PropertiesTest, F1ShowsWhatTheBaseKnowsOfTheParameter) {
     EXPECT_EQ(Field("MemType"), "EEPROM");
     EXPECT_EQ(Field("DataType"), "INT16");
     EXPECT_FALSE(window->child("FieldSize")->is_shown());
-    EXPECT_EQ(CB_DvFctParaHelp(W("Speed_PN_12"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_DvFctParaHelp>(W("Speed_PN_12"), nullptr, GwUD()), 0);
 }
 
 TEST_F(PropertiesTest, TheOneWindowIsReusedAndRefilled) {
@@ -91,7 +92,7 @@ TEST_F(PropertiesTest, TheOneWindowIsReusedAndRefilled) {
         SCOPED_TRACE(c.widget);
         GwCore* widget = gwtest::Get(std::string("DevWin/") + c.widget);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(CB_DvFctParaHelp(widget, nullptr, GwUD()), 0);
+        EXPECT_EQ(WithCallContext<CB_DvFctParaHelp>(widget, nullptr, GwUD()), 0);
         GwCore* window = Properties();
         ASSERT_NE(window, nullptr);
         if (first == nullptr) first = window;
@@ -110,11 +111,11 @@ TEST_F(PropertiesTest, TheOneWindowIsReusedAndRefilled) {
 
 TEST_F(PropertiesTest, ASheetShowsItsCurrentColumnAndAnAbsentParameterNothing) {
     OpenWindow(kHelpWidgets, MakeContext(true));
-    EXPECT_EQ(CB_DvFctParaHelp(W("Gone_PN_77"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_DvFctParaHelp>(W("Gone_PN_77"), nullptr, GwUD()), 0);
     EXPECT_EQ(Properties(), nullptr);
     auto* sheet = dynamic_cast<GwSpreadSheet*>(W("ParaSpreadSheet1"));
     sheet->set_current_cell(1, 2);
-    EXPECT_EQ(CB_DvFctParaHelp(sheet, nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_DvFctParaHelp>(sheet, nullptr, GwUD()), 0);
     EXPECT_EQ(Field("Text"), "STAB");
 }
 
@@ -127,7 +128,7 @@ TEST_F(PropertiesTest, EditingKeysRunTheChangeCallback) {
         SetWidgetChanged(edit, false);
         GwEvent event;
         event.key = key;
-        EXPECT_EQ(CB_DvFctParaProperties(edit, &event, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_DvFctParaProperties>(edit, &event, GwUD()), 1);
         EXPECT_TRUE(IsWidgetChanged(edit));
     }
     for (int key : {GwKEY_ESCAPE, 0x1071, 0x80}) {
@@ -135,7 +136,7 @@ TEST_F(PropertiesTest, EditingKeysRunTheChangeCallback) {
         SetWidgetChanged(edit, false);
         GwEvent event;
         event.key = key;
-        EXPECT_EQ(CB_DvFctParaProperties(edit, &event, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_DvFctParaProperties>(edit, &event, GwUD()), 1);
         EXPECT_FALSE(IsWidgetChanged(edit));
     }
 }
@@ -162,7 +163,7 @@ TEST_F(ChangeTest, ARadioButtonShowsOnlyItsContainer) {
     auto* button = dynamic_cast<GwToggle*>(W("Mode_PN_26")->child("1"));
     ASSERT_NE(button, nullptr);
     button->set_checked(true);
-    EXPECT_EQ(CB_DvFctParaChange(button, nullptr, GwUD("Box0 Box1 Box2")), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctParaChange>(button, nullptr, GwUD("Box0 Box1 Box2")), 1);
     EXPECT_FALSE(W("Box0")->is_shown());
     EXPECT_TRUE(W("Box1")->is_shown());
     EXPECT_FALSE(W("Box2")->is_shown());
@@ -178,7 +179,7 @@ TEST_F(ChangeTest, ACheckBoxShowsAndEnablesItsWidget) {
     auto* box = dynamic_cast<GwToggle*>(W("On_PN_24[0]"));
     for (bool on : {true, false}) {
         box->set_checked(on);
-        CB_DvFctParaChange(box, nullptr, GwUD("Extra"));
+        WithCallContext<CB_DvFctParaChange>(box, nullptr, GwUD("Extra"));
         EXPECT_EQ(W("Extra")->is_shown(), on);
         EXPECT_EQ(W("Extra")->is_enabled(), on);
         EXPECT_EQ(IsWidgetChanged(box), on) << "the stored element is 0";
@@ -190,7 +191,7 @@ TEST_F(ChangeTest, AComboShowsThePictureOfItsValue) {
     OpenWindow("combo Sel_PN_36 { items = \"a\", \"b\", \"c\" }\npicture Pic { }", MakeContext(false));
     auto* combo = dynamic_cast<GwCombo*>(W("Sel_PN_36"));
     combo->select(2);
-    CB_DvFctParaChange(combo, nullptr, GwUD("Pic"));
+    WithCallContext<CB_DvFctParaChange>(combo, nullptr, GwUD("Pic"));
     EXPECT_EQ(dynamic_cast<GwPicture*>(W("Pic"))->bitmap(), "SEL_3");
 }
 
@@ -248,7 +249,7 @@ TEST_F(ChangeTest, ADirectRadioButtonWritesItsGroupAtOnce) {
     auto* button = dynamic_cast<GwToggle*>(W("Mode_PN_26")->child("3"));
     button->set_checked(true);
     Drive().ClearCapture();
-    EXPECT_EQ(CB_DvFctParaChangeDirect(button, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctParaChangeDirect>(button, nullptr, GwUD()), 1);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20026=3"}));
     EXPECT_EQ(Drive().Table().Find(kRadio)->value, 3u);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
@@ -158,7 +159,7 @@ TEST_F(RunModeTest, TheRunModeWindowOpensFreshByItsSetupPage) {
         OpenWindow("button Call { }", context);
         GwCore* first = nullptr;
         for (int call = 0; call < 2; ++call) {
-            EXPECT_EQ(CB_CallRunMode(W("Call"), nullptr, GwUD("4_RunMode")), 1);
+            EXPECT_EQ(WithCallContext<CB_CallRunMode>(W("Call"), nullptr, GwUD("4_RunMode")), 1);
             GwCore* opened = TheWindowHandler().FindByName(c.window);
             ASSERT_NE(opened, nullptr);
             EXPECT_EQ(opened->title(), std::to_string(c.mode));
@@ -230,7 +231,7 @@ TEST_F(InstallTest, TheDriveTakesTheRunModeAtTheSecondRead) {
     ASSERT_FALSE(BusTransferFlag);
     NewLogText();
     Confirm();
-    EXPECT_EQ(CB_InstallRunMode(W("Install"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_InstallRunMode>(W("Install"), nullptr, GwUD()), 0);
 
     ASSERT_FALSE(NewBoxes().empty());
     EXPECT_EQ(NewBoxes()[0].kind, "question");
@@ -291,7 +292,7 @@ TEST_F(InstallTest, NothingIsWrittenWithoutATargetOrAgainstTheUser) {
         context->Running = c.running;
         if (c.running) gwtest::AnswerBox(GwRESULT_OK);
         if (c.answer) c.answer();
-        EXPECT_EQ(CB_InstallRunMode(W("Install"), nullptr, GwUD()), c.result);
+        EXPECT_EQ(WithCallContext<CB_InstallRunMode>(W("Install"), nullptr, GwUD()), c.result);
         EXPECT_EQ(WritesOf("20152"), 0u);
         EXPECT_EQ(WritesOf("20150"), 0u);
         if (c.box == nullptr) {
@@ -334,7 +335,7 @@ TEST_F(InstallTest, AChangeDuringTheQuestionEndsTheInstallationUnwritten) {
                     break;
             }
         });
-        EXPECT_EQ(CB_InstallRunMode(W("Install"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_InstallRunMode>(W("Install"), nullptr, GwUD()), 1);
         EXPECT_EQ(WritesOf("20152"), 0u);
         EXPECT_EQ(WritesOf("20150"), 0u);
         ASSERT_EQ(NewBoxes().size(), 1u);
@@ -349,7 +350,7 @@ TEST_F(InstallTest, ARefusedSelectionStopsWithTheDeviceError) {
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20152").Times(sim::kForever));
     Confirm();
     gwtest::AnswerBox(GwRESULT_OK);
-    EXPECT_EQ(CB_InstallRunMode(W("Install"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_InstallRunMode>(W("Install"), nullptr, GwUD()), 1);
     ASSERT_EQ(NewBoxes().size(), 2u);
     EXPECT_EQ(NewBoxes()[1].kind, "error");
     EXPECT_EQ(NewBoxes()[1].parent, GetMainWindow()->identifier());
@@ -367,7 +368,7 @@ TEST_F(InstallTest, ADriveThatNeverFollowsIsReportedAndNotSaved) {
     std::string activity;
     gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { activity = ActivityWindowOpen ? "open" : "closed"; });
     const uint32_t start = platform::GetTickCount();
-    EXPECT_EQ(CB_InstallRunMode(W("Install"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_InstallRunMode>(W("Install"), nullptr, GwUD()), 0);
     EXPECT_GE(platform::GetTickCount() - start, 9000u);
     ASSERT_EQ(NewBoxes().size(), 2u);
     EXPECT_EQ(NewBoxes()[1].kind, "error");
@@ -385,7 +386,7 @@ TEST_F(InstallTest, TheTransferFlagSetBeforeStaysSet) {
     OpenSetup(3);
     BusTransferFlag = true;
     Confirm();
-    EXPECT_EQ(CB_InstallRunMode(W("Install"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_InstallRunMode>(W("Install"), nullptr, GwUD()), 0);
     EXPECT_TRUE(BusTransferFlag);
     EXPECT_EQ(main_->GetStoredRunMode(), 3);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
@@ -64,7 +65,7 @@ TEST_F(TakeOverTest, TheWalkStopsAtTheFirstRefusedWidget) {
     Drive().ClearCapture();
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
-    EXPECT_EQ(CB_DvFctTakeIt(W("BT_TakeIt"), &event_, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctTakeIt>(W("BT_TakeIt"), &event_, GwUD()), 1);
     EXPECT_EQ(WrittenCodes(), (std::vector<std::string>{"20012", "20014", "20028"}));
     EXPECT_EQ(Drive().Table().Find(kSpeed)->value, 7u);
     EXPECT_EQ(Drive().Table().Find(14)->value, 8u);
@@ -84,7 +85,7 @@ TEST_F(TakeOverTest, AcceptedWidgetsAreWrittenInWalkOrderAndTheWindowReadAgain) 
         OpenWindow(kFiveEdits, context);
         if (anyChanged) MarkAll();
         Drive().ClearCapture();
-        EXPECT_EQ(CB_DvFctTakeIt(W("BT_TakeIt"), &event_, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_DvFctTakeIt>(W("BT_TakeIt"), &event_, GwUD()), 1);
         const std::vector<std::string> expected = {"20012", "20014", "20028", "20020", "20036"};
         EXPECT_EQ(WrittenCodes(), anyChanged ? expected : std::vector<std::string>{});
         EXPECT_GE(Reads(), 5u);
@@ -99,7 +100,7 @@ TEST_F(TakeOverTest, OkTakesOverAndHides) {
     TestContext* context = MakeContext(false);
     OpenWindow(kFiveEdits, context);
     MarkAll();
-    EXPECT_EQ(CB_DvFctOK(W("BT_TakeIt"), &event_, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctOK>(W("BT_TakeIt"), &event_, GwUD()), 1);
     EXPECT_TRUE(context->Modified);
     EXPECT_FALSE(window_->is_visible());
     double v = 0.0;
@@ -118,7 +119,7 @@ TEST_F(TakeOverTest, TakeItForControlTakesOnlyTheDialogsWidgets) {
     SetWidgetChanged(W("Out_PN_12"), true);
     SetWidgetChanged(dialog->child("In_PN_14"), true);
     Drive().ClearCapture();
-    EXPECT_EQ(TakeItForControl(dialog, &event_, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<TakeItForControl>(dialog, &event_, GwUD()), 1);
     EXPECT_EQ(WrittenCodes(), (std::vector<std::string>{"20014"}));
     EXPECT_TRUE(IsWidgetChanged(W("Out_PN_12")));
     EXPECT_TRUE(context->Modified);
@@ -130,7 +131,7 @@ TEST_F(TakeOverTest, OkIgnoringTheRunModeClosesTheControlWindowsOnline) {
     TestContext* context = MakeContext(true);
     OpenWindow(kFiveEdits, context);
     NewLogText();
-    EXPECT_EQ(CB_DvFctOK_IgnoreRm(W("BT_TakeIt"), &event_, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctOK_IgnoreRm>(W("BT_TakeIt"), &event_, GwUD()), 1);
     EXPECT_NE(NewLogText().find("IgnoreNextRunModeChange adjusted"), std::string::npos);
     EXPECT_EQ(TheWindowHandler().FindByName("DeviceControl"), nullptr);
     EXPECT_EQ(TheWindowHandler().FindByName("4_AOC_Jog"), nullptr);
@@ -152,7 +153,7 @@ TEST_F(SaveTest, OnlineSaveLogsAndStoresTheDataSet) {
         NewLogText();
         Drive().ClearCapture();
         MarkBoxes();
-        EXPECT_EQ(CB_SaveDevice(W("BT_Save"), &event_, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_SaveDevice>(W("BT_Save"), &event_, GwUD()), 1);
         // The user is told.
         const std::vector<GwBoxRecord> boxes = NewBoxes();
         ASSERT_EQ(boxes.size(), 1u);
@@ -182,7 +183,7 @@ TEST_F(SaveTest, OpenControlWindowsAreAskedAboutFirst) {
         Drive().ClearCapture();
         MarkBoxes();
         gwtest::AnswerBox(answer);
-        CB_SaveDevice(W("BT_Save"), &event_, GwUD());
+        WithCallContext<CB_SaveDevice>(W("BT_Save"), &event_, GwUD());
         ASSERT_FALSE(NewBoxes().empty());
         EXPECT_EQ(NewBoxes()[0].kind, "question");
         EXPECT_NE(NewBoxes()[0].text.find("The manual control window is open"), std::string::npos);
@@ -207,7 +208,7 @@ TEST_F(SaveTest, RefusedSaveKeepsTheModifiedFlag) {
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20150").Times(sim::kForever));
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_SaveDevice(W("BT_Save"), &event_, GwUD());
+    WithCallContext<CB_SaveDevice>(W("BT_Save"), &event_, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     EXPECT_TRUE(context->Modified);
@@ -223,7 +224,7 @@ TEST_F(SaveTest, OfflineSaveWritesTheFileSet) {
     Drive().ClearCapture();
     MarkBoxes();
     const uint32_t before = platform::GetTickCount();
-    CB_SaveDevice(W("BT_Save"), &event_, GwUD());
+    WithCallContext<CB_SaveDevice>(W("BT_Save"), &event_, GwUD());
     EXPECT_GE(platform::GetTickCount() - before, kFileSaveShowMs);
     EXPECT_TRUE(Heard().empty());
     // The word of success names the file written, as a path of this system.
@@ -236,7 +237,7 @@ TEST_F(SaveTest, OfflineSaveWritesTheFileSet) {
     context->Base->InitFile((dir / "missing" / "set.00D").string().c_str());
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_SaveDevice(W("BT_Save"), &event_, GwUD());
+    WithCallContext<CB_SaveDevice>(W("BT_Save"), &event_, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     EXPECT_NE(NewBoxes()[0].text.find(GetMain()->ParaBaseErrorText(context->Base.get())), std::string::npos);
@@ -276,7 +277,7 @@ TEST_F(SaveTest, HidingTheSetupWindowAsksWhetherToSave) {
         Drive().ClearCapture();
         MarkBoxes();
         if (c.answer != 0) gwtest::AnswerBox(c.answer);
-        EXPECT_EQ(Hide_CB_SetupMain(window_, &event_, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<Hide_CB_SetupMain>(window_, &event_, GwUD()), 1);
         UncouplingPending = false;
         const std::vector<GwBoxRecord> boxes = NewBoxes();
         if (c.question == nullptr) {
@@ -298,7 +299,7 @@ TEST_F(SaveTest, TakeItSaveAndCloseDoesAllThree) {
     OpenWindow(kFiveEdits, context);
     SetWidgetChanged(W("A_PN_12"), true);
     Drive().ClearCapture();
-    EXPECT_EQ(CB_TakeItSaveDeviceAndCloseWindow(W("BT_TakeIt"), &event_, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_TakeItSaveDeviceAndCloseWindow>(W("BT_TakeIt"), &event_, GwUD()), 1);
     EXPECT_EQ(WrittenCodes(), (std::vector<std::string>{"20012", "20150"}));
     EXPECT_FALSE(context->Modified);
     EXPECT_FALSE(window_->is_visible());

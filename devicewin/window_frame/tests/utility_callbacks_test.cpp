@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
 #include "app/services/program_flags.h"
@@ -80,7 +81,7 @@ public:
 
 TEST_F(SetParaWaitTest, AWriteWithoutWaitWritesOnlyThat) {
     Open();
-    EXPECT_EQ(CB_SetParaWait(W("Go"), nullptr, GwUD("550 1")), 1);
+    EXPECT_EQ(WithCallContext<CB_SetParaWait>(W("Go"), nullptr, GwUD("550 1")), 1);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"W 20550=1"}));
     EXPECT_TRUE(NewBoxes().empty());
     EXPECT_EQ(Shows(), 0);
@@ -94,7 +95,7 @@ TEST_F(SetParaWaitTest, WaitsUntilTheDriveReachesTheTarget) {
     Drive().Table().ScheduleValue(kCommand, 3, start + 700000);
     std::string activity;
     gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { activity = ActivityWindowOpen ? "open" : "closed"; });
-    EXPECT_EQ(CB_SetParaWait(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1")), 1);
+    EXPECT_EQ(WithCallContext<CB_SetParaWait>(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1")), 1);
 
     const auto timed = Timed(start);
     ASSERT_GE(timed.size(), 5u);
@@ -125,7 +126,7 @@ TEST_F(SetParaWaitTest, ADriveThatStaysBelowTimesOut) {
     const uint32_t start = platform::GetTickCount();
     std::string activity;
     gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { activity = ActivityWindowOpen ? "open" : "closed"; });
-    CB_SetParaWait(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1"));
+    WithCallContext<CB_SetParaWait>(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1"));
     // The time-out, one more poll, and the activity window's closing wait.
     EXPECT_GE(platform::GetTickCount() - start, 5000u);
     EXPECT_LT(platform::GetTickCount() - start, 5400u + kActivityCloseWaitMs);
@@ -158,7 +159,7 @@ TEST_F(SetParaWaitTest, TheKindsCompareWithTheTarget) {
         SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.target));
         Open();
         gwtest::AnswerBox(GwRESULT_OK);
-        CB_SetParaWait(
+        WithCallContext<CB_SetParaWait>(
             W("Go"), nullptr, GwUD("550 1 WAIT " + std::string(c.kind) + " " + std::to_string(c.target) + " 1000 1"));
         ASSERT_EQ(NewBoxes().size(), 1u);
         EXPECT_EQ(NewBoxes()[0].text, c.reached ? "Done" : "Timed out");
@@ -171,7 +172,7 @@ TEST_F(SetParaWaitTest, TheTickCountsWrapChangesNothing) {
     Open();
     Drive().Table().ScheduleValue(kCommand, 3, platform::TheClock().NowUs() + 700000);
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_SetParaWait(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1"));
+    WithCallContext<CB_SetParaWait>(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1"));
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text, "Done");
     EXPECT_EQ(Count("R 20550"), 3u);
@@ -183,7 +184,7 @@ TEST_F(SetParaWaitTest, LevelsAboveTenCountFromTheWindow) {
     AttachSetupContext(inner, SetupContextOf(window_));
     window_->set_callback(GwCB_SHOW, CountShow);
     Shows() = 0;
-    CB_SetParaWait(inner->child("Go"), nullptr, GwUD("550 1 WAIT EQ 1 1000 11"));
+    WithCallContext<CB_SetParaWait>(inner->child("Go"), nullptr, GwUD("550 1 WAIT EQ 1 1000 11"));
     // The window above "Inner" was shown anew.
     EXPECT_EQ(Shows(), 1);
     EXPECT_TRUE(inner->is_visible());
@@ -193,7 +194,7 @@ TEST_F(SetParaWaitTest, LevelsAboveTenCountFromTheWindow) {
 TEST_F(SetParaWaitTest, FailuresBeforeTheWait) {
     // Without an aux text nothing waits.
     Open("button Go { }");
-    CB_SetParaWait(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1"));
+    WithCallContext<CB_SetParaWait>(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1"));
     EXPECT_EQ(Heard(), (std::vector<std::string>{"W 20550=1"}));
     EXPECT_TRUE(NewBoxes().empty());
     window_->destroy();
@@ -204,7 +205,7 @@ TEST_F(SetParaWaitTest, FailuresBeforeTheWait) {
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20550").Times(1));
     gwtest::AnswerBox(GwRESULT_OK);
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_SetParaWait(W("Go"), nullptr, GwUD("550 1 WAIT EQ 0 1000 1"));
+    WithCallContext<CB_SetParaWait>(W("Go"), nullptr, GwUD("550 1 WAIT EQ 0 1000 1"));
     ASSERT_EQ(NewBoxes().size(), 2u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     EXPECT_EQ(NewBoxes()[1].text, "Done");
@@ -216,7 +217,7 @@ TEST_F(SetParaWaitTest, FailuresBeforeTheWait) {
     W("Speed_PN_12")->set_text("9");
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20012").Times(1));
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_SetParaWait(W("Go"), nullptr, GwUD("550 1 WAIT EQ 1 1000 1"));
+    WithCallContext<CB_SetParaWait>(W("Go"), nullptr, GwUD("550 1 WAIT EQ 1 1000 1"));
     EXPECT_EQ(Count("W 20550=1"), 0u);
     EXPECT_EQ(NewBoxes().size(), 1u);
 }
@@ -229,11 +230,11 @@ TEST_F(BusyGuardTest, ATimerTickWaitsWhileTheDeviceIsBusy) {
     {
         DeviceBusyGuard busy;
         EXPECT_FALSE(main_->CheckTimerIntegrity(W("Speed_PN_12"), true));
-        CB_DvFctTimerStandard(W("Speed_PN_12"), nullptr, GwUD());
+        WithCallContext<CB_DvFctTimerStandard>(W("Speed_PN_12"), nullptr, GwUD());
         EXPECT_TRUE(Heard().empty());
     }
     EXPECT_TRUE(main_->CheckTimerIntegrity(W("Speed_PN_12"), true));
-    CB_DvFctTimerStandard(W("Speed_PN_12"), nullptr, GwUD());
+    WithCallContext<CB_DvFctTimerStandard>(W("Speed_PN_12"), nullptr, GwUD());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20012"}));
 }
 
@@ -313,13 +314,13 @@ TEST_F(ScopeChannelTest, InitMakesTheRecorderOnTheWindowsBase) {
     TestContext* first = MakeContext(true);
     OpenWindow("button Init { }", first);
     MarkBoxes();
-    EXPECT_EQ(CB_DS_Init(W("Init"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DS_Init>(W("Init"), nullptr, GwUD()), 1);
     for (const GwBoxRecord& box : NewBoxes()) ADD_FAILURE() << box.text;
     ASSERT_NE(Recorder(), nullptr);
     EXPECT_EQ(Recorder()->GetParaBase(), first->Base.get());
     TestContext* second = MakeContext(true);
     OpenWindow("button Init { }", second);
-    CB_DS_Init(W("Init"), nullptr, GwUD());
+    WithCallContext<CB_DS_Init>(W("Init"), nullptr, GwUD());
     ASSERT_NE(Recorder(), nullptr);
     EXPECT_EQ(Recorder()->GetParaBase(), second->Base.get());
     EXPECT_TRUE(Recorder()->IsValid());
@@ -331,7 +332,7 @@ TEST_F(ScopeChannelTest, ARecorderWithoutValidStateGoesWithItsWindow) {
     GwCore* window = window_;
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_DS_Init(W("Init"), nullptr, GwUD());
+    WithCallContext<CB_DS_Init>(W("Init"), nullptr, GwUD());
     EXPECT_EQ(Recorder(), nullptr);
     EXPECT_FALSE(GwRcMgr::is_valid_child(window));
     ASSERT_EQ(NewBoxes().size(), 1u);
@@ -341,7 +342,7 @@ TEST_F(ScopeChannelTest, ARecorderWithoutValidStateGoesWithItsWindow) {
 TEST_F(ScopeChannelTest, TipsNameTheKnownVariables) {
     OpenWindow("button Init { }\nlabel Known { text = \"Speed\"; enabled = no }\nlabel Unknown { text = \"Bogus\" }",
                MakeContext(true));
-    CB_DS_Init(W("Init"), nullptr, GwUD());
+    WithCallContext<CB_DS_Init>(W("Init"), nullptr, GwUD());
     CB_DS_SetTipText(W("Known"), nullptr, GwUD());
     CB_DS_SetTipText(W("Unknown"), nullptr, GwUD());
     EXPECT_TRUE(W("Known")->is_enabled());
@@ -351,7 +352,7 @@ TEST_F(ScopeChannelTest, TipsNameTheKnownVariables) {
 
 TEST_F(ScopeChannelTest, ThePopupShowsAndSetsTheChannelsOfTheVariable) {
     OpenWindow("button Init { }\nlabel Var { text = \"Speed\" }", MakeContext(true));
-    CB_DS_Init(W("Init"), nullptr, GwUD());
+    WithCallContext<CB_DS_Init>(W("Init"), nullptr, GwUD());
     ScopeRecorder* recorder = Recorder();
     ASSERT_NE(recorder, nullptr);
     for (int channel : {0, 1, 2, 3}) recorder->SetChannelVariable(channel, channel % 2 == 1 ? "Speed" : "Null");
@@ -382,7 +383,7 @@ TEST_F(ScopeChannelTest, ThePopupShowsAndSetsTheChannelsOfTheVariable) {
 // ends the recorder instead of recording on a device view no window shows.
 TEST_F(ScopeChannelTest, TheRecordersContextLivesAsLongAsTheRecorderAndEndsItOnceRetired) {
     OpenWindow("button Init { }\nlabel Var { text = \"Speed\" }", MakeContext(true));
-    CB_DS_Init(W("Init"), nullptr, GwUD());
+    WithCallContext<CB_DS_Init>(W("Init"), nullptr, GwUD());
     std::weak_ptr<TestContext> watch = contexts_.back();
     contexts_.clear();
     window_->destroy();
@@ -440,7 +441,7 @@ TEST_F(SmallCallbackTest, MotorIdentificationByDeviceKindModeAndLevel) {
             Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20153").Times(sim::kForever));
             gwtest::AnswerBox(GwRESULT_OK);
         }
-        EXPECT_EQ(CB_ShowMotorIdent(W("Ident"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_ShowMotorIdent>(W("Ident"), nullptr, GwUD()), 1);
         EXPECT_EQ(W("Ident")->is_enabled(), c.enabled);
         EXPECT_EQ(NewBoxes().size(), c.refused ? 1u : 0u);
         window_->destroy();
@@ -463,13 +464,13 @@ TEST_F(SmallCallbackTest, TextsTipsExplorerAndDeviceName) {
     EXPECT_EQ(platform::RecordedProgramStarts(),
               (std::vector<platform::ProgramStart>{{"explorer", {"explorer", "..\\TMP; rm x"}, false}}));
 
-    CB_SetDeviceNameAsText(W("Name"), nullptr, GwUD());
+    WithCallContext<CB_SetDeviceNameAsText>(W("Name"), nullptr, GwUD());
     EXPECT_EQ(W("Name")->text(), GetDeviceTypeName(maintest::kTypeNumber));
     W("Name")->set_text("");
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20091").Times(sim::kForever));
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_SetDeviceNameAsText(W("Name"), nullptr, GwUD());
+    WithCallContext<CB_SetDeviceNameAsText>(W("Name"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/window_frame/device_save.h"
@@ -73,17 +74,17 @@ TEST_P(WindowFrameWaitsTest, AChangeDuringTheFirstWaitStopsTheCallbackWithoutAWr
         case Callback::kSetParaWaitPoll:
             // The write goes out, then the poll waits 300 ms before it reads.
             gwtest::At(100, [this] { MakeChange(); });
-            EXPECT_EQ(CB_SetParaWait(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1")), 1);
+            EXPECT_EQ(WithCallContext<CB_SetParaWait>(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1")), 1);
             break;
         case Callback::kTakeItCommit:
             SetWidgetChanged(W("Speed_PN_12"), true);
             gwtest::At(0, [this] { MakeChange(); });
-            EXPECT_EQ(CB_DvFctTakeIt(W("BT_TakeIt"), nullptr, GwUD()), 1);
+            EXPECT_EQ(WithCallContext<CB_DvFctTakeIt>(W("BT_TakeIt"), nullptr, GwUD()), 1);
             break;
         case Callback::kHideSaveQuestion:
             context_->Modified = true;
             gwtest::AnswerBox(GwRESULT_YES, [this](const GwBoxRecord&) { MakeChange(); });
-            EXPECT_EQ(Hide_CB_SetupMain(window_, nullptr, GwUD()), 1);
+            EXPECT_EQ(WithCallContext<Hide_CB_SetupMain>(window_, nullptr, GwUD()), 1);
             break;
     }
     ASSERT_TRUE(changed_);
@@ -105,7 +106,7 @@ TEST_F(DeviceWindowTest, ACancelledWriteErrorEndsTheParameterSet) {
     Drive().ClearCapture();
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_CANCEL);
-    EXPECT_EQ(CB_SetParaWait(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1")), 1);
+    EXPECT_EQ(WithCallContext<CB_SetParaWait>(W("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1")), 1);
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     for (const std::string& t : Heard()) EXPECT_NE(t, "R 20550");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
@@ -65,9 +66,9 @@ public:
         event.reason = reason;
         event.widget = W(name);
         if (std::string(name) == "TippMinus")
-            CB_5_PosHand_TippMinus(W(name), &event, GwUD());
+            WithCallContext<CB_5_PosHand_TippMinus>(W(name), &event, GwUD());
         else
-            CB_5_PosHand_TippPlus(W(name), &event, GwUD());
+            WithCallContext<CB_5_PosHand_TippPlus>(W(name), &event, GwUD());
     }
     std::vector<std::string> Writes() {
         std::vector<std::string> out;
@@ -84,7 +85,7 @@ uint64_t Now() { return platform::TheClock().NowMs(); }
 
 TEST_F(PescoHandTest, EnteringTakesTheLockSetsTheHandValuesAndProtectsThem) {
     Open();
-    CB_5_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_TRUE(PescoHandStateForTesting().HandMode);
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{"R 20403",
@@ -108,14 +109,14 @@ TEST_F(PescoHandTest, EnteringTakesTheLockSetsTheHandValuesAndProtectsThem) {
     Open();
     GwRef<> second(window_);
     MarkBoxes();
-    CB_5_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text, "The parameters are locked by another window!");
     EXPECT_TRUE(Closed(second));
     // Leaving the first restores, frees the lock and closes.
     ClearCaptures();
     GwRef<> firstRef(first);
-    CB_5_PosHand_ResetHandMode(first->child("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_ResetHandMode>(first->child("Other"), nullptr, GwUD());
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20231=0", "W 20236=0", "W 20280=3", "W 20281=3", "W 20260=3"}));
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
     EXPECT_TRUE(Closed(firstRef));
@@ -128,7 +129,7 @@ TEST_F(PescoHandTest, ARunningDriveRefusesHandModeWithTheLockUntouched) {
         Open();
         GwRef<> window(window_);
         gwtest::AnswerBox(GwRESULT_NO);
-        CB_5_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+        WithCallContext<CB_5_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
         EXPECT_EQ(Heard(), std::vector<std::string>{"R 20403"});
         EXPECT_FALSE(TheParaWriteLock().IsHeld());
         EXPECT_TRUE(Closed(window));
@@ -140,7 +141,7 @@ TEST_F(PescoHandTest, ARunningDriveRefusesHandModeWithTheLockUntouched) {
     Open();
     GwRef<> window(window_);
     gwtest::AnswerBox(GwRESULT_YES);
-    CB_5_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20231=0", "W 20551=10"}));
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
     EXPECT_TRUE(Closed(window));
@@ -151,7 +152,7 @@ TEST_F(PescoHandTest, ARefusedHandValueUndoesTheEnteringAndFreesTheLock) {
     Open();
     GwRef<> window(window_);
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_5_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20280=7", "W 20281=0", "W 20260=7", "W 20280=3", "W 20281=3"}));
     EXPECT_FALSE(PescoHandStateForTesting().HandMode);
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
@@ -180,47 +181,50 @@ TEST_F(PescoHandTest, KeysWriteThePositioningWordPastTheLock) {
          0,
          [](PescoHandTest& t) {
              t.W("Tidx")->set_text("3");
-             CB_5_PosHand_StartSet(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_5_PosHand_StartSet>(t.W("Other"), nullptr, GwUD());
          },
          {"W 20236=300", "W 20236=302"}},
         {"next entry 3",
          0xFFFF,
          [](PescoHandTest& t) {
              t.W("Tidx")->set_text("3");
-             CB_5_PosHand_StartNext(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_5_PosHand_StartNext>(t.W("Other"), nullptr, GwUD());
          },
          {"W 20236=F3FF"}},
         {"homing",
          0x9,
-         [](PescoHandTest& t) { CB_5_PosHand_StartRef(t.W("Other"), nullptr, GwUD()); },
+         [](PescoHandTest& t) { WithCallContext<CB_5_PosHand_StartRef>(t.W("Other"), nullptr, GwUD()); },
          {"W 20236=8", "W 20236=9"}},
         {"relative high-speed position",
          0,
          [](PescoHandTest& t) {
              t.Toggle("TippHighSpeed")->set_checked(true);
              t.W("PositionWay")->set_text("500");
-             CB_5_PosHand_PositionStart(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_5_PosHand_PositionStart>(t.W("Other"), nullptr, GwUD());
          },
          {"W 20236=0", "W 20234=1F4", "W 20236=3A"}},
         {"absolute position",
          0,
          [](PescoHandTest& t) {
              t.Toggle("PositionAbsolut")->set_checked(true);
-             CB_5_PosHand_PositionStart(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_5_PosHand_PositionStart>(t.W("Other"), nullptr, GwUD());
          },
          {"W 20236=0", "W 20234=0", "W 20236=A"}},
-        {"leave jog", 0x40, [](PescoHandTest& t) { CB5_LeaveTipp(t.W("TippPlus"), nullptr, GwUD()); }, {"W 20236=0"}},
+        {"leave jog",
+         0x40,
+         [](PescoHandTest& t) { WithCallContext<CB5_LeaveTipp>(t.W("TippPlus"), nullptr, GwUD()); },
+         {"W 20236=0"}},
         {"control start",
          0,
-         [](PescoHandTest& t) { CB_5_PosHand_ControlStart(t.W("Other"), nullptr, GwUD()); },
+         [](PescoHandTest& t) { WithCallContext<CB_5_PosHand_ControlStart>(t.W("Other"), nullptr, GwUD()); },
          {"W 20231=1"}},
         {"jog mode",
          0x2,
-         [](PescoHandTest& t) { CB_5_PosHand_ActivateTippMode(t.W("Other"), nullptr, GwUD()); },
+         [](PescoHandTest& t) { WithCallContext<CB_5_PosHand_ActivateTippMode>(t.W("Other"), nullptr, GwUD()); },
          {"W 20236=0", "W 20233=0", "W 20280=7"}},
         {"homing mode",
          0,
-         [](PescoHandTest& t) { CB_5_PosHand_ActivateRefMode(t.W("Other"), nullptr, GwUD()); },
+         [](PescoHandTest& t) { WithCallContext<CB_5_PosHand_ActivateRefMode>(t.W("Other"), nullptr, GwUD()); },
          {"W 20236=0", "W 20280=C", "W 20233=0"}},
     };
     for (const WordCase& c : cases) {
@@ -243,7 +247,7 @@ TEST_F(PescoHandTest, TableIndexOutsideTheTableWarnsAndWritesNothing) {
         HoldLock();
         W("Tidx")->set_text(index);
         MarkBoxes();
-        CB_5_PosHand_StartNext(W("Other"), nullptr, GwUD());
+        WithCallContext<CB_5_PosHand_StartNext>(W("Other"), nullptr, GwUD());
         EXPECT_EQ(NewBoxes().size(), 1u);
         EXPECT_TRUE(Writes().empty());
         TheParaWriteLock().Release(kOwner);
@@ -251,7 +255,7 @@ TEST_F(PescoHandTest, TableIndexOutsideTheTableWarnsAndWritesNothing) {
     }
     Open();
     W("Tidx")->set_text("x");
-    CB_5_PosHand_TeachIn(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_TeachIn>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Drive().Table().Find(272)->elements[0], 1234u);
 }
 
@@ -259,7 +263,7 @@ TEST_F(PescoHandTest, StatusLedsFollowTheStatusWords) {
     Drive().Table().Find(237)->value = 0x0A25;
     Drive().Table().Find(232)->value = 0x0030;
     Open();
-    CB_5_PosHand_ShowState(W("Timer"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_ShowState>(W("Timer"), nullptr, GwUD());
     for (const char* on : {"RefDef", "SetActive", "SwLeft", "OutputStage", "Speed0"})
         EXPECT_TRUE(W(on)->is_sensitive()) << on;
     for (const char* off : {"TargetReached", "SwRight", "Diff", "QuickStop"})
@@ -278,7 +282,7 @@ TEST_F(PescoHandTest, KeysFollowTheStateAndStateTwoClearsTheControlWord) {
         SCOPED_TRACE(c.state);
         Drive().Table().Find(403)->value = c.state;
         ClearCaptures();
-        CB_5_CheckControlState(W("Timer"), nullptr, GwUD());
+        WithCallContext<CB_5_CheckControlState>(W("Timer"), nullptr, GwUD());
         EXPECT_EQ(W("ControlStart")->is_sensitive(), c.start);
         EXPECT_EQ(W("ControlStop")->is_sensitive(), c.stop);
         EXPECT_EQ(Writes(), c.state == 2 ? std::vector<std::string>{"W 20231=0"} : std::vector<std::string>{});
@@ -295,7 +299,7 @@ TEST_F(PescoHandTest, LeavingDisablesEveryPassUntilTheDriveStandsThenRestores) {
     GwRef<> window(window_);
     const size_t texts = gwtest::Effects("text").size();
     const uint64_t start = Now();
-    CB_5_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     // Two passes of 200 ms, then 500 ms before the values go back.
     EXPECT_GE(Now() - start, 900u);
     std::vector<std::string> activity;
@@ -315,7 +319,7 @@ TEST_F(PescoHandTest, LeavingDisablesEveryPassUntilTheDriveStandsThenRestores) {
 
 TEST_F(PescoHandTest, ADestroyedWindowGivesTheLockBack) {
     Open();
-    CB_5_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
     ASSERT_TRUE(TheParaWriteLock().IsHeld());
     window_->destroy();
     window_ = nullptr;
@@ -328,7 +332,7 @@ TEST_F(PescoHandTest, ADestroyedWindowGivesTheLockBack) {
     window_->destroy();
     window_ = nullptr;
     Open();
-    CB_5_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_TRUE(PescoHandStateForTesting().HandMode);
 }
 
@@ -342,7 +346,7 @@ TEST_F(PescoHandTest, LeavingWithoutHandModeDisablesADriveTheWindowEnabled) {
     gwtest::At(300, [this] { Drive().Table().Find(403)->value = 3; });
     GwRef<> window(window_);
     ClearCaptures();
-    CB_5_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20231=0", "W 20231=0"}));
     EXPECT_TRUE(Closed(window));
 }
@@ -357,7 +361,7 @@ TEST_F(PescoHandTest, LeavingAsksAtTheTwentySecondPassAndQuitClosesWithoutRestor
     const uint64_t start = Now();
     uint64_t askedAt = 0;
     gwtest::AnswerBox(2, [&](const GwBoxRecord&) { askedAt = Now() - start; });
-    CB_5_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     // Quit, then yes to uncoupling at once although the lock is held.
     ASSERT_EQ(NewBoxes().size(), 3u);
     EXPECT_EQ(NewBoxes()[0].text, "The drive does not stop!");
@@ -380,7 +384,7 @@ TEST_F(PescoHandTest, LeavingUncoupledWritesNothingAndGivesTheLockBack) {
     HoldLock();
     Drive().Table().Find(403)->value = 7;
     DevicesUncoupled = true;
-    CB_5_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     DevicesUncoupled = false;
     EXPECT_TRUE(Writes().empty());
     window_->destroy();
@@ -397,10 +401,10 @@ struct ModeCase {
 
 TEST_F(PescoHandTest, ModeChangesClearTheStartEdgeAndShowTheSpeedsForJogAndPosition) {
     const ModeCase cases[] = {
-        {"jog", CB_5_PosHand_ActivateTippMode, true, {"W 20236=1", "W 20233=0", "W 20280=7"}},
-        {"position", CB_5_PosHand_ActivatePosMode, true, {"W 20236=1", "W 20233=0", "W 20280=C"}},
-        {"homing", CB_5_PosHand_ActivateRefMode, false, {"W 20236=1", "W 20280=C", "W 20233=0"}},
-        {"table", CB_5_PosHand_ActivateTabMode, false, {"W 20236=1", "W 20280=7", "W 20233=0"}},
+        {"jog", WithCallContext<CB_5_PosHand_ActivateTippMode>, true, {"W 20236=1", "W 20233=0", "W 20280=7"}},
+        {"position", WithCallContext<CB_5_PosHand_ActivatePosMode>, true, {"W 20236=1", "W 20233=0", "W 20280=C"}},
+        {"homing", WithCallContext<CB_5_PosHand_ActivateRefMode>, false, {"W 20236=1", "W 20280=C", "W 20233=0"}},
+        {"table", WithCallContext<CB_5_PosHand_ActivateTabMode>, false, {"W 20236=1", "W 20280=7", "W 20233=0"}},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -423,9 +427,9 @@ TEST_F(PescoHandTest, ControlKeysAndStopsWriteTheControlWordBits) {
         int (*callback)(GwCore*, GwEvent*, GwUD);
         const char* write;
     } cases[] = {
-        {"control start", CB_5_PosHand_ControlStart, "W 20231=13"},
-        {"control stop", CB_5_PosHand_ControlStop, "W 20231=12"},
-        {"position stop", CB_5_PosHand_PositionStop, "W 20231=16"},
+        {"control start", WithCallContext<CB_5_PosHand_ControlStart>, "W 20231=13"},
+        {"control stop", WithCallContext<CB_5_PosHand_ControlStop>, "W 20231=12"},
+        {"position stop", WithCallContext<CB_5_PosHand_PositionStop>, "W 20231=16"},
         {"homing stop", CB_5_PosHand_StopRef, "W 20231=16"},
         {"entry stop", CB_5_PosHand_StopSet, "W 20231=16"},
     };
@@ -453,12 +457,12 @@ TEST_F(PescoHandTest, LeavingTheJogKeyGivesCancelTheFocusAndEndsTheJog) {
     GwEvent gained;
     gained.type = GwCB_FOCUS;
     gained.value = 1;
-    CB5_LeaveTipp(W("TippPlus"), &gained, GwUD());
+    WithCallContext<CB5_LeaveTipp>(W("TippPlus"), &gained, GwUD());
     EXPECT_TRUE(PescoHandStateForTesting().Jogging);
     GwEvent lost;
     lost.type = GwCB_FOCUS;
     lost.value = 0;
-    CB5_LeaveTipp(W("TippPlus"), &lost, GwUD());
+    WithCallContext<CB5_LeaveTipp>(W("TippPlus"), &lost, GwUD());
     EXPECT_TRUE(W("Cancel")->has_focus());
     EXPECT_FALSE(PescoHandStateForTesting().Jogging);
     EXPECT_EQ(PescoHandStateForTesting().JogButton.get(), nullptr);
@@ -476,7 +480,7 @@ TEST_F(PescoHandTest, TeachInWritesTheActualPositionAndRedrawsTheTableViews) {
     W("Tidx")->set_text("3");
     const size_t hides = gwtest::Effects("hide").size();
     const size_t shows = gwtest::Effects("show").size();
-    CB_5_PosHand_TeachIn(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_TeachIn>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Drive().Table().Find(272)->elements, (std::vector<uint32_t>{0, 0, 0, 1234, 0}));
     for (const char* kind : {"hide", "show"}) {
         std::vector<std::string> windows;
@@ -493,14 +497,14 @@ TEST_F(PescoHandTest, TeachInWritesTheActualPositionAndRedrawsTheTableViews) {
     OpenWindow("button Other { }", MakeContext(true));
     ClearCaptures();
     MarkBoxes();
-    CB_5_PosHand_TeachIn(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_TeachIn>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Writes(), std::vector<std::string>{});
     EXPECT_TRUE(NewBoxes().empty());
 }
 
 TEST_F(PescoHandTest, TheWayUnitComesFromTheDrive) {
     Open();
-    CB_5_PosHand_SetWayUnit(W("PositionWay"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_SetWayUnit>(W("PositionWay"), nullptr, GwUD());
     EXPECT_EQ(dynamic_cast<GwEdit*>(W("PositionWay"))->suffix(), "inc");
 }
 
@@ -512,7 +516,7 @@ TEST_F(PescoHandTest, StatusLedsNeedAllTheirWidgets) {
             " label Diff { }\n label OutputStage { }\n label Speed0 { }\n label QuickStop { }\n label ActTidx { }",
         MakeContext(true));
     ClearCaptures();
-    CB_5_PosHand_ShowState(W("Timer"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_ShowState>(W("Timer"), nullptr, GwUD());
     EXPECT_TRUE(Heard().empty());
     EXPECT_TRUE(W("SetActive")->is_sensitive());
     EXPECT_EQ(W("ActTidx")->text(), "");
@@ -548,9 +552,9 @@ TEST_P(PescoHandRateTest, TheTimersFollowTheLineRateAndAreSlowOffline) {
     Open();
     HoldLock();
     Drive().Table().Find(403)->value = 3;
-    CB_5_CheckControlState(W("Timer"), nullptr, GwUD());
-    CB_5_PosHand_ShowState(W("LedTimer"), nullptr, GwUD());
-    CB_5_PosHand_RefTimer(W("RefTimer"), nullptr, GwUD());
+    WithCallContext<CB_5_CheckControlState>(W("Timer"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_ShowState>(W("LedTimer"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_RefTimer>(W("RefTimer"), nullptr, GwUD());
     EXPECT_EQ(W("Timer")->timer_interval(), GetParam().control);
     EXPECT_EQ(W("LedTimer")->timer_interval(), GetParam().state);
     EXPECT_EQ(W("RefTimer")->timer_interval(), GetParam().homing);
@@ -573,7 +577,7 @@ TEST_F(PescoHandTest, AFailedStatusReadIsSaidOnce) {
     bool runningWhileShown = true;
     gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { runningWhileShown = W("LedTimer")->is_timer_running(); });
     MarkBoxes();
-    CB_5_PosHand_ShowState(W("LedTimer"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_ShowState>(W("LedTimer"), nullptr, GwUD());
     EXPECT_EQ(NewBoxes().size(), 1u);
     EXPECT_FALSE(runningWhileShown);
     EXPECT_FALSE(W("LedTimer")->is_timer_running());
@@ -582,9 +586,9 @@ TEST_F(PescoHandTest, AFailedStatusReadIsSaidOnce) {
     Drive().Table().Find(237)->value = 0x1;
     ClearCaptures();
     MessageBoxOpenFlag = true;
-    CB_5_PosHand_ShowState(W("LedTimer"), nullptr, GwUD());
-    CB_5_CheckControlState(W("Timer"), nullptr, GwUD());
-    CB_5_PosHand_RefTimer(W("RefTimer"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_ShowState>(W("LedTimer"), nullptr, GwUD());
+    WithCallContext<CB_5_CheckControlState>(W("Timer"), nullptr, GwUD());
+    WithCallContext<CB_5_PosHand_RefTimer>(W("RefTimer"), nullptr, GwUD());
     MessageBoxOpenFlag = false;
     EXPECT_TRUE(Heard().empty());
     EXPECT_FALSE(W("RefDef")->is_sensitive());

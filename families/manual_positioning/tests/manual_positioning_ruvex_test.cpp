@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
@@ -68,7 +69,7 @@ public:
     // Enters hand mode, the risk note answered with `note`.
     void Enter(int note = kRiskNoteConfirmed) {
         gwtest::AnswerModal(note, kRiskNoteManualMode);
-        CB_4_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+        WithCallContext<CB_4_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
     }
     GwToggle* Toggle(const char* name) { return dynamic_cast<GwToggle*>(W(name)); }
     std::vector<std::string> Commands() { return Drive().Table().Find(kRuvexCommandParameter)->text_log; }
@@ -79,9 +80,9 @@ public:
         event.widget = W(name);
         const std::string key = name;
         if (key == "TippMinus")
-            CB_4_PosHand_TippMinus(W(name), &event, GwUD());
+            WithCallContext<CB_4_PosHand_TippMinus>(W(name), &event, GwUD());
         else
-            CB_4_PosHand_TippPlus(W(name), &event, GwUD());
+            WithCallContext<CB_4_PosHand_TippPlus>(W(name), &event, GwUD());
     }
 };
 
@@ -125,7 +126,7 @@ TEST_F(RuvexHandTest, CommandsGoIntoTheCommandParameterAsText) {
              t.W("UserSpeed")->set_text("500");
              t.Toggle("PositionAbsolut")->set_checked(true);
              t.W("PositionWay")->set_text("12000");
-             CB_4_PosHand_PositionStart(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_4_PosHand_PositionStart>(t.W("Other"), nullptr, GwUD());
          },
          {"GOA12000V500"}},
         {"relative, empty way",
@@ -133,7 +134,7 @@ TEST_F(RuvexHandTest, CommandsGoIntoTheCommandParameterAsText) {
              t.Toggle("TippLowSpeed")->set_checked(false);
              t.Toggle("TippUserSpeed")->set_checked(true);
              t.W("UserSpeed")->set_text("500");
-             CB_4_PosHand_PositionStart(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_4_PosHand_PositionStart>(t.W("Other"), nullptr, GwUD());
          },
          {"GOR0V500"}},
         {"ways truncate toward zero",
@@ -142,16 +143,20 @@ TEST_F(RuvexHandTest, CommandsGoIntoTheCommandParameterAsText) {
              t.Toggle("TippUserSpeed")->set_checked(true);
              t.W("UserSpeed")->set_text("500");
              t.W("PositionWay")->set_text("12.9");
-             CB_4_PosHand_PositionStart(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_4_PosHand_PositionStart>(t.W("Other"), nullptr, GwUD());
              t.W("PositionWay")->set_text("-12.9");
-             CB_4_PosHand_PositionStart(t.W("Other"), nullptr, GwUD());
+             WithCallContext<CB_4_PosHand_PositionStart>(t.W("Other"), nullptr, GwUD());
          },
          {"GOR12V500", "GOR-12V500"}},
         {"position stop",
-         [](RuvexHandTest& t) { CB_4_PosHand_PositionStop(t.W("Other"), nullptr, GwUD()); },
+         [](RuvexHandTest& t) { WithCallContext<CB_4_PosHand_PositionStop>(t.W("Other"), nullptr, GwUD()); },
          {"STOP B"}},
-        {"homing", [](RuvexHandTest& t) { CB_4_PosHand_StartRef(t.W("Other"), nullptr, GwUD()); }, {"GO 0"}},
-        {"empty command box", [](RuvexHandTest& t) { CB_4_PosHand_SetCommand(t.W("Command"), nullptr, GwUD()); }, {}},
+        {"homing",
+         [](RuvexHandTest& t) { WithCallContext<CB_4_PosHand_StartRef>(t.W("Other"), nullptr, GwUD()); },
+         {"GO 0"}},
+        {"empty command box",
+         [](RuvexHandTest& t) { WithCallContext<CB_4_PosHand_SetCommand>(t.W("Command"), nullptr, GwUD()); },
+         {}},
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,11 +182,11 @@ TEST_F(RuvexHandTest, TheCommandBoxKeepsEachCommandOnceAtTheTop) {
     Open();
     auto* box = dynamic_cast<GwCombo*>(W("Command"));
     box->set_text("ABC");
-    CB_4_PosHand_SetCommand(box, nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_SetCommand>(box, nullptr, GwUD());
     EXPECT_EQ(box->item_text(0), "ABC");
     EXPECT_EQ(box->text(), "");
     box->set_text("ABC");
-    CB_4_PosHand_SetCommand(box, nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_SetCommand>(box, nullptr, GwUD());
     EXPECT_EQ(Commands(), (std::vector<std::string>{"ABC", "ABC"}));
     EXPECT_EQ(box->item_text(1), "");
 }
@@ -197,7 +202,7 @@ TEST_F(RuvexHandTest, KeysFollowTheStateTable) {
     for (int s : {2, 3, 5, 11}) {
         SCOPED_TRACE(s);
         Drive().Table().Find(403)->value = State(s);
-        CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
+        WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
         EXPECT_EQ(W("DeviceStart")->is_sensitive(), start[s]);
         EXPECT_EQ(W("DeviceStop")->is_sensitive(), stop[s]);
     }
@@ -205,8 +210,8 @@ TEST_F(RuvexHandTest, KeysFollowTheStateTable) {
 
 TEST_F(RuvexHandTest, StartAndStopKeysWriteTheControlWord) {
     Open();
-    CB_4_PosHand_DeviceStart(W("DeviceStart"), nullptr, GwUD());
-    CB_4_PosHand_DeviceStop(W("DeviceStop"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_DeviceStart>(W("DeviceStart"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_DeviceStop>(W("DeviceStop"), nullptr, GwUD());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"W 20551=0", "W 20551=1", "W 20551=0"}));
 }
 
@@ -263,7 +268,7 @@ TEST_F(RuvexHandTest, EnteringSavesSetsAndSelectsTheLowSpeed) {
     // Leaving a standing drive: "%-R" and the saved values back, then closed.
     GwRef<> window(window_);
     ClearCaptures();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "W 20751=%-R", "W 20280=4", "W 20260=1", "W 20771=2"}));
     EXPECT_TRUE(Closed(window));
@@ -281,7 +286,7 @@ TEST_F(RuvexHandTest, RefusalsCloseTheWindowBeforeAnythingIsWritten) {
             GwRef<> window(window_);
             MarkBoxes();
             gwtest::AnswerBox(answer);
-            CB_4_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+            WithCallContext<CB_4_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
             const auto boxes = NewBoxes();
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].kind, "question");
@@ -298,7 +303,7 @@ TEST_F(RuvexHandTest, RefusalsCloseTheWindowBeforeAnythingIsWritten) {
     Open();
     GwRef<> window(window_);
     MarkBoxes();
-    CB_4_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_NE(NewBoxes()[0].text.find("Manual positioning is not allowed in the drive's present setting"),
               std::string::npos)
@@ -324,7 +329,7 @@ public:
 TEST_F(RuvexHandWithout771Test, TheOptionalParameterIsNeitherSavedNorRestored) {
     Open();
     Enter();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     for (const std::string& t : Heard()) EXPECT_EQ(t.find("20771"), std::string::npos) << t;
     EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
 }
@@ -337,7 +342,7 @@ TEST_F(RuvexHandTest, LeavingWaitsForStandstillStoppingEveryPass) {
     Drive().Table().control_word.rules = {{0, State(2)}};
     GwRef<> window(window_);
     ClearCaptures();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{
                   "R 20403", "W 20551=0", "R 20403", "W 20751=%-R", "W 20280=0", "W 20260=0", "W 20771=0"}));
@@ -354,7 +359,7 @@ TEST_F(RuvexHandTest, LeavingWithoutHandModeStopsADriveTheWindowSwitchedOn) {
     Drive().Table().control_word.rules = {{0, State(2)}};
     GwRef<> window(window_);
     ClearCaptures();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "W 20551=0", "R 20403"}));
     EXPECT_TRUE(Closed(window));
 }
@@ -367,7 +372,7 @@ TEST_F(RuvexHandTest, ADriveThatKeepsMovingIsAskedAboutAtTheTwentySecondPass) {
     ClearCaptures();
     MarkBoxes();
     gwtest::AnswerBox(2);
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text, "The drive does not stop!");
     const std::vector<std::string> heard = Heard();
@@ -404,17 +409,17 @@ TEST_F(RuvexHandTest, TheWatchdogStopsAJogWhoseKeyLostTheFocus) {
     Open();
     W("TippPlus")->set_focus();
     Button("TippPlus", GwBUTTON_DOWN);
-    CB_TimerTipWdg(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_TimerTipWdg>(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(Commands(), std::vector<std::string>{"GO V+300"});
     W("Other")->set_focus();
-    CB_TimerTipWdg(W("Watch"), nullptr, GwUD());
-    CB_TimerTipWdg(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_TimerTipWdg>(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_TimerTipWdg>(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(Commands(), (std::vector<std::string>{"GO V+300", "STOP B"}));
     EXPECT_FALSE(RuvexHandStateForTesting().Jogging);
     // Hidden, the window stops the motion and the watchdog.
     CB_StartTipWdgTimer(W("Watch"), nullptr, GwUD());
     window_->hide();
-    CB_TimerTipWdg(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_TimerTipWdg>(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(Commands(), (std::vector<std::string>{"GO V+300", "STOP B", "STOP B"}));
     EXPECT_FALSE(W("Watch")->is_timer_running());
 }
@@ -422,33 +427,33 @@ TEST_F(RuvexHandTest, TheWatchdogStopsAJogWhoseKeyLostTheFocus) {
 TEST_F(RuvexHandTest, SpeedTogglesShowTheirSpeedAndUnitsComeFromTheDrive) {
     Open();
     Toggle("TippHighSpeed")->set_checked(false);
-    CB_4_PosHand_ShowHighSpeed(W("TippHighSpeed"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ShowHighSpeed>(W("TippHighSpeed"), nullptr, GwUD());
     EXPECT_TRUE(Heard().empty());
     Toggle("TippHighSpeed")->set_checked(true);
-    CB_4_PosHand_ShowHighSpeed(W("TippHighSpeed"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ShowHighSpeed>(W("TippHighSpeed"), nullptr, GwUD());
     EXPECT_EQ(W("UserSpeed")->text(), "3000");
     EXPECT_TRUE(dynamic_cast<GwEdit*>(W("UserSpeed"))->is_read_only());
     // The user speed toggle gives the field back to typing.
     Toggle("TippHighSpeed")->set_checked(false);
     Toggle("TippUserSpeed")->set_checked(true);
-    CB_4_PosHand_ShowUserSpeed(W("TippUserSpeed"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ShowUserSpeed>(W("TippUserSpeed"), nullptr, GwUD());
     EXPECT_FALSE(dynamic_cast<GwEdit*>(W("UserSpeed"))->is_read_only());
     EXPECT_EQ(W("UserSpeed")->text(), "3000");
-    CB_4_PosHand_SetWayUnit(W("PositionWay"), nullptr, GwUD());
-    CB_4_PosHand_SetSpeedUnit(W("UserSpeed"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_SetWayUnit>(W("PositionWay"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_SetSpeedUnit>(W("UserSpeed"), nullptr, GwUD());
     EXPECT_EQ(dynamic_cast<GwEdit*>(W("PositionWay"))->suffix(), "mm");
     EXPECT_EQ(dynamic_cast<GwEdit*>(W("UserSpeed"))->suffix(), "mm/s");
 }
 
 TEST_F(RuvexHandTest, TheStateTimerRestartsAtItsRateAndTheInitTimerFollowsTheBase) {
     Open();
-    CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.Current, 1000u);
-    CB_4_PosHand_InitTimer(W("DeviceStop"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_InitTimer>(W("DeviceStop"), nullptr, GwUD());
     EXPECT_TRUE(W("DeviceStop")->is_timer_running());
     OpenWindow(kWindowBody, MakeContext(false));
     W("DeviceStop")->start_timer(100);
-    CB_4_PosHand_InitTimer(W("DeviceStop"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_InitTimer>(W("DeviceStop"), nullptr, GwUD());
     EXPECT_FALSE(W("DeviceStop")->is_timer_running());
 }
 
@@ -459,7 +464,7 @@ public:
 
 TEST_F(RuvexHandFastLineTest, TheStateTimerHoldsItsMinimum) {
     Open();
-    CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.Current, 500u);
 }
 
@@ -478,7 +483,7 @@ TEST_F(RuvexHandTest, LeavingAsksWithMessage35WhenTheDriveGivesNoTypeAndQuitLeav
     std::vector<uint64_t> askedAt;
     gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { askedAt.push_back(Now() - start); });
     gwtest::AnswerBox(2, [&](const GwBoxRecord&) { askedAt.push_back(Now() - start); });
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 2u);
     for (const GwBoxRecord& box : NewBoxes()) EXPECT_EQ(box.text, "No connection to the drive!");
     // "OK" counts the passes again from 0: 21 stops, the first question and
@@ -509,7 +514,7 @@ TEST_F(RuvexHandTest, AJoggedDriveIsStoppedUntilItStandsBeforeTheValuesGoBack) {
     GwRef<> window(window_);
     ClearCaptures();
     const uint64_t start = Now();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_GE(Now() - start, 250u);
     const std::vector<std::string> heard = Heard();
     int stops = 0;
@@ -527,7 +532,7 @@ TEST_F(RuvexHandTest, TheLeavingActivityTextsShowTheWaitThenTheRestore) {
     Drive().Table().Find(403)->value = State(3);
     Drive().Table().control_word.rules = {{0, State(2)}};
     const size_t before = gwtest::Effects("text").size();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     std::vector<std::string> texts;
     const std::vector<GwEffect> effects = gwtest::Effects("text");
     for (size_t i = before; i < effects.size(); ++i)
@@ -544,7 +549,7 @@ TEST_F(RuvexHandTest, ARefusedRestoreOf771KeepsHandModeAndTheWindowForASecondLea
     ClearCaptures();
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].caption, "Device access error");
     EXPECT_EQ(Heard(),
@@ -554,7 +559,7 @@ TEST_F(RuvexHandTest, ARefusedRestoreOf771KeepsHandModeAndTheWindowForASecondLea
 
     Drive().Table().Find(771)->read_only = false;
     ClearCaptures();
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "W 20751=%-R", "W 20280=0", "W 20260=0", "W 20771=2"}));
     EXPECT_EQ(Drive().Table().Find(771)->value, 2u);
     EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
@@ -588,7 +593,7 @@ TEST_F(RuvexHandTest, ARefusedHandValueWritesBackWhatTheEnteringChanged) {
     ASSERT_TRUE(RuvexHandStateForTesting().HandMode);
     EXPECT_EQ(RuvexHandStateForTesting().Saved280, 4.0);
     EXPECT_EQ(RuvexHandStateForTesting().Saved260, 1.0);
-    CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Drive().Table().Find(280)->value, 4u);
     EXPECT_EQ(Drive().Table().Find(260)->value, 1u);
     EXPECT_EQ(Drive().Table().Find(771)->value, 2u);
@@ -600,7 +605,7 @@ TEST_F(RuvexHandTest, AFailedSendThatIsNoRefusalShowsDeviceError5) {
     Drive().AddFault(sim::DriveFault::Silence().For("20751").Times(sim::kForever));
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_4_PosHand_StartRef(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_StartRef>(W("Other"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].caption, "Device access error");
     EXPECT_FALSE(Closed(window));
@@ -608,7 +613,7 @@ TEST_F(RuvexHandTest, AFailedSendThatIsNoRefusalShowsDeviceError5) {
     MarkBoxes();
     gwtest::AnswerBox(2);
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_4_PosHand_StartRef(W("Other"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_StartRef>(W("Other"), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 2u);
     EXPECT_EQ(NewBoxes()[0].caption, "Device access error");
     EXPECT_EQ(NewBoxes()[0].text, "RS232 transmission error in parameter 751-CMDTX: \nNo acknowlege of device!");
@@ -638,7 +643,7 @@ TEST_F(RuvexHandTest, ReferenceTypePictureNamesTheBitmapAfterTheTypeItShows) {
     Drive().Table().Find(kRuvexReferenceType)->value = 1;
     ClearCaptures();
     const size_t before = gwtest::Effects("bitmap").size();
-    CB_4_PosHand_ShowRefType(W("RefType"), nullptr, GwUD());
+    WithCallContext<CB_4_PosHand_ShowRefType>(W("RefType"), nullptr, GwUD());
     EXPECT_EQ(Heard(), std::vector<std::string>{"R 20722"});
     std::vector<std::string> names;
     const std::vector<GwEffect> effects = gwtest::Effects("bitmap");
@@ -654,7 +659,7 @@ public:
 
 TEST_P(RuvexHandRateTest, TheStateTimerFollowsTheLineRateAndIsSlowOffline) {
     Open();
-    CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.Current, GetParam().second);
     EXPECT_EQ(W("Watch")->timer_interval(), GetParam().second);
     main_->UncoupleAllDevices();
@@ -670,12 +675,12 @@ TEST_F(RuvexHandTest, AStateTickTheGuardRefusesChangesNothing) {
     W("DeviceStart")->set_sensitive(false);
     W("DeviceStop")->set_sensitive(true);
     MessageBoxOpenFlag = true;
-    CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
     MessageBoxOpenFlag = false;
     EXPECT_TRUE(Heard().empty());
     EXPECT_FALSE(W("DeviceStart")->is_sensitive());
     EXPECT_TRUE(W("DeviceStop")->is_sensitive());
-    CB_4_CheckControlState(W("Watch"), nullptr, GwUD());
+    WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
     EXPECT_TRUE(W("DeviceStart")->is_sensitive());
     EXPECT_FALSE(W("DeviceStop")->is_sensitive());
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
@@ -82,7 +83,7 @@ TEST_P(PescoWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAWriteOrABox)
     switch (callback) {
         case 0:
         case 1:
-            EXPECT_EQ(CB_5_PosHand_ResetHandMode(other, nullptr, GwUD()), 1);
+            EXPECT_EQ(WithCallContext<CB_5_PosHand_ResetHandMode>(other, nullptr, GwUD()), 1);
             break;
         case 2: {
             dynamic_cast<GwToggle*>(W("TippHighSpeed"))->set_checked(true);
@@ -90,18 +91,18 @@ TEST_P(PescoWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAWriteOrABox)
             down.type = GwCB_BUTTON;
             down.reason = GwBUTTON_DOWN;
             down.widget = W("TippPlus");
-            CB_5_PosHand_TippPlus(W("TippPlus"), &down, GwUD());
+            WithCallContext<CB_5_PosHand_TippPlus>(W("TippPlus"), &down, GwUD());
             break;
         }
         case 3:
-            EXPECT_EQ(CB_5_PosHand_StartRef(other, nullptr, GwUD()), 1);
+            EXPECT_EQ(WithCallContext<CB_5_PosHand_StartRef>(other, nullptr, GwUD()), 1);
             break;
         case 4:
             W("Tidx")->set_text("1");
-            EXPECT_EQ(CB_5_PosHand_StartSet(other, nullptr, GwUD()), 1);
+            EXPECT_EQ(WithCallContext<CB_5_PosHand_StartSet>(other, nullptr, GwUD()), 1);
             break;
         case 5:
-            EXPECT_EQ(CB_5_PosHand_SetHandMode(other, nullptr, GwUD()), 1);
+            EXPECT_EQ(WithCallContext<CB_5_PosHand_SetHandMode>(other, nullptr, GwUD()), 1);
             break;
     }
     if (callback == 5) {
@@ -146,7 +147,7 @@ public:
         dynamic_cast<GwToggle*>(W("TippLowSpeed"))->set_checked(true);
         if (!handMode) return;
         gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
-        CB_4_PosHand_SetHandMode(W("Other"), nullptr, GwUD());
+        WithCallContext<CB_4_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
         ASSERT_TRUE(RuvexHandStateForTesting().HandMode);
     }
 };
@@ -160,7 +161,7 @@ TEST_P(RuvexWaitsTest, AChangeAtTheFirstWaitStopsTheLeavingWithoutAWriteOrABox) 
     // A drive that runs and does not stop.
     Drive().Table().Find(403)->value = RuvexState(3);
     ChangeAtFirstWait(contexts_.back().get());
-    EXPECT_EQ(CB_4_PosHand_ResetHandMode(W("Other"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD()), 1);
     ExpectStoppedAtTheChange();
 }
 

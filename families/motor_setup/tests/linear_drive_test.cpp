@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "parameters/parabase/on_off_base.h"
@@ -129,12 +130,12 @@ TEST_F(LinearDriveTest, RotaryParametersOfBothFamilies) {
     };
     const Case cases[] = {
         {4,
-         CB4_CalcLinDrive,
+         WithCallContext<CB4_CalcLinDrive>,
          kRuvexRows,
          kRuvexReadOnly,
          {{813, "3750"}, {157, "3750"}, {856, "3750"}, {432, "8000"}, {851, "0.012"}, {430, "0"}, {844, "1"}}},
         {5,
-         CB5_CalcLinDrive,
+         WithCallContext<CB5_CalcLinDrive>,
          kPescoRows,
          kPescoReadOnly,
          {{813, "100"}, {157, "3750"}, {430, "4"}, {841, "0.012"}, {432, "8000"}, {844, "1"}}},
@@ -173,7 +174,7 @@ TEST_F(LinearDriveTest, RotaryParametersOfBothFamilies) {
 
 TEST_F(LinearDriveTest, OfflineTheValuesAreShownAllTheSame) {
     Open(false, {{"MaxSpeed", "0,5"}, {"MagnetPitch", "8"}});
-    CB4_CalcLinDrive(W("Calc"), nullptr, GwUD());
+    WithCallContext<CB4_CalcLinDrive>(W("Calc"), nullptr, GwUD());
     EXPECT_EQ(Text(157), "3750");
     EXPECT_EQ(Text(432), "2000");
     EXPECT_TRUE(Heard().empty());
@@ -203,7 +204,7 @@ TEST_F(LinearDriveTest, InputsThatRefuseTheCalculation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Open(true, c.changes, c.without);
-        EXPECT_EQ(CB4_CalcLinDrive(W("Calc"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB4_CalcLinDrive>(W("Calc"), nullptr, GwUD()), 1);
         EXPECT_EQ(Box(), std::vector<std::string>{c.box});
         EXPECT_TRUE(NewBoxes().empty() || NewBoxes()[0].parent == "MainWindow.DevWin");
         ExpectNothingShown();
@@ -215,7 +216,7 @@ TEST_F(LinearDriveTest, InputsThatRefuseTheCalculation) {
 TEST_F(LinearDriveTest, AFailedReadIsReportedAndEveryFieldStillFilled) {
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20852").Times(sim::kForever));
     Open(true);
-    CB5_CalcLinDrive(W("Calc"), nullptr, GwUD());
+    WithCallContext<CB5_CalcLinDrive>(W("Calc"), nullptr, GwUD());
     const std::vector<GwBoxRecord> boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Device access error");
@@ -231,14 +232,14 @@ TEST_F(LinearDriveTest, RuvexResetsTheControlTypeWhenItsSourceChanged) {
         SCOPED_TRACE(sourceChanged);
         Open(true);
         SetWidgetChanged(W("_PN_431"), sourceChanged);
-        CB4_CalcLinDrive(W("Calc"), nullptr, GwUD());
+        WithCallContext<CB4_CalcLinDrive>(W("Calc"), nullptr, GwUD());
         EXPECT_EQ(dynamic_cast<GwCombo*>(W("_PN_430"))->selected_index(), sourceChanged ? 0 : 2);
         window_->destroy();
     }
     // Family 5 never does.
     Open(true);
     SetWidgetChanged(W("_PN_431"), true);
-    CB5_CalcLinDrive(W("Calc"), nullptr, GwUD());
+    WithCallContext<CB5_CalcLinDrive>(W("Calc"), nullptr, GwUD());
     EXPECT_EQ(dynamic_cast<GwCombo*>(W("_PN_430"))->selected_index(), 2);
 }
 
@@ -246,16 +247,16 @@ TEST_F(LinearDriveTest, WithoutAContextNothingHappens) {
     OpenWindow(Body(), nullptr);
     for (const auto& [name, text] : kDataSheet) W(name)->set_text(text);
     MarkBoxes();
-    EXPECT_EQ(CB4_CalcLinDrive(W("Calc"), nullptr, GwUD()), 1);
-    EXPECT_EQ(CB5_CalcLinDrive(W("Calc"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_CalcLinDrive>(W("Calc"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB5_CalcLinDrive>(W("Calc"), nullptr, GwUD()), 1);
     EXPECT_EQ(Text(157), "");
     EXPECT_TRUE(NewBoxes().empty());
 }
 
 TEST_F(LinearDriveTest, ShippedLinearMotorWindowsCalculateAndTakeOver) {
     static const GwFuncDesc kCalcCallbacks[] = {
-        {"CB4_CalcLinDrive", CB4_CalcLinDrive},
-        {"CB5_CalcLinDrive", CB5_CalcLinDrive},
+        {"CB4_CalcLinDrive", WithCallContext<CB4_CalcLinDrive>},
+        {"CB5_CalcLinDrive", WithCallContext<CB5_CalcLinDrive>},
         {nullptr, nullptr},
     };
     GwRcMgr::use_func_desc(kCalcCallbacks);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/window_frame/change_callbacks.h"
@@ -54,7 +55,7 @@ TEST_F(MarloControlTest, OpensTheWindowOfThePresentControlType) {
     OpenWindow(kPage, MakeContext(true));
     SetControl(1);
     ClearCaptures();
-    EXPECT_EQ(CB_CallCtrlWindow(W("Ctrl"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_CallCtrlWindow>(W("Ctrl"), nullptr, GwUD()), 1);
     EXPECT_EQ(Heard().front(), "R 20300");
     GwCore* control = TheWindowHandler().FindByName("3_Ctrl_FOR");
     ASSERT_NE(control, nullptr);
@@ -65,14 +66,14 @@ TEST_F(MarloControlTest, OpensTheWindowOfThePresentControlType) {
     EXPECT_TRUE(TheWindowHandler().IsOnlineWindow(control));
 
     // Opened again while it shows, the same window stays.
-    CB_CallCtrlWindow(W("Ctrl"), nullptr, GwUD());
+    WithCallContext<CB_CallCtrlWindow>(W("Ctrl"), nullptr, GwUD());
     EXPECT_EQ(TheWindowHandler().FindByName("3_Ctrl_FOR"), control);
     EXPECT_TRUE(control->is_visible());
     // Listed but hidden, it is closed once the new one is loaded, and the
     // new one is listed.
     control->hide();
     GwRef<> first(control);
-    CB_CallCtrlWindow(W("Ctrl"), nullptr, GwUD());
+    WithCallContext<CB_CallCtrlWindow>(W("Ctrl"), nullptr, GwUD());
     EXPECT_TRUE(first.get() == nullptr || !first->is_visible());
     EXPECT_EQ(TheWindowHandler().IndexOf(control), -1);
     GwCore* second = TheWindowHandler().FindByName("3_Ctrl_FOR");
@@ -86,13 +87,13 @@ TEST_F(MarloControlTest, OfflineTheTablesControlTypeNamesTheWindowAndNothingIsRe
     contexts_.back()->Base->SetValueDouble(kControlTypeParameter, 2);
     SetControl(1);
     ClearCaptures();
-    CB_CallCtrlWindow(W("Ctrl"), nullptr, GwUD());
+    WithCallContext<CB_CallCtrlWindow>(W("Ctrl"), nullptr, GwUD());
     EXPECT_TRUE(Heard().empty());
     GwCore* control = TheWindowHandler().FindByName("3_Ctrl_SFC");
     ASSERT_NE(control, nullptr);
     EXPECT_FALSE(TheWindowHandler().IsOnlineWindow(control));
     // Without a prefix nothing opens.
-    CB_CallCtrlWindow(W("Bare"), nullptr, GwUD());
+    WithCallContext<CB_CallCtrlWindow>(W("Bare"), nullptr, GwUD());
     EXPECT_EQ(TheWindowHandler().FindByName("3_Ctrl_VFC"), nullptr);
 }
 
@@ -100,11 +101,11 @@ TEST_F(MarloControlTest, ChangingTheControlTypeClosesTheControlWindows) {
     OpenWindow(kPage, MakeContext(true));
     for (uint32_t type : {0u, 1u, 2u}) {
         SetControl(type);
-        CB_CallCtrlWindow(W("Ctrl"), nullptr, GwUD());
+        WithCallContext<CB_CallCtrlWindow>(W("Ctrl"), nullptr, GwUD());
     }
     for (const char* name : kControlWindowNames) ASSERT_NE(TheWindowHandler().FindByName(name), nullptr) << name;
-    const int expected = CB_DvFctParaChange(W("_PN_300"), nullptr, GwUD());
-    EXPECT_EQ(CB_ChangeCtrl(W("_PN_300"), nullptr, GwUD()), expected);
+    const int expected = WithCallContext<CB_DvFctParaChange>(W("_PN_300"), nullptr, GwUD());
+    EXPECT_EQ(WithCallContext<CB_ChangeCtrl>(W("_PN_300"), nullptr, GwUD()), expected);
     for (const char* name : kControlWindowNames) EXPECT_EQ(TheWindowHandler().FindByName(name), nullptr) << name;
 }
 
@@ -116,19 +117,19 @@ TEST_F(MarloControlTest, LevelingPageFollowsTheControlType) {
     // Already as it should be: the page the user chose stays active.
     SetControl(0);
     ASSERT_TRUE(Book()->user_select_page(other));
-    EXPECT_EQ(CB3_200_ShowLeveling(Book(), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB3_200_ShowLeveling>(Book(), nullptr, GwUD()), 1);
     EXPECT_EQ(Book()->active_page(), other);
     // "FOR" has no leveling.
     SetControl(1);
-    CB3_200_ShowLeveling(Book(), nullptr, GwUD());
+    WithCallContext<CB3_200_ShowLeveling>(Book(), nullptr, GwUD());
     EXPECT_FALSE(Book()->is_page_included(leveling));
     EXPECT_EQ(Book()->active_page(), W("TAB_General"));
     ASSERT_TRUE(Book()->user_select_page(other));
-    CB3_200_ShowLeveling(Book(), nullptr, GwUD());
+    WithCallContext<CB3_200_ShowLeveling>(Book(), nullptr, GwUD());
     EXPECT_EQ(Book()->active_page(), other);
     // Back to "VFC": the page returns and the first page shows.
     SetControl(0);
-    CB3_200_ShowLeveling(Book(), nullptr, GwUD());
+    WithCallContext<CB3_200_ShowLeveling>(Book(), nullptr, GwUD());
     EXPECT_TRUE(Book()->is_page_included(leveling));
     EXPECT_EQ(Book()->active_page(), W("TAB_General"));
 }
@@ -138,7 +139,7 @@ TEST_F(MarloControlTest, AFailedControlTypeReadShowsError5AndLeavesTheBook) {
     SetControl(1);
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20300").Times(sim::kForever));
     MarkBoxes();
-    CB3_200_ShowLeveling(Book(), nullptr, GwUD());
+    WithCallContext<CB3_200_ShowLeveling>(Book(), nullptr, GwUD());
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     EXPECT_TRUE(Book()->is_page_included(W("TAB_Leveling")));

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/program_flags.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
@@ -40,11 +41,11 @@ int CountTick(GwCore*, GwEvent*, GwUD) {
 }
 
 const GwFuncDesc kIdentCallbacks[] = {
-    {"CB3_StartMotorIdent", CB3_StartMotorIdent},
+    {"CB3_StartMotorIdent", WithCallContext<CB3_StartMotorIdent>},
     {"CB_3_ShowIdent", CB_3_ShowIdent},
     {"CB_3_HideIdent", CB_3_HideIdent},
-    {"CB_3_StopIdent", CB_3_StopIdent},
-    {"CB_3_CheckIdentProgress", CB_3_CheckIdentProgress},
+    {"CB_3_StopIdent", WithCallContext<CB_3_StopIdent>},
+    {"CB_3_CheckIdentProgress", WithCallContext<CB_3_CheckIdentProgress>},
     {"CountTick", CountTick},
     {nullptr, nullptr},
 };
@@ -98,7 +99,7 @@ public:
     // The start with the risk confirmed.
     void Start() {
         gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
-        EXPECT_EQ(CB3_StartMotorIdent(W("Start"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB3_StartMotorIdent>(W("Start"), nullptr, GwUD()), 1);
     }
     // The telegrams heard since the page opened, with their time in ms from
     // then, state reads and the identification command only.
@@ -150,7 +151,7 @@ TEST_F(MarloIdentTest, TheRiskNoteComesBeforeAnythingIsWritten) {
         std::vector<std::string> heardAtNote = {"none"};
         gwtest::ScriptModal(
             kRiskNoteTuning, [&](GwCore*) { heardAtNote = Texts(); }, 0);
-        EXPECT_EQ(CB3_StartMotorIdent(W("Start"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB3_StartMotorIdent>(W("Start"), nullptr, GwUD()), 1);
         EXPECT_EQ(heardAtNote, std::vector<std::string>{});
         EXPECT_EQ(Texts(), std::vector<std::string>{});
         EXPECT_EQ(Progress(), nullptr);
@@ -408,7 +409,7 @@ TEST_F(MarloProgressTest, ARefusedTickChangesNothing) {
     ASSERT_NE(progress, nullptr);
     MessageBoxOpenFlag = true;
     ClearCaptures();
-    EXPECT_EQ(CB_3_CheckIdentProgress(progress->child("ScProgress"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_3_CheckIdentProgress>(progress->child("ScProgress"), nullptr, GwUD()), 1);
     MessageBoxOpenFlag = false;
     EXPECT_TRUE(Heard().empty());
     EXPECT_TRUE(Slider(progress)->is_timer_running());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/window_frame/device_window_frame.h"
@@ -66,12 +67,12 @@ std::string MotorWindows() {
 }
 
 const GwFuncDesc kMotorCallbacks[] = {
-    {"M4_SetNewDir", M4_SetNewDir},
-    {"M5_SetNewDir", M5_SetNewDir},
-    {"M4_ShowMotorProperties", M4_ShowMotorProperties},
-    {"M5_ShowMotorProperties", M5_ShowMotorProperties},
-    {"CB_4_TakeMotor", CB_4_TakeMotor},
-    {"CB_5_TakeMotor", CB_5_TakeMotor},
+    {"M4_SetNewDir", WithCallContext<M4_SetNewDir>},
+    {"M5_SetNewDir", WithCallContext<M5_SetNewDir>},
+    {"M4_ShowMotorProperties", WithCallContext<M4_ShowMotorProperties>},
+    {"M5_ShowMotorProperties", WithCallContext<M5_ShowMotorProperties>},
+    {"CB_4_TakeMotor", WithCallContext<CB_4_TakeMotor>},
+    {"CB_5_TakeMotor", WithCallContext<CB_5_TakeMotor>},
     {nullptr, nullptr},
 };
 
@@ -145,7 +146,8 @@ public:
         EXPECT_NE(window, nullptr);
         AttachSetupContext(window, context);
         window->show();
-        (family == 4 ? M4_ShowMotorTree : M5_ShowMotorTree)(Tree(window), nullptr, GwUD());
+        (family == 4 ? WithCallContext<M4_ShowMotorTree>
+                     : WithCallContext<M5_ShowMotorTree>)(Tree(window), nullptr, GwUD());
         return window;
     }
     static GwTree* Tree(GwCore* window) { return window->frame_child<GwTree>(kMotorTreeName); }
@@ -222,7 +224,7 @@ TEST_F(MotorDatabaseTest, EveryShowReadsTheDiskAgain) {
     GwCore* window = OpenNewMotor(5, MakeContext(true));
     EXPECT_EQ(Tree(window)->entries()->child_count(), 2);
     WriteMotor("a/b/w.00D", 3000);
-    M5_ShowMotorTree(Tree(window), nullptr, GwUD());
+    WithCallContext<M5_ShowMotorTree>(Tree(window), nullptr, GwUD());
     GwTreeEntry* a = Tree(window)->entries()->child(0);
     ASSERT_EQ(a->child_count(), 2);
     EXPECT_EQ(a->child(0)->text(), "b");
@@ -230,7 +232,7 @@ TEST_F(MotorDatabaseTest, EveryShowReadsTheDiskAgain) {
 
     // A directory that cannot be listed: an empty root.
     TheMotorDatabaseState(5)->Directory = directory_ + "\\missing";
-    M5_ShowMotorTree(Tree(window), nullptr, GwUD());
+    WithCallContext<M5_ShowMotorTree>(Tree(window), nullptr, GwUD());
     EXPECT_EQ(Tree(window)->entries()->text(), directory_ + "/missing");
     EXPECT_EQ(Tree(window)->entries()->child_count(), 0);
     EXPECT_FALSE(DirectoryHasMotors(directory_ + "\\missing"));
@@ -248,7 +250,7 @@ TEST_F(MotorDatabaseTest, NewDirectoryIsChosenAsFolderAndRebuildsTheTree) {
     GwTreeEntry* before = Tree(window)->entries();
     const size_t requests = GwRecorder::FileRequests().size();
     gwtest::CancelFile();
-    EXPECT_EQ(M4_SetNewDir(window->child("Take"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<M4_SetNewDir>(window->child("Take"), nullptr, GwUD()), 0);
     ASSERT_EQ(GwRecorder::FileRequests().size(), requests + 1);
     const GwFileRequest& request = GwRecorder::FileRequests().back();
     EXPECT_EQ(request.id, "id");
@@ -280,7 +282,8 @@ TEST_F(MotorDatabaseTest, PropertiesShowTheMotorFileOffline) {
     for (int family : {4, 5}) {
         SCOPED_TRACE(family);
         const std::string n = std::to_string(family);
-        auto properties = family == 4 ? M4_ShowMotorProperties : M5_ShowMotorProperties;
+        auto properties =
+            family == 4 ? WithCallContext<M4_ShowMotorProperties> : WithCallContext<M5_ShowMotorProperties>;
         GwCore* window = OpenNewMotor(family, MakeContext(true));
         Select(window, "x");
         const std::string name = n + "_MotorProps";
@@ -331,7 +334,8 @@ TEST_F(MotorDatabaseTest, DamagedMotorFileGivesError5ForTheMotorBase) {
         Select(window, "z");
         MarkBoxes();
         const std::string name = std::to_string(c.family) + "_MotorProps";
-        (c.family == 4 ? M4_ShowMotorProperties : M5_ShowMotorProperties)(window->child("Take"), nullptr, GwUD(name));
+        (c.family == 4 ? WithCallContext<M4_ShowMotorProperties>
+                       : WithCallContext<M5_ShowMotorProperties>)(window->child("Take"), nullptr, GwUD(name));
         EXPECT_EQ(TheWindowHandler().FindByName(name.c_str()), nullptr);
         const std::vector<GwBoxRecord> boxes = NewBoxes();
         ASSERT_EQ(boxes.size(), 1u);
@@ -341,7 +345,9 @@ TEST_F(MotorDatabaseTest, DamagedMotorFileGivesError5ForTheMotorBase) {
         // The take from the take window: error 5 and result 0; the window stays.
         MarkBoxes();
         ClearCaptures();
-        EXPECT_EQ((c.family == 4 ? CB_4_TakeMotor : CB_5_TakeMotor)(window->child("Take"), nullptr, GwUD()), 0);
+        EXPECT_EQ((c.family == 4 ? WithCallContext<CB_4_TakeMotor>
+                                 : WithCallContext<CB_5_TakeMotor>)(window->child("Take"), nullptr, GwUD()),
+                  0);
         EXPECT_EQ(NewBoxes().size(), 1u);
         EXPECT_FALSE(NewBoxes().empty() || NewBoxes()[0].parent != "MainWindow.DevWin." + window->name());
         EXPECT_TRUE(GwRcMgr::is_valid_child(window));
@@ -374,7 +380,9 @@ TEST_F(MotorDatabaseTest, TakeWritesTheMotorDataGroupThenClosesTheWindow) {
         Select(window, "x");
         ClearCaptures();
         MarkBoxes();
-        EXPECT_EQ((family == 4 ? CB_4_TakeMotor : CB_5_TakeMotor)(window->child("Take"), nullptr, GwUD()), 1);
+        EXPECT_EQ((family == 4 ? WithCallContext<CB_4_TakeMotor>
+                               : WithCallContext<CB_5_TakeMotor>)(window->child("Take"), nullptr, GwUD()),
+                  1);
         EXPECT_EQ(Heard(), MotorTake());
         ASSERT_EQ(NewBoxes().size(), 1u);
         EXPECT_EQ(NewBoxes()[0].kind, "info");
@@ -428,7 +436,7 @@ TEST_F(MotorDatabaseTest, TakeWithoutAnOnlineTargetWritesNothing) {
     Select(window, "x");
     ClearCaptures();
     MarkBoxes();
-    EXPECT_EQ(CB_4_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_TakeMotor>(window->child("Take"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Heard().empty());
     EXPECT_FALSE(GwRcMgr::is_valid_child(window));
     // The user learns that nothing reached a drive.
@@ -443,7 +451,7 @@ TEST_F(MotorDatabaseTest, TakeWithoutAnOnlineTargetWritesNothing) {
         if (!chosen.empty()) Select(window, chosen);
         ClearCaptures();
         MarkBoxes();
-        EXPECT_EQ(CB_4_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_TakeMotor>(window->child("Take"), nullptr, GwUD()), 1);
         EXPECT_TRUE(Heard().empty());
         EXPECT_TRUE(GwRcMgr::is_valid_child(window));
         ASSERT_EQ(NewBoxes().size(), 1u);
@@ -457,7 +465,7 @@ TEST_F(MotorDatabaseTest, TakeWithoutAnOnlineTargetWritesNothing) {
     AttachSetupContext(window, MakeContext(true));
     contexts_.erase(contexts_.end() - 3);
     ClearCaptures();
-    EXPECT_EQ(CB_4_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_TakeMotor>(window->child("Take"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Heard().empty());
     EXPECT_FALSE(GwRcMgr::is_valid_child(window));
 }
@@ -466,7 +474,7 @@ TEST_F(MotorDatabaseTest, TakeFromAnotherWindowUsesTheMotorLastRead) {
     for (int family : {4, 5}) {
         SCOPED_TRACE(family);
         const std::string n = std::to_string(family);
-        auto take = family == 4 ? CB_4_TakeMotor : CB_5_TakeMotor;
+        auto take = family == 4 ? WithCallContext<CB_4_TakeMotor> : WithCallContext<CB_5_TakeMotor>;
         GwCore* window = OpenNewMotor(family, MakeContext(true));
         GwCore* other = GwRcMgr::load(window_, (n + "_Other").c_str());
         other->show();
@@ -482,8 +490,9 @@ TEST_F(MotorDatabaseTest, TakeFromAnotherWindowUsesTheMotorLastRead) {
         other->destroy();
 
         Select(window, "x");
-        (family == 4 ? M4_ShowMotorProperties : M5_ShowMotorProperties)(
-            window->child("Take"), nullptr, GwUD(n + "_MotorProps"));
+        (family == 4
+             ? WithCallContext<M4_ShowMotorProperties>
+             : WithCallContext<M5_ShowMotorProperties>)(window->child("Take"), nullptr, GwUD(n + "_MotorProps"));
         other = GwRcMgr::load(window_, (n + "_Other").c_str());
         other->show();
         ClearCaptures();
@@ -500,7 +509,9 @@ TEST_F(MotorDatabaseTest, FailedWriteShowsError5AndKeepsTheWindow) {
         Select(window, "x");
         Drive().Table().handshake.busy_polls = sim::kHandshakeBusyForever;
         MarkBoxes();
-        EXPECT_EQ((family == 4 ? CB_4_TakeMotor : CB_5_TakeMotor)(window->child("Take"), nullptr, GwUD()), 1);
+        EXPECT_EQ((family == 4 ? WithCallContext<CB_4_TakeMotor>
+                               : WithCallContext<CB_5_TakeMotor>)(window->child("Take"), nullptr, GwUD()),
+                  1);
         const std::vector<GwBoxRecord> boxes = NewBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         // Family 4 names the active device's error, family 5 the target's.
@@ -542,7 +553,7 @@ TEST_F(ShippedMotorTest, InductionMotorOfTheDatabaseIsTakenIntoTheRunDrive) {
     EXPECT_EQ(root.substr(root.size() - 9), "/DRIVEDAT");
     Select(window, "ASM_2k2W_1430rpm");
     MarkBoxes();
-    EXPECT_EQ(CB_4_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_TakeMotor>(window->child("Take"), nullptr, GwUD()), 1);
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text, "The motor data of ASM_2k2W_1430rpm were written into the device!");
     EXPECT_EQ(Drive().Table().Find(153)->value, 0u);  // asynchronous
@@ -579,12 +590,13 @@ public:
         TheMotorDatabaseState(family)->Directory = "..\\DRIVEDAT";
         TestContext* context = MakeContext(true);
         OpenWindow("edit _PN_154 { }\nedit _PN_158 { }\nedit _PN_852 { }\n", context);
-        CB_DvFctShowStandard(window_, nullptr, GwUD());
+        WithCallContext<CB_DvFctShowStandard>(window_, nullptr, GwUD());
         GwCore* window = GwRcMgr::load(window_, (std::to_string(family) + "_NewMotor").c_str());
         EXPECT_NE(window, nullptr);
         AttachSetupContext(window, context);
         window->show();
-        (family == 4 ? M4_ShowMotorTree : M5_ShowMotorTree)(Tree(window), nullptr, GwUD());
+        (family == 4 ? WithCallContext<M4_ShowMotorTree>
+                     : WithCallContext<M5_ShowMotorTree>)(Tree(window), nullptr, GwUD());
         return window;
     }
     std::string Field(int number) { return window_->child("_PN_" + std::to_string(number))->text(); }
@@ -605,7 +617,7 @@ TEST_F(RunDriveMotorTest, TheTakenMotorShowsInTheMotorWindow) {
     EXPECT_EQ(Field(158), "4.1");
     Select(window, "SM_7Nm_3000rpm");
     MarkBoxes();
-    EXPECT_EQ(CB_4_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_TakeMotor>(window->child("Take"), nullptr, GwUD()), 1);
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text, "The motor data of SM_7Nm_3000rpm were written into the device!");
     EXPECT_FALSE(GwRcMgr::is_valid_child(window));
@@ -626,7 +638,7 @@ TEST_F(SecondRunDriveMotorTest, AMotorFileTheDriveRefusesIsNotReportedAsTaken) {
     ClearCaptures();
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
-    EXPECT_EQ(CB_5_TakeMotor(window->child("Take"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_5_TakeMotor>(window->child("Take"), nullptr, GwUD()), 1);
     std::vector<std::string> boxes;
     for (const GwBoxRecord& box : NewBoxes()) boxes.push_back(box.text);
     ASSERT_EQ(boxes.size(), 1u);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
@@ -27,7 +28,7 @@ using sim::ReadStep;
 constexpr uint32_t State(int state) { return static_cast<uint32_t>(state) << 12; }
 
 const GwFuncDesc kTeachCallbacks[] = {
-    {"CB_4_200_ShowTeachingProgress", CB_4_200_ShowTeachingProgress},
+    {"CB_4_200_ShowTeachingProgress", WithCallContext<CB_4_200_ShowTeachingProgress>},
     {nullptr, nullptr},
 };
 
@@ -72,7 +73,7 @@ TEST_F(CoggingTeachTest, ATeachRunShowsItsProgressAndEndsOnTime) {
     Drive().Table().ScriptReads(403, {ReadStep::ForReads(State(2), 1), ReadStep::Forever(State(3))});
     Open();
     gwtest::SetDefaultBoxAnswer(GwRESULT_YES, "question");
-    EXPECT_EQ(CB_4_200_TeachCogingTorque(W("TeachButton"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_TeachCogingTorque>(W("TeachButton"), nullptr, GwUD()), 1);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20921=0", "W 20919=3F800000"}));
     EXPECT_TRUE(W("TeachText")->is_visible());
     EXPECT_EQ(W("TeachButton")->timer_interval(), 500u);
@@ -100,7 +101,7 @@ TEST_F(CoggingTeachTest, ATeachRunShowsItsProgressAndEndsOnTime) {
 TEST_F(CoggingTeachTest, InterruptingOrClosingEndsTheRunWithoutParent) {
     Drive().Table().Find(919)->value = maintest::FloatBits(1.0f);
     Open();
-    EXPECT_EQ(CB_4_200_InterruptTeachFunction(W("Interrupt"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_InterruptTeachFunction>(W("Interrupt"), nullptr, GwUD()), 1);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20919=0"}));
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text, "The detection was interrupted!");
@@ -108,7 +109,7 @@ TEST_F(CoggingTeachTest, InterruptingOrClosingEndsTheRunWithoutParent) {
     // A drive that ended the run itself hears no write and shows no box.
     Drive().ClearCapture();
     MarkBoxes();
-    EXPECT_EQ(CB_4_200_InterruptTeachFunction(W("Interrupt"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_InterruptTeachFunction>(W("Interrupt"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Writes().empty());
     EXPECT_TRUE(NewBoxes().empty());
 }
@@ -121,7 +122,7 @@ TEST_F(CoggingTeachTest, ARefusedTickEndsTheRunAsInterrupted) {
     // A device action that no poll may read through keeps the tick away.
     {
         DeviceBusyGuard busy;
-        EXPECT_EQ(CB_4_200_ShowTeachingProgress(W("TeachButton"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_200_ShowTeachingProgress>(W("TeachButton"), nullptr, GwUD()), 1);
     }
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20919=0"}));
     ASSERT_EQ(NewBoxes().size(), 1u);
@@ -136,7 +137,7 @@ TEST_F(CoggingTeachTest, ClosingTheWindowEndsTheRunAndClosesIt) {
     Open();
     GwRef<> window(window_);
     TheWindowHandler().Add(window_, 1);
-    EXPECT_EQ(CB_4_200_CloseControlWindow(W("TeachButton"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_CloseControlWindow>(W("TeachButton"), nullptr, GwUD()), 1);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20919=0"}));
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "info");
@@ -151,7 +152,7 @@ TEST_F(CoggingTeachTest, AStandingDriveIsAskedAgain) {
     Drive().Table().ScriptReads(403, {ReadStep::ForReads(State(2), 2), ReadStep::Forever(State(3))});
     Open();
     gwtest::SetDefaultBoxAnswer(GwRESULT_YES, "question");
-    EXPECT_EQ(CB_4_200_TeachCogingTorque(W("TeachButton"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_TeachCogingTorque>(W("TeachButton"), nullptr, GwUD()), 1);
     std::vector<std::string> boxes;
     for (const GwBoxRecord& box : NewBoxes()) boxes.push_back(box.text);
     EXPECT_EQ(boxes, (std::vector<std::string>(2, "Start the detection?")));
@@ -165,7 +166,7 @@ TEST_F(CoggingTeachTest, AFailedReadInTheCompensationsWaitEndsIt) {
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20919").After(1).Times(sim::kForever));
     Open();
     dynamic_cast<GwToggle*>(W("AntiCoging"))->set_checked(true);
-    EXPECT_EQ(CB_4_200_ActivateAnticoging(W("AntiCoging"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_ActivateAnticoging>(W("AntiCoging"), nullptr, GwUD()), 1);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20919=40000000"}));
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
@@ -181,7 +182,7 @@ TEST_F(CoggingTeachTest, NoToTheStartQuestionStartsNothing) {
     gwtest::AnswerBox(GwRESULT_YES);  // running: go on
     gwtest::AnswerBox(GwRESULT_NO);   // 151
     Drive().Table().ScriptReads(403, {ReadStep::ForReads(State(3), 1), ReadStep::Forever(State(2))});
-    EXPECT_EQ(CB_4_200_TeachCogingTorque(W("TeachButton"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_TeachCogingTorque>(W("TeachButton"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Writes().empty());
     EXPECT_FALSE(W("TeachButton")->is_timer_running());
 }
@@ -216,7 +217,7 @@ TEST_F(CoggingTeachTest, TheCompensationWaitsForTheDrive) {
         Drive().Table().ScriptCommand(919, 0x40000000, c.command);
         Open();
         dynamic_cast<GwToggle*>(W("AntiCoging"))->set_checked(true);
-        EXPECT_EQ(CB_4_200_ActivateAnticoging(W("AntiCoging"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_200_ActivateAnticoging>(W("AntiCoging"), nullptr, GwUD()), 1);
         EXPECT_EQ(Writes(), c.writes);
         EXPECT_EQ(On("AntiCogingState"), c.stateOn);
         EXPECT_EQ(On("AntiCoging"), c.switchOn);
@@ -227,11 +228,11 @@ TEST_F(CoggingTeachTest, TheCompensationWaitsForTheDrive) {
     }
     // Off: 921 := 0.
     Open();
-    EXPECT_EQ(CB_4_200_ActivateAnticoging(W("AntiCoging"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_ActivateAnticoging>(W("AntiCoging"), nullptr, GwUD()), 1);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20921=0"}));
     // Shown on when the drive compensates.
     Drive().Table().Find(921)->value = maintest::FloatBits(1.0f);
-    EXPECT_EQ(CB_4_200_ShowAnticoging(W("AntiCoging"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_ShowAnticoging>(W("AntiCoging"), nullptr, GwUD()), 1);
     EXPECT_TRUE(On("AntiCoging"));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"
 #include "devicewin/window_frame/device_window_frame.h"
@@ -28,7 +29,7 @@ public:
     // A window of the Ruvex definitions opened as the setup window would.
     GwCore* OpenListed(const char* name, bool online = true) {
         GwCore* open = OpenCase(online, kCaller, "Open");
-        CB_CallDeviceWindow(open, nullptr, GwUD(name));
+        WithCallContext<CB_CallDeviceWindow>(open, nullptr, GwUD(name));
         GwCore* window = TheWindowHandler().FindByName(name);
         EXPECT_NE(window, nullptr) << name;
         Drive().ClearCapture();
@@ -57,7 +58,7 @@ TEST_F(EncoderTest, ThePageShowsTheFunctionTheDriveUses) {
         GwCore* page = OpenListed("4_Encoder");
         ASSERT_NE(page, nullptr);
         for (const char* name : kEncoderFunctionNames) page->child<GwToggle>(name)->set_checked(true);
-        EXPECT_EQ(CB4_Mot_ShowEncoderFunc(page, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB4_Mot_ShowEncoderFunc>(page, nullptr, GwUD()), 1);
         for (const char* name : kEncoderFunctionNames) EXPECT_EQ(On(page, name), std::string(name) == c.on) << name;
         // Read from the drive.
         EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20450", "R 20451"}));
@@ -72,7 +73,7 @@ TEST_F(EncoderTest, TheCommutationIsForLevelFive) {
         SetUserLevel(static_cast<uint16_t>(level));
         GwCore* page = OpenListed("4_Encoder");
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(CB4_Mot_ShowEncoderFunc(page, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB4_Mot_ShowEncoderFunc>(page, nullptr, GwUD()), 1);
         EXPECT_EQ(page->child(kCommutationName)->is_visible(), level == 5);
         CloseListed();
         window_->destroy();
@@ -83,7 +84,7 @@ TEST_F(BareEncoderDriveTest, WithoutTheCommutationParameterItsContainerHides) {
     SetUserLevel(5);
     GwCore* page = OpenListed("4_Encoder");
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(CB4_Mot_ShowEncoderFunc(page, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_Mot_ShowEncoderFunc>(page, nullptr, GwUD()), 1);
     EXPECT_FALSE(page->child(kCommutationName)->is_visible());
 }
 
@@ -105,7 +106,7 @@ TEST_F(EncoderTest, TheChosenFunctionOpensItsWindowAndTellsTheDrive) {
         for (const char* name : kEncoderFunctionNames) {
             page->child<GwToggle>(name)->set_checked(c.on != nullptr && std::string(name) == c.on);
         }
-        EXPECT_EQ(CB4_Mot_CallEnc(page->child("Open"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB4_Mot_CallEnc>(page->child("Open"), nullptr, GwUD()), 1);
         for (const char* name : kEncoderWindows) {
             const bool expected = c.opened != nullptr && std::string(name) == c.opened;
             EXPECT_EQ(TheWindowHandler().FindByName(name) != nullptr, expected) << name;
@@ -121,12 +122,12 @@ TEST_F(EncoderTest, TheSimulationListsShowAndWriteTheBitField) {
     // 0x1D: bits 0-1 = 1, bits 2, 3 and 4 set.
     GwCore* sim = OpenListed("4_EncSim");
     ASSERT_NE(sim, nullptr);
-    EXPECT_EQ(CB4_ShowEncSim(sim, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_ShowEncSim>(sim, nullptr, GwUD()), 1);
     for (const char* name : kSimulationListNames) EXPECT_EQ(Selected(sim, name), 1) << name;
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20889"}));
     // Taken over unchanged: 29 again, before the generic step.
     Drive().ClearCapture();
-    EXPECT_EQ(CB4_DvFctTakeIt_EncSim(sim->child("BT_TakeIt"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_DvFctTakeIt_EncSim>(sim->child("BT_TakeIt"), nullptr, GwUD()), 1);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20889=1D"}));
     EXPECT_TRUE(sim->is_shown());
     // Changed lists: 3 + 8 = 11; OK closes the window afterwards.
@@ -135,7 +136,7 @@ TEST_F(EncoderTest, TheSimulationListsShowAndWriteTheBitField) {
     sim->child<GwItemList>("Bit4")->select(0);
     Drive().ClearCapture();
     GwRef<> ref(sim);
-    CB4_DvFctOK_EncSim(sim->child("OK"), nullptr, GwUD());
+    WithCallContext<CB4_DvFctOK_EncSim>(sim->child("OK"), nullptr, GwUD());
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20889=B"}));
     EXPECT_TRUE(ref.get() == nullptr || !ref->is_shown());
     EXPECT_TRUE(NewBoxes().empty());
@@ -160,11 +161,11 @@ TEST_F(EncoderTest, AListWithoutASelectionWritesZeroInItsField) {
         Drive().Table().Find(kEncoderSimulationParameter)->value = 0x1D;
         GwCore* sim = OpenListed("4_EncSim");
         ASSERT_NE(sim, nullptr);
-        EXPECT_EQ(CB4_ShowEncSim(sim, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB4_ShowEncSim>(sim, nullptr, GwUD()), 1);
         sim->child<GwItemList>(c.list)->deselect_all();
         ASSERT_EQ(Selected(sim, c.list), -1);
         Drive().ClearCapture();
-        EXPECT_EQ(CB4_DvFctTakeIt_EncSim(sim->child("BT_TakeIt"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB4_DvFctTakeIt_EncSim>(sim->child("BT_TakeIt"), nullptr, GwUD()), 1);
         EXPECT_EQ(Writes(), (std::vector<std::string>{c.heard}));
         EXPECT_EQ(Drive().Table().Find(kEncoderSimulationParameter)->value, c.written);
         EXPECT_TRUE(NewBoxes().empty());
@@ -177,7 +178,7 @@ TEST_F(EncoderTest, AFailedReadOfTheBitFieldIsShown) {
     GwCore* sim = OpenListed("4_EncSim");
     ASSERT_NE(sim, nullptr);
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20889").Times(sim::kForever));
-    EXPECT_EQ(CB4_ShowEncSim(sim, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_ShowEncSim>(sim, nullptr, GwUD()), 1);
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     EXPECT_EQ(NewBoxes()[0].parent, "MainWindow.DevWin.4_EncSim");
@@ -186,9 +187,9 @@ TEST_F(EncoderTest, AFailedReadOfTheBitFieldIsShown) {
 TEST_F(BareEncoderDriveTest, WithoutTheBitFieldTheListsAreOff) {
     GwCore* sim = OpenListed("4_EncSim");
     ASSERT_NE(sim, nullptr);
-    EXPECT_EQ(CB4_ShowEncSim(sim, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_ShowEncSim>(sim, nullptr, GwUD()), 1);
     for (const char* name : kSimulationListNames) EXPECT_FALSE(sim->child(name)->is_sensitive()) << name;
-    EXPECT_EQ(CB4_DvFctTakeIt_EncSim(sim->child("BT_TakeIt"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_DvFctTakeIt_EncSim>(sim->child("BT_TakeIt"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Writes().empty());
     EXPECT_TRUE(NewBoxes().empty());
 }
@@ -212,7 +213,7 @@ TEST_F(EncoderTest, TheResolutionFillsItsLabelsFormat) {
         // The drive changed it after the base was read.
         Drive().Table().Find(kSimulatedResolutionParameter)->value = 2048;
         Drive().ClearCapture();
-        EXPECT_EQ(CB_ShowResolutionOfEncoderSim(label, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_ShowResolutionOfEncoderSim>(label, nullptr, GwUD()), 1);
         EXPECT_EQ(label->text(), c.shown != nullptr ? c.shown : "-");
         EXPECT_EQ(Heard().size(), c.online ? 1u : 0u);
         Drive().Table().Find(kSimulatedResolutionParameter)->value = 1024;
@@ -221,7 +222,7 @@ TEST_F(EncoderTest, TheResolutionFillsItsLabelsFormat) {
     // A failed read leaves the label silently.
     GwCore* label = OpenCase(true, "label Resolution { text = \"-\"; aux_text = \"%s Inc\" }", "Resolution");
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20432").Times(sim::kForever));
-    EXPECT_EQ(CB_ShowResolutionOfEncoderSim(label, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_ShowResolutionOfEncoderSim>(label, nullptr, GwUD()), 1);
     EXPECT_EQ(label->text(), "-");
     EXPECT_TRUE(NewBoxes().empty());
 }

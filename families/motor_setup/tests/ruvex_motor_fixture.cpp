@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "families/motor_setup/ruvex_encoder_functions.h"
 #include "families/motor_setup/ruvex_motor_functions.h"
@@ -21,12 +22,12 @@ namespace {
 // The callbacks the windows the tests open fire by themselves (show and
 // close); the tests call the others.
 const GwFuncDesc kWindowCallbacks[] = {
-    {"CB_4_200_ExitEncoderOffsetDetection", CB_4_200_ExitEncoderOffsetDetection},
-    {"CB4_Mot_ShowEncoderFunc", CB4_Mot_ShowEncoderFunc},
-    {"CB4_ShowEncSim", CB4_ShowEncSim},
-    {"CB_ShowResolutionOfEncoderSim", CB_ShowResolutionOfEncoderSim},
-    {"CB_4_700_DvFctShowToggleContainerMotor", CB_4_700_DvFctShowToggleContainerMotor},
-    {"CB4_ShowMotorIdentfication", CB4_ShowMotorIdentfication},
+    {"CB_4_200_ExitEncoderOffsetDetection", WithCallContext<CB_4_200_ExitEncoderOffsetDetection>},
+    {"CB4_Mot_ShowEncoderFunc", WithCallContext<CB4_Mot_ShowEncoderFunc>},
+    {"CB4_ShowEncSim", WithCallContext<CB4_ShowEncSim>},
+    {"CB_ShowResolutionOfEncoderSim", WithCallContext<CB_ShowResolutionOfEncoderSim>},
+    {"CB_4_700_DvFctShowToggleContainerMotor", WithCallContext<CB_4_700_DvFctShowToggleContainerMotor>},
+    {"CB4_ShowMotorIdentfication", WithCallContext<CB4_ShowMotorIdentfication>},
     {nullptr, nullptr},
 };
 

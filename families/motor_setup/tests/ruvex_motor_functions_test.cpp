@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/program_flags.h"
 #include "app/services/user_level.h"
@@ -44,7 +45,7 @@ TEST_F(RuvexMotorTest, TheMotorKindChoosesTheMotorDataWindow) {
         Drive().Table().Find(kMotorKindParameter)->value = c.kind;
         GwCore* open = OpenCase(true, kCaller, "Open");
         if (c.fail) Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20153"));
-        EXPECT_EQ(CB_4_200_CallMotorData(open, nullptr, GwUD()), c.result);
+        EXPECT_EQ(WithCallContext<CB_4_200_CallMotorData>(open, nullptr, GwUD()), c.result);
         for (const char* name : {kMotorDataWindow, kSynchronousMotorDataWindow}) {
             const bool expected = c.opened != nullptr && std::string(name) == c.opened;
             EXPECT_EQ(TheWindowHandler().FindByName(name) != nullptr, expected) << name;
@@ -64,7 +65,7 @@ TEST_F(RuvexMotorTest, TheMotorKindChoosesTheMotorDataWindow) {
 TEST_F(RuvexMotorTest, TheTypedMotorDataFollowTheChosenKind) {
     // Without the group's item 1 the window is broken.
     GwCore* next = OpenCase(true, "radiogroup _PN_153 { radio 0 { } }\n button Next { }", "Next");
-    EXPECT_EQ(CB_4_200_CallTypedMotorData(next, nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_4_200_CallTypedMotorData>(next, nullptr, GwUD()), 0);
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     EXPECT_EQ(NewBoxes()[0].text, kTypedMotorDataError);
@@ -78,14 +79,14 @@ TEST_F(RuvexMotorTest, TheTypedMotorDataFollowTheChosenKind) {
         SCOPED_TRACE(synchronous);
         GwCore* open = OpenCase(true, kCaller, "Open");
         Drive().Table().Find(kMotorKindParameter)->value = 0;
-        CB_CallDeviceWindow(open, nullptr, GwUD("4_200_FirstCom1"));
+        WithCallContext<CB_CallDeviceWindow>(open, nullptr, GwUD("4_200_FirstCom1"));
         GwCore* first = TheWindowHandler().FindByName("4_200_FirstCom1");
         ASSERT_NE(first, nullptr);
         GwRef<> firstRef(first);
         first->child<GwToggle>("0")->set_checked(!synchronous);
         first->child<GwToggle>("1")->set_checked(synchronous);
         Drive().ClearCapture();
-        EXPECT_EQ(CB_4_200_CallTypedMotorData(first->child("Next"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_200_CallTypedMotorData>(first->child("Next"), nullptr, GwUD()), 1);
         GwCore* second =
             TheWindowHandler().FindByName(synchronous ? kSynchronousTypedMotorDataWindow : kTypedMotorDataWindow);
         ASSERT_NE(second, nullptr);
@@ -105,7 +106,7 @@ TEST_F(RuvexMotorTest, TheFirmware700MotorWindowShowsTheContainerOfItsKind) {
     GwCore* open = OpenCase(true, kCaller, "Open");
     // The firmware-7.00 drive finds its own window under the setup button's name.
     contexts_.back()->Base->SetValueDouble(92, 700.0);
-    CB_CallDeviceWindow(open, nullptr, GwUD("4_Motordata"));
+    WithCallContext<CB_CallDeviceWindow>(open, nullptr, GwUD("4_Motordata"));
     GwCore* motor = TheWindowHandler().FindByName("4_700_Motordata");
     ASSERT_NE(motor, nullptr);
     GwCore* group = motor->child("_PN_153");
@@ -123,13 +124,13 @@ TEST_F(RuvexMotorTest, TheFirmware700MotorWindowShowsTheContainerOfItsKind) {
         SCOPED_TRACE(c.itemOne);
         asynchronous->set_checked(!c.itemOne);
         synchronous->set_checked(c.itemOne);
-        EXPECT_EQ(CB_4_700_DvFctShowToggleContainerMotor(group, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_700_DvFctShowToggleContainerMotor>(group, nullptr, GwUD()), 1);
         EXPECT_EQ(motor->child("ASM")->is_visible(), c.asmShown);
         EXPECT_EQ(motor->child("PSM")->is_visible(), c.psmShown);
         // The change takes the items from the frame's group whatever calls it.
         asynchronous->set_checked(c.itemOne);
         synchronous->set_checked(!c.itemOne);
-        EXPECT_EQ(CB_4_700_DvFctParaChangeMOT(synchronous, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_700_DvFctParaChangeMOT>(synchronous, nullptr, GwUD()), 1);
         EXPECT_EQ(motor->child("ASM")->is_visible(), !c.asmShown);
         EXPECT_EQ(motor->child("PSM")->is_visible(), !c.psmShown);
     }
@@ -141,7 +142,7 @@ TEST_F(RuvexMotorTest, TheIdentificationButtonIsForLevelSixWithTheDrivesIdentifi
         SCOPED_TRACE(level);
         SetUserLevel(static_cast<uint16_t>(level));
         GwCore* ident = OpenCase(true, "button Ident { }", "Ident");
-        EXPECT_EQ(CB4_ShowMotorIdentfication(ident, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB4_ShowMotorIdentfication>(ident, nullptr, GwUD()), 1);
         EXPECT_EQ(ident->is_visible(), level == 6);
         window_->destroy();
     }
@@ -150,7 +151,7 @@ TEST_F(RuvexMotorTest, TheIdentificationButtonIsForLevelSixWithTheDrivesIdentifi
 TEST_F(RuvexBareMotorTest, WithoutTheDrivesIdentificationTheButtonHides) {
     SetUserLevel(6);
     GwCore* ident = OpenCase(true, "button Ident { }", "Ident");
-    EXPECT_EQ(CB4_ShowMotorIdentfication(ident, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_ShowMotorIdentfication>(ident, nullptr, GwUD()), 1);
     EXPECT_FALSE(ident->is_visible());
 }
 
@@ -167,7 +168,7 @@ TEST_F(RuvexMotorTest, TheMotorCalculationWaitsForTheDrive) {
     const uint64_t start = platform::TheClock().NowUs();
     bool openDuringTheWait = false;
     gwtest::At(3500, [&] { openDuringTheWait = ActivityWindowOpen; });
-    EXPECT_EQ(CB_4_200_StartMotorCalc(calc, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_StartMotorCalc>(calc, nullptr, GwUD()), 1);
     EXPECT_TRUE(openDuringTheWait);
     EXPECT_FALSE(ActivityWindowOpen);
     EXPECT_TRUE(ShownTexts().count(activity) != 0);
@@ -189,7 +190,7 @@ TEST_F(RuvexMotorTest, TheMotorCalculationWaitsForTheDrive) {
     calc = OpenCase(true, kPage, "Calc");
     Drive().ClearCapture();
     const uint64_t hung = platform::TheClock().NowUs();
-    EXPECT_EQ(CB_4_200_StartMotorCalc(calc, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_StartMotorCalc>(calc, nullptr, GwUD()), 1);
     const std::vector<Timed> polls = TimedOf("20163", hung);
     ASSERT_FALSE(polls.empty());
     EXPECT_GE(polls.back().ms, 19000u);
@@ -202,7 +203,7 @@ TEST_F(RuvexMotorTest, TheMotorCalculationWaitsForTheDrive) {
     // On a file base the table gets the command and nothing waits for it.
     calc = OpenCase(false, kPage, "Calc");
     Drive().ClearCapture();
-    EXPECT_EQ(CB_4_200_StartMotorCalc(calc, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_StartMotorCalc>(calc, nullptr, GwUD()), 1);
     EXPECT_TRUE(Heard().empty());
     double stored = 0.0;
     EXPECT_EQ(contexts_.back()->Base->GetValueDouble(kMotorCalcParameter, &stored), 0);
@@ -214,7 +215,7 @@ class EncoderOffsetTest : public RuvexMotorTest {
 public:
     GwCore* OpenDetection(bool online = true) {
         GwCore* open = OpenCase(online, kCaller, "Open");
-        CB_CallDeviceWindow(open, nullptr, GwUD("4_200_EncoderOffset"));
+        WithCallContext<CB_CallDeviceWindow>(open, nullptr, GwUD("4_200_EncoderOffset"));
         GwCore* detection = TheWindowHandler().FindByName("4_200_EncoderOffset");
         EXPECT_NE(detection, nullptr);
         Drive().ClearCapture();
@@ -280,7 +281,7 @@ TEST_F(EncoderOffsetTest, TheDetectionRunsUntilTheDriveEndsIt) {
         if (ran) gwtest::At(1500, [&] { activityOpen = ActivityWindowOpen; });
         MarkTexts();
         const size_t shownBefore = EffectCount("show", detection);
-        EXPECT_EQ(CB_4_200_StartEncoderOffsetDetection(detection->child("Start"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_200_StartEncoderOffsetDetection>(detection->child("Start"), nullptr, GwUD()), 1);
         EXPECT_EQ(Writes(), c.writes);
         int reads = 0;
         for (const std::string& t : Heard()) reads += t == "R 20120";
@@ -328,7 +329,7 @@ TEST_F(EncoderOffsetTest, AWindowClosedDuringTheDetectionEndsTheWait) {
         readsAtClose = static_cast<int>(Count(Heard(), "R 20120"));
         DestroyAndFree(detection);
     });
-    EXPECT_EQ(CB_4_200_StartEncoderOffsetDetection(detection->child("Start"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_StartEncoderOffsetDetection>(detection->child("Start"), nullptr, GwUD()), 1);
     EXPECT_EQ(Writes(), std::vector<std::string>{"W 20120=4"});
     EXPECT_GE(readsAtClose, 1);
     EXPECT_EQ(static_cast<int>(Count(Heard(), "R 20120")), readsAtClose) << "no look after the close";
@@ -355,7 +356,7 @@ TEST_F(EncoderOffsetTest, LeavingOffersToStoreAndClosesEitherWay) {
         ASSERT_NE(detection, nullptr);
         GwRef<> ref(detection);
         gwtest::AnswerBox(c.answer);
-        EXPECT_EQ(CB_4_200_ExitEncoderOffsetDetection(detection->child("Exit"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_200_ExitEncoderOffsetDetection>(detection->child("Exit"), nullptr, GwUD()), 1);
         // A store in the device is said after the question.
         ASSERT_EQ(NewBoxes().size(), c.writes.empty() ? 1u : 2u);
         if (!c.writes.empty()) {

@@ -5,6 +5,7 @@
 // used.
 #include <gtest/gtest.h>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/window_handler.h"
 #include "devicewin/window_frame/device_window_frame.h"
@@ -29,10 +30,10 @@ TEST_P(RuvexMotorWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAnAccess
         Drive().Table().ScriptCommandReturn(kMotorCalcParameter, 2, 3'000'000);
         GwCore* calc = OpenCase(true, "button Calc { }\n edit _PN_158 { }", "Calc");
         ChangeAtFirstWait(contexts_.back().get());
-        EXPECT_EQ(CB_4_200_StartMotorCalc(calc, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_200_StartMotorCalc>(calc, nullptr, GwUD()), 1);
     } else {
         GwCore* open = OpenCase(true, "button Open { }", "Open");
-        CB_CallDeviceWindow(open, nullptr, GwUD("4_200_EncoderOffset"));
+        WithCallContext<CB_CallDeviceWindow>(open, nullptr, GwUD("4_200_EncoderOffset"));
         GwCore* detection = TheWindowHandler().FindByName("4_200_EncoderOffset");
         ASSERT_NE(detection, nullptr);
         detection->child<GwToggle>("ECOID")->set_checked(true);
@@ -41,7 +42,7 @@ TEST_P(RuvexMotorWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAnAccess
         // The detection window is the one the change closes.
         window_ = detection;
         ChangeAtFirstWait(contexts_.back().get());
-        EXPECT_EQ(CB_4_200_StartEncoderOffsetDetection(detection->child("Start"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_200_StartEncoderOffsetDetection>(detection->child("Start"), nullptr, GwUD()), 1);
     }
     ExpectStoppedAtTheChange();
     CloseListed();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/plot_tool_setting.h"
 #include "app/services/program_flags.h"
@@ -121,7 +122,7 @@ TEST_F(TestSignalRunTest, TheSignalRunsUnderTheRecorderAndItsRecordingIsPlotted)
         if (ActivityWindowOpen) during = "open";
     });
     const size_t textsBefore = gwtest::Effects("text").size();
-    EXPECT_EQ(CB_4_200_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
     EXPECT_EQ(during, "open");
     EXPECT_FALSE(ActivityWindowOpen);
     bool waitShown = false;
@@ -213,7 +214,7 @@ TEST_F(TestSignalRunTest, PathsOfTheFirmware200Run) {
         // The note comes first, before anything is written or checked.
         gwtest::AnswerModal(c.confirm ? kRiskNoteConfirmed : GwRESULT_CANCEL, kRiskNoteTuning);
         const uint64_t start = platform::TheClock().NowUs();
-        EXPECT_EQ(CB_4_200_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_200_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
         const std::vector<std::string> heard = Heard();
         EXPECT_TRUE(InOrder(heard, c.inOrder));
         for (const std::string& t : heard) {
@@ -278,12 +279,12 @@ TEST_F(TestSignalRunTest, TheOtherRunHoldsTheFreezeAndScalesWithTheMotorCurrent)
         Drive().Table().ScriptCommand(120, 0x40000000, {ReadStep::ForReads(0x40000000, 1), ReadStep::Forever(0)});
         Open(c.amplitude);
         if (c.proposed) {
-            EXPECT_EQ(CB4_Show4CurrentAmplitude(window_, nullptr, GwUD()), 1);
+            EXPECT_EQ(WithCallContext<CB4_Show4CurrentAmplitude>(window_, nullptr, GwUD()), 1);
             EXPECT_EQ(W("CurrentAmplitude")->text(), "8.000000");
             W("CurrentAmplitude")->set_text(c.amplitude);
         }
         gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
-        EXPECT_EQ(CB4_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB4_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
         std::vector<std::string> expected = c.inOrder;
         expected.insert(expected.end(), restore.begin(), restore.end());
         const std::vector<std::string> heard = Heard();
@@ -307,9 +308,9 @@ TEST_F(TestSignalRunTest, ADeclinedRiskNoteLeavesTheDriveUntouched) {
         int (*run)(GwCore*, GwEvent*, GwUD);
         uint32_t state;
     } cases[] = {
-        {"current controller", CB4_CtrlTestSignal, State(2)},
-        {"firmware-200 run", CB_4_200_CtrlTestSignal, State(2)},
-        {"firmware-200 run of an enabled drive", CB_4_200_CtrlTestSignal, State(5)},
+        {"current controller", WithCallContext<CB4_CtrlTestSignal>, State(2)},
+        {"firmware-200 run", WithCallContext<CB_4_200_CtrlTestSignal>, State(2)},
+        {"firmware-200 run of an enabled drive", WithCallContext<CB_4_200_CtrlTestSignal>, State(5)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,7 +331,7 @@ TEST_F(TestSignalRunTest, TheOtherRunTimesOutAfterNinePasses) {
     Drive().Table().ScriptCommand(120, 0x40000000, {ReadStep::Forever(0x40000000)});
     Open("10");
     gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
-    EXPECT_EQ(CB4_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
     const std::vector<std::string> heard = Heard();
     EXPECT_EQ(Count(heard, "R 20120"), 9u);
     // The box comes before the recording is stopped.
@@ -363,7 +364,7 @@ public:
     // The amplitude proposed from the motor's current, then typed.
     void OpenWithProposal(const std::string& amplitude) {
         OpenWindow("button Test { }\n container Amplitude { edit CurrentAmplitude { } }", MakeContext(true));
-        EXPECT_EQ(CB4_Show4CurrentAmplitude(W("Amplitude"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB4_Show4CurrentAmplitude>(W("Amplitude"), nullptr, GwUD()), 1);
         W("CurrentAmplitude")->set_text(amplitude);
         ClearCaptures();
         MarkBoxes();
@@ -402,7 +403,7 @@ TEST_F(RunServoTestSignalTest, TheSignalRunsAndItsRecordingIsExportedWithThePara
     OpenWithProposal("3");
     EXPECT_EQ(W("CurrentAmplitude")->text(), "3");
     gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
-    EXPECT_EQ(CB4_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
     ExpectRecordedAndRestored(before);
 }
@@ -416,7 +417,7 @@ TEST_F(RunServoTestSignalTest, ADriveStoppedAfterTheQuestionRunsTheTest) {
     OpenWithProposal("3");
     gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
     gwtest::AnswerBox(GwRESULT_YES, [this](const GwBoxRecord&) { Control(0); });
-    EXPECT_EQ(CB4_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"question: The drive is running. Continue?"});
     ExpectRecordedAndRestored(before);
 }

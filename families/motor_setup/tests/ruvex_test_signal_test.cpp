@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "families/motor_setup/ruvex_test_signal_testing.h"
 #include "platform/system/clock.h"
@@ -240,12 +241,12 @@ TEST_F(TestSignalTest, AStateThatCannotBeHadOrAStopThatIsRefusedIsNotReady) {
 
 TEST_F(TestSignalTest, TheAmplitudeIsProposedFromTheMotorCurrent) {
     Open("button Test { }\n edit CurrentAmplitude { }");
-    EXPECT_EQ(CB_ShowCurrentAmplitude(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_ShowCurrentAmplitude>(W("Test"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("CurrentAmplitude")->text(), "2.4");
     window_->destroy();
 
     Open("container Cont {\n edit CurrentAmplitude { }\n }");
-    EXPECT_EQ(CB4_Show4CurrentAmplitude(W("Cont"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_Show4CurrentAmplitude>(W("Cont"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("CurrentAmplitude")->text(), "2.400000");
     EXPECT_EQ(MotorCurrentForTesting(), 3.0);
 }
@@ -253,7 +254,7 @@ TEST_F(TestSignalTest, TheAmplitudeIsProposedFromTheMotorCurrent) {
 TEST_F(TestSignalTest, AMotorCurrentThatCannotBeReadIsShown) {
     Open("container Cont {\n edit CurrentAmplitude { }\n }");
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20158"));
-    EXPECT_EQ(CB4_Show4CurrentAmplitude(W("Cont"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_Show4CurrentAmplitude>(W("Cont"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("CurrentAmplitude")->text(), "");
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");

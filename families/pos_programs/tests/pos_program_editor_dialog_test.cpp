@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/app_files.h"
 #include "app/services/services_hooks.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
@@ -72,7 +73,7 @@ TEST_F(PosProgramEditorDialogTest, OnlineChangedProgramIsDownloadedAfterYes) {
     UseEditor(&saved);
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_YES);
-    EXPECT_EQ(PosModEditorDialogCB(nullptr, nullptr, GwUD("Online")), 1);
+    EXPECT_EQ(WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD("Online")), 1);
     EXPECT_EQ(platform::RecordedProgramStarts(),
               (std::vector<platform::ProgramStart>{{"notepad.exe", {"..\\tmp\\TmpPosProg.prg"}, true}}));
     EXPECT_EQ(stateDuringEdit_, GwSTATE_MINIMIZED);
@@ -87,7 +88,7 @@ TEST_F(PosProgramEditorDialogTest, OnlineFailedDownloadShowsError109) {
     Channel().refused = {"%SAV"};
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_YES);
-    PosModEditorDialogCB(nullptr, nullptr, GwUD("Online"));
+    WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD("Online"));
     const std::vector<std::string> texts = Texts();
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[2], "The positioning program could not be loaded into the device!");
@@ -96,13 +97,13 @@ TEST_F(PosProgramEditorDialogTest, OnlineFailedDownloadShowsError109) {
 TEST_F(PosProgramEditorDialogTest, OnlineUnchangedFileOrFailedUploadEndsQuietly) {
     UseEditor(nullptr);
     MarkBoxes();
-    PosModEditorDialogCB(nullptr, nullptr, GwUD("Online"));
+    WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD("Online"));
     EXPECT_TRUE(Texts().empty());
     EXPECT_EQ(platform::RecordedProgramStarts().size(), 1u);
     EXPECT_EQ(ChannelLog(), (std::vector<std::string>{"%DIR", "%RDP01"}));
 
     Channel().refused = {"%DIR"};
-    PosModEditorDialogCB(nullptr, nullptr, GwUD("Online"));
+    WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD("Online"));
     EXPECT_EQ(platform::RecordedProgramStarts().size(), 1u);
 }
 
@@ -125,7 +126,7 @@ TEST_F(PosProgramEditorDialogTest, AnEditorThatCannotStartGivesWayToTheDesktopsT
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
     gwtest::AnswerFile("..\\userdata\\a.prg");
-    PosModEditorDialogCB(nullptr, nullptr, GwUD("..\\userdata"));
+    WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD("..\\userdata"));
     EXPECT_EQ(platform::RecordedProgramStarts().size(), 1u);
     const std::vector<std::string> none = Texts();
     ASSERT_EQ(none.size(), 1u);
@@ -145,7 +146,7 @@ TEST_F(PosProgramEditorDialogTest, AnEditorThatCannotStartGivesWayToTheDesktopsT
         MarkBoxes();
         gwtest::AnswerBox(GwRESULT_OK);
         gwtest::AnswerFile("..\\userdata\\a.prg");
-        PosModEditorDialogCB(nullptr, nullptr, GwUD(c.mode));
+        WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD(c.mode));
         ASSERT_GE(platform::RecordedProgramStarts().size(), 2u);
         EXPECT_EQ(platform::RecordedProgramStarts().back(),
                   (platform::ProgramStart{editor, {editor, "--new-window", c.file}, c.wait}));
@@ -156,15 +157,15 @@ TEST_F(PosProgramEditorDialogTest, AnEditorThatCannotStartGivesWayToTheDesktopsT
 }
 
 TEST_F(PosProgramEditorDialogTest, FileModeRemembersTheChosenDirectory) {
-    PosModEditorDialogCB(nullptr, nullptr, GwUD(""));
+    WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD(""));
     EXPECT_TRUE(GwRecorder::FileRequests().empty());
 
     const std::filesystem::path chosen = testsupport::RuntimePath("userdata/a.prg");
     testsupport::WriteFile(chosen, "N1 G01\n");
     gwtest::AnswerFile("..\\userdata\\a.prg");
-    PosModEditorDialogCB(nullptr, nullptr, GwUD("..\\userdata"));
+    WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD("..\\userdata"));
     gwtest::CancelFile();
-    PosModEditorDialogCB(nullptr, nullptr, GwUD("..\\userdata"));
+    WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD("..\\userdata"));
     const std::vector<GwFileRequest>& requests = GwRecorder::FileRequests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].title, "Ablaufprogramm wählen");
@@ -184,7 +185,7 @@ TEST_F(PosProgramEditorDialogTest, FileModeStartsANewProgramUnderANewName) {
     const std::filesystem::path fresh = testsupport::RuntimePath("userdata/new.prg");
     std::filesystem::remove(fresh);
     gwtest::AnswerFile("..\\userdata\\new.prg");
-    PosModEditorDialogCB(nullptr, nullptr, GwUD("File"));
+    WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD("File"));
     ASSERT_TRUE(std::filesystem::exists(fresh));
     EXPECT_EQ(testsupport::ReadFile(fresh), "");
     EXPECT_EQ(platform::RecordedProgramStarts(),
@@ -193,7 +194,7 @@ TEST_F(PosProgramEditorDialogTest, FileModeStartsANewProgramUnderANewName) {
 
     const size_t boxes = gwtest::Boxes().size();
     gwtest::AnswerFile("..\\userdata\\no such folder\\new.prg");
-    PosModEditorDialogCB(nullptr, nullptr, GwUD("File"));
+    WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD("File"));
     EXPECT_EQ(platform::RecordedProgramStarts().size(), 1u) << "nothing started";
     ASSERT_EQ(gwtest::Boxes().size(), boxes + 1);
     EXPECT_NE(gwtest::Boxes().back().text.find("Cannot create the file \"..\\userdata\\no such folder\\new.prg\""),

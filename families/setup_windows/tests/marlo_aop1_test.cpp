@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "sim/drive_faults.h"
@@ -46,7 +47,7 @@ public:
         W("_PN_971")->set_text(first);
         W("_PN_972")->set_text(second);
         // Only the scaled fields: the standard show would fill the values.
-        EXPECT_EQ(CB_3_200_DvFctShow_AOP1(window_, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_3_200_DvFctShow_AOP1>(window_, nullptr, GwUD()), 1);
     }
 };
 
@@ -91,7 +92,7 @@ TEST_F(Aop1Test, TakeOverShowsAgainAndMarksModifiedOnlyWhenAllWasTaken) {
     SetWidgetChanged(W("_PN_12"), true);
     W("_FM_971")->set_text("");
     ClearCaptures();
-    EXPECT_EQ(CB_3_200_DvFctTakeItWVA_AOP1(W("TakeIt"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_3_200_DvFctTakeItWVA_AOP1>(W("TakeIt"), nullptr, GwUD()), 1);
     EXPECT_EQ(Heard().front(), "W 20012=7");
     EXPECT_TRUE(context->Modified);
     EXPECT_NE(W("_FM_971")->text(), "");
@@ -103,7 +104,7 @@ TEST_F(Aop1Test, TakeOverShowsAgainAndMarksModifiedOnlyWhenAllWasTaken) {
     W("_FM_971")->set_text("");
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20012").Times(sim::kForever));
     gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-    CB_3_200_DvFctTakeItWVA_AOP1(W("TakeIt"), nullptr, GwUD());
+    WithCallContext<CB_3_200_DvFctTakeItWVA_AOP1>(W("TakeIt"), nullptr, GwUD());
     EXPECT_FALSE(context->Modified);
     EXPECT_EQ(W("_FM_971")->text(), "");
 }

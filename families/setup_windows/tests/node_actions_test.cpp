@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
@@ -29,13 +30,13 @@ constexpr int kNodeModes = 748;
 constexpr int kNodeWords = 749;
 
 const GwFuncDesc kNodeCallbacks[] = {
-    {"CB_ShowNodeAktion", CB_ShowNodeAktion},
-    {"CB_5_ShowNodeAktion", CB_5_ShowNodeAktion},
-    {"CB_CallNodeAktion", CB_CallNodeAktion},
-    {"CB_5_CallNodeAktion", CB_5_CallNodeAktion},
-    {"CB_SetNodeAktion", CB_SetNodeAktion},
-    {"CB_5_SetNodeAktion", CB_5_SetNodeAktion},
-    {"CB_ShowNodeActionTable", CB_ShowNodeActionTable},
+    {"CB_ShowNodeAktion", WithCallContext<CB_ShowNodeAktion>},
+    {"CB_5_ShowNodeAktion", WithCallContext<CB_5_ShowNodeAktion>},
+    {"CB_CallNodeAktion", WithCallContext<CB_CallNodeAktion>},
+    {"CB_5_CallNodeAktion", WithCallContext<CB_5_CallNodeAktion>},
+    {"CB_SetNodeAktion", WithCallContext<CB_SetNodeAktion>},
+    {"CB_5_SetNodeAktion", WithCallContext<CB_5_SetNodeAktion>},
+    {"CB_ShowNodeActionTable", WithCallContext<CB_ShowNodeActionTable>},
     {nullptr, nullptr},
 };
 
@@ -91,7 +92,8 @@ public:
         event.row = 3;
         event.column = kNodeActionColumn;
         const std::string name = family == 4 ? "RuvexNodeEdit" : "PescoNodeEdit";
-        const int result = (family == 4 ? CB_CallNodeAktion : CB_5_CallNodeAktion)(Sheet(), &event, GwUD(name));
+        const int result = (family == 4 ? WithCallContext<CB_CallNodeAktion>
+                                        : WithCallContext<CB_5_CallNodeAktion>)(Sheet(), &event, GwUD(name));
         EXPECT_EQ(result, 0);
         GwCore* editor = TheWindowHandler().FindByName(name.c_str());
         GwCore* first = TheWindowHandler().First();
@@ -138,7 +140,7 @@ TEST_F(NodeActionTest, RuvexEditorShowsTheCellsWord) {
 
     // Unchanged, it writes the same word back and marks the sheet changed.
     W("BT_TakeIt")->disable();
-    EXPECT_EQ(CB_SetNodeAktion(editor->child("Take"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_SetNodeAktion>(editor->child("Take"), nullptr, GwUD()), 1);
     EXPECT_EQ(Sheet()->contents(3, kNodeActionColumn), "64630005H");
     EXPECT_TRUE(IsWidgetChanged(Sheet()));
     EXPECT_TRUE(W("BT_TakeIt")->is_enabled());
@@ -164,7 +166,7 @@ TEST_F(NodeActionTest, RuvexNumbersOutOfRangeRefuseTheTakeOver) {
         editor->child("M0")->set_text(c.m0);
         Toggle(editor, "S0")->set_value(c.s0);
         Toggle(editor, "7")->set_value(c.bit7);
-        CB_SetNodeAktion(editor->child("Take"), nullptr, GwUD());
+        WithCallContext<CB_SetNodeAktion>(editor->child("Take"), nullptr, GwUD());
         if (c.cell == nullptr) {
             EXPECT_TRUE(GwRcMgr::is_valid_child(editor));
             EXPECT_EQ(Sheet()->contents(3, kNodeActionColumn), "64630005H");
@@ -183,10 +185,10 @@ TEST_F(NodeActionTest, RuvexIgnoresOtherColumnsAndEvents) {
     event.type = GwCB_DEFAULT;
     event.row = 3;
     event.column = 2;
-    EXPECT_EQ(CB_CallNodeAktion(Sheet(), &event, GwUD("RuvexNodeEdit")), 1);
+    EXPECT_EQ(WithCallContext<CB_CallNodeAktion>(Sheet(), &event, GwUD("RuvexNodeEdit")), 1);
     event.column = kNodeActionColumn;
     event.type = GwCB_ACTIVATE;
-    EXPECT_EQ(CB_CallNodeAktion(Sheet(), &event, GwUD("RuvexNodeEdit")), 1);
+    EXPECT_EQ(WithCallContext<CB_CallNodeAktion>(Sheet(), &event, GwUD("RuvexNodeEdit")), 1);
     EXPECT_EQ(TheWindowHandler().FindByName("RuvexNodeEdit"), nullptr);
 }
 
@@ -206,7 +208,7 @@ TEST_F(NodeActionTest, PescoEditorBindsTheActionElementOfTheRow) {
     for (const Case c : {Case{"256", nullptr}, Case{"255", "FF630005H"}}) {
         editor->child("M1")->set_text(c.m1);
         ClearCaptures();
-        CB_5_SetNodeAktion(editor->child("Take"), nullptr, GwUD());
+        WithCallContext<CB_5_SetNodeAktion>(editor->child("Take"), nullptr, GwUD());
         if (c.cell == nullptr) {
             EXPECT_TRUE(GwRcMgr::is_valid_child(editor));
             EXPECT_TRUE(Heard().empty());
@@ -221,7 +223,7 @@ TEST_F(NodeActionTest, PescoEditorBindsTheActionElementOfTheRow) {
     window_->destroy();
     editor = OpenEditor(5, "64630005H");
     editor->child("M1")->set_text("");
-    CB_5_SetNodeAktion(editor->child("Take"), nullptr, GwUD());
+    WithCallContext<CB_5_SetNodeAktion>(editor->child("Take"), nullptr, GwUD());
     EXPECT_EQ(Sheet()->contents(3, kNodeActionColumn), "64630005H");
 }
 
@@ -231,11 +233,11 @@ TEST_F(NodeActionTest, TheWindowsTakeOverWritesTheTakenCellToTheDrive) {
     Sheet()->set_column_id(kNodeActionColumn, "_PN_" + std::to_string(kNodeWords));
     Sheet()->set_row_id(3, "2");
     Toggle(editor, "7")->set_value(1);
-    CB_SetNodeAktion(editor->child("Take"), nullptr, GwUD());
+    WithCallContext<CB_SetNodeAktion>(editor->child("Take"), nullptr, GwUD());
     ASSERT_EQ(Sheet()->contents(3, kNodeActionColumn), "64630085H");
     // Nothing reaches the drive before the window's take-over.
     EXPECT_EQ(Drive().Table().Find(kNodeWords)->elements[2], 0x64630005u);
-    EXPECT_EQ(CB_DvFctTakeIt(W("BT_TakeIt"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctTakeIt>(W("BT_TakeIt"), nullptr, GwUD()), 1);
     EXPECT_EQ(Drive().Table().Find(kNodeWords)->elements[2], 0x64630085u);
 }
 

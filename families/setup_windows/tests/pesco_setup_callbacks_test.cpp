@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/window_frame/change_callbacks.h"
@@ -75,23 +76,23 @@ TEST_F(PescoCallbacksTest, PortAWidgetsFollowTheDisplayTextOn) {
         SCOPED_TRACE(selected);
         OpenPortA(selected);
         W("_PN_308")->set_sensitive(!enabled);
-        EXPECT_EQ(CB_5_PORTA_Changed(W("Caller"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_5_PORTA_Changed>(W("Caller"), nullptr, GwUD()), 1);
         EXPECT_EQ(PortAEnabled(), enabled);
         window_->destroy();
     }
     // Nothing selected: the widgets stay as they are.
     OpenPortA(-1);
     W("_PN_308")->disable();
-    CB_5_PORTA_Changed(W("Caller"), nullptr, GwUD());
+    WithCallContext<CB_5_PORTA_Changed>(W("Caller"), nullptr, GwUD());
     EXPECT_FALSE(W("_PN_308")->is_enabled());
     EXPECT_TRUE(W("_PN_774")->is_enabled());
 }
 
 TEST_F(PescoCallbacksTest, FromPortAItselfTheParameterChanges) {
     GwCore* portA = OpenPortA(1);
-    const int expected = CB_DvFctParaChange(portA, nullptr, GwUD());
+    const int expected = WithCallContext<CB_DvFctParaChange>(portA, nullptr, GwUD());
     W("_PN_308")->disable();
-    EXPECT_EQ(CB_5_PORTA_Changed(portA, nullptr, GwUD()), expected);
+    EXPECT_EQ(WithCallContext<CB_5_PORTA_Changed>(portA, nullptr, GwUD()), expected);
     EXPECT_TRUE(PortAEnabled());
 }
 
@@ -102,7 +103,7 @@ TEST_F(PescoCallbacksTest, TakeOverWritesThenRedrawsTheSequenceTable) {
     SetWidgetChanged(W("_PN_12"), true);
     ClearCaptures();
     GwEvent event;
-    EXPECT_EQ(CB_DvFctTakeItPST(W("Caller"), &event, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctTakeItPST>(W("Caller"), &event, GwUD()), 1);
     bool written = false;
     for (const std::string& heard : Heard()) written = written || heard.rfind("W 20012", 0) == 0;
     EXPECT_TRUE(written);
@@ -139,7 +140,7 @@ public:
     void SetElement(int number, int value) { Drive().Table().Find(number)->elements[2] = static_cast<uint32_t>(value); }
     void Open() {
         OpenWindow(kStepWindow, MakeContext(true));
-        CB_DvFctShowObject(W("Step"), nullptr, GwUD());
+        WithCallContext<CB_DvFctShowObject>(W("Step"), nullptr, GwUD());
     }
     GwItemList* Element(int number) { return dynamic_cast<GwItemList*>(W("_PN_" + std::to_string(number) + "[2]")); }
     void SetConditions(int number, const char* list) { Element(number)->set_user_data(GwUD(list)); }
@@ -171,7 +172,7 @@ TEST_F(SelectAndEnableTest, ConditionListsEnableTheirTargetByTheSelectedValues) 
         Open();
         SetConditions(762, c.list);
         Element(762)->set_sensitive(!c.enabled);
-        EXPECT_EQ(CB_5_SelectAndEnableIf(W("Step"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_5_SelectAndEnableIf>(W("Step"), nullptr, GwUD()), 1);
         EXPECT_EQ(Element(762)->is_enabled(), c.enabled);
         window_->destroy();
     }
@@ -183,7 +184,7 @@ TEST_F(SelectAndEnableTest, AListWithZeroEndsTheCallbackBeforeTheRemainingTarget
     SetConditions(762, "5");
     SetConditions(764, "0");
     for (int number : {765, 763, 272}) SetConditions(number, "5");
-    CB_5_SelectAndEnableIf(W("Step"), nullptr, GwUD());
+    WithCallContext<CB_5_SelectAndEnableIf>(W("Step"), nullptr, GwUD());
     EXPECT_FALSE(Element(762)->is_enabled());
     for (int number : {764, 765, 763, 272}) EXPECT_TRUE(Element(number)->is_enabled()) << number;
 }
@@ -197,7 +198,7 @@ TEST_F(SelectAndEnableTest, AComboCallerChangesItsParameterAndReadsChangedSource
     Element(274)->select(1);
     SetWidgetChanged(Element(274), true);
     Element(764)->select(2);
-    EXPECT_EQ(CB_5_SelectAndEnableIf(Element(764), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_5_SelectAndEnableIf>(Element(764), nullptr, GwUD()), 1);
     EXPECT_FALSE(Element(762)->is_enabled());
     EXPECT_EQ(Element(274)->first_selected(), 0);
     // The caller's own change was marked for the take-over.
@@ -205,11 +206,11 @@ TEST_F(SelectAndEnableTest, AComboCallerChangesItsParameterAndReadsChangedSource
 
     // A source with nothing selected, or none at all, lets its condition hold.
     Element(274)->deselect_all();
-    CB_5_SelectAndEnableIf(Element(764), nullptr, GwUD());
+    WithCallContext<CB_5_SelectAndEnableIf>(Element(764), nullptr, GwUD());
     EXPECT_TRUE(Element(762)->is_enabled());
     Element(762)->disable();
     Element(274)->destroy();
-    CB_5_SelectAndEnableIf(Element(764), nullptr, GwUD());
+    WithCallContext<CB_5_SelectAndEnableIf>(Element(764), nullptr, GwUD());
     EXPECT_TRUE(Element(762)->is_enabled());
 }
 
@@ -218,11 +219,11 @@ TEST_F(SelectAndEnableTest, OtherCallersAndAnEmptyIndexDoNothing) {
     SetConditions(762, "1");
     Element(762)->disable();
     ClearCaptures();
-    EXPECT_EQ(CB_5_SelectAndEnableIf(W("Other"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_5_SelectAndEnableIf>(W("Other"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Heard().empty());
     EXPECT_FALSE(Element(762)->is_enabled());
     W("Index")->set_text("");
-    CB_5_SelectAndEnableIf(W("Step"), nullptr, GwUD());
+    WithCallContext<CB_5_SelectAndEnableIf>(W("Step"), nullptr, GwUD());
     EXPECT_FALSE(Element(762)->is_enabled());
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
@@ -109,7 +110,7 @@ TEST_F(PescoExtrasTest, HandModeOpensTheWindowOfTheControlMode) {
                 [&noteOwner](GwCore* note) { noteOwner = note->parent() != nullptr ? note->parent()->name() : "-"; },
                 c.note);
         }
-        EXPECT_EQ(CB5_CallHandMode(W("Hand"), nullptr, GwUD()), c.result);
+        EXPECT_EQ(WithCallContext<CB5_CallHandMode>(W("Hand"), nullptr, GwUD()), c.result);
         EXPECT_EQ(gwtest::UnusedAnswers(), 0);
         EXPECT_EQ(noteOwner, c.noteOwner);
         GwCore* aoc = Listed("5_AOC_1");
@@ -120,7 +121,7 @@ TEST_F(PescoExtrasTest, HandModeOpensTheWindowOfTheControlMode) {
             EXPECT_EQ(SetupContextOf(aoc).get(), pesco_.get());
             // Pressed again, the listed window gets the focus without a note.
             W("Hand")->set_focus();
-            EXPECT_EQ(CB5_CallHandMode(W("Hand"), nullptr, GwUD()), 1);
+            EXPECT_EQ(WithCallContext<CB5_CallHandMode>(W("Hand"), nullptr, GwUD()), 1);
             EXPECT_TRUE(aoc->has_focus() || GwCore::focus_widget() == aoc->first_control());
             EXPECT_EQ(Listed("5_AOC_1"), aoc);
             TheWindowHandler().Close(aoc);
@@ -133,7 +134,7 @@ TEST_F(PescoExtrasTest, HandModeWithoutModeOrContext) {
     SetDrive(kRunModeParameter, 12);
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20151").Times(sim::kForever));
     OpenPesco();
-    EXPECT_EQ(CB5_CallHandMode(W("Hand"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB5_CallHandMode>(W("Hand"), nullptr, GwUD()), 0);
     const std::vector<GwBoxRecord> boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Device access error");
@@ -141,7 +142,7 @@ TEST_F(PescoExtrasTest, HandModeWithoutModeOrContext) {
     EXPECT_EQ(Listed("5_AOC_1"), nullptr);
 
     GwCore* bare = OpenWindow(kBody, nullptr);
-    EXPECT_EQ(CB5_CallHandMode(W("Hand"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB5_CallHandMode>(W("Hand"), nullptr, GwUD()), 1);
     EXPECT_FALSE(GwRcMgr::is_valid_child(bare));
 }
 
@@ -178,7 +179,7 @@ TEST_F(PescoExtrasTest, InertiaFieldFollowsItsValue) {
         Toggle("yes")->set_checked(!c.yes);
         Toggle("no")->set_checked(c.yes);
         W("InertiaNote")->set_considered(c.field);
-        EXPECT_EQ(CB5_ShowInertia(W("_PN_160"), nullptr, GwUD("InertiaNote")), 1);
+        EXPECT_EQ(WithCallContext<CB5_ShowInertia>(W("_PN_160"), nullptr, GwUD("InertiaNote")), 1);
         EXPECT_EQ(W("_PN_160")->is_shown(), c.field);
         EXPECT_EQ(W("InertiaNote")->is_shown(), !c.field);
         EXPECT_EQ(Toggle("yes")->is_checked(), c.yes);
@@ -188,7 +189,7 @@ TEST_F(PescoExtrasTest, InertiaFieldFollowsItsValue) {
     // An unbound widget is left alone.
     OpenPesco();
     Toggle("yes")->set_checked(false);
-    CB5_ShowInertia(W("Startup"), nullptr, GwUD("InertiaNote"));
+    WithCallContext<CB5_ShowInertia>(W("Startup"), nullptr, GwUD("InertiaNote"));
     EXPECT_FALSE(Toggle("yes")->is_checked());
 }
 
@@ -200,14 +201,14 @@ TEST_F(PescoExtrasTest, InertiaSwitchActsOnlyWhileItsToggleIsOn) {
 
     // "no" off: nothing happens.
     Toggle("no")->set_checked(false);
-    EXPECT_EQ(CB5_ValHideInertia(W("no"), nullptr, GwUD("_PN_160 InertiaNote")), 1);
+    EXPECT_EQ(WithCallContext<CB5_ValHideInertia>(W("no"), nullptr, GwUD("_PN_160 InertiaNote")), 1);
     EXPECT_EQ(W("_PN_160")->text(), "5");
     EXPECT_TRUE(W("_PN_160")->is_shown());
     EXPECT_TRUE(Heard().empty());
 
     // "no" on: the field becomes 0, written to its parameter, and hides.
     Toggle("no")->set_checked(true);
-    CB5_ValHideInertia(W("no"), nullptr, GwUD("_PN_160 InertiaNote"));
+    WithCallContext<CB5_ValHideInertia>(W("no"), nullptr, GwUD("_PN_160 InertiaNote"));
     EXPECT_EQ(W("_PN_160")->text(), "0");
     EXPECT_FALSE(W("_PN_160")->is_shown());
     EXPECT_TRUE(W("InertiaNote")->is_shown());
@@ -218,14 +219,14 @@ TEST_F(PescoExtrasTest, InertiaSwitchActsOnlyWhileItsToggleIsOn) {
 
     // "yes" on shows the field again and hides its partner; off, nothing.
     Toggle("yes")->set_checked(false);
-    CB5_ValShowInertia(W("yes"), nullptr, GwUD("_PN_160 InertiaNote"));
+    WithCallContext<CB5_ValShowInertia>(W("yes"), nullptr, GwUD("_PN_160 InertiaNote"));
     EXPECT_FALSE(W("_PN_160")->is_shown());
     Toggle("yes")->set_checked(true);
-    EXPECT_EQ(CB5_ValShowInertia(W("yes"), nullptr, GwUD("_PN_160 InertiaNote")), 1);
+    EXPECT_EQ(WithCallContext<CB5_ValShowInertia>(W("yes"), nullptr, GwUD("_PN_160 InertiaNote")), 1);
     EXPECT_TRUE(W("_PN_160")->is_shown());
     EXPECT_FALSE(W("InertiaNote")->is_shown());
     // An empty name list does nothing.
-    CB5_ValHideInertia(W("no"), nullptr, GwUD(""));
+    WithCallContext<CB5_ValHideInertia>(W("no"), nullptr, GwUD(""));
     EXPECT_TRUE(W("_PN_160")->is_shown());
 }
 
@@ -234,7 +235,7 @@ TEST_F(PescoExtrasTest, VfcControlModeOpensItsOwnWindow) {
         SCOPED_TRACE(opened);
         SetDrive(kControlModeTextParameter, mode);
         OpenPesco();
-        EXPECT_EQ(CB5_CallVfcDeviceWindow(W("Hand"), nullptr, GwUD("VfcWin")), 1);
+        EXPECT_EQ(WithCallContext<CB5_CallVfcDeviceWindow>(W("Hand"), nullptr, GwUD("VfcWin")), 1);
         EXPECT_NE(Listed(opened), nullptr);
         EXPECT_EQ(Listed(mode == 1 ? "VfcWin" : "VfcWin_VFCON"), nullptr);
         EXPECT_EQ(Heard(), std::vector<std::string>{"R 20300"});
@@ -245,11 +246,11 @@ TEST_F(PescoExtrasTest, VfcControlModeOpensItsOwnWindow) {
 
 TEST_F(PescoExtrasTest, StartupCurrentIsTheProductOfItsFactors) {
     OpenPesco();
-    EXPECT_EQ(Pesco5_ShowCalcStartupCurrent(W("Startup"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<Pesco5_ShowCalcStartupCurrent>(W("Startup"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("Startup")->text(), "15");
     // A failed read counts as 0 and is not reported.
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20603").Times(sim::kForever));
-    Pesco5_ShowCalcStartupCurrent(W("Startup"), nullptr, GwUD());
+    WithCallContext<Pesco5_ShowCalcStartupCurrent>(W("Startup"), nullptr, GwUD());
     EXPECT_EQ(W("Startup")->text(), "0");
     EXPECT_TRUE(NewBoxes().empty());
 }
@@ -272,7 +273,7 @@ TEST_F(PescoExtrasTest, FieldControlPageForAsynchronousMotorsOfKindsFiveAndSix) 
         OpenPesco();
         ASSERT_EQ(pesco_->Base->SetValueU16(91, c.typeNumber), 0);
         W("TAB_FieldControl")->set_considered(!c.considered);
-        EXPECT_EQ(CB_ShowFieldContol(W("Hand"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_ShowFieldContol>(W("Hand"), nullptr, GwUD()), 1);
         EXPECT_EQ(W("TAB_FieldControl")->is_shown(), c.considered);
         window_->destroy();
     }
@@ -282,7 +283,7 @@ TEST_F(PescoExtrasTest, FieldControlPageForAsynchronousMotorsOfKindsFiveAndSix) 
         OpenPesco();
         pesco_->Base->SetValueU16(91, 5120);
         W("TAB_FieldControl")->set_considered(shown);
-        CB_ShowFieldContol(W("Hand"), nullptr, GwUD());
+        WithCallContext<CB_ShowFieldContol>(W("Hand"), nullptr, GwUD());
         EXPECT_EQ(W("TAB_FieldControl")->is_shown(), shown);
         window_->destroy();
     }
@@ -290,12 +291,12 @@ TEST_F(PescoExtrasTest, FieldControlPageForAsynchronousMotorsOfKindsFiveAndSix) 
 
 TEST_F(PescoExtrasTest, ShippedMotorDataWindow) {
     static const GwFuncDesc kExtras[] = {
-        {"CB5_ShowInertia", CB5_ShowInertia},
-        {"CB5_ValShowInertia", CB5_ValShowInertia},
-        {"CB5_ValHideInertia", CB5_ValHideInertia},
-        {"Pesco5_ShowCalcStartupCurrent", Pesco5_ShowCalcStartupCurrent},
+        {"CB5_ShowInertia", WithCallContext<CB5_ShowInertia>},
+        {"CB5_ValShowInertia", WithCallContext<CB5_ValShowInertia>},
+        {"CB5_ValHideInertia", WithCallContext<CB5_ValHideInertia>},
+        {"Pesco5_ShowCalcStartupCurrent", WithCallContext<Pesco5_ShowCalcStartupCurrent>},
         {"CB_ShowCalcCharacteristic", CB_ShowCalcCharacteristic},
-        {"CB_ShowFieldContol", CB_ShowFieldContol},
+        {"CB_ShowFieldContol", WithCallContext<CB_ShowFieldContol>},
         {nullptr, nullptr},
     };
     GwRcMgr::use_func_desc(kExtras);
@@ -379,7 +380,7 @@ TEST_P(HandModeWorldChangeTest, AChangeWhileTheRiskNoteIsOpenOpensNothing) {
     OpenPesco();
     gwtest::ScriptModal(
         kRiskNoteManualMode, [this](GwCore*) { MakeChange(); }, kRiskNoteConfirmed);
-    EXPECT_EQ(CB5_CallHandMode(W("Hand"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB5_CallHandMode>(W("Hand"), nullptr, GwUD()), 1);
     ASSERT_TRUE(changed_) << "the change came while the note was open";
     EXPECT_EQ(Listed("5_AOC_1"), nullptr);
     EXPECT_EQ(Writes(), writesAtChange_);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "sim/drive_faults.h"
 #include "testsupport/test_env.h"
@@ -86,14 +87,14 @@ TEST_F(RunModeTest, SelectShowsTheProfilesPictureAndEnablesTheOptionModuleByItsP
         if (optionPicture) GwRcMgr::add_bitmap("PicA_1", 40, 30);
         Open(kPictureWindow, 2);
         W("hollin")->set_sensitive(!optionPicture);
-        EXPECT_EQ(CB_3_SelectRunMode(List(), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_3_SelectRunMode>(List(), nullptr, GwUD()), 1);
         EXPECT_EQ(Bitmap(), "PicA");
         EXPECT_EQ(W("hollin")->is_enabled(), optionPicture);
         window_->destroy();
     }
     RemoveTreeFile("bin/APP_3000.ini");
     Open(kPictureWindow, 2);
-    CB_3_SelectRunMode(List(), nullptr, GwUD());
+    WithCallContext<CB_3_SelectRunMode>(List(), nullptr, GwUD());
     EXPECT_EQ(Bitmap(), "3_APP_2");
     EXPECT_FALSE(W("hollin")->is_enabled());
 }
@@ -115,7 +116,7 @@ TEST_F(RunModeTest, ShowSelectsTheRunningModeAndMarksAChosenOneNotYetRunning) {
         } else {
             W("Modified")->show();
         }
-        EXPECT_EQ(CB_3_ShowRunMode(W("3_APP_"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_3_ShowRunMode>(W("3_APP_"), nullptr, GwUD()), 1);
         EXPECT_EQ(List()->first_selected(), static_cast<int>(c.running));
         EXPECT_EQ(W("Modified")->is_visible(), c.marked);
         EXPECT_EQ(Bitmap(), c.running == 2 ? "3_APP_2" : "");
@@ -133,7 +134,7 @@ TEST_F(RunModeTest, FailedReadShowsError5AndEndsTheShow) {
             Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For(code).Times(sim::kForever));
             MarkBoxes();
             gwtest::AnswerBox(answer);
-            CB_3_ShowRunMode(W("3_APP_"), nullptr, GwUD());
+            WithCallContext<CB_3_ShowRunMode>(W("3_APP_"), nullptr, GwUD());
             const std::vector<GwBoxRecord> boxes = NewBoxes();
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].kind, "error");
@@ -149,7 +150,7 @@ TEST_F(RunModeTest, OptionModuleWindowTakesTheProfilesPictureThroughTheVersioned
     GwRcMgr::add_bitmap("PicA_1", 40, 30);
     ASSERT_TRUE(GwRcMgr::use_text("dialogframe 3_200_Hollin { picture Picture { } }\n", "hollin.cgw"));
     Open(kPictureWindow, 2);
-    EXPECT_EQ(CB_3_ShowHollin(W("hollin"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_3_ShowHollin>(W("hollin"), nullptr, GwUD()), 1);
     GwCore* hollin = window_->child("3_200_Hollin");
     ASSERT_NE(hollin, nullptr);
     EXPECT_TRUE(hollin->is_visible());
@@ -177,12 +178,12 @@ TEST_F(Firmware200RunModeTest, TheListCountsFromTheMinimumAndThePictureTakesItsB
     // The running run mode 3 is the entry 3 (the list starts at the entry
     // of value 1 only for the picture).
     List()->select_item(2);
-    CB_4_200_SelectRunMode(List(), nullptr, GwUD());
+    WithCallContext<CB_4_200_SelectRunMode>(List(), nullptr, GwUD());
     EXPECT_EQ(Bitmap(), "4_APP_3");
     EXPECT_EQ(W("3_APP_")->dimension(), (GwDimension{50, 40}));  // select keeps the size
 
     Drive().Table().Find(151)->value = 2;
-    CB_4_200_ShowRunMode(W("3_APP_"), nullptr, GwUD());
+    WithCallContext<CB_4_200_ShowRunMode>(W("3_APP_"), nullptr, GwUD());
     EXPECT_EQ(List()->first_selected(), 2);
     EXPECT_EQ(Bitmap(), "4_APP_3");
     EXPECT_EQ(W("3_APP_")->dimension(), (GwDimension{64, 48}));
@@ -190,7 +191,7 @@ TEST_F(Firmware200RunModeTest, TheListCountsFromTheMinimumAndThePictureTakesItsB
     // The option module's picture never comes from the profile.
     WriteTreeFile("bin/APP_4000.ini", "[200]\n3=Other\n");
     ASSERT_TRUE(GwRcMgr::use_text("dialogframe 4_200_Hollin { picture Picture { } }\n", "hollin.cgw"));
-    EXPECT_EQ(CB_4_200_ShowHollin(W("hollin"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_200_ShowHollin>(W("hollin"), nullptr, GwUD()), 1);
     GwCore* hollin = window_->child("4_200_Hollin");
     ASSERT_NE(hollin, nullptr);
     EXPECT_TRUE(hollin->is_visible());
@@ -206,7 +207,8 @@ public:
 };
 
 TEST_F(NoRunModeChoiceTest, ShowsWithoutABoxAndDoesNotOfferTheList) {
-    const GwCallback shows[] = {CB_3_ShowRunMode, CB_4_200_ShowRunMode, CB_5_ShowRunMode};
+    const GwCallback shows[] = {
+        WithCallContext<CB_3_ShowRunMode>, WithCallContext<CB_4_200_ShowRunMode>, WithCallContext<CB_5_ShowRunMode>};
     Open(kPictureWindow, 0);
     MarkBoxes();
     ClearCaptures();
@@ -276,7 +278,7 @@ TEST_F(IntroductionTest, ShowCopiesTheRunningModesPageOfTheFirmwareLine) {
         Drive().Table().Find(92)->value = maintest::FloatBits(c.version);
         Drive().Table().Find(151)->value = c.running;
         Open(kIntroductionWindow, 0);
-        EXPECT_EQ(CB_4_ShowRunMode(W("IntroCont"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_4_ShowRunMode>(W("IntroCont"), nullptr, GwUD()), 1);
         EXPECT_EQ(Shown(), c.shown);
         if (!c.shown.empty()) {
             EXPECT_EQ(W("IntroCont")->first_control()->position(), (GwPosition{1, 1}));
@@ -290,15 +292,15 @@ TEST_F(IntroductionTest, ShowCopiesTheRunningModesPageOfTheFirmwareLine) {
 TEST_F(IntroductionTest, SelectReplacesThePageByTheSelectedModes) {
     Drive().Table().Find(92)->value = maintest::FloatBits(100.0f);
     Open(kIntroductionWindow, 0);
-    CB_4_ShowRunMode(W("IntroCont"), nullptr, GwUD());
+    WithCallContext<CB_4_ShowRunMode>(W("IntroCont"), nullptr, GwUD());
     ASSERT_EQ(Shown(), std::vector<std::string>{"Common torque"});
     List()->select_item(1);
-    EXPECT_EQ(CB_4_SelectRunMode(List(), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_SelectRunMode>(List(), nullptr, GwUD()), 1);
     EXPECT_EQ(Shown(), std::vector<std::string>{"Common speed"});
     EXPECT_TRUE(NoIntroductionLeft());
     // A run mode without a page changes nothing.
     List()->select_item(3);
-    CB_4_SelectRunMode(List(), nullptr, GwUD());
+    WithCallContext<CB_4_SelectRunMode>(List(), nullptr, GwUD());
     EXPECT_EQ(Shown(), std::vector<std::string>{"Common speed"});
     EXPECT_TRUE(NoIntroductionLeft());
 }
@@ -317,18 +319,18 @@ TEST_F(RunModeTextTest, ShowAndSelectReadTheModesTextFile) {
     Drive().Table().Find(151)->value = 1;
     Drive().Table().Find(152)->value = 1;
     Open("combo _PN_152 { }\n label Modified { }\n text Shown { }\n text BaText { }", 0);
-    EXPECT_EQ(CB_5_ShowRunMode(W("Shown"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_5_ShowRunMode>(W("Shown"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("Shown")->text(), "Runs at a set speed.\nSecond line.");
     EXPECT_EQ(List()->first_selected(), 1);
     EXPECT_FALSE(W("Modified")->is_visible());
-    EXPECT_EQ(CB_5_SelectRunMode(List(), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_5_SelectRunMode>(List(), nullptr, GwUD()), 1);
     EXPECT_EQ(W("BaText")->text(), " Runs at a set speed.\nSecond line.");
 
     List()->select_item(2);  // "Torque" has no file
-    CB_5_SelectRunMode(List(), nullptr, GwUD());
+    WithCallContext<CB_5_SelectRunMode>(List(), nullptr, GwUD());
     EXPECT_EQ(W("BaText")->text(), " ");
     Drive().Table().Find(151)->value = 2;
-    CB_5_ShowRunMode(W("Shown"), nullptr, GwUD());
+    WithCallContext<CB_5_ShowRunMode>(W("Shown"), nullptr, GwUD());
     EXPECT_EQ(W("Shown")->text(), "");
 }
 

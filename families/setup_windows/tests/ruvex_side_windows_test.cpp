@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
 #include "app/services/user_level.h"
@@ -43,7 +44,7 @@ const std::string kEnd = sim::kPosProgramEndMarker;
 const std::string kExchange = kPosProgramExchangeFile;
 
 const GwFuncDesc kSideCallbacks[] = {
-    {"CB_Timer_CPU_LOAD", CB_Timer_CPU_LOAD},
+    {"CB_Timer_CPU_LOAD", WithCallContext<CB_Timer_CPU_LOAD>},
     {nullptr, nullptr},
 };
 
@@ -120,7 +121,7 @@ TEST_F(RuvexSideTest, ProgramEditorDownloadsAChangedFileAfterYesAndWaits) {
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_YES);
     const uint64_t before = platform::TheClock().NowUs();
-    EXPECT_EQ(CB_4_CallProgramEditor(W("Edit"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_4_CallProgramEditor>(W("Edit"), nullptr, GwUD()), 1);
     EXPECT_GE(platform::TheClock().NowUs() - before, 1500000u);
     EXPECT_EQ(platform::RecordedProgramStarts(), (std::vector<platform::ProgramStart>{kOnlineEditorStart}));
     EXPECT_EQ(statesDuringEdit_, (std::vector<int>{GwSTATE_MINIMIZED}));
@@ -140,13 +141,13 @@ TEST_F(RuvexSideTest, ProgramEditorEndsOnAnUnchangedFileAFailedUploadOrNo) {
     UseEditor({std::nullopt});
     OpenOnline("button Edit { }");
     MarkBoxes();
-    CB_4_CallProgramEditor(W("Edit"), nullptr, GwUD());
+    WithCallContext<CB_4_CallProgramEditor>(W("Edit"), nullptr, GwUD());
     EXPECT_TRUE(Texts().empty());
     EXPECT_EQ(platform::RecordedProgramStarts().size(), 1u);
     EXPECT_EQ(ChannelLog(), (std::vector<std::string>{"%DIR", "%RDP01"}));
 
     Drive().Table().pos_programs.refused = {"%DIR"};
-    CB_4_CallProgramEditor(W("Edit"), nullptr, GwUD());
+    WithCallContext<CB_4_CallProgramEditor>(W("Edit"), nullptr, GwUD());
     EXPECT_EQ(platform::RecordedProgramStarts().size(), 1u);
     Drive().Table().pos_programs.refused.clear();
 
@@ -154,7 +155,7 @@ TEST_F(RuvexSideTest, ProgramEditorEndsOnAnUnchangedFileAFailedUploadOrNo) {
     UseEditor({std::string("GO 2\r\n")});
     ChannelLog().clear();
     gwtest::AnswerBox(GwRESULT_NO);
-    CB_4_CallProgramEditor(W("Edit"), nullptr, GwUD());
+    WithCallContext<CB_4_CallProgramEditor>(W("Edit"), nullptr, GwUD());
     EXPECT_EQ(ChannelLog(), (std::vector<std::string>{"%DIR", "%RDP01"}));
 }
 
@@ -173,7 +174,7 @@ TEST_F(RuvexSideTest, ProgramEditorRepeatsAfterAFailedDownloadUntilItSucceeds) {
     gwtest::AnswerBox(GwRESULT_OK);
     gwtest::AnswerBox(GwRESULT_OK);
     gwtest::AnswerBox(GwRESULT_YES);
-    CB_4_CallProgramEditor(W("Edit"), nullptr, GwUD());
+    WithCallContext<CB_4_CallProgramEditor>(W("Edit"), nullptr, GwUD());
     EXPECT_EQ(platform::RecordedProgramStarts(),
               (std::vector<platform::ProgramStart>{kOnlineEditorStart, kOnlineEditorStart}));
     const std::vector<std::string> texts = Texts();
@@ -195,7 +196,7 @@ TEST_F(RuvexSideTest, ProgramEditorOnAFileEditsTheProgramFileBesideIt) {
     context->Base->SetPath(kDFilePath, "C:\\sets\\axis.00D");
     OpenWindow("button Edit { }", context);
     ClearCaptures();
-    CB_4_CallProgramEditor(W("Edit"), nullptr, GwUD());
+    WithCallContext<CB_4_CallProgramEditor>(W("Edit"), nullptr, GwUD());
     EXPECT_EQ(platform::RecordedProgramStarts(),
               (std::vector<platform::ProgramStart>{{"notepad.exe", {"\"C:\\sets\\axis.prg\""}, true}}));
     EXPECT_EQ(statesDuringEdit_, (std::vector<int>{GwSTATE_MINIMIZED}));
@@ -206,7 +207,7 @@ TEST_F(RuvexSideTest, ProgramEditorOnAFileEditsTheProgramFileBesideIt) {
 TEST_F(RuvexSideTest, CpuLoadTickShowsEveryElementAndRestartsItsTimer) {
     OpenOnline(kCpuLoadWindow);
     ClearCaptures();
-    EXPECT_EQ(CB_Timer_CPU_LOAD(window_, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_Timer_CPU_LOAD>(window_, nullptr, GwUD()), 1);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 701700000004", "R 701710000004", "R 20172"}));
     const std::vector<std::pair<const char*, const char*>> shown = {
         {"PN_170[0]", "11"},
@@ -224,7 +225,7 @@ TEST_F(RuvexSideTest, CpuLoadTickShowsEveryElementAndRestartsItsTimer) {
 
     // A new value reaches the window with the next tick.
     Drive().Table().Find(172)->value = 7;
-    CB_Timer_CPU_LOAD(window_, nullptr, GwUD());
+    WithCallContext<CB_Timer_CPU_LOAD>(window_, nullptr, GwUD());
     EXPECT_EQ(W("PN_172[0]")->text(), "7");
 }
 
@@ -233,7 +234,7 @@ TEST_F(RuvexSideTest, CpuLoadTickRefusedByTheGuardChangesNothing) {
     window_->start_timer(300);
     ClearCaptures();
     DeviceBusyFlag = true;
-    CB_Timer_CPU_LOAD(window_, nullptr, GwUD());
+    WithCallContext<CB_Timer_CPU_LOAD>(window_, nullptr, GwUD());
     DeviceBusyFlag = false;
     EXPECT_TRUE(Heard().empty());
     EXPECT_EQ(W("PN_170[0]")->text(), "");
@@ -253,7 +254,7 @@ public:
 
 TEST_P(RuvexCpuLoadRateTest, TheIntervalFollowsTheBaudRate) {
     OpenOnline(kCpuLoadWindow);
-    CB_Timer_CPU_LOAD(window_, nullptr, GwUD());
+    WithCallContext<CB_Timer_CPU_LOAD>(window_, nullptr, GwUD());
     EXPECT_EQ(window_->timer_interval(), GetParam().second);
 }
 
@@ -273,15 +274,15 @@ TEST_F(RuvexSideTest, ResetsWriteTheirParameterAndSayHowItWent) {
         std::string kind;
         std::string text;  // the box's text, or a part of it for a refusal
     } cases[] = {
-        {"CPU load", CB_4_ResetCPULoad, "20173", false, "info", "The CPU load was reset!"},
+        {"CPU load", WithCallContext<CB_4_ResetCPULoad>, "20173", false, "info", "The CPU load was reset!"},
         {"CPU load refused",
-         CB_4_ResetCPULoad,
+         WithCallContext<CB_4_ResetCPULoad>,
          "20173",
          true,
          "error",
          "RS232 transmission error in parameter 173-CPURS: \nInvalid new value for parameter!"},
-        {"error", CB_4_ResetError, "20074", false, "info", "The device's error was reset!"},
-        {"error refused", CB_4_ResetError, "20074", true, "error", "Invalid new value for parameter!"},
+        {"error", WithCallContext<CB_4_ResetError>, "20074", false, "info", "The device's error was reset!"},
+        {"error refused", WithCallContext<CB_4_ResetError>, "20074", true, "error", "Invalid new value for parameter!"},
     };
     OpenOnline("button Reset { }");
     for (const Case& c : cases) {
@@ -336,14 +337,14 @@ TEST_P(RuvexBusSystemTest, MarksTheModulesTheDriveLacks) {
     const BusCase& c = GetParam();
     OpenOnline(kBusPage);
     MarkBoxes();
-    EXPECT_EQ(CB_DvFctShowBusSystemRuvex(window_, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctShowBusSystemRuvex>(window_, nullptr, GwUD()), 1);
     EXPECT_EQ(W("NoCM_CAN1")->is_shown(), c.can1);
     EXPECT_EQ(W("NoCM_CAN2")->is_shown(), c.can2);
     EXPECT_EQ(W("NoProfibus")->is_shown(), c.profibus);
     EXPECT_TRUE(window_->is_shown());
     EXPECT_TRUE(NewBoxes().empty());
     // The preselection follows the presence of 654.
-    EXPECT_EQ(CB4_ShowPRESEL(W("PRSEL"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_ShowPRESEL>(W("PRSEL"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("PRSEL")->is_shown(), c.protocol.has_value());
 }
 
@@ -358,7 +359,7 @@ TEST_F(RuvexSideTest, BusSystemPageHidesItselfAfterAFailedRead) {
     OpenOnline(kBusPage);
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20579"));
     MarkBoxes();
-    EXPECT_EQ(CB_DvFctShowBusSystemRuvex(window_, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_DvFctShowBusSystemRuvex>(window_, nullptr, GwUD()), 1);
     EXPECT_FALSE(window_->is_shown());
     const std::vector<GwBoxRecord> boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -369,7 +370,7 @@ TEST_F(RuvexSideTest, BusSystemPageHidesItselfAfterAFailedRead) {
 TEST_F(RuvexSideTest, PreselectionWithoutItsWidgetShowsError7) {
     OpenOnline("label Other { }");
     MarkBoxes();
-    EXPECT_EQ(CB4_ShowPRESEL(W("Other"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB4_ShowPRESEL>(W("Other"), nullptr, GwUD()), 0);
     const std::vector<GwBoxRecord> boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.rfind("A window or one of its elements could not be loaded", 0), 0u) << boxes[0].text;

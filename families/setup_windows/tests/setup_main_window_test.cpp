@@ -10,6 +10,7 @@
 
 #include "app/main/editor_context.h"
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/app_files.h"
 #include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
@@ -191,7 +192,7 @@ TEST_F(SetupMainTest, ASideWindowsWaitStopsWhenItsWorldChanges) {
                 main_->UncoupleAllDevices();
             }
         });
-        EXPECT_EQ(CB_SetParaWait(side->child("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1")), 1);
+        EXPECT_EQ(WithCallContext<CB_SetParaWait>(side->child("Go"), nullptr, GwUD("550 1 WAIT GE 3 5000 1")), 1);
         EXPECT_GE(readsAtChange, 1u);
         EXPECT_EQ(Count(Heard(), "R 20550"), readsAtChange) << "no look after the change";
         EXPECT_TRUE(NewBoxes().empty());
@@ -350,7 +351,7 @@ TEST_F(SetupMainTest, CompactLayoutIsRecordedOnceForTheFamily) {
     DeviceSetupContext* context = ContextOf(window);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(context->Rects[static_cast<size_t>(i)], full[i]);
     EXPECT_FALSE(context->Expanded);
-    CB_SwitchSize(window->child("ContSave"), nullptr, GwUD());
+    WithCallContext<CB_SwitchSize>(window->child("ContSave"), nullptr, GwUD());
     expectLayout(window, full);
     EXPECT_TRUE(context->Expanded);
 }

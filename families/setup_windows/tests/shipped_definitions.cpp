@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/main/window_call_dispatch.h"
 #include "families/setup_windows/setup_main_window.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -56,12 +57,12 @@ bool UseShippedFiles(const std::vector<const char*>& files) {
 }
 
 const GwFuncDesc kSetupMainCallbacks[] = {
-    {"Create_CB_3_SetupMain", Create_CB_3_SetupMain},
-    {"Create_CB_4_SetupMain", Create_CB_4_SetupMain},
-    {"Create_CB_5_SetupMain", Create_CB_5_SetupMain},
-    {"Show_CB_3_SetupMain", Show_CB_3_SetupMain},
-    {"Show_CB_4_SetupMain", Show_CB_4_SetupMain},
-    {"Show_CB_5_SetupMain", Show_CB_5_SetupMain},
+    {"Create_CB_3_SetupMain", WithCallContext<Create_CB_3_SetupMain>},
+    {"Create_CB_4_SetupMain", WithCallContext<Create_CB_4_SetupMain>},
+    {"Create_CB_5_SetupMain", WithCallContext<Create_CB_5_SetupMain>},
+    {"Show_CB_3_SetupMain", WithCallContext<Show_CB_3_SetupMain>},
+    {"Show_CB_4_SetupMain", WithCallContext<Show_CB_4_SetupMain>},
+    {"Show_CB_5_SetupMain", WithCallContext<Show_CB_5_SetupMain>},
     {nullptr, nullptr},
 };
 

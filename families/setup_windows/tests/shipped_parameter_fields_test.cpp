@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/window_frame/device_window_frame.h"
@@ -63,7 +64,7 @@ public:
         EXPECT_TRUE(UseShippedFiles({file.c_str()}));
         GwRef<> caller = OpenWindow("button Open { }", MakeContext(true));
         TheWindowHandler().Add(caller.get(), 1);
-        CB_CallDeviceWindow(W("Open"), nullptr, GwUD(name.c_str()));
+        WithCallContext<CB_CallDeviceWindow>(W("Open"), nullptr, GwUD(name.c_str()));
         return TheWindowHandler().FindByName(name.c_str());
     }
 
@@ -109,7 +110,7 @@ TEST_F(ShippedFieldTakeOverTest, TypedValuesReachTheDriveOnTakeOver) {
 // "Value 0" switches "Enter the value" off, sets the field to 0 and hides it.
 TEST_F(ShippedFieldTakeOverTest, TheScjChoicesExcludeEachOther) {
     static const GwFuncDesc kScjCallbacks[] = {{"CB4_Control_Moment_yes", CB4_Control_Moment_yes},
-                                               {"CB4_Control_Moment_no", CB4_Control_Moment_no},
+                                               {"CB4_Control_Moment_no", WithCallContext<CB4_Control_Moment_no>},
                                                {nullptr, nullptr}};
     GwRcMgr::use_func_desc(kScjCallbacks);
     GwRef<> window = OpenShipped("ruvex.cgw", "4_Control_Profi");

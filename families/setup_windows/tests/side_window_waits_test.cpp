@@ -13,6 +13,7 @@
 
 #include "app/main/editor_context.h"
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "bus/base/basic_bus.h"
 #include "bus/serial/tarn_bus.h"
@@ -154,16 +155,16 @@ public:
                 // looks again.
                 gwtest::At(500, change);
                 dynamic_cast<GwToggle*>(W("AntiCoging"))->set_checked(true);
-                CB_4_200_ActivateAnticoging(W("AntiCoging"), nullptr, GwUD());
+                WithCallContext<CB_4_200_ActivateAnticoging>(W("AntiCoging"), nullptr, GwUD());
                 break;
             case WaitKind::kPump:
                 gwtest::At(0, change);
                 SetWidgetChanged(W("A_PN_12"), true);
-                CB_DvFctTakeIt(W("BT_TakeIt"), &event_, GwUD());
+                WithCallContext<CB_DvFctTakeIt>(W("BT_TakeIt"), &event_, GwUD());
                 break;
             case WaitKind::kBox:
                 gwtest::AnswerBox(GwRESULT_YES, [change](const GwBoxRecord&) { change(); });
-                CB_4_200_ExitEncoderOffsetDetection(W("Exit"), nullptr, GwUD());
+                WithCallContext<CB_4_200_ExitEncoderOffsetDetection>(W("Exit"), nullptr, GwUD());
                 break;
             case WaitKind::kSlowRead:
                 // The replies slow down during the switch's timed wait, so
@@ -173,7 +174,7 @@ public:
                     gwtest::At(1200, change);
                 });
                 dynamic_cast<GwToggle*>(W("AntiCoging"))->set_checked(true);
-                CB_4_200_ActivateAnticoging(W("AntiCoging"), nullptr, GwUD());
+                WithCallContext<CB_4_200_ActivateAnticoging>(W("AntiCoging"), nullptr, GwUD());
                 Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
                 break;
         }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
@@ -75,9 +76,9 @@ public:
             if (list == nullptr) continue;
             list->set_aux_text(number);
             if (std::string(name) == "PositionUnit") {
-                CB_CopenUnitShow(list, nullptr, GwUD());
+                WithCallContext<CB_CopenUnitShow>(list, nullptr, GwUD());
             } else {
-                CB_CopenIndexShow(list, nullptr, GwUD());
+                WithCallContext<CB_CopenIndexShow>(list, nullptr, GwUD());
             }
         }
     }
@@ -179,7 +180,7 @@ TEST_F(CopenNormTest, FactorCheckStoresOrLowersTheExponent) {
         P(781).value = 1;
         GwCore* check = Open();
         MarkBoxes();
-        EXPECT_EQ(CB_TakeAndCheckNorm(check, nullptr, GwUD()), c.Result);
+        EXPECT_EQ(WithCallContext<CB_TakeAndCheckNorm>(check, nullptr, GwUD()), c.Result);
         EXPECT_EQ(Boxes(), c.Boxes);
         EXPECT_EQ(P(790).elements, c.P790);
         EXPECT_EQ(P(780).value & 0xFFFF, c.New780 & 0xFFFF);
@@ -193,7 +194,7 @@ TEST_F(CopenNormTest, FactorCheckStoresOrLowersTheExponent) {
     P(782).value = 0;
     Open();
     Drive().ClearCapture();
-    CB_TakeAndCheckNorm(W("Check"), nullptr, GwUD());
+    WithCallContext<CB_TakeAndCheckNorm>(W("Check"), nullptr, GwUD());
     // The list was read once.
     const std::vector<std::string> heard = Heard();
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "R 20786"), 1);
@@ -217,7 +218,7 @@ TEST_F(CopenNormTest, LoweringStopsWhereTheRescaledLengthWouldOverflow) {
     Open();
     Drive().ClearCapture();
     MarkBoxes();
-    EXPECT_EQ(CB_TakeAndCheckNorm(W("Check"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_TakeAndCheckNorm>(W("Check"), nullptr, GwUD()), 0);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"info: The units were adapted!"}));
     EXPECT_EQ(P(780).value & 0xFFFF, 0xFFFFu);
     EXPECT_EQ(P(789).elements, (std::vector<uint32_t>{4294967290u, 429496729}));
@@ -231,7 +232,7 @@ TEST_F(CopenNormTest, LoweringStopsWhereTheRescaledLengthWouldOverflow) {
     Open();
     Drive().ClearCapture();
     MarkBoxes();
-    EXPECT_EQ(CB_TakeAndCheckNorm(W("Check"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_TakeAndCheckNorm>(W("Check"), nullptr, GwUD()), 0);
     EXPECT_TRUE(Written().empty());
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"error: The unit cannot be represented!"}));
     const std::vector<sim::DriveParameter> after = {P(780), P(782), P(789), P(790), P(791), P(794)};
@@ -248,23 +249,23 @@ TEST_F(CopenNormTest, ListsShowTheStoredChoiceAndItsNote) {
     Open();
     W("PositionUnit")->set_aux_text("781");
     W("PositionIndex")->set_aux_text("780");
-    EXPECT_EQ(CB_CopenUnitShow(W("PositionUnit"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_CopenUnitShow>(W("PositionUnit"), nullptr, GwUD()), 1);
     EXPECT_EQ(List("PositionUnit")->count(), 10);
     EXPECT_EQ(List("PositionUnit")->first_selected(), 6);
     EXPECT_EQ(W("PositionUnitNote")->text(), "Angle");
-    EXPECT_EQ(CB_CopenIndexShow(W("PositionIndex"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_CopenIndexShow>(W("PositionIndex"), nullptr, GwUD()), 1);
     EXPECT_EQ(List("PositionIndex")->count(), 37);
     EXPECT_EQ(List("PositionIndex")->first_selected(), 21);
     EXPECT_EQ(W("PositionIndexNote")->text(), "milli");
     P(781).value = 99;
-    CB_CopenUnitShow(W("PositionUnit"), nullptr, GwUD());
+    WithCallContext<CB_CopenUnitShow>(W("PositionUnit"), nullptr, GwUD());
     EXPECT_EQ(List("PositionUnit")->first_selected(), 0);
     W("VelocityIndex")->set_aux_text("");
-    EXPECT_EQ(CB_CopenIndexShow(W("VelocityIndex"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_CopenIndexShow>(W("VelocityIndex"), nullptr, GwUD()), 0);
     // A failed read: error 5, the list as it was, result 1.
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20781"));
     MarkBoxes();
-    EXPECT_EQ(CB_CopenUnitShow(W("PositionUnit"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_CopenUnitShow>(W("PositionUnit"), nullptr, GwUD()), 1);
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{
                   "error: RS232 transmission error in parameter 781-U781 : \nDevice canceled last telegram!"}));
@@ -276,15 +277,15 @@ TEST_F(CopenNormTest, TakingTheChoicesStoresCodesExponentsAndTexts) {
     Open();
     for (const char* name : {"PositionUnit", "PositionIndex", "VelocityIndex", "AccelerationIndex"})
         W(name)->set_aux_text("781");
-    CB_CopenUnitShow(W("PositionUnit"), nullptr, GwUD());
-    CB_CopenIndexShow(W("PositionIndex"), nullptr, GwUD());
-    CB_CopenIndexShow(W("VelocityIndex"), nullptr, GwUD());
-    CB_CopenIndexShow(W("AccelerationIndex"), nullptr, GwUD());
+    WithCallContext<CB_CopenUnitShow>(W("PositionUnit"), nullptr, GwUD());
+    WithCallContext<CB_CopenIndexShow>(W("PositionIndex"), nullptr, GwUD());
+    WithCallContext<CB_CopenIndexShow>(W("VelocityIndex"), nullptr, GwUD());
+    WithCallContext<CB_CopenIndexShow>(W("AccelerationIndex"), nullptr, GwUD());
     List("PositionUnit")->select_item(1);
     List("PositionIndex")->select_item(21);
     List("VelocityIndex")->select_item(21);
-    CB_CopenIndexSelect_Velocity(W("VelocityIndex"), nullptr, GwUD());
-    CB_CopenUnitSelect(W("PositionUnit"), nullptr, GwUD());
+    WithCallContext<CB_CopenIndexSelect_Velocity>(W("VelocityIndex"), nullptr, GwUD());
+    WithCallContext<CB_CopenUnitSelect>(W("PositionUnit"), nullptr, GwUD());
     EXPECT_EQ(List("AccelerationIndex")->first_selected(), 21);
     EXPECT_EQ(W("_PN_792")->text(), "mm");
     EXPECT_EQ(W("_PN_793")->text(), "mm/s");
@@ -292,7 +293,7 @@ TEST_F(CopenNormTest, TakingTheChoicesStoresCodesExponentsAndTexts) {
     for (const char* name : {"_PN_792", "_PN_793", "_PN_796"}) EXPECT_TRUE(IsWidgetChanged(W(name))) << name;
     Drive().ClearCapture();
     MarkBoxes();
-    EXPECT_NE(CB_CopenTakeIt(W("Check"), nullptr, GwUD()), 0);
+    EXPECT_NE(WithCallContext<CB_CopenTakeIt>(W("Check"), nullptr, GwUD()), 0);
     EXPECT_TRUE(Boxes().empty());
     std::vector<std::string> writes;
     for (const std::string& heard : Heard()) {
@@ -307,7 +308,7 @@ TEST_F(CopenNormTest, TakingTheChoicesStoresCodesExponentsAndTexts) {
     List("PositionUnit")->select_item(0);
     Drive().ClearCapture();
     MarkBoxes();
-    EXPECT_EQ(CB_CopenTakeIt(W("Check"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_CopenTakeIt>(W("Check"), nullptr, GwUD()), 0);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"error: No position unit selected!"}));
     EXPECT_TRUE(Heard().empty());
 }
@@ -318,7 +319,7 @@ TEST_F(CopenNormTest, ShowNorm1MakesTheTextsEditableForTheUserUnitOnly) {
         P(781).value = code;
         Open();
         W("PositionUnit")->set_aux_text("781");
-        EXPECT_EQ(CB_ShowNorm1(W("Check"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_ShowNorm1>(W("Check"), nullptr, GwUD()), 1);
         for (const char* name : {"_PN_792", "_PN_793", "_PN_796"}) EXPECT_EQ(W(name)->is_editable(), editable) << name;
         EXPECT_FALSE(W("AccelerationIndex")->is_visible());
         EXPECT_FALSE(W("AccelerationIndexNote")->is_visible());
@@ -326,22 +327,22 @@ TEST_F(CopenNormTest, ShowNorm1MakesTheTextsEditableForTheUserUnitOnly) {
     }
     Open();
     W("PositionUnit")->set_aux_text("");
-    EXPECT_EQ(CB_ShowNorm1(W("Check"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_ShowNorm1>(W("Check"), nullptr, GwUD()), 0);
 }
 
 TEST_F(CopenNormTest, CalculatedReferenceValue) {
     Open();
-    EXPECT_EQ(CB_1_200_ShowCalcTREFvalue(W("_PN_792"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_1_200_ShowCalcTREFvalue>(W("_PN_792"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("_PN_792")->text(), "3.000000");
     // A condition in the user data shows or hides the field first.
-    EXPECT_EQ(CB_1_200_ShowCalcTREFvalue(W("_PN_792"), nullptr, GwUD("803 > 5")), 1);
+    EXPECT_EQ(WithCallContext<CB_1_200_ShowCalcTREFvalue>(W("_PN_792"), nullptr, GwUD("803 > 5")), 1);
     EXPECT_FALSE(W("_PN_792")->is_visible());
     EXPECT_EQ(W("_PN_792")->text(), "3.000000");
-    CB_1_200_ShowCalcTREFvalue(W("_PN_792"), nullptr, GwUD("803 < 5"));
+    WithCallContext<CB_1_200_ShowCalcTREFvalue>(W("_PN_792"), nullptr, GwUD("803 < 5"));
     EXPECT_TRUE(W("_PN_792")->is_visible());
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20852").Times(sim::kForever));
     MarkBoxes();
-    CB_1_200_ShowCalcTREFvalue(W("_PN_792"), nullptr, GwUD());
+    WithCallContext<CB_1_200_ShowCalcTREFvalue>(W("_PN_792"), nullptr, GwUD());
     EXPECT_EQ(W("_PN_792")->text(), "???");
 }
 
@@ -357,11 +358,11 @@ struct ChoiceCase {
 
 TEST_F(CopenNormTest, ChoicesMarkTheirUnitTextsAndFollowTheLists) {
     const ChoiceCase cases[] = {
-        {"PositionIndex", CB_CopenIndexSelect, 15, {"_PN_792"}, "kilo"},
-        {"VelocityIndex", CB_CopenIndexSelect, 24, {"_PN_793"}, "micro"},
-        {"AccelerationIndex", CB_CopenIndexSelect, 18, {"_PN_796"}, ""},
-        {"VelocityIndex", CB_CopenIndexSelect_Velocity, 20, {"_PN_793", "_PN_796"}, "centi"},
-        {"PositionUnit", CB_CopenUnitSelect, 2, {"_PN_792", "_PN_793", "_PN_796"}, "Revolutions"},
+        {"PositionIndex", WithCallContext<CB_CopenIndexSelect>, 15, {"_PN_792"}, "kilo"},
+        {"VelocityIndex", WithCallContext<CB_CopenIndexSelect>, 24, {"_PN_793"}, "micro"},
+        {"AccelerationIndex", WithCallContext<CB_CopenIndexSelect>, 18, {"_PN_796"}, ""},
+        {"VelocityIndex", WithCallContext<CB_CopenIndexSelect_Velocity>, 20, {"_PN_793", "_PN_796"}, "centi"},
+        {"PositionUnit", WithCallContext<CB_CopenUnitSelect>, 2, {"_PN_792", "_PN_793", "_PN_796"}, "Revolutions"},
     };
     OpenFilled();
     Select(1, 21, 21);
@@ -383,7 +384,7 @@ TEST_F(CopenNormTest, ChoicesMarkTheirUnitTextsAndFollowTheLists) {
     EXPECT_FALSE(W("_PN_792")->is_editable());
     // The user unit: editable and empty texts, whatever the exponents.
     List("PositionUnit")->select_item(9);
-    CB_CopenUnitSelect(W("PositionUnit"), nullptr, GwUD());
+    WithCallContext<CB_CopenUnitSelect>(W("PositionUnit"), nullptr, GwUD());
     for (const char* name : {"_PN_792", "_PN_793", "_PN_796"}) {
         EXPECT_TRUE(W(name)->is_editable()) << name;
         EXPECT_EQ(W(name)->text(), "") << name;
@@ -397,11 +398,11 @@ TEST_F(CopenNormTest, ChoicesInAWindowWithoutTheirWidgets) {
     body.replace(body.find("combo AccelerationIndex { }"), 27, "");
     OpenFilled(body);
     Select(1, 21, 21);
-    CB_CopenUnitSelect(W("PositionUnit"), nullptr, GwUD());
+    WithCallContext<CB_CopenUnitSelect>(W("PositionUnit"), nullptr, GwUD());
     Unmark();
     W("VelocityIndexNote")->set_text("as before");
     List("VelocityIndex")->select_item(18);
-    EXPECT_EQ(CB_CopenIndexSelect_Velocity(W("VelocityIndex"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_CopenIndexSelect_Velocity>(W("VelocityIndex"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Marked().empty());
     EXPECT_EQ(W("_PN_793")->text(), "mm/s");
     EXPECT_EQ(W("VelocityIndexNote")->text(), "as before");
@@ -412,7 +413,7 @@ TEST_F(CopenNormTest, ChoicesInAWindowWithoutTheirWidgets) {
     OpenFilled(body);
     Select(1, 21, 21);
     MarkBoxes();
-    CB_CopenUnitSelect(W("PositionUnit"), nullptr, GwUD());
+    WithCallContext<CB_CopenUnitSelect>(W("PositionUnit"), nullptr, GwUD());
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"error: A window or one of its elements could not be loaded!"}));
     EXPECT_EQ(W("_PN_792")->text(), "");
 }
@@ -445,11 +446,11 @@ TEST_F(CopenNormTest, TakingStopsAtAMissingChoiceOrARefusedStore) {
         SCOPED_TRACE(c.Name);
         OpenFilled();
         Select(c.UnitRow, c.PositionRow, c.VelocityRow);
-        CB_CopenUnitSelect(W("PositionUnit"), nullptr, GwUD());
+        WithCallContext<CB_CopenUnitSelect>(W("PositionUnit"), nullptr, GwUD());
         if (*c.Refused != '\0') Drive().AddFault(sim::DriveFault::Nak(sim::kStatusWriteAccess).For(c.Refused));
         Drive().ClearCapture();
         MarkBoxes();
-        EXPECT_EQ(CB_CopenTakeIt(W("Check"), nullptr, GwUD()), c.Result);
+        EXPECT_EQ(WithCallContext<CB_CopenTakeIt>(W("Check"), nullptr, GwUD()), c.Result);
         EXPECT_EQ(Boxes(), c.Boxes);
         EXPECT_EQ(Written(), c.Written);
         window_->destroy();
@@ -459,7 +460,7 @@ TEST_F(CopenNormTest, TakingStopsAtAMissingChoiceOrARefusedStore) {
 TEST_F(CopenNormTest, UserUnitTextsAreTakenAsTheWindowsOtherValues) {
     OpenFilled();
     Select(9, 21, 21);
-    CB_CopenUnitSelect(W("PositionUnit"), nullptr, GwUD());
+    WithCallContext<CB_CopenUnitSelect>(W("PositionUnit"), nullptr, GwUD());
     Unmark();
     // Typed by the user: two of the three texts.
     W("_PN_792")->set_text("dots");
@@ -467,7 +468,7 @@ TEST_F(CopenNormTest, UserUnitTextsAreTakenAsTheWindowsOtherValues) {
     W("_PN_793")->set_text("dots/s");
     SetWidgetChanged(W("_PN_793"), true);
     Drive().ClearCapture();
-    EXPECT_NE(CB_CopenTakeIt(W("Check"), nullptr, GwUD()), 0);
+    EXPECT_NE(WithCallContext<CB_CopenTakeIt>(W("Check"), nullptr, GwUD()), 0);
     EXPECT_EQ(Written(), (std::vector<int>{781, 783, 785, 780, 782, 784, 792, 793}));
     EXPECT_EQ(P(781).value, 255u);
     EXPECT_EQ(P(785).value, 255u);
@@ -506,11 +507,11 @@ TEST_F(CopenNormTest, FactorPageOkClosesOrReturnsToTheUnits) {
         GwRef<> caller = OpenWindow("button Open { }\n edit Factor_PN_790[0] { }\n on show = CB_DvFctShowStandard",
                                     MakeContext(true));
         TheWindowHandler().Add(caller.get(), 1);
-        CB_CallDeviceWindow(W("Open"), nullptr, GwUD("5_Norm2"));
+        WithCallContext<CB_CallDeviceWindow>(W("Open"), nullptr, GwUD("5_Norm2"));
         GwRef<> page = TheWindowHandler().FindByName("5_Norm2");
         ASSERT_TRUE(page);
         MarkBoxes();
-        EXPECT_EQ(CB_OkAndCheckNorm(page->child("OK"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_OkAndCheckNorm>(page->child("OK"), nullptr, GwUD()), 1);
         EXPECT_EQ(TheWindowHandler().FindByName("5_Norm2"), nullptr);
         EXPECT_FALSE(page);
         GwCore* units = TheWindowHandler().FindByName("5_Norm1");
@@ -533,7 +534,7 @@ TEST_F(CopenNormTest, UnitsOkTakesThenChangesToTheFactorPage) {
         SCOPED_TRACE(unitRow);
         GwRef<> caller = OpenWindow("button Open { }", MakeContext(true));
         TheWindowHandler().Add(caller.get(), 1);
-        CB_CallDeviceWindow(W("Open"), nullptr, GwUD("5_Norm1"));
+        WithCallContext<CB_CallDeviceWindow>(W("Open"), nullptr, GwUD("5_Norm1"));
         GwRef<> units = TheWindowHandler().FindByName("5_Norm1");
         ASSERT_TRUE(units);
         window_ = units.get();
@@ -541,7 +542,7 @@ TEST_F(CopenNormTest, UnitsOkTakesThenChangesToTheFactorPage) {
         Select(unitRow, 21, 21);
         Drive().ClearCapture();
         MarkBoxes();
-        EXPECT_EQ(CB_CopenOK_AndChangeDeviceWindow(W("OK"), nullptr, GwUD("5_Norm2")), 1);
+        EXPECT_EQ(WithCallContext<CB_CopenOK_AndChangeDeviceWindow>(W("OK"), nullptr, GwUD("5_Norm2")), 1);
         EXPECT_EQ(
             Boxes(),
             unitRow == 0 ? std::vector<std::string>{"error: No position unit selected!"} : std::vector<std::string>{});
@@ -558,7 +559,7 @@ TEST_F(CopenNormTest, UnitsOkTakesThenChangesToTheFactorPage) {
     // calling window closes.
     GwRef<> caller = OpenWindow("button Open { }", MakeContext(false));
     TheWindowHandler().Add(caller.get(), 0);
-    CB_CallDeviceWindow(W("Open"), nullptr, GwUD("5_Norm2"));
+    WithCallContext<CB_CallDeviceWindow>(W("Open"), nullptr, GwUD("5_Norm2"));
     GwRef<> page = TheWindowHandler().FindByName("5_Norm2");
     ASSERT_TRUE(page);
     EXPECT_EQ(CB_ChangeDeviceWindow(page->child("OK"), nullptr, GwUD("5_Norm1")), 1);
@@ -576,7 +577,7 @@ TEST_F(CopenNormTest, FactorCheckWithAFailedListRead) {
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20432").Times(sim::kForever));
     Drive().ClearCapture();
     MarkBoxes();
-    EXPECT_EQ(CB_TakeAndCheckNorm(W("Check"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_TakeAndCheckNorm>(W("Check"), nullptr, GwUD()), 1);
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{
                   "error: RS232 transmission error in parameter 432-X432 : \nDevice canceled last telegram!"}));
@@ -602,7 +603,7 @@ TEST_F(CopenNormTest, AFailedStoreWhileLoweringEndsTheCheck) {
     Open();
     Drive().ClearCapture();
     MarkBoxes();
-    EXPECT_EQ(CB_TakeAndCheckNorm(W("Check"), nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_TakeAndCheckNorm>(W("Check"), nullptr, GwUD()), 0);
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{
                   "error: RS232 transmission error in parameter 780-E780 : \nInvalid new value for parameter!"}));
@@ -613,17 +614,17 @@ TEST_F(CopenNormTest, AFailedStoreWhileLoweringEndsTheCheck) {
 
 // The callbacks the shipped norm windows bind beside the device windows' own.
 const GwFuncDesc kNormCallbacks[] = {
-    {"CB_ShowNorm1", CB_ShowNorm1},
-    {"CB_CopenUnitShow", CB_CopenUnitShow},
-    {"CB_CopenUnitSelect", CB_CopenUnitSelect},
-    {"CB_CopenIndexShow", CB_CopenIndexShow},
-    {"CB_CopenIndexSelect", CB_CopenIndexSelect},
-    {"CB_CopenIndexSelect_Velocity", CB_CopenIndexSelect_Velocity},
-    {"CB_CopenTakeIt", CB_CopenTakeIt},
-    {"CB_CopenOK_AndChangeDeviceWindow", CB_CopenOK_AndChangeDeviceWindow},
-    {"CB_TakeAndCheckNorm", CB_TakeAndCheckNorm},
-    {"CB_OkAndCheckNorm", CB_OkAndCheckNorm},
-    {"CB_1_200_ShowCalcTREFvalue", CB_1_200_ShowCalcTREFvalue},
+    {"CB_ShowNorm1", WithCallContext<CB_ShowNorm1>},
+    {"CB_CopenUnitShow", WithCallContext<CB_CopenUnitShow>},
+    {"CB_CopenUnitSelect", WithCallContext<CB_CopenUnitSelect>},
+    {"CB_CopenIndexShow", WithCallContext<CB_CopenIndexShow>},
+    {"CB_CopenIndexSelect", WithCallContext<CB_CopenIndexSelect>},
+    {"CB_CopenIndexSelect_Velocity", WithCallContext<CB_CopenIndexSelect_Velocity>},
+    {"CB_CopenTakeIt", WithCallContext<CB_CopenTakeIt>},
+    {"CB_CopenOK_AndChangeDeviceWindow", WithCallContext<CB_CopenOK_AndChangeDeviceWindow>},
+    {"CB_TakeAndCheckNorm", WithCallContext<CB_TakeAndCheckNorm>},
+    {"CB_OkAndCheckNorm", WithCallContext<CB_OkAndCheckNorm>},
+    {"CB_1_200_ShowCalcTREFvalue", WithCallContext<CB_1_200_ShowCalcTREFvalue>},
     {nullptr, nullptr},
 };
 
@@ -638,7 +639,7 @@ TEST_F(CopenNormTest, ShippedWindowsGoFromTheUnitsToTheFactorsAndBack) {
     P(790).elements = {2048, 5};
     GwRef<> caller = OpenWindow("button Open { }", MakeContext(true));
     TheWindowHandler().Add(caller.get(), 1);
-    CB_CallDeviceWindow(W("Open"), nullptr, GwUD("5_Norm1"));
+    WithCallContext<CB_CallDeviceWindow>(W("Open"), nullptr, GwUD("5_Norm1"));
     GwRef<> units = TheWindowHandler().FindByName("5_Norm1");
     ASSERT_TRUE(units);
     // Shown: the stored choices, their notes, the acceleration list hidden.
@@ -683,7 +684,7 @@ public:
 TEST_F(CopenNormWithout852Test, CalculatedReferenceValueNeedsBothParameters) {
     Open();
     W("_PN_792")->set_text("x");
-    EXPECT_EQ(CB_1_200_ShowCalcTREFvalue(W("_PN_792"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_1_200_ShowCalcTREFvalue>(W("_PN_792"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("_PN_792")->text(), "???");
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "bus/serial/tarn_bus.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
@@ -194,7 +195,7 @@ TEST_F(RuvexScalingTest, Na2TakeOverAndCheck) {
         for (auto [number, value] : c.Inputs) Store(number, value);
         for (int number : {700, 701, 711, 712}) P(number).value = 0;
         MarkBoxes();
-        EXPECT_EQ(CB_NA2_TakeAndCheck(check, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_NA2_TakeAndCheck>(check, nullptr, GwUD()), 1);
         std::vector<std::string> boxes;
         for (const GwBoxRecord& box : NewBoxes()) boxes.push_back(box.kind + ": " + box.text);
         EXPECT_EQ(boxes, c.Boxes);
@@ -231,7 +232,7 @@ TEST_F(RuvexScalingTest, Na2LengthAndARefusedUnitText) {
                                  {858, 5.0}}) {
         Store(number, value);
     }
-    CB_NA2_TakeAndCheck(check, nullptr, GwUD());
+    WithCallContext<CB_NA2_TakeAndCheck>(check, nullptr, GwUD());
     EXPECT_EQ(P(764).value, FloatBits(2.5f));
     TheWindowHandler().DeleteWindow(window_);
     window_->destroy();
@@ -242,7 +243,7 @@ TEST_F(RuvexScalingTest, Na2LengthAndARefusedUnitText) {
     P(700).value = 0;
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusWriteAccess).For("20767").Times(sim::kForever));
     MarkBoxes();
-    CB_NA2_TakeAndCheck(check, nullptr, GwUD());
+    WithCallContext<CB_NA2_TakeAndCheck>(check, nullptr, GwUD());
     ASSERT_FALSE(NewBoxes().empty());
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     EXPECT_EQ(P(700).value, 0u);
@@ -254,7 +255,7 @@ TEST_F(RuvexScalingTest, ScjShowAndToggles) {
         SCOPED_TRACE(value);
         P(817).value = value;
         OpenNa2();
-        CB4_ShowSCJ(W("_PN_817"), nullptr, GwUD());
+        WithCallContext<CB4_ShowSCJ>(W("_PN_817"), nullptr, GwUD());
         EXPECT_EQ(dynamic_cast<GwToggle*>(W("scj_yes"))->is_checked(), yes);
         EXPECT_EQ(dynamic_cast<GwToggle*>(W("scj_no"))->is_checked(), !yes);
         EXPECT_EQ(W("_PN_817")->is_visible(), yes);
@@ -264,7 +265,7 @@ TEST_F(RuvexScalingTest, ScjShowAndToggles) {
     OpenNa2();
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20817"));
     MarkBoxes();
-    EXPECT_EQ(CB4_ShowSCJ(W("_PN_817"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_ShowSCJ>(W("_PN_817"), nullptr, GwUD()), 1);
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{
                   "error: RS232 transmission error in parameter 817-SCJ  : \nDevice canceled last telegram!"}));
@@ -274,19 +275,19 @@ TEST_F(RuvexScalingTest, ScjShowAndToggles) {
     window_->destroy();
     // A caller without a parameter changes nothing.
     OpenNa2();
-    CB4_ShowSCJ(W("Check"), nullptr, GwUD());
+    WithCallContext<CB4_ShowSCJ>(W("Check"), nullptr, GwUD());
     EXPECT_TRUE(W("Check")->is_visible());
     EXPECT_FALSE(dynamic_cast<GwToggle*>(W("scj_no"))->is_checked());
     // "no" writes 0 through the binding and hides the field.
     P(817).value = 3;
     auto* no = dynamic_cast<GwToggle*>(W("scj_no"));
     no->set_checked(true);
-    CB4_Control_Moment_no(no, nullptr, GwUD());
+    WithCallContext<CB4_Control_Moment_no>(no, nullptr, GwUD());
     EXPECT_EQ(P(817).value, 0u);
     EXPECT_EQ(W("_PN_817")->text(), "0");
     EXPECT_FALSE(W("_PN_817")->is_visible());
     no->set_checked(false);
-    CB4_Control_Moment_no(no, nullptr, GwUD());
+    WithCallContext<CB4_Control_Moment_no>(no, nullptr, GwUD());
     EXPECT_TRUE(W("_PN_817")->is_visible());
     auto* yes = dynamic_cast<GwToggle*>(W("scj_yes"));
     yes->set_checked(false);
@@ -304,7 +305,7 @@ TEST_F(RuvexScalingTest, ScdscShowsTheValueAndFollowsTheSlider) {
     OpenWindow(kScdscWindow, MakeContext(true));
     auto* slider = dynamic_cast<GwSlider*>(W("scdsc_slider"));
     ASSERT_NE(slider, nullptr);
-    EXPECT_EQ(CB4_Show_SCDSC(W("Write"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_Show_SCDSC>(W("Write"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("scdsc")->text(), "10.25");
     EXPECT_EQ(slider->start(), 2.0);
     EXPECT_EQ(slider->end(), 50.0);
@@ -312,16 +313,16 @@ TEST_F(RuvexScalingTest, ScdscShowsTheValueAndFollowsTheSlider) {
     EXPECT_FALSE(W("StartSetup")->is_enabled());
 
     slider->set_value(33.5);
-    EXPECT_EQ(CB4_NewScdscSliderValue(slider, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_NewScdscSliderValue>(slider, nullptr, GwUD()), 1);
     EXPECT_EQ(W("scdsc")->text(), "33.5");
     EXPECT_TRUE(W("StartSetup")->is_enabled());
     // Typing into the field enables the start key too and keeps the text;
     // another caller changes nothing.
     W("StartSetup")->disable();
     W("scdsc")->set_text("12.");
-    EXPECT_EQ(CB4_NewScdscSliderValue(W("Ratio_PN_825"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_NewScdscSliderValue>(W("Ratio_PN_825"), nullptr, GwUD()), 1);
     EXPECT_FALSE(W("StartSetup")->is_enabled());
-    EXPECT_EQ(CB4_NewScdscSliderValue(W("scdsc"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB4_NewScdscSliderValue>(W("scdsc"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("scdsc")->text(), "12.");
     EXPECT_TRUE(W("StartSetup")->is_enabled());
     EXPECT_EQ(slider->value(), 33.5);
@@ -330,7 +331,7 @@ TEST_F(RuvexScalingTest, ScdscShowsTheValueAndFollowsTheSlider) {
     W("scdsc")->set_text("x");
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20046"));
     MarkBoxes();
-    CB4_Show_SCDSC(W("Write"), nullptr, GwUD());
+    WithCallContext<CB4_Show_SCDSC>(W("Write"), nullptr, GwUD());
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{
                   "error: RS232 transmission error in parameter 46-SCDSC: \nDevice canceled last telegram!"}));
@@ -376,7 +377,7 @@ TEST_F(RuvexScalingTest, ScdscWriteWaitsWritesAndRefreshes) {
         NewLogText();
         MarkBoxes();
         const uint64_t start = platform::TheClock().NowUs();
-        EXPECT_EQ(CB4_WriteScdsc(W("Write"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB4_WriteScdsc>(W("Write"), nullptr, GwUD()), 1);
         EXPECT_EQ(Boxes(), c.Boxes);
         EXPECT_EQ(P(46).value, c.Value46);
         EXPECT_EQ(W("Write")->is_enabled(), c.CallerEnabled);
@@ -455,7 +456,7 @@ TEST_F(RuvexNaWindowTest, Na1OpensTheMainWindowAndTakesTheCallersValues) {
         GwRef<> caller = OpenCaller(online);
         // A main NA window still listed from before is closed first.
         GwRef<> old = OpenListed("dialogframe 4_NA_Main { button Na2 { } }", mainWindow_, context_);
-        EXPECT_EQ(CB_CallNA1(W("Open"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_CallNA1>(W("Open"), nullptr, GwUD()), 1);
         EXPECT_FALSE(old);
         GwCore* na = TheWindowHandler().FindByName("4_NA_Main");
         ExpectOpened(na, caller.get(), online);
@@ -472,7 +473,7 @@ TEST_F(RuvexNaWindowTest, Na1OpensTheMainWindowAndTakesTheCallersValues) {
 TEST_F(RuvexNaWindowTest, Na1AndCloseThisHidesTheCaller) {
     GwRef<> caller = OpenCaller(true);
     RememberNaCallerForTesting(nullptr);
-    EXPECT_EQ(CB_CallNA1AndCloseThis(W("Open"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_CallNA1AndCloseThis>(W("Open"), nullptr, GwUD()), 1);
     ExpectOpened(TheWindowHandler().FindByName("4_NA_Main"), caller.get(), true);
     EXPECT_EQ(P(825).value, 9u);
     EXPECT_FALSE(caller->is_visible());
@@ -486,7 +487,7 @@ TEST_F(RuvexNaWindowTest, Na2OpensTheWindowOfTheTakenUnitKind) {
     GwRef<> caller = OpenCaller(true);
     W("Kind_PN_819")->set_text("3");
     SetWidgetChanged(W("Kind_PN_819"), true);
-    EXPECT_EQ(CB_CallNA2(W("Open"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_CallNA2>(W("Open"), nullptr, GwUD()), 1);
     EXPECT_EQ(P(819).value, 3u);
     EXPECT_EQ(P(825).value, 9u);
     EXPECT_EQ(TheWindowHandler().FindByName("4_NA_Linear"), nullptr);
@@ -498,7 +499,7 @@ TEST_F(RuvexNaWindowTest, Na2WithoutAWindowForTheUnitKindKeepsTheCaller) {
     P(819).value = 0;  // "Motor": no window of that name
     GwRef<> caller = OpenCaller(true);
     MarkBoxes();
-    EXPECT_EQ(CB_CallNA2(W("Open"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_CallNA2>(W("Open"), nullptr, GwUD()), 1);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"error: A window or one of its elements could not be loaded!"}));
     EXPECT_EQ(P(825).value, 9u);
     EXPECT_TRUE(caller->is_visible());
@@ -508,7 +509,7 @@ TEST_F(RuvexNaWindowTest, Na2WithoutAWindowForTheUnitKindKeepsTheCaller) {
 TEST_F(RuvexNaWindowTest, Na2CheckRedrawsAListedNa1CallerOnly) {
     GwRef<> caller = OpenCaller(true);
     SetWidgetChanged(W("Ratio_PN_825"), false);
-    CB_CallNA1(W("Open"), nullptr, GwUD());
+    WithCallContext<CB_CallNA1>(W("Open"), nullptr, GwUD());
     GwCore* na = TheWindowHandler().FindByName("4_NA_Main");
     ASSERT_NE(na, nullptr);
     // The check works on stored values only.
@@ -519,7 +520,7 @@ TEST_F(RuvexNaWindowTest, Na2CheckRedrawsAListedNa1CallerOnly) {
     Store(824, 1);
     CallerShows() = 0;
     MarkBoxes();
-    CB_NA2_TakeAndCheck(na->child("Na2"), nullptr, GwUD());
+    WithCallContext<CB_NA2_TakeAndCheck>(na->child("Na2"), nullptr, GwUD());
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"warning: The resolution F712 is too small!"}));
     EXPECT_EQ(CallerShows(), 1);
     EXPECT_TRUE(caller->is_visible());
@@ -527,7 +528,7 @@ TEST_F(RuvexNaWindowTest, Na2CheckRedrawsAListedNa1CallerOnly) {
     // A check without warning redraws it once more, then forgets it.
     Store(823, 2);
     Store(824, 6);
-    CB_NA2_TakeAndCheck(na->child("Na2"), nullptr, GwUD());
+    WithCallContext<CB_NA2_TakeAndCheck>(na->child("Na2"), nullptr, GwUD());
     EXPECT_EQ(CallerShows(), 2);
     EXPECT_EQ(RuvexNaStateForTesting().Na1Caller.get(), nullptr);
     EXPECT_FALSE(na->is_visible());
@@ -538,14 +539,14 @@ TEST_F(RuvexNaWindowTest, Na2CheckRedrawsAListedNa1CallerOnly) {
     Store(823, 1);
     Store(824, 1);
     na->show();
-    CB_NA2_TakeAndCheck(na->child("Na2"), nullptr, GwUD());
+    WithCallContext<CB_NA2_TakeAndCheck>(na->child("Na2"), nullptr, GwUD());
     EXPECT_EQ(CallerShows(), 2);
     EXPECT_FALSE(caller->is_visible());
     EXPECT_EQ(RuvexNaStateForTesting().Na1Caller.get(), nullptr);
     // One that is gone altogether likewise.
     RememberNaCallerForTesting(caller.get());
     caller->destroy();
-    CB_NA2_TakeAndCheck(na->child("Na2"), nullptr, GwUD());
+    WithCallContext<CB_NA2_TakeAndCheck>(na->child("Na2"), nullptr, GwUD());
     EXPECT_EQ(RuvexNaStateForTesting().Na1Caller.get(), nullptr);
 }
 
@@ -556,13 +557,13 @@ namespace devicewintest {
 namespace {
 
 const GwFuncDesc kShippedNaCallbacks[] = {
-    {"CB_DvFctShowStandard", CB_DvFctShowStandard},
-    {"CB_DvFctParaChange", CB_DvFctParaChange},
+    {"CB_DvFctShowStandard", WithCallContext<CB_DvFctShowStandard>},
+    {"CB_DvFctParaChange", WithCallContext<CB_DvFctParaChange>},
     {"CB_CloseDeviceWindow", CB_CloseDeviceWindow},
-    {"CB_CallNA1", CB_CallNA1},
-    {"CB_CallNA1AndCloseThis", CB_CallNA1AndCloseThis},
-    {"CB_CallNA2", CB_CallNA2},
-    {"CB_NA2_TakeAndCheck", CB_NA2_TakeAndCheck},
+    {"CB_CallNA1", WithCallContext<CB_CallNA1>},
+    {"CB_CallNA1AndCloseThis", WithCallContext<CB_CallNA1AndCloseThis>},
+    {"CB_CallNA2", WithCallContext<CB_CallNA2>},
+    {"CB_NA2_TakeAndCheck", WithCallContext<CB_NA2_TakeAndCheck>},
     {nullptr, nullptr},
 };
 
@@ -597,7 +598,7 @@ TEST_F(ShippedNaWindowTest, NextTakesTheChosenKindAndOpensItsUnitWindow) {
         {2, "4_NA_MM"}, {0, "4_NA_INC"}, {3, "4_NA_REV"}, {4, "4_NA_USER"}, {1, "4_NA_DEG"}};
     for (auto [kind, window] : cases) {
         SCOPED_TRACE(window);
-        ASSERT_EQ(CB_CallNA1(caller_->child("Open"), nullptr, GwUD()), 1);
+        ASSERT_EQ(WithCallContext<CB_CallNA1>(caller_->child("Open"), nullptr, GwUD()), 1);
         GwCore* kinds = TheWindowHandler().FindByName("4_NA_Main");
         ASSERT_NE(kinds, nullptr);
         Drive().ClearCapture();
@@ -621,7 +622,7 @@ TEST_F(ShippedNaWindowTest, NextTakesTheChosenKindAndOpensItsUnitWindow) {
 // there is taken, and the units, the ratio and the factors are written.
 TEST_F(ShippedNaWindowTest, TheUnitWindowsCheckWritesTheScalingParameters) {
     P(819).value = 2;
-    ASSERT_EQ(CB_CallNA1(caller_->child("Open"), nullptr, GwUD()), 1);
+    ASSERT_EQ(WithCallContext<CB_CallNA1>(caller_->child("Open"), nullptr, GwUD()), 1);
     ASSERT_TRUE(gwtest::Click("4_NA_Main/NA2"));
     ASSERT_NE(TheWindowHandler().FindByName("4_NA_MM"), nullptr);
     ASSERT_TRUE(gwtest::Select("4_NA_MM/_PN_823", 2));
@@ -703,7 +704,7 @@ TEST_P(Na2WorldChangeTest, NothingIsStoredAfterAChangeDuringTheWarning) {
         Store(number, value);
     ClearCaptures();
     gwtest::AnswerBox(GwRESULT_OK, [this](const GwBoxRecord&) { MakeChange(); });
-    EXPECT_EQ(CB_NA2_TakeAndCheck(check, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_NA2_TakeAndCheck>(check, nullptr, GwUD()), 1);
     ASSERT_TRUE(changed_) << "the change came while the warning was open";
     EXPECT_EQ(Writes(), writesAtChange_) << "nothing stored after the change";
 }
@@ -717,7 +718,7 @@ TEST_F(RuvexScalingTest, Na2CheckAfterItsWarningStoresTheScaling) {
         Store(number, value);
     ClearCaptures();
     gwtest::AnswerBox(GwRESULT_OK);
-    CB_NA2_TakeAndCheck(check, nullptr, GwUD());
+    WithCallContext<CB_NA2_TakeAndCheck>(check, nullptr, GwUD());
     EXPECT_EQ(P(700).value, 65535u);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "families/units_scaling/copen_norm_windows.h"
@@ -87,23 +88,23 @@ protected:
             case Callback::kNormCheck:
                 SetWidgetChanged(W("Speed_PN_12"), true);
                 gwtest::At(0, change);
-                EXPECT_EQ(CB_TakeAndCheckNorm(W("Go"), nullptr, GwUD()), 1);
+                EXPECT_EQ(WithCallContext<CB_TakeAndCheckNorm>(W("Go"), nullptr, GwUD()), 1);
                 break;
             case Callback::kNormOk:
                 SetWidgetChanged(W("Speed_PN_12"), true);
                 gwtest::At(0, change);
-                EXPECT_EQ(CB_OkAndCheckNorm(W("Go"), nullptr, GwUD()), 1);
+                EXPECT_EQ(WithCallContext<CB_OkAndCheckNorm>(W("Go"), nullptr, GwUD()), 1);
                 break;
             case Callback::kCallNa2:
                 SetWidgetChanged(W("Speed_PN_12"), true);
                 gwtest::At(0, change);
-                EXPECT_EQ(CB_CallNA2(W("Go"), nullptr, GwUD()), 1);
+                EXPECT_EQ(WithCallContext<CB_CallNA2>(W("Go"), nullptr, GwUD()), 1);
                 break;
             case Callback::kScdscWrite:
                 // The take-over pumps at once; the change comes during the
                 // wait before the write.
                 gwtest::At(kScdscWriteWaitMs / 5, change);
-                EXPECT_EQ(CB4_WriteScdsc(W("Go"), nullptr, GwUD()), 1);
+                EXPECT_EQ(WithCallContext<CB4_WriteScdsc>(W("Go"), nullptr, GwUD()), 1);
                 break;
         }
     }

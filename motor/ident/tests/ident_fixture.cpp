@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "motor/ident/ident_callbacks.h"
 #include "motor/ident/ident_parameters.h"
@@ -95,7 +96,7 @@ void IdentTest::UseSynchronousMotor() {
     for (const auto& [number, value] : data) SetValue(number, value);
 }
 
-int IdentTest::Start() { return CB_5_IdentMotor(DeviceWindowTest::W("Start"), nullptr, GwUD()); }
+int IdentTest::Start() { return WithCallContext<CB_5_IdentMotor>(DeviceWindowTest::W("Start"), nullptr, GwUD()); }
 
 IdentAccess IdentTest::Access() {
     return IdentAccess(std::shared_ptr<OnOffBase>(contexts_.back(), contexts_.back()->Base.get()));

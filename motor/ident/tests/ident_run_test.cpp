@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "families/setup_contexts/setup_context.h"
 #include "motor/datalogger/data_logger.h"
 #include "motor/ident/ident_callbacks.h"
@@ -565,7 +566,7 @@ TEST_F(RunTest, AWindowClosedWithTheStepKeptRunningLeavesTheDriveAlone) {
     gwtest::At(20000, [&] {
         SetValue(832, 1.0f);
         gwtest::AnswerBox(kKeepRunning);
-        EXPECT_EQ(CB_CloseMotorIdent(DeviceWindowTest::W("Start"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_CloseMotorIdent>(DeviceWindowTest::W("Start"), nullptr, GwUD()), 1);
         DestroyAndFree(window_);
         heardBefore = Heard().size();
     });

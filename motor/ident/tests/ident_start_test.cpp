@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/window_handler.h"
 #include "motor/ident/ident_callbacks.h"
@@ -255,7 +256,7 @@ TEST_F(StartTest, ClosingTheWindowStopsARunningIdentificationOnlyWhenAsked) {
         SetIdentStopFirstTimeForTest(c.firstTime);
         Open(kIdentWindowBody, true, false);
         for (int answer : c.answers) gwtest::AnswerBox(answer);
-        EXPECT_EQ(CB_CloseMotorIdent(DeviceWindowTest::W("Start"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_CloseMotorIdent>(DeviceWindowTest::W("Start"), nullptr, GwUD()), 1);
         EXPECT_EQ(BoxTexts(), c.boxes);
         EXPECT_EQ(Writes(), c.writes);
         EXPECT_EQ(Heard().front(), R(832));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "motor/numerics/controller_settings.h"
@@ -48,7 +49,7 @@ public:
     void OpenSetup(const std::string& body = std::string(kSetupFields) + kShownResults) {
         OpenWindow(body, MakeContext(true));
         if (GwCore* take = window_->child(kTakeCalculatedName)) take->disable();
-        EXPECT_EQ(CB2_NewCtrlAdjustData(window_, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB2_NewCtrlAdjustData>(window_, nullptr, GwUD()), 1);
         ClearCaptures();
         MarkBoxes();
     }
@@ -64,7 +65,7 @@ public:
 TEST_F(ControllerAdjustTest, TheMotorDataAreReadInOrderUntilOneFails) {
     OpenWindow(kSetupFields, MakeContext(true));
     ClearCaptures();
-    EXPECT_EQ(CB2_NewCtrlAdjustData(window_, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB2_NewCtrlAdjustData>(window_, nullptr, GwUD()), 1);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20154", "R 20844", "R 20160", "R 20817", "R 20815", "R 20474"}));
     const ControllerAdjustData* data = KeptControllerAdjustData();
     ASSERT_NE(data, nullptr);
@@ -81,7 +82,7 @@ TEST_F(ControllerAdjustTest, TheMotorDataAreReadInOrderUntilOneFails) {
     OpenWindow(kSetupFields, MakeContext(true));
     ClearCaptures();
     MarkBoxes();
-    EXPECT_EQ(CB2_NewCtrlAdjustData(window_, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB2_NewCtrlAdjustData>(window_, nullptr, GwUD()), 1);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20154", "R 20844", "R 20160", "R 20817"}));
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
@@ -122,7 +123,7 @@ TEST_F(ControllerAdjustWithoutDelayTest, AnAbsentValueDisablesTheStiffnessWithou
     OpenWindow(kSetupFields, MakeContext(true));
     ClearCaptures();
     MarkBoxes();
-    EXPECT_EQ(CB2_NewCtrlAdjustData(window_, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB2_NewCtrlAdjustData>(window_, nullptr, GwUD()), 1);
     EXPECT_TRUE(NewBoxes().empty());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20154", "R 20844", "R 20160", "R 20817", "R 20815"}));
     const ControllerAdjustData* data = KeptControllerAdjustData();
@@ -158,7 +159,7 @@ TEST_F(ControllerAdjustTest, TheSettingsFollowStiffnessFilterAndInertia) {
          kTotalInertia,
          5.0,
          kTotalInertia,
-         [](GwCore* w) { return CB5_NewEctfValue(w->child("_PN_818"), nullptr, GwUD()); }},
+         [](GwCore* w) { return WithCallContext<CB5_NewEctfValue>(w->child("_PN_818"), nullptr, GwUD()); }},
         {"empty stiffness", "", "1", kMotorInertia, kTotalInertia, 0, 0, nullptr},
         {"empty filter", "0", "", kMotorInertia, kTotalInertia, 0, 0, nullptr},
     };
@@ -231,7 +232,7 @@ TEST_F(ControllerAdjustTest, TheStiffnessStaysWithinTheSlider) {
         OpenSetup();
         W("_PN_818")->set_text("1");
         W("scdsc")->set_text(c.typed);
-        EXPECT_EQ(CB2_NewScdscValue(W("scdsc"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB2_NewScdscValue>(W("scdsc"), nullptr, GwUD()), 1);
         EXPECT_EQ(W("scdsc")->text(), c.field);
         EXPECT_EQ(dynamic_cast<GwSlider*>(W("scdsc_slider"))->value(), c.slider);
         EXPECT_NE(W("SCG")->text(), "-");
@@ -283,14 +284,14 @@ TEST_F(ControllerAdjustTest, TheCalculatedSettingsGoIntoTheDrive) {
 TEST_F(ControllerAdjustTest, TheAmplitudeProposalIsFourFifthsOfTheRatedCurrent) {
     Drive().Table().Find(158)->value = F(5.0f);
     OpenSetup();
-    EXPECT_EQ(CB_Show2CurrentAmplitude(W("CurrentAmplitude"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_Show2CurrentAmplitude>(W("CurrentAmplitude"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("CurrentAmplitude")->text(), "4.000000");
     EXPECT_EQ(CurrentTestSignalRatedCurrent(), 5.0);
     EXPECT_EQ(Heard(), std::vector<std::string>{"R 20158"});
     // A failed read: error 5, the field as it was.
     Drive().AddFault(sim::DriveFault::Nak(0x0004).For("20158"));
     W("CurrentAmplitude")->set_text("x");
-    EXPECT_EQ(CB_Show2CurrentAmplitude(W("CurrentAmplitude"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_Show2CurrentAmplitude>(W("CurrentAmplitude"), nullptr, GwUD()), 1);
     EXPECT_EQ(W("CurrentAmplitude")->text(), "x");
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].kind, "error");
@@ -308,7 +309,7 @@ TEST_F(ControllerAdjustTest, TheRefreshDialogReadsAgainAndRecalculatesItsParent)
     TheWindowHandler().Add(dialog, 1);
     GwRef<> dialogRef(dialog);
     Drive().Table().Find(817)->value = F(0.0625f);
-    EXPECT_EQ(CB5_RefreshCtrlPara(dialog->child("Refresh"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB5_RefreshCtrlPara>(dialog->child("Refresh"), nullptr, GwUD()), 1);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20154", "R 20844", "R 20160", "R 20817", "R 20815", "R 20474"}));
     const std::optional<SpeedPositionSettings> expected =
         CalcSpeedAndPositionController(5.0, kSpeedDelay, kSpeedDelay, kPositionDelay, 1.0, 0.0625);
@@ -331,7 +332,7 @@ TEST_F(ControllerAdjustTest, TheRefreshDoesNothingOnceTheSetupContextIsGone) {
     window_ = nullptr;
     contexts_.back().reset();
     ClearCaptures();
-    EXPECT_EQ(CB5_RefreshCtrlPara(dialog->child("Refresh"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB5_RefreshCtrlPara>(dialog->child("Refresh"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Heard().empty());
     EXPECT_TRUE(NewBoxes().empty());
     ASSERT_NE(dialogRef.get(), nullptr);
@@ -343,7 +344,7 @@ TEST_F(ControllerAdjustTest, TheTypedMotorDataGoToTheDriveBeforeTheIdentificatio
     OpenSetup(" edit _PN_155 { }\n button Typed { }\n button BT_TakeIt { }");
     W("_PN_155")->set_text("230");
     SetWidgetChanged(W("_PN_155"), true);
-    EXPECT_EQ(CB2_CallTypedMotorData(W("Typed"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB2_CallTypedMotorData>(W("Typed"), nullptr, GwUD()), 1);
     EXPECT_TRUE(InOrder(Heard(), {"W 20155=" + [] {
                             char hex[16];
                             std::snprintf(hex, sizeof hex, "%X", F(230.0f));
@@ -359,7 +360,7 @@ TEST_F(ControllerAdjustTest, TheTypedMotorDataGoToTheDriveBeforeTheIdentificatio
     OpenWindow(" button Typed { }", nullptr);
     TheWindowHandler().Add(window_, 1);
     GwRef<> ref(window_);
-    EXPECT_EQ(CB2_CallTypedMotorData(W("Typed"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB2_CallTypedMotorData>(W("Typed"), nullptr, GwUD()), 1);
     EXPECT_TRUE(ref.get() == nullptr || !ref->is_shown());
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/program_flags.h"
 #include "app/services/user_level.h"
@@ -56,7 +57,7 @@ public:
     void Open(const std::string& amplitude) {
         Drive().Table().Find(158)->value = F(10.0f);
         OpenWindow(kSetupWindow, MakeContext(true));
-        EXPECT_EQ(CB_Show2CurrentAmplitude(W("CurrentAmplitude"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_Show2CurrentAmplitude>(W("CurrentAmplitude"), nullptr, GwUD()), 1);
         EXPECT_EQ(W("CurrentAmplitude")->text(), "8.000000");
         W("CurrentAmplitude")->set_text(amplitude);
         ClearCaptures();
@@ -85,7 +86,7 @@ TEST_F(TestSignalTest, TheSignalRunsFrozenUnderTheRecorderAndItsRecordingIsPlott
     gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
     bool activityAt2500 = false;
     gwtest::At(2500, [&] { activityAt2500 = ActivityWindowOpen; });
-    EXPECT_EQ(CB_2_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_2_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
 
     const std::vector<std::string> heard = Heard();
     std::vector<std::string> expected = kFreeze;
@@ -165,7 +166,7 @@ TEST_F(TestSignalTest, ItsOtherEnds) {
         Drive().Table().ScriptReads(832, c.states);
         Open(c.amplitude);
         gwtest::AnswerModal(c.riskAnswer, kRiskNoteTuning);
-        EXPECT_EQ(CB_2_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_2_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
         const std::vector<std::string> heard = Heard();
         std::vector<std::string> expected = c.inOrder;
         if (c.riskAnswer == kRiskNoteConfirmed) {
@@ -200,7 +201,7 @@ TEST_F(TestSignalTest, AWindowClosedDuringTheSignalEndsTheWatchAndRestoresTheDri
         heardAtClose = Heard().size();
         DestroyAndFree(window_);
     });
-    EXPECT_EQ(CB_2_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_2_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
     const std::vector<std::string> heard = Heard();
     ASSERT_GT(heardAtClose, 0u);
     ASSERT_LE(heardAtClose, heard.size());
@@ -226,7 +227,7 @@ TEST_F(TestSignalTest, TheDriveEndsTheSignalAfterItsDuration) {
         if (fails) Drive().Table().motor_ident.scripts.push_back({1, sim::MotorIdentFault::kFail});
         Open("10");
         gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
-        EXPECT_EQ(CB_2_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_2_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
         std::vector<std::string> expected = {"W 20120=40000000", "R 20120", "R 20832"};
         expected.insert(expected.end(), kThaw.begin(), kThaw.end());
         EXPECT_TRUE(InOrder(Heard(), expected));
@@ -248,7 +249,7 @@ TEST_F(TestSignalTest, AFailedExportEndsWithError144) {
     // block request.
     Drive().AddFault(sim::DriveFault::Nak(0x0004).For("60002").Times(sim::kForever));
     gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
-    EXPECT_EQ(CB_2_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_2_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
     const std::vector<std::string> heard = Heard();
     std::vector<std::string> expected = {"W 20120=40000000", "R 20832", "W 20068=0"};
     expected.insert(expected.end(), kThaw.begin(), kThaw.end());
@@ -266,7 +267,7 @@ TEST_F(TestSignalTest, ALockHeldElsewhereGivesError140AndNothingElse) {
     ASSERT_TRUE(other.Active());
     ClearCaptures();
     gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
-    EXPECT_EQ(CB_2_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_2_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Heard().empty());
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"error: The parameters are locked by another window!"});
 }
@@ -295,12 +296,12 @@ public:
 TEST_F(RunDriveTestSignalTest, TheSignalRunsAndItsRecordingIsPlottedWithTheGainsBack) {
     const std::vector<uint32_t> frozen = {Raw(280), Raw(281), Raw(289), Raw(290), Raw(284), Raw(260)};
     OpenWindow(kSetupWindow, MakeContext(true));
-    EXPECT_EQ(CB_Show2CurrentAmplitude(W("CurrentAmplitude"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_Show2CurrentAmplitude>(W("CurrentAmplitude"), nullptr, GwUD()), 1);
     W("CurrentAmplitude")->set_text("3");
     ClearCaptures();
     MarkBoxes();
     gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
-    EXPECT_EQ(CB_2_CtrlTestSignal(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_2_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
     // The drive ran the signal: the amplitude reached it and it started.
     EXPECT_EQ(Drive().Table().motor_ident.step_commands, std::vector<double>{2.0});
@@ -329,7 +330,7 @@ TEST_F(RunDriveTestSignalTest, AnExpertRunsTheAutoTuning) {
     ClearCaptures();
     MarkBoxes();
     gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
-    EXPECT_EQ(CB_1_200_StartAutoTuning(W("Test"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_1_200_StartAutoTuning>(W("Test"), nullptr, GwUD()), 1);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
     EXPECT_EQ(Count(Heard(), "W 20896=1"), 1u);
     EXPECT_EQ(Raw(896), 0u);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
@@ -82,7 +83,7 @@ TEST_F(DriveRunsTest, TheEncoderOffsetDetectionWaitsForItsEnd) {
         bool activity = false;
         gwtest::At(1500, [&] { activity = ActivityWindowOpen; });
         const uint64_t start = platform::TheClock().NowUs();
-        EXPECT_EQ(CB2_DetectEncoderOffset(W("Go"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB2_DetectEncoderOffset>(W("Go"), nullptr, GwUD()), 1);
         EXPECT_TRUE(InOrder(Heard(), {"R 20403", "R 20410", "W 20120=40800000", "R 20120", "R 20832"}));
         EXPECT_EQ(Count(Heard(), "R 20832"), c.polls);
         const std::vector<uint64_t> started = TimesOf("W 20120=40800000", start);
@@ -119,7 +120,7 @@ TEST_F(DriveRunsTest, AWindowClosedDuringTheEncoderOffsetDetectionEndsTheWatch) 
         DestroyAndFree(window_);
         closed = true;
     });
-    EXPECT_EQ(CB2_DetectEncoderOffset(W("Go"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB2_DetectEncoderOffset>(W("Go"), nullptr, GwUD()), 1);
     ASSERT_TRUE(closed);
     EXPECT_EQ(Count(Heard(), "W 20120=40800000"), 1u);
     EXPECT_GE(looksAtClose, 1u);
@@ -131,9 +132,9 @@ TEST_F(DriveRunsTest, AWindowClosedDuringTheEncoderOffsetDetectionEndsTheWatch) 
 TEST_F(DriveRunsTest, ARefusedRiskNoteStartsNothing) {
     Open();
     gwtest::AnswerModal(GwRESULT_CANCEL, kRiskNoteTuning);
-    EXPECT_EQ(CB2_DetectEncoderOffset(W("Go"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB2_DetectEncoderOffset>(W("Go"), nullptr, GwUD()), 1);
     gwtest::AnswerModal(GwRESULT_CANCEL, kRiskNoteTuning);
-    EXPECT_EQ(CB_1_200_StartAutoTuning(W("Go"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_1_200_StartAutoTuning>(W("Go"), nullptr, GwUD()), 1);
     EXPECT_TRUE(Heard().empty());
     EXPECT_TRUE(NewBoxes().empty());
 }
@@ -169,7 +170,7 @@ TEST_F(DriveRunsTest, TheAutoTuningEndsWhenTheDriveResetsItsCommand) {
         gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
         bool activity = false;
         gwtest::At(1500, [&] { activity = ActivityWindowOpen; });
-        EXPECT_EQ(CB_1_200_StartAutoTuning(W("Go"), nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_1_200_StartAutoTuning>(W("Go"), nullptr, GwUD()), 1);
         const std::vector<std::string> heard = Heard();
         EXPECT_TRUE(InOrder(heard, {"R 20403", "R 20410", "W 20896=3F800000", "R 20896"}));
         EXPECT_EQ(Count(heard, "R 20896"), c.polls + (c.boxes.empty() && c.tuningWindowOpen ? 1u : 0u));
@@ -188,7 +189,7 @@ TEST_F(DriveRunsTest, TheAutoTuningEndsWhenTheDriveResetsItsCommand) {
 
 TEST_F(DriveRunsTest, TheDefaultSettingsGoIntoEveryElement) {
     Open();
-    EXPECT_EQ(CB_1_200_DefaultAutoTuningAdjustment(W("Go"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_1_200_DefaultAutoTuningAdjustment>(W("Go"), nullptr, GwUD()), 1);
     for (int element = 0; element < 4; ++element) EXPECT_EQ(DriveValue(895, element), 0.5f) << element;
     EXPECT_TRUE(NewBoxes().empty());
     // All four elements in one block, then the window shows what the drive

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
 #include "motor/tuning/tests/tuning_fixture.h"
@@ -66,7 +67,7 @@ TEST_F(RatedPointTest, AFieldWithoutAPositiveNumberChangesNothing) {
         fields[c.field] = c.text;
         OpenMotorData(true, fields);
         const std::vector<double> before = StoredRatedData();
-        EXPECT_EQ(CB5_CalcRatedPoint(W("Calc"), nullptr, GwUD()), 0);
+        EXPECT_EQ(WithCallContext<CB5_CalcRatedPoint>(W("Calc"), nullptr, GwUD()), 0);
         EXPECT_TRUE(window_->is_shown());
         EXPECT_TRUE(Heard().empty());
         EXPECT_EQ(StoredRatedData(), before);
@@ -81,7 +82,7 @@ TEST_F(RatedPointTest, TheResultWindowOpensOfflineAfterTheActivityWindow) {
     const uint64_t start = platform::TheClock().NowUs();
     bool activityAt1999 = false;
     gwtest::At(1999, [&] { activityAt1999 = ActivityWindowOpen; });
-    EXPECT_EQ(CB5_CalcRatedPoint(W("Calc"), nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB5_CalcRatedPoint>(W("Calc"), nullptr, GwUD()), 1);
     EXPECT_TRUE(activityAt1999);
     EXPECT_FALSE(ActivityWindowOpen);
     EXPECT_NE(NewLogText().find("Berechne Nenndaten"), std::string::npos);

@@ -5,6 +5,7 @@
 // written to either drive, no box follows, nothing freed is used.
 #include <gtest/gtest.h>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "families/motor_setup/tests/world_change_waits.h"
 #include "motor/tuning/drive_runs.h"
@@ -47,13 +48,13 @@ TEST_P(TuningWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAnAccessOrAB
     ChangeAtFirstWait(contexts_.back().get());
     switch (GetParam().callback) {
         case 0:
-            EXPECT_EQ(CB2_DetectEncoderOffset(button, nullptr, GwUD()), 1);
+            EXPECT_EQ(WithCallContext<CB2_DetectEncoderOffset>(button, nullptr, GwUD()), 1);
             break;
         case 1:
-            EXPECT_EQ(CB_1_200_StartAutoTuning(button, nullptr, GwUD()), 1);
+            EXPECT_EQ(WithCallContext<CB_1_200_StartAutoTuning>(button, nullptr, GwUD()), 1);
             break;
         case 2:
-            EXPECT_EQ(CB5_CalcRatedPoint(button, nullptr, GwUD()), 1);
+            EXPECT_EQ(WithCallContext<CB5_CalcRatedPoint>(button, nullptr, GwUD()), 1);
             break;
     }
     ExpectStoppedAtTheChange();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "bus/serial/tarn_bus.h"
 #include "parameters/parabase/para_base.h"
 #include "scope/window/scope_window.h"
@@ -76,7 +77,7 @@ protected:
         for (const char* file : kExportFiles) std::filesystem::remove(testsupport::RuntimePath(file));
         std::filesystem::remove_all(testsupport::RuntimePath(kSeriesDir));
     }
-    int Record() { return CB_ScopeStartSerialOverwrite(Child("BT_AutoScope"), nullptr, GwUD()); }
+    int Record() { return WithCallContext<CB_ScopeStartSerialOverwrite>(Child("BT_AutoScope"), nullptr, GwUD()); }
     bool StateIs(const char* text) {
         GwCore* state = Child("State");
         return state != nullptr && state->text() == text;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/plot_tool_setting.h"
 #include "app/services/window_handler.h"
 #include "bus/serial/tarn_bus.h"
@@ -182,7 +183,7 @@ TEST_F(ScopeWindowTest, AnEngineErrorAtShowGivesErrorFiveAndResultZero) {
     ASSERT_NE(OpenScope(), nullptr);
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20068"));
     MarkBoxes();
-    EXPECT_EQ(CB_ShowScope(window_, nullptr, GwUD()), 0);
+    EXPECT_EQ(WithCallContext<CB_ShowScope>(window_, nullptr, GwUD()), 0);
     // Error 5 for the device once for the failed read and once for the flag
     // it left.
     const std::string error5 =
@@ -227,7 +228,7 @@ TEST_F(ScopeWindowTest, AWorldChangeDuringTheBoxOfAFailedReadEndsTheShow) {
             c.change();
             heardAtChange = Heard().size();
         });
-        EXPECT_EQ(CB_ShowScope(window_, nullptr, GwUD()), 0);
+        EXPECT_EQ(WithCallContext<CB_ShowScope>(window_, nullptr, GwUD()), 0);
         EXPECT_EQ(NewBoxes().size(), 1u);
         const Strings heard = Heard();
         for (size_t i = heardAtChange; i < heard.size(); ++i) EXPECT_NE(heard[i].rfind("W ", 0), 0u) << heard[i];
@@ -253,7 +254,7 @@ TEST_F(ScopeWindowTest, EachShowMakesANewCopyOfTheActiveBaseAndANewEngine) {
     uint8_t copied = 0;
     state.Base->GetValueU8(300, &copied);
     EXPECT_EQ(copied, 1);
-    EXPECT_EQ(CB_ShowScope(window_, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_ShowScope>(window_, nullptr, GwUD()), 1);
     state = ScopeWindowNow();
     EXPECT_EQ(state.EngineSerial, serial + 1);
     state.Base->GetValueU8(300, &copied);

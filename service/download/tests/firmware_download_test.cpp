@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/main/tests/main_fixture.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/app_files.h"
 #include "app/services/program_flags.h"
 #include "bus/can/can_open_tarn.h"
@@ -96,7 +97,7 @@ protected:
 
     static std::string OptionFile() { return platform::ReadBinaryFile("Kelbo.inv").value_or("(none)"); }
 
-    static int Download() { return CB_LoadFirmwareBrenta(GetMainWindow(), nullptr, GwUD()); }
+    static int Download() { return WithCallContext<CB_LoadFirmwareBrenta>(GetMainWindow(), nullptr, GwUD()); }
 };
 
 // --- what the user is asked, and where he can stop ----------------------------

@@ -1,0 +1,13 @@
+// The callbacks of this folder's windows, bound by name: the lists that the
+// program's callback tables join (app/shell/callback_tables.cpp). Each ends
+// with the {nullptr, nullptr} entry.
+#pragma once
+
+#include "toolkit/core/gw_func_desc.h"
+
+// Entries for the device windows of the Pesco family.
+const GwFuncDesc* UnitsScalingPescoCallbacks();
+// Entries for the device windows of the Ruvex family.
+const GwFuncDesc* UnitsScalingRuvexCallbacks();
+// Entries for the Pesco windows with controller auto-tuning.
+const GwFuncDesc* UnitsScalingPescoTuningCallbacks();

@@ -1,0 +1,9 @@
+// The callbacks of this folder's windows, bound by name: the lists that the
+// program's callback tables join (app/shell/callback_tables.cpp). Each ends
+// with the {nullptr, nullptr} entry.
+#pragma once
+
+#include "toolkit/core/gw_func_desc.h"
+
+// Entries for the main window, its menus and its toolbar.
+const GwFuncDesc* FirmwareDownloadMainWindowCallbacks();
