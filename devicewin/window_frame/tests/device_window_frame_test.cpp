@@ -221,7 +221,7 @@ TEST_F(PollTest, TickRefreshesAndRestartsWithTheBusInterval) {
 TEST_F(PollTest, AFieldTheDriveLacksIsReadOnceAndDisabledWithoutABox) {
     GwCore* window =
         OpenWindow("on timer = CB_DvFctTimerStandard\nlabel Mode_PN_35 { }\nlabel Real_PN_28 { }", MakeContext(true));
-    ASSERT_EQ(CB_DvFctInitTimerStandard(window, nullptr, GwUD()), 1);
+    ASSERT_EQ(WithCallContext<CB_DvFctInitTimerStandard>(window, nullptr, GwUD()), 1);
     Drive().Table().Remove(kModeText);
     MarkBoxes();
     Drive().ClearCapture();
