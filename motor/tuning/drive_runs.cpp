@@ -79,8 +79,7 @@ int CB2_DetectEncoderOffset(GwCore* widget, GwEvent* event, GwUD userData) {
         ShowErrorMessage(kDriveRunFailedMessage, frame);
         return true;
     };
-    const bool ended =
-        WatchDriveRun(kEncoderOffsetRounds, kEncoderOffsetActivity, frame, look, [&call] { return call.Unchanged(); });
+    const bool ended = WatchDriveRun(call, kEncoderOffsetRounds, kEncoderOffsetActivity, frame, look);
     if (!ended && frame && call.Unchanged()) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
     return 1;
 }
@@ -105,8 +104,7 @@ int CB_1_200_StartAutoTuning(GwCore* widget, GwEvent* event, GwUD userData) {
         if (self && call.Unchanged()) CB_DvFctShowStandard(self, event, userData);
         return true;
     };
-    const bool ended =
-        WatchDriveRun(kAutoTuningRounds, kWaitingForDriveActivity, frame, look, [&call] { return call.Unchanged(); });
+    const bool ended = WatchDriveRun(call, kAutoTuningRounds, kWaitingForDriveActivity, frame, look);
     if (!ended && frame && call.Unchanged()) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
     return 1;
 }

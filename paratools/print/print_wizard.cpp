@@ -267,7 +267,9 @@ void PrintPages(ParaPrintJob& job) {
 
 PrintWizardState& ThePrintWizard() { return State(); }
 
-void OfferPrintBase(const std::shared_ptr<ParaBase>& base) { State().offered = PrintBaseRef(base); }
+void OfferPrintBase(const std::shared_ptr<ParaBase>& base, const CallWorld& world) {
+    State().offered = PrintBaseRef(base, world);
+}
 
 void RunParaPrint(GwCore* page) {
     PrintWizardState& s = State();

@@ -39,8 +39,10 @@ PrintWizardState& ThePrintWizard();
 
 // Hands the owner of the base that the opener then gives page 0 as its user
 // data: page 0 takes the base only when its user data is this base, and
-// holds it weakly from then on.
-void OfferPrintBase(const std::shared_ptr<ParaBase>& base);
+// holds it weakly from then on. A device's base is printed while `world`
+// (the opening call's, without its window) is unchanged; a file's base has
+// no world (a default one).
+void OfferPrintBase(const std::shared_ptr<ParaBase>& base, const CallWorld& world);
 
 // The print run from a wizard page.
 void RunParaPrint(GwCore* page);

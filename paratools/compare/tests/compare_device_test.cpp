@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/main/tests/main_fixture.h"
+#include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "app/services/window_handler.h"
 #include "parameters/values/dstring.h"
@@ -68,7 +69,7 @@ TEST_F(DeviceCompareTest, TheDeviceSideReadsTheDeviceAndComparesWithItsDefaults)
 
 TEST_F(DeviceCompareTest, ATextPrintOfTheDeviceNamesItByItsLabel) {
     GwCore* page = GwRcMgr::load(mainWindow_, "PrintPara0");
-    OfferPrintBase(main_->ActiveParaBaseRef());
+    OfferPrintBase(main_->ActiveParaBaseRef(), WindowCallContext(nullptr).World());
     page->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
     page->show();
     gwtest::Click("PrintPara0/Ascii");
