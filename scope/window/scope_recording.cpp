@@ -118,8 +118,12 @@ void StopOnRequest(ScopeRecorder& engine) {
 // short before its trigger, the window closed or the engine failed.
 int RunRecordings(int serial, WindowCallContext& call, const std::string& baseName) {
     ScopeWindowState& state = ScopeState();
+    // The series' file chooser let events run: the drive may be gone.
     ScopeRecorder* engine = LoopEngine(serial, call);
-    SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(engine->GetRecordTime())));
+    if (engine == nullptr) return 0;
+    const double recordTime = engine->GetRecordTime();
+    if (!LoopWindowOpen(serial, call) || LoopEngine(serial, call) == nullptr) return 0;
+    SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(recordTime)));
     StoreScopePlotPage();
     state.StopRequested = false;
     state.Repeat = state.SerialMode != kScopeSingleRecording;
@@ -173,7 +177,8 @@ int RunRecordings(int serial, WindowCallContext& call, const std::string& baseNa
         }
         if (LoopEngine(serial, call) == nullptr) return 0;
         RestoreScopeTriggerMode();
-        if (!LoopWindowOpen(serial, call)) return 0;
+        // The next start goes only to the drive the loop started on.
+        if (!LoopWindowOpen(serial, call) || LoopEngine(serial, call) == nullptr) return 0;
         if (!state.Repeat || state.StopRequested) {
             state.StopRequested = false;
             return 1;
@@ -184,15 +189,17 @@ int RunRecordings(int serial, WindowCallContext& call, const std::string& baseNa
 
 }  // namespace
 
-int CB_StartDeviceScope(GwCore*, GwEvent*, GwUD) {
-    ScopeRecorder* engine = ScopeEngine();
+int CB_StartDeviceScope(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return 1;
     SetScopeText(kStateField, ScopeStateText("ScopeActive"));
     return engine->Start() ? 1 : 0;
 }
 
-int CB_StopDeviceScope(GwCore*, GwEvent*, GwUD) {
-    ScopeRecorder* engine = ScopeEngine();
+int CB_StopDeviceScope(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return 1;
     SetScopeText(kStateField, "");
     return engine->Stop() ? 1 : 0;
@@ -200,10 +207,12 @@ int CB_StopDeviceScope(GwCore*, GwEvent*, GwUD) {
 
 int CB_ReadDeviceScope(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
-    ScopeRecorder* engine = ScopeEngine();
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return 1;
     StoreScopePlotPage();
-    if (engine->IsRunning()) {
+    const bool running = engine->IsRunning();
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
+    if (running) {
         ShowInfoMessage(kScopeRecorderRunningMessage, ScopeMessageParent(widget));
         return 1;
     }
@@ -213,23 +222,35 @@ int CB_ReadDeviceScope(GwCore* widget, GwEvent*, GwUD) {
     SetScopeVisible(kSlider, false);
     // The read lets events run: a window closed or another device made
     // active meanwhile gets no stop and no plot.
-    if ((engine = ScopeEngine()) == nullptr || !call.ActiveDeviceUnchanged()) return 1;
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
     engine->Stop();
+    if (ScopeEngine(call) == nullptr) return 1;
     SetScopeText(kStateField, "");
     TheScopeWindowLink().ResetSlider();
     OpenPlotFirst(nullptr, nullptr, GwUD());
     return 1;
 }
 
-int CB_UserTrigger(GwCore*, GwEvent*, GwUD) {
-    ScopeRecorder* engine = ScopeEngine();
-    if (engine == nullptr || !engine->IsRunning() || engine->IsTriggered()) return 1;
+// Records one automatic recording: the recorder stopped, its trigger mode
+// kept for the end of that recording and set to automatic, then started.
+// Each step is a bus access: a changed world ends the trigger there, and
+// nothing more goes to a drive.
+int CB_UserTrigger(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
+    ScopeRecorder* engine = ScopeEngine(call);
+    if (engine == nullptr || !engine->IsRunning()) return 1;
+    if ((engine = ScopeEngine(call)) == nullptr || engine->IsTriggered()) return 1;
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
     ScopeWindowState& state = ScopeState();
     SetScopeEnabled(kUserTriggerButton, false);
     engine->Stop();
-    state.SavedTriggerMode = engine->GetTriggerMode();
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
+    const int mode = engine->GetTriggerMode();
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
+    state.SavedTriggerMode = mode;
     state.RestorePending = true;
     engine->SetTriggerMode(kScopeAutomaticTriggerIndex);
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
     engine->Start();
     return 1;
 }
@@ -237,7 +258,7 @@ int CB_UserTrigger(GwCore*, GwEvent*, GwUD) {
 int CB_ScopeStartSerialOverwrite(GwCore* widget, GwEvent*, GwUD) {
     WindowCallContext call(widget);
     ScopeWindowState& state = ScopeState();
-    ScopeRecorder* engine = ScopeEngine();
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return 0;
     SetScopeEnabled(kScopeSetupButton, false);
     if (state.RecordingBusy) return 1;

@@ -113,15 +113,19 @@ void RestoreScopeTriggerMode() {
     state.Engine->SetTriggerMode(state.SavedTriggerMode);
 }
 
-bool CheckScopeEngineError() {
+bool CheckScopeEngineError(const WindowCallContext& call) {
     ScopeWindowState& state = State();
     if (state.Engine == nullptr || !state.Engine->HasError()) return true;
+    // The error of a drive that is no longer the call's is not told.
+    if (!call.Unchanged()) return false;
     const GwRef<> window = OpenWindow();
     if (!ShowDeviceError(kScopeDeviceErrorMessage, state.Base.get(), window.get())) {
-        if (window.get() != nullptr && !State().Closed) window->destroy();
+        if (window.get() != nullptr && !State().Closed && call.Unchanged()) window->destroy();
         return false;
     }
-    // The box ran events: the window may have closed or made a new engine.
+    // The box ran events: the window may have closed, made a new engine or
+    // the call's world changed.
+    if (!call.Unchanged()) return false;
     if (state.Engine != nullptr) state.Engine->ClearError();
     return ScopeWindowOpen();
 }
@@ -172,13 +176,15 @@ int CB_ShowScope(GwCore* widget, GwEvent*, GwUD) {
     // Loading the variable list may have shown a box: the window may have
     // closed meanwhile, or the devices changed under the engine.
     if (!call.Unchanged() || state.Engine == nullptr) return 1;
+    const int serial = state.EngineSerial;
     ScopeRecorder& engine = *state.Engine;
 
     const bool running = engine.IsRunning();
     // A failed read showed a box, and the user may have closed the window
-    // or changed the devices meanwhile: the show ends there, as at an
-    // engine error, and the old drive hears nothing more.
-    if (!call.Unchanged()) return 0;
+    // or changed the devices meanwhile (or shown it again, which made a new
+    // engine): the show ends there, as at an engine error, and the old drive
+    // hears nothing more.
+    if (!call.Unchanged() || state.EngineSerial != serial) return 0;
     SetScopeText(kStateField, running ? ScopeStateText("ScopeActive") : std::string());
     SetScopeVisible(kSlider, false);
     SetScopeEnabled(kUserTriggerButton, false);
@@ -189,13 +195,17 @@ int CB_ShowScope(GwCore* widget, GwEvent*, GwUD) {
         return 0;
     }
 
-    ShowScopeTrigger();
-    ShowScopeTimes();
+    ShowScopeTrigger(call);
+    ShowScopeTimes(call);
+    if (!call.Unchanged()) return 0;
     SetScopeReadOnly(kTmBaseVal, true);
     SetScopeReadOnly(kFlashTmVal, false);
     SetScopeChecked(kFlashTmFix, true);
-    if (ScopeRecorder* current = ScopeEngine())
-        SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(current->GetRecordTime())));
+    if (ScopeRecorder* current = ScopeEngine(call)) {
+        const double recordTime = current->GetRecordTime();
+        if (ScopeEngine(call) != nullptr) SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(recordTime)));
+    }
+    if (!call.Unchanged()) return 0;
     state.StopRequested = false;
     if (GwCore* open = OpenWindow()) open->start_timer(kScopeFirstTickMs);
     ShowScopePlotPage();
