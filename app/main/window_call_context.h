@@ -101,6 +101,8 @@ public:
     // context on a file's copy).
     bool Unchanged() const;
     bool WindowOpen() const { return !hadWindow_ || window_.get() != nullptr; }
+    // The call's window while it is open; null otherwise or without one.
+    GwCore* Window() const { return window_.get(); }
     // The setup context is neither retired by its owner nor freed.
     bool SetupUnchanged() const;
     bool ActiveDeviceUnchanged() const;
@@ -126,6 +128,20 @@ private:
     bool hadActiveBase_ = false;
     int activation_ = 0;
     int activeAddress_ = -1;
+};
+
+// A kept world for what lives below the application object and knows
+// WindowSurroundings only (the recorder's engine of the oscilloscope
+// window): its window is the owner of boxes while it is open, and its
+// Unchanged() and waits answer by the kept world (which may leave the window
+// out: see CallWorld::WithoutWindow).
+class WorldSurroundings : public WindowSurroundings {
+public:
+    WorldSurroundings(GwCore* widget, CallWorld world) : WindowSurroundings(widget), world_(std::move(world)) {}
+    bool Unchanged() const override { return world_.Unchanged(); }
+
+private:
+    CallWorld world_;
 };
 
 // The answer of a question asked through the context: the user's, or

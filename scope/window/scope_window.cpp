@@ -51,13 +51,17 @@ GwCore* OpenWindow() { return State().Closed ? nullptr : State().Window.get(); }
 GwCore* FrameOf(GwCore* widget) { return widget != nullptr ? widget->frame() : nullptr; }
 
 // Makes the engine anew on a copy of the active base; it reports over the
-// caller's window.
-void MakeEngine(ParaBase& active, const WindowSurroundings& call) {
+// caller's window and works in the call's world without the window: it
+// reaches the drive while that is still the active device, also after the
+// window closed (the recording loop stops the recorder, the close writes
+// the trigger mode back), and nothing once it is not.
+void MakeEngine(ParaBase& active, const WindowCallContext& call) {
     ScopeWindowState& state = State();
     state.Engine.reset();
     state.Base.reset();
     state.Base = std::make_shared<ScopeBase>(active, &TheScopeWindowLink());
-    state.Engine = std::make_unique<ScopeRecorder>(state.Base, "", call);
+    state.Engine = std::make_unique<ScopeRecorder>(
+        state.Base, "", std::make_shared<WorldSurroundings>(call.Window(), call.World().WithoutWindow()));
     ++state.EngineSerial;
 }
 
