@@ -6,6 +6,7 @@
 #include "app/main/editor_context.h"
 #include "app/main/main_object.h"
 #include "app/main/user_levels.h"
+#include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
@@ -482,6 +483,7 @@ int CB_ShowUserGroup(GwCore*, GwEvent*, GwUD userData) {
 }
 
 int CB_DestroyParameterEditor(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
     ParameterEditorState* s = GetParameterEditor();
     GwCore* window = widget->frame() != nullptr ? widget->frame() : widget;
     if (s == nullptr) {
@@ -497,10 +499,14 @@ int CB_DestroyParameterEditor(GwCore* widget, GwEvent*, GwUD) {
     CloseEditorDialogs(s);
     if (s->Changed && (s->Mode == kEditorModeOffline || s->Mode == kEditorModeFile)) {
         if (ShowQuestionMessage(s->Mode == kEditorModeOffline ? 19 : 45, window)) {
-            if (!StoreEditorBase(s, window)) {
+            if (!StoreEditorBase(call, s, window)) {
+                // A store given up because the editor went meanwhile leaves
+                // nothing to keep.
+                if (GetParameterEditor() != s) return 1;
                 s->StartListTimer();
                 return 0;  // the edits stay; the close is refused
             }
+            if (GetParameterEditor() != s) return 1;
         }
     }
     s->Changed = false;

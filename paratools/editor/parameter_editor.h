@@ -6,6 +6,7 @@
 #include "toolkit/core/gw_func_desc.h"
 
 class GwCore;
+class WindowCallContext;
 struct ParameterEditorState;
 
 int DlgPChoose_create(GwCore* widget, GwEvent* event, GwUD userData);
@@ -35,10 +36,12 @@ int DlgPSearch_Show(GwCore* widget, GwEvent* event, GwUD userData);
 int DlgPSearch_Key_OK(GwCore* widget, GwEvent* event, GwUD userData);
 int DlgPSearch_Key_Cancel(GwCore* widget, GwEvent* event, GwUD userData);
 
-// Store operations shared by the store callbacks and closing: true when the
-// data set reached the device (or the file was written).
-bool StoreEditorBaseToDevice(ParameterEditorState* state, GwCore* parent, int* result);
-bool StoreEditorBase(ParameterEditorState* state, GwCore* parent);
+// Store operations shared by the store callbacks and closing, in the
+// caller's context: true when the data set reached the device (or the file
+// was written). A change of the caller's world during a wait ends the store
+// without a box and without another write (false).
+bool StoreEditorBaseToDevice(WindowCallContext& call, ParameterEditorState* state, GwCore* parent, int* result);
+bool StoreEditorBase(WindowCallContext& call, ParameterEditorState* state, GwCore* parent);
 
 // Forgets the directory the store-to-file selector last used (tests).
 void ResetEditorStoreDirectory();
