@@ -44,8 +44,8 @@ PrintWizardState& ThePrintWizard();
 // no world (a default one).
 void OfferPrintBase(const std::shared_ptr<ParaBase>& base, const CallWorld& world);
 
-// The print run from a wizard page.
-void RunParaPrint(GwCore* page);
+// The print run from a wizard page, the window of the call.
+void RunParaPrint(const WindowCallContext& call);
 
 int CB0_CreatePrintPara0(GwCore* widget, GwEvent* event, GwUD userData);
 int CB0_ShowPrintPara0(GwCore* widget, GwEvent* event, GwUD userData);
