@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
 #include "app/services/device_error.h"
@@ -145,8 +146,55 @@ bool BuildStateOf(GwCore* frame) {
     return true;
 }
 
-// Takes every sheet's column 1 into the base (and the drive when asked).
-bool TakeAllSheets(PosTabEditorState* s, bool writeDevice, ParaBase* device) {
+// Where a store to the drive writes: in file mode the active device, through
+// the call's handle, else the editor's own base on the device. Each write
+// and each box checks first that the call's world is unchanged and the
+// editor is still the one the store began with; once not, nothing more is
+// written and no box is shown (Changed).
+class PosTabWriter {
+public:
+    PosTabWriter(WindowCallContext& call, PosTabEditorState* s) : call_(call), s_(s), device_(call.ActiveDevice()) {}
+
+    bool Live() const { return State().Editor.get() == s_ && call_.Unchanged(); }
+
+    template <typename Access>
+    DeviceResult<int> Write(Access&& access) {
+        if (!Live()) return DeviceResult<int>::ChangedWorld();
+        int code = 0;
+        if (s_->FileMode) {
+            const DeviceResult<int> written = device_.Access(access);
+            if (written.Changed()) return written;
+            code = *written;
+        } else {
+            code = access(*s_->Base);
+        }
+        if (!Live()) return DeviceResult<int>::ChangedWorld();
+        return DeviceResult<int>(code, code);
+    }
+    // Main error 5, or device error 5 (`device`), for the base written to.
+    void ShowError(bool device) {
+        if (!Live()) return;
+        if (s_->FileMode) {
+            [[maybe_unused]] const Answer told =
+                device ? device_.DeviceError(5, s_->Frame) : device_.ErrorMessage(5, s_->Frame);
+        } else if (device) {
+            ShowDeviceError(5, s_->Base.get(), s_->Frame);
+        } else {
+            ShowErrorMessageFor(5, s_->Base.get(), s_->Frame);
+        }
+    }
+
+private:
+    WindowCallContext& call_;
+    PosTabEditorState* s_;
+    WindowDevice device_;
+};
+
+// Takes every sheet's column 1 into the base (and the drive through `writer`
+// when there is one); false when a cell is not valid, a write failed, or
+// the store's world changed (then the editor may be gone: nothing of it is
+// touched).
+bool TakeAllSheets(PosTabEditorState* s, PosTabWriter* writer) {
     GwWaitObject wait;
     GwCore* container = s->Frame->child("SheetCont");
     if (container == nullptr) {
@@ -172,8 +220,12 @@ bool TakeAllSheets(PosTabEditorState* s, bool writeDevice, ParaBase* device) {
             }
             const double value = std::strtod(text.c_str(), nullptr);
             s->Base->SetValueDouble(number, value, row - 1);
-            if (writeDevice && device->WriteValueDouble(number, value, row - 1) != 0) {
-                ShowErrorMessageFor(5, device, s->Frame);
+            if (writer == nullptr) continue;
+            const DeviceResult<int> written =
+                writer->Write([&](ParaBase& base) { return base.WriteValueDouble(number, value, row - 1); });
+            if (written.Changed()) return false;
+            if (!written.Ok()) {
+                writer->ShowError(false);
                 return false;
             }
         }
@@ -181,11 +233,10 @@ bool TakeAllSheets(PosTabEditorState* s, bool writeDevice, ParaBase* device) {
     return true;
 }
 
-bool StoreToDevice(PosTabEditorState* s) {
-    Main* main = GetMain();
-    ParaBase* device = s->Base.get();
+bool StoreToDevice(WindowCallContext& call, PosTabEditorState* s) {
+    Main* main = call.GetMain();
     if (s->FileMode) {
-        if (main == nullptr || !main->HasOnlineDevice() || main->ActiveParaBase() == nullptr) {
+        if (main == nullptr || !main->HasOnlineDevice() || call.ActiveBase() == nullptr) {
             ShowWarningMessage(6, s->Frame);
             return false;
         }
@@ -193,15 +244,20 @@ bool StoreToDevice(PosTabEditorState* s) {
             ShowErrorMessage(68, s->Frame);
             return false;
         }
-        device = main->ActiveParaBase();
     }
+    PosTabWriter writer(call, s);
     if (s->FileMode || !s->CyclicUpdate) {
         ActivMessage activity(8, s->Frame);
-        if (!TakeAllSheets(s, true, device)) return false;
+        if (!TakeAllSheets(s, &writer)) return false;
     }
-    if (s->DeviceClass == kPosTabDeviceClass && device->WriteValueU8(kSaveParameter, 1) != 0) {
-        ShowDeviceError(5, device, s->Frame);
-        return false;
+    if (s->DeviceClass == kPosTabDeviceClass) {
+        const DeviceResult<int> saved =
+            writer.Write([](ParaBase& base) { return base.WriteValueU8(kSaveParameter, 1); });
+        if (saved.Changed()) return false;
+        if (!saved.Ok()) {
+            writer.ShowError(true);
+            return false;
+        }
     }
     return true;
 }
@@ -233,7 +289,7 @@ bool SaveToFile(PosTabEditorState* s) {
         s->Base->InitFile(path.c_str());
         if (!s->Base->FileBaseExists() || ShowQuestionMessage(42, s->Frame)) break;
     }
-    if (!TakeAllSheets(s, false, nullptr)) return false;
+    if (!TakeAllSheets(s, nullptr)) return false;
     if (s->Base->WriteFileBase() != 0) {
         ShowWarningMessageFor(5, s->Base.get(), s->Frame);
         return false;
@@ -479,10 +535,13 @@ int CB_CheckDevice(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_SavePosTabToDevice(GwCore*, GwEvent*, GwUD) {
+int CB_SavePosTabToDevice(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
     PosTabEditorState* s = State().Editor.get();
     if (s == nullptr) return 1;
-    const bool stored = StoreToDevice(s);
+    const bool stored = StoreToDevice(call, s);
+    // The store's waits may have closed the editor.
+    if (State().Editor.get() != s) return 1;
     if (!s->FileMode) {
         s->Changed = !stored;
         if (stored) s->StatChanged->set_text("");
@@ -502,10 +561,13 @@ int CB_SavePosTabToFile(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_SaveChanges(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
     PosTabEditorState* s = State().Editor.get();
     GwCore* frame = s != nullptr ? s->Frame.get() : FrameOf(widget);
     if (s != nullptr && s->Changed && ShowQuestionMessage(19, frame)) {
-        const bool stored = s->FileMode ? SaveToFile(s) : StoreToDevice(s);
+        const bool stored = s->FileMode ? SaveToFile(s) : StoreToDevice(call, s);
+        // The store's waits may have closed the editor meanwhile.
+        if (State().Editor.get() != s) return 1;
         s->Changed = !stored;
         if (!stored) return 0;  // the window stays open with its changes
     }
