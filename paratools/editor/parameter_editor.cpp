@@ -274,7 +274,7 @@ int DlgPChoose_Activate_KpGroup(GwCore*, GwEvent*, GwUD) {
 namespace {
 
 // The dialog of `row`; of the first selected row when none is given (-1).
-int OpenDialogForRow(GwMultiList* list, int row = -1) {
+int OpenDialogForRow(WindowCallContext& call, GwMultiList* list, int row = -1) {
     ParameterEditorState* s = GetParameterEditor();
     if (s == nullptr || list == nullptr || list->row_count() == 0) return 1;
     if (row < 0 || row >= list->row_count()) row = list->first_selected();
@@ -284,8 +284,11 @@ int OpenDialogForRow(GwMultiList* list, int row = -1) {
     s->Selected = s->Base->GetEntry(number);
     s->SelectedElement = element;
     if (s->Selected == nullptr) return 1;
-    s->ReadFromDevice(s->Window, number, element, 1);
-    s->RefreshDescription(s->Window, number);
+    // The reads let events run: the editor may be gone afterwards.
+    const bool read = s->ReadFromDevice(call, s->Window, number, element, 1);
+    if (!read && !call.Unchanged()) return 1;
+    const bool described = s->RefreshDescription(call, s->Window, number);
+    if (!described && !call.Unchanged()) return 1;
     GwWaitObject wait;
     GwCore* dialog = nullptr;
     if ((s->Selected->flags & kFlagArray) != 0 && s->ExpandFields == 0) {
@@ -306,16 +309,18 @@ int OpenDialogForRow(GwMultiList* list, int row = -1) {
 }  // namespace
 
 int DlgPChoose_Default_ParaList(GwCore* widget, GwEvent* event, GwUD) {
+    WindowCallContext call(widget);
     // Return reaches the list's key binding first, which opens the dialog.
     if (event != nullptr && event->key == GwKEY_RETURN) return 1;
     // A double click opens the row it landed on, whatever else is selected.
-    return OpenDialogForRow(dynamic_cast<GwMultiList*>(widget), event != nullptr ? event->row : -1);
+    return OpenDialogForRow(call, dynamic_cast<GwMultiList*>(widget), event != nullptr ? event->row : -1);
 }
 
-int DlgPChoose_Key_OK(GwCore*, GwEvent* event, GwUD) {
+int DlgPChoose_Key_OK(GwCore* widget, GwEvent* event, GwUD) {
+    WindowCallContext call(widget);
     ParameterEditorState* s = GetParameterEditor();
     if (event != nullptr && event->type == GwCB_KEY && event->key != GwKEY_RETURN) return 1;
-    return s != nullptr ? OpenDialogForRow(s->ParaList) : 1;
+    return s != nullptr ? OpenDialogForRow(call, s->ParaList) : 1;
 }
 
 int CB_Select_Para(GwCore*, GwEvent*, GwUD) {
@@ -370,8 +375,9 @@ int CB_HideParaSeachMask(GwCore*, GwEvent*, GwUD) {
 }
 
 int DlgPChoose_Timer_UpdateList(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
     ParameterEditorState* s = GetParameterEditor();
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     if (s == nullptr || main == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();
@@ -399,7 +405,9 @@ int DlgPChoose_Timer_UpdateList(GwCore* widget, GwEvent*, GwUD) {
         count = std::min(s->Base->GetValueCount(number) - element, end - NextListRow);
         if (count < 1) count = 1;
     }
-    s->ReadFromDevice(s->Window, number, element, count);
+    const bool read = s->ReadFromDevice(call, s->Window, number, element, count);
+    // Read in a world that changed meanwhile: the editor may be gone.
+    if (!read && !call.Unchanged()) return 1;
     NextListRow = static_cast<uint16_t>(NextListRow + count);
     s->RefreshVisibleValues();
     return 1;
