@@ -61,13 +61,22 @@ void MarkChanged(PosTabEditorState* s) {
 }
 
 // Stores a checked cell value for element `row - 1`, and in device mode
-// writes it to the drive.
-void StoreCell(PosTabEditorState* s, int sheet, int row, const std::string& text) {
+// writes it to the drive. The write lets events run: false once the call's
+// world changed or the editor went meanwhile (then nothing of it is touched
+// any more, and no box is shown).
+bool StoreCell(WindowCallContext& call, PosTabEditorState* s, int sheet, int row, const std::string& text) {
     const int number = kSheets[sheet].Parameter;
-    s->Base->SetValueDouble(number, std::strtod(text.c_str(), nullptr), row - 1);
-    if (!s->FileMode && s->Base->WriteValueDouble(number, std::strtod(text.c_str(), nullptr), row - 1) != 0) {
-        ShowErrorMessageFor(5, s->Base.get(), s->Frame);
+    const double value = std::strtod(text.c_str(), nullptr);
+    s->Base->SetValueDouble(number, value, row - 1);
+    if (s->FileMode) return true;
+    const std::shared_ptr<ParaBase> base = s->Base;
+    const DeviceResult<int> written = call.Checked([&] { return base->WriteValueDouble(number, value, row - 1); });
+    if (written.Changed() || State().Editor.get() != s) return false;
+    if (*written != 0) {
+        const Answer told = call.Confirm([&] { return ShowErrorMessageFor(5, base.get(), s->Frame); });
+        if (told == Answer::kChanged || State().Editor.get() != s) return false;
     }
+    return true;
 }
 
 bool BuildStateOf(GwCore* frame);
@@ -407,6 +416,7 @@ int CB_ResizeSheets(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_SpreadSheet(GwCore* widget, GwEvent* event, GwUD userData) {
+    WindowCallContext call(widget);
     PosTabEditorState* s = State().Editor.get();
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
     const int index = SheetIndex(userData);
@@ -426,7 +436,7 @@ int CB_SpreadSheet(GwCore* widget, GwEvent* event, GwUD userData) {
     }
     if (text != s->Base->FormatStoredValue(number, event->row - 1, false)) {
         MarkChanged(s);
-        StoreCell(s, index, event->row, text);
+        if (!StoreCell(call, s, index, event->row, text)) return 1;
     }
     return 1;
 }
@@ -446,6 +456,7 @@ bool PendingEdit(GwSpreadSheet* sheet, std::string* text, int* row) {
 }  // namespace
 
 int CB_FocusOutSheet(GwCore* widget, GwEvent*, GwUD userData) {
+    WindowCallContext call(widget);
     PosTabEditorState* s = State().Editor.get();
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
     const int index = SheetIndex(userData);
@@ -463,14 +474,13 @@ int CB_FocusOutSheet(GwCore* widget, GwEvent*, GwUD userData) {
         MarkChanged(s);
         s->Base->SetValueDouble(number, std::strtod(text.c_str(), nullptr), row - 1);
         sheet->set_contents(row, 1, s->Base->FormatStoredValue(number, row - 1, false));
-        if (!s->FileMode && s->Base->WriteValueDouble(number, std::strtod(text.c_str(), nullptr), row - 1) != 0) {
-            ShowErrorMessageFor(5, s->Base.get(), s->Frame);
-        }
+        if (!StoreCell(call, s, index, row, text)) return 1;
     }
     return 1;
 }
 
-int CB_DeselectOtherSheets(GwCore*, GwEvent* event, GwUD userData) {
+int CB_DeselectOtherSheets(GwCore* widget, GwEvent* event, GwUD userData) {
+    WindowCallContext call(widget);
     PosTabEditorState* s = State().Editor.get();
     const int focused = SheetIndex(userData);
     if (s == nullptr || (event != nullptr && event->type == GwCB_FOCUS && event->value == 0)) return 1;
@@ -482,7 +492,7 @@ int CB_DeselectOtherSheets(GwCore*, GwEvent* event, GwUD userData) {
         if (PendingEdit(sheet, &text, &row) && row >= 1 &&
             IsValidPosTabCell(s->Base.get(), kSheets[i].Parameter, text)) {
             MarkChanged(s);
-            StoreCell(s, i, row, text);
+            if (!StoreCell(call, s, i, row, text)) return 1;
         }
         sheet->clear_selection();
     }
@@ -496,8 +506,9 @@ int CB_SetCyleTimer(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_TimerPosTabUpdate(GwCore* widget, GwEvent*, GwUD) {
+    WindowCallContext call(widget);
     PosTabEditorState* s = State().Editor.get();
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     if (s == nullptr || !s->CyclicUpdate || main == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();
@@ -507,8 +518,14 @@ int CB_TimerPosTabUpdate(GwCore* widget, GwEvent*, GwUD) {
     const int number = kSheets[index].Parameter;
     const int first = std::max(0, sheet->first_visible_row() - 1);
     const int count = std::min(sheet->visible_rows(), s->Base->GetValueCount(number) - first);
-    if (s->Base->ReadBusParameter(number, first, std::max(count, 1)) != 0) {
-        ShowErrorMessageFor(5, s->Base.get(), s->Frame);
+    const std::shared_ptr<ParaBase> base = s->Base;
+    const DeviceResult<int> read =
+        call.Checked([&] { return base->ReadBusParameter(number, first, std::max(count, 1)); });
+    // The editor or the device went while the line waited: no box, no next
+    // tick.
+    if (read.Changed() || State().Editor.get() != s) return 1;
+    if (*read != 0) {
+        if (call.Confirm([&] { return ShowErrorMessageFor(5, base.get(), s->Frame); }) == Answer::kChanged) return 1;
     } else {
         for (int row = 1; row <= s->Base->GetValueCount(number) && row < sheet->row_count(); ++row) {
             const std::string value = s->Base->FormatStoredValue(number, row - 1, false);
