@@ -60,6 +60,14 @@
 //         return 1;
 //     }
 //
+// 5. What runs on after the callback (a timer's state, a print across the
+//    wizard's pages, a take aimed at the window that built the motor tree,
+//    the oscilloscope's recorder, a restore after the window closed) keeps
+//    the call's world, World(), and asks it later: it answers as
+//    Unchanged() does and keeps nothing alive. A handle on the setup
+//    context of such a kept world is DeviceOf(world); the layers below the
+//    application object get it as a WorldSurroundings.
+//
 // The old entry points (Base(), Ask(), Transfer(), and DeviceContextOf()
 // with raw `->Base.get()` in the window folders) stay for the folders not
 // yet converted; they are deprecated: new and converted code uses Device(),
