@@ -7,6 +7,7 @@
 // setup context, so there is none to make again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,50 @@ INSTANTIATE_TEST_SUITE_P(EveryCallback, ScopeBaselineTest,
                                            ScopeCase{ScopeCallback::kTriggerChannel, Change::kCloseWindow},
                                            ScopeCase{ScopeCallback::kReadRecorder, Change::kCloseWindow}),
                          ScopeCaseName);
+
+// "Record" reads the trigger mode it will write back before the loop
+// starts; the drive uncoupled or another device made active during that
+// read leaves the loop no engine. The loop then ends before its first
+// start, writes nothing and says once that the recording was given up; a
+// window closed meanwhile ends it as its stop does, without a word.
+using RecordStartTest = ScopeWaitTest;
+
+TEST_P(RecordStartTest, AChangeBeforeTheFirstStartEndsTheLoop) {
+    ClearCaptures();
+    MarkBoxes();
+    Drive().SetReplyDelayUs(kSlowReplyUs);
+    gwtest::At(kChangeAtMs, [this] { MakeChange(); });
+    EXPECT_EQ(CB_ScopeStartSerialOverwrite(Child("BT_AutoScope"), nullptr, GwUD()), 0);
+    Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+    ASSERT_TRUE(changed_) << "the change came during the read";
+    const Strings heard = Heard();
+    Strings writes;
+    for (size_t i = std::min(heardAtChange_, heard.size()); i < heard.size(); ++i)
+        if (heard[i].rfind("W ", 0) == 0) writes.push_back(heard[i]);
+    const Strings boxes = NewBoxes();
+    if (GetParam().change == Change::kCloseWindow) {
+        // Ended as its stop ends it: the recorder stopped, the mode back.
+        EXPECT_EQ(writes, (Strings{"W 20068=0", "W 20065=2"}));
+        EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    } else {
+        EXPECT_TRUE(writes.empty()) << ::testing::PrintToString(writes);
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0].rfind("info: The recording was given up", 0), 0u) << boxes[0];
+    }
+    EXPECT_FALSE(ScopeWindowNow().RecordingBusy);
+    EXPECT_TRUE(plotServer_->commands.empty());
+}
+
+std::string ChangeName(const ::testing::TestParamInfo<ScopeCase>& info) {
+    const char* changes[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
+    return changes[static_cast<int>(info.param.change)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, RecordStartTest,
+                         ::testing::Values(ScopeCase{ScopeCallback::kUserTrigger, Change::kCloseWindow},
+                                           ScopeCase{ScopeCallback::kUserTrigger, Change::kUncouple},
+                                           ScopeCase{ScopeCallback::kUserTrigger, Change::kOtherDevice}),
+                         ChangeName);
 
 }  // namespace
 }  // namespace scopewintest
