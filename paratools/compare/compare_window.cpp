@@ -102,24 +102,27 @@ bool WriteReport(WindowCallContext& call, GwCore* frame, TextOutputFile& out) {
     ParaCompareBase& side1 = TheCompareBase();
     out.Put(MainMessageText(kReportTitle) + " " + PrintDateText() + "\n\n");
     if (IsOn(frame, "Toggle1_Device")) {
-        // Nothing is read from a device that is not there.
-        WindowDevice device = call.ActiveDevice();
-        if (!ToolsHaveOnlineDevice() || !device.Present()) return ShowErrorMessage(kNoParaBaseMessage, frame), false;
-        const DeviceResult<int> read = device.Access([&](ParaBase& active) {
+        // Nothing is read from a device that is not there. The base is held
+        // for the read where its owner shares it (the application object
+        // does), so an uncoupling meanwhile frees nothing under it.
+        ServicesHooks* hooks = GetServicesHooks();
+        const std::shared_ptr<ParaBase> held = hooks != nullptr ? hooks->ActiveParaBaseRef() : nullptr;
+        ParaBase* active = held != nullptr ? held.get() : ToolsActiveBase();
+        if (!ToolsHaveOnlineDevice() || active == nullptr) return ShowErrorMessage(kNoParaBaseMessage, frame), false;
+        const DeviceResult<int> read = call.Checked([&] {
             ActivMessage activity(kDeviceReadActivity, frame);
-            return active.ReadBusData(false);
+            return active->ReadBusData(false);
         });
         if (read.Changed()) return false;
         if (*read != kParaOk) {
-            [[maybe_unused]] const Answer told = device.ErrorMessage(kParaBaseErrorMessage, frame);
+            [[maybe_unused]] const Answer told =
+                call.Confirm([&] { return ShowErrorMessageFor(kParaBaseErrorMessage, active, frame); });
             return false;
         }
         // The copy writes the device's value texts and strings into the compare
         // base's own file set: never into a file set compared before.
         side1.InitFile(kDeviceCopyFileSet);
-        const DeviceResult<int> copied = device.Access([&](ParaBase& active) { return side1.CopyBase(active); });
-        if (copied.Changed()) return false;
-        if (*copied != kParaOk) return ShowErrorMessageFor(kParaBaseErrorMessage, &side1, frame), false;
+        if (side1.CopyBase(*active) != kParaOk) return ShowErrorMessageFor(kParaBaseErrorMessage, &side1, frame), false;
         out.Put(MainMessageText(kSet1) + ":\t\t" + Label(kDeviceSide, {TypeName(side1), Version(side1)}) + "\n");
     } else {
         const std::string path = TextOf(frame, "File1");
