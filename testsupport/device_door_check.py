@@ -44,6 +44,8 @@ CONVERTED = [
     "families/manual_positioning",
     "motor",
     "plchost",
+    "scope",
+    "service",
 ]
 # Where the old reader is defined (kept for the folders not yet converted).
 DEFINITIONS = {os.path.join("devicewin", "window_frame", "device_context.cpp"),

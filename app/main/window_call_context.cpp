@@ -9,18 +9,70 @@
 #include "parameters/values/dstring.h"
 #include "toolkit/core/gw_core.h"
 
+// The world's checks: the context's own answer from these.
+
+bool CallWorld::SetupUnchanged() const {
+    if (!hadSetup_) return true;
+    const std::shared_ptr<DeviceSetupContext> setup = setup_.lock();
+    return setup != nullptr && !setup->IsRetired();
+}
+
+bool CallWorld::ActiveDeviceUnchanged() const {
+    if (!watchesDevice_) return true;
+    Main* main = App().GetMain();
+    if (main != main_) return false;
+    if (main == nullptr) return true;
+    if (main->GetActivationCount() != activation_ || main->GetActiveAddress() != activeAddress_) return false;
+    // A base freed since is changed, even when none is active now.
+    const std::shared_ptr<ParaBase> base = activeBase_.lock();
+    if (hadActiveBase_ && base == nullptr) return false;
+    return main->ActiveParaBaseRef() == base;
+}
+
+bool CallWorld::Unchanged() const {
+    if (!WindowOpen() || !SetupUnchanged()) return false;
+    // A window on a file's copy does not depend on the device.
+    if (const std::shared_ptr<DeviceSetupContext> setup = Setup();
+        setup != nullptr && setup->Base != nullptr && !setup->Base->IsOnline()) {
+        return true;
+    }
+    return ActiveDeviceUnchanged();
+}
+
+CallWorld CallWorld::WithoutWindow() const {
+    CallWorld world = *this;
+    world.window_.reset();
+    world.hadWindow_ = false;
+    return world;
+}
+
+std::shared_ptr<DeviceSetupContext> CallWorld::Setup() const {
+    std::shared_ptr<DeviceSetupContext> setup = setup_.lock();
+    return setup != nullptr && !setup->IsRetired() ? setup : nullptr;
+}
+
 WindowCallContext::WindowCallContext(GwCore* widget) : WindowSurroundings(widget) {
     setup_ = SetupContextOf(Window());
     main_ = App().GetMain();
+    world_.window_ = WindowRef();
+    world_.hadWindow_ = Window() != nullptr;
+    world_.setup_ = setup_;
+    world_.hadSetup_ = setup_ != nullptr;
+    world_.watchesDevice_ = true;
+    world_.main_ = main_;
     if (main_ != nullptr) {
         activeBase_ = main_->ActiveParaBaseRef();
-        activation_ = main_->GetActivationCount();
-        activeAddress_ = main_->GetActiveAddress();
+        world_.activeBase_ = activeBase_;
+        world_.hadActiveBase_ = activeBase_ != nullptr;
+        world_.activation_ = main_->GetActivationCount();
+        world_.activeAddress_ = main_->GetActiveAddress();
     }
 }
 
 WindowCallContext::WindowCallContext(GwCore* widget, ActiveDevicesSetup) : WindowCallContext(widget) {
     if (main_ != nullptr) setup_ = main_->SetupContextRef();
+    world_.setup_ = setup_;
+    world_.hadSetup_ = setup_ != nullptr;
 }
 
 DeviceSetupContext* WindowCallContext::Setup() const { return SetupUnchanged() ? setup_.get() : nullptr; }
@@ -39,7 +91,7 @@ std::shared_ptr<OnOffBase> WindowCallContext::SetupBaseRef() const {
 
 Main* WindowCallContext::GetMain() const { return App().GetMain(); }
 
-bool WindowCallContext::SetupUnchanged() const { return setup_ == nullptr || !setup_->IsRetired(); }
+bool WindowCallContext::SetupUnchanged() const { return world_.SetupUnchanged(); }
 
 bool WindowCallContext::BaseUnchanged() const {
     if (setup_ != nullptr) return SetupUnchanged();
@@ -47,26 +99,27 @@ bool WindowCallContext::BaseUnchanged() const {
     return ActiveDeviceUnchanged();
 }
 
-bool WindowCallContext::ActiveDeviceUnchanged() const {
-    Main* main = App().GetMain();
-    if (main != main_) return false;
-    if (main == nullptr) return true;
-    return main->GetActivationCount() == activation_ && main->GetActiveAddress() == activeAddress_ &&
-           main->ActiveParaBaseRef() == activeBase_;
-}
+bool WindowCallContext::ActiveDeviceUnchanged() const { return world_.ActiveDeviceUnchanged(); }
 
-bool WindowCallContext::Unchanged() const {
-    if (!WindowOpen() || !SetupUnchanged()) return false;
-    // A window on a file's copy does not depend on the device.
-    if (setup_ != nullptr && setup_->Base != nullptr && !setup_->Base->IsOnline()) return true;
-    return ActiveDeviceUnchanged();
-}
+bool WindowCallContext::Unchanged() const { return world_.Unchanged(); }
 
 // The device handle: the base the callback started with, while unchanged.
 
+WindowDevice::WindowDevice(WindowCallContext& call, const CallWorld& other)
+    : call_(&call), forOther_(true), otherSetup_(other.Setup()), other_(other) {}
+
+bool WindowDevice::Live() const { return call_->Unchanged() && (!forOther_ || other_.Unchanged()); }
+
 ParaBase* WindowDevice::LiveBase() const {
-    if (!call_->Unchanged()) return nullptr;
+    if (!Live()) return nullptr;
+    // A handle on another window's setup context reaches only that one.
+    if (forOther_) return otherSetup_ != nullptr ? otherSetup_->Base.get() : nullptr;
     return active_ ? call_->ActiveBase() : call_->Base();
+}
+
+DeviceSetupContext* WindowDevice::LiveSetup() const {
+    if (forOther_) return otherSetup_.get();
+    return active_ ? nullptr : call_->Setup();
 }
 
 bool WindowDevice::Present() const { return LiveBase() != nullptr; }
@@ -86,13 +139,13 @@ DeviceResult<double> WindowDevice::ReadDouble(int number, int element) {
     if (base == nullptr) return DeviceResult<double>::ChangedWorld();
     double value = 0.0;
     int code = 0;
-    if (DeviceSetupContext* setup = call_->Setup(); setup != nullptr && !active_ && element == 0) {
+    if (DeviceSetupContext* setup = LiveSetup(); setup != nullptr && element == 0) {
         code = setup->ReadDouble(number, &value);
     } else {
         code = base->IsOnline() ? base->ReadValueDouble(number, &value, element)
                                 : base->GetValueDouble(number, &value, element);
     }
-    if (!call_->Unchanged()) return DeviceResult<double>::ChangedWorld();
+    if (!Live()) return DeviceResult<double>::ChangedWorld();
     return DeviceResult<double>(code, value);
 }
 
@@ -102,7 +155,7 @@ DeviceResult<uint8_t> WindowDevice::ReadU8(int number, int element) {
     uint8_t value = 0;
     const int code =
         base->IsOnline() ? base->ReadValueU8(number, &value, element) : base->GetValueU8(number, &value, element);
-    if (!call_->Unchanged()) return DeviceResult<uint8_t>::ChangedWorld();
+    if (!Live()) return DeviceResult<uint8_t>::ChangedWorld();
     return DeviceResult<uint8_t>(code, value);
 }
 
@@ -110,7 +163,7 @@ DeviceResult<int> WindowDevice::ReadString(int number, dstring& out) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<int>::ChangedWorld();
     const int code = base->IsOnline() ? base->ReadValueString(number, out) : base->GetValueString(number, out);
-    if (!call_->Unchanged()) return DeviceResult<int>::ChangedWorld();
+    if (!Live()) return DeviceResult<int>::ChangedWorld();
     return DeviceResult<int>(code, code);
 }
 
@@ -118,13 +171,13 @@ DeviceResult<int> WindowDevice::Store(int number, double value, int element) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<int>::ChangedWorld();
     int code = 0;
-    if (DeviceSetupContext* setup = call_->Setup(); setup != nullptr && !active_) {
+    if (DeviceSetupContext* setup = LiveSetup(); setup != nullptr) {
         code = setup->StoreDouble(number, value, element);
     } else {
         code = base->IsOnline() ? base->WriteValueDouble(number, value, element)
                                 : base->SetValueDouble(number, value, element);
     }
-    if (!call_->Unchanged()) return DeviceResult<int>::ChangedWorld();
+    if (!Live()) return DeviceResult<int>::ChangedWorld();
     return DeviceResult<int>(code, code);
 }
 
@@ -133,7 +186,7 @@ DeviceResult<int> WindowDevice::StoreString(int number, const dstring& text, int
     if (base == nullptr) return DeviceResult<int>::ChangedWorld();
     const int code =
         base->IsOnline() ? base->WriteValueString(number, text, element) : base->SetValueString(number, text, element);
-    if (!call_->Unchanged()) return DeviceResult<int>::ChangedWorld();
+    if (!Live()) return DeviceResult<int>::ChangedWorld();
     return DeviceResult<int>(code, code);
 }
 
@@ -141,18 +194,22 @@ DeviceResult<int> WindowDevice::Write(int number, double value, int element) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<int>::ChangedWorld();
     const int code = base->WriteValueDouble(number, value, element);
-    if (!call_->Unchanged()) return DeviceResult<int>::ChangedWorld();
+    if (!Live()) return DeviceResult<int>::ChangedWorld();
     return DeviceResult<int>(code, code);
 }
 
 Answer WindowDevice::DeviceError(int number, GwCore* parent) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return Answer::kChanged;
-    return call_->Confirm([&] { return ShowDeviceError(number, base, parent); });
+    const bool go = ShowDeviceError(number, base, parent);
+    if (!Live()) return Answer::kChanged;
+    return go ? Answer::kYes : Answer::kCancel;
 }
 
 Answer WindowDevice::ErrorMessage(int number, GwCore* parent) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return Answer::kChanged;
-    return call_->Confirm([&] { return ShowErrorMessageFor(number, base, parent); });
+    const bool go = ShowErrorMessageFor(number, base, parent);
+    if (!Live()) return Answer::kChanged;
+    return go ? Answer::kYes : Answer::kCancel;
 }

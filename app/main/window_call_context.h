@@ -61,6 +61,14 @@
 //         return 1;
 //     }
 //
+// 5. What runs on after the callback (a timer's state, a print across the
+//    wizard's pages, a take aimed at the window that built the motor tree,
+//    the oscilloscope's recorder, a restore after the window closed) keeps
+//    the call's world, World(), and asks it later: it answers as
+//    Unchanged() does and keeps nothing alive. A handle on the setup
+//    context of such a kept world is DeviceOf(world); the layers below the
+//    application object get it as a WorldSurroundings.
+//
 // The old entry points (Base(), Ask(), Transfer(), and DeviceContextOf()
 // with raw `->Base.get()` in the window folders) stay for the folders not
 // yet converted; they are deprecated: new and converted code uses Device(),
@@ -74,6 +82,7 @@
 #include <utility>
 
 #include "app/services/window_surroundings.h"
+#include "toolkit/core/gw_ref.h"
 
 class DeviceSetupContext;
 class GwCore;
@@ -82,6 +91,67 @@ class OnOffBase;
 class ParaBase;
 class WindowCallContext;
 class dstring;
+
+// A call's world as it was when its context was made, kept beyond the call
+// without keeping anything of it alive: the window by a reference that
+// knows when it is gone, the setup context and the active device's base by
+// weak references, the active device by its activation. It is what runs
+// on after a callback (a timer's state, a print run across the wizard's
+// pages, a take aimed at another window's setup context, a restore after
+// the window closed) keeps and asks, and it answers as the context itself
+// answers: the context's own checks are these. Cheap to copy. A world made
+// by no call (default) watches nothing and is always unchanged.
+class CallWorld {
+public:
+    CallWorld() = default;
+
+    // Whether the window, the setup context and the active device are all
+    // still what they were (the active device does not count for a setup
+    // context on a file's copy).
+    bool Unchanged() const;
+    bool WindowOpen() const { return !hadWindow_ || window_.get() != nullptr; }
+    // The call's window while it is open; null otherwise or without one.
+    GwCore* Window() const { return window_.get(); }
+    // The setup context is neither retired by its owner nor freed.
+    bool SetupUnchanged() const;
+    bool ActiveDeviceUnchanged() const;
+    // The same world without its window: for what may go on after the
+    // window closed (a restore on the drive the run changed, a print whose
+    // offering window closed).
+    CallWorld WithoutWindow() const;
+    // The setup context while it is unchanged; empty otherwise, or when
+    // the call had none.
+    std::shared_ptr<DeviceSetupContext> Setup() const;
+
+private:
+    friend class WindowCallContext;
+    GwRef<> window_;
+    bool hadWindow_ = false;
+    std::weak_ptr<DeviceSetupContext> setup_;
+    bool hadSetup_ = false;
+    // Whether the world includes the active device (false for a default
+    // world).
+    bool watchesDevice_ = false;
+    Main* main_ = nullptr;
+    std::weak_ptr<ParaBase> activeBase_;
+    bool hadActiveBase_ = false;
+    int activation_ = 0;
+    int activeAddress_ = -1;
+};
+
+// A kept world for what lives below the application object and knows
+// WindowSurroundings only (the recorder's engine of the oscilloscope
+// window): its window is the owner of boxes while it is open, and its
+// Unchanged() and waits answer by the kept world (which may leave the window
+// out: see CallWorld::WithoutWindow).
+class WorldSurroundings : public WindowSurroundings {
+public:
+    WorldSurroundings(GwCore* widget, CallWorld world) : WindowSurroundings(widget), world_(std::move(world)) {}
+    bool Unchanged() const override { return world_.Unchanged(); }
+
+private:
+    CallWorld world_;
+};
 
 // The answer of a question asked through the context: the user's, or
 // kChanged when the world changed while the box was open (the answer then
@@ -127,6 +197,10 @@ public:
     // window has a setup context (a command that reads the device into a
     // file beside the setup context's view).
     explicit WindowDevice(WindowCallContext& call, bool active = false) : call_(&call), active_(active) {}
+    // The device of another window's setup context (`other`'s, see
+    // WindowCallContext::DeviceOf): held for the handle's life, reached
+    // while both this call's world and `other` are unchanged.
+    WindowDevice(WindowCallContext& call, const CallWorld& other);
 
     // There is a device and the world is unchanged.
     bool Present() const;
@@ -162,9 +236,18 @@ public:
     [[nodiscard]] Answer ErrorMessage(int number, GwCore* parent = nullptr);
 
 private:
+    // Whether this call's world (and another window's, for a handle on its
+    // setup context) is still the one the handle was made in.
+    bool Live() const;
     ParaBase* LiveBase() const;
+    // The setup context whose rule reads and stores follow; null for the
+    // active device's base.
+    DeviceSetupContext* LiveSetup() const;
     WindowCallContext* call_;
     bool active_ = false;
+    bool forOther_ = false;
+    std::shared_ptr<DeviceSetupContext> otherSetup_;
+    CallWorld other_;
 };
 
 class WindowCallContext : public WindowSurroundings {
@@ -187,6 +270,17 @@ public:
     // The active device as it was when the context was made (see
     // WindowDevice).
     WindowDevice ActiveDevice() { return WindowDevice(*this, true); }
+    // The device of the setup context of another window's world (`other`,
+    // kept from that window's call, e.g. the device window a motor
+    // database takes its motor into): its reads, writes and stores follow
+    // that setup context's rule, and each access checks this call's world
+    // and `other` before and after. Present() is false when `other` has no
+    // setup context or changed.
+    WindowDevice DeviceOf(const CallWorld& other) { return WindowDevice(*this, other); }
+
+    // The call's world as it is now, to keep beyond the call (see
+    // CallWorld); it answers as Unchanged() does.
+    const CallWorld& World() const { return world_; }
 
     // The window's setup context; null when it has none or once its owner
     // retired it.
@@ -270,11 +364,12 @@ public:
     }
 
 private:
+    // Held for the length of the call, so nothing the callback reaches is
+    // freed under it; the checks are the world's.
     std::shared_ptr<DeviceSetupContext> setup_;
     std::shared_ptr<ParaBase> activeBase_;
     Main* main_ = nullptr;
-    int activation_ = 0;
-    int activeAddress_ = -1;
+    CallWorld world_;
 };
 
 template <typename Fn>
@@ -284,11 +379,11 @@ auto WindowDevice::Access(Fn&& access) -> DeviceResult<AccessValue<std::invoke_r
     if (base == nullptr) return DeviceResult<R>::ChangedWorld();
     if constexpr (std::is_void_v<std::invoke_result_t<Fn, ParaBase&>>) {
         std::forward<Fn>(access)(*base);
-        if (!call_->Unchanged()) return DeviceResult<R>::ChangedWorld();
+        if (!Live()) return DeviceResult<R>::ChangedWorld();
         return DeviceResult<R>(0, true);
     } else {
         R result = std::forward<Fn>(access)(*base);
-        if (!call_->Unchanged()) return DeviceResult<R>::ChangedWorld();
+        if (!Live()) return DeviceResult<R>::ChangedWorld();
         return DeviceResult<R>(0, std::move(result));
     }
 }

@@ -266,14 +266,15 @@ int CB_PrintParaFile(GwCore* widget, GwEvent*, GwUD) {
         ShowErrorMessage(kErrorWindowMissing, parent);
         return 1;
     }
-    OfferPrintBase(State().PrintBase);
+    // A file's base depends on no device.
+    OfferPrintBase(State().PrintBase, CallWorld());
     wizard->set_user_data(GwUD(static_cast<void*>(&base)));
     wizard->show();
     return 1;
 }
 
-int CB_PrintADevPara(GwCore* widget, GwEvent*, GwUD) {
-    Main* main = ActiveMain();
+int CB_PrintADevPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    Main* main = call.GetMain();
     const std::shared_ptr<ParaBase> active = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
     if (active == nullptr) return 1;
     GwCore* wizard = GwRcMgr::load(GetMainWindow(), kPrintWizardWindow, 1);
@@ -282,7 +283,9 @@ int CB_PrintADevPara(GwCore* widget, GwEvent*, GwUD) {
         return 1;
     }
     TheWindowHandler().Add(wizard, 1);
-    OfferPrintBase(active);
+    // The print runs on after this call, across the wizard's pages: on the
+    // device this call found active, and no longer once another is.
+    OfferPrintBase(active, call.World().WithoutWindow());
     wizard->set_user_data(GwUD(static_cast<void*>(active.get())));
     wizard->show();
     return 1;

@@ -36,7 +36,7 @@ int CB_CopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent* event, 
 // The print wizard for a chosen file, loaded into the program's print base.
 int CB_PrintParaFile(GwCore* widget, GwEvent* event, GwUD userData);
 // The print wizard for the active device.
-int CB_PrintADevPara(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_PrintADevPara(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // The partial parameter-base editor for a chosen file; 0 on cancel.
 int CB_MakeParcialBase(GwCore* widget, GwEvent* event, GwUD userData);
 // Deletes the active device's cached base (and its description file when

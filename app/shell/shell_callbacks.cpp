@@ -34,7 +34,7 @@ const GwFuncDesc* ShellMainWindowCallbacks() {
         {"CB_CloseAllWindows", CB_CloseAllWindows},
         {"CallChildWindow", CallChildWindow},
         {"CB_PrintParaFile", CB_PrintParaFile},
-        {"CB_PrintADevPara", CB_PrintADevPara},
+        {"CB_PrintADevPara", WithCallContext<CB_PrintADevPara>},
         {"CB_MakeParcialBase", CB_MakeParcialBase},
         {"CB_NewParameterArchiv", CB_NewParameterArchiv},
         {"CB_ResetDeviceParaSet", WithCallContext<CB_ResetDeviceParaSet>},

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/services/wait.h"
+#include "app/services/window_surroundings.h"
 #include "toolkit/core/gw_ref.h"
 
 namespace {
@@ -11,14 +11,12 @@ constexpr uint32_t kRoundMs = 1000;
 
 }  // namespace
 
-bool WatchDriveRun(int rounds, int activityNumber, GwCore* frame, const DriveLook& look,
-                   const std::function<bool()>& unchanged) {
+bool WatchDriveRun(WindowSurroundings& call, int rounds, int activityNumber, GwCore* frame, const DriveLook& look) {
     const GwRef<> window(frame);
     std::optional<ActivMessage> activity(std::in_place, activityNumber, frame);
     for (int round = 0; round < rounds; ++round) {
-        WaitMilliseconds(kRoundMs);
+        if (!call.Wait(kRoundMs)) return false;
         if (frame != nullptr && window.get() == nullptr) return false;
-        if (unchanged && !unchanged()) return false;
         if (look(activity)) return true;
     }
     return false;

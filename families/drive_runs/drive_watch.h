@@ -10,6 +10,7 @@
 #include "app/services/activity_message.h"
 
 class GwCore;
+class WindowSurroundings;
 
 // One look; true when the run has ended (or failed). A look that shows a
 // box may remove the activity message first; else it stands until the watch
@@ -18,9 +19,10 @@ using DriveLook = std::function<bool(std::optional<ActivMessage>& activity)>;
 
 // Up to `rounds` looks, each a second after the last, while activity message
 // `activityNumber` stands over `frame`. True when a look ended the run; false
-// after the last round, with the activity message removed. A frame destroyed
-// during a wait ends the watch at once (false, no further look): a look may
-// use the frame, the caller checks it after the watch. So does `unchanged`
-// answering false after a wait (the caller's world changed meanwhile).
-bool WatchDriveRun(int rounds, int activityNumber, GwCore* frame, const DriveLook& look,
-                   const std::function<bool()>& unchanged = nullptr);
+// after the last round, with the activity message removed. The waits are
+// the caller's (`call`): its world changed during one (its window closed,
+// its setup context retired, its devices uncoupled or another device made
+// active) ends the watch at once (false, no further look), and so does
+// `frame` destroyed meanwhile: a look may use the frame, the caller checks
+// it after the watch.
+bool WatchDriveRun(WindowSurroundings& call, int rounds, int activityNumber, GwCore* frame, const DriveLook& look);

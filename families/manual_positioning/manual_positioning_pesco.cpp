@@ -50,12 +50,6 @@ constexpr int kProtected[] = {280, 281, 260, kPescoControlWord, kPescoPositionin
 
 const platform::ResetHook kResetPescoHandState([] { State() = PescoHandState{}; });
 
-bool Alive(const GwRef<>& ref) { return ref.get() != nullptr; }
-// Whether the call's window, setup context and device are still the ones it
-// started with: after a wait, what changed ends the step as a closed window
-// does, with nothing more written.
-bool Alive(const WindowCallContext& call) { return call.Unchanged(); }
-
 // Device error 5 over the window: kChanged (no box) once the call's world
 // changed.
 Answer DeviceError(WindowDevice& device, GwCore* widget) {
@@ -96,13 +90,13 @@ void ReleaseLock() {
 // A window destroyed while its hand mode holds the lock gives it back.
 void ReleaseIfWindowGone() {
     PescoHandState& state = State();
-    if (state.Owner != 0 && !Alive(state.Window)) ReleaseLock();
+    if (state.Owner != 0 && state.Window.get() == nullptr) ReleaseLock();
 }
 
 // Destroy callback of a window whose hand mode holds the lock.
 int ReleaseWithWindow(GwCore* window, GwEvent*, GwUD) {
     PescoHandState& state = State();
-    if (state.Owner != 0 && (state.Window.get() == window || !Alive(state.Window))) ReleaseLock();
+    if (state.Owner != 0 && (state.Window.get() == window || state.Window.get() == nullptr)) ReleaseLock();
     return 1;
 }
 
@@ -325,7 +319,7 @@ int CB_5_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, 
     if (!heldElsewhere) state.HandMode = false;
     GwRef<> frame(widget->frame());
     const int driveState = DriveState(device);
-    if (!Alive(call)) return 1;
+    if (!call.Unchanged()) return 1;
     if (driveState >= 5 && driveState <= 8) {
         // The refusal offers the stop: the window's own (231) and the
         // control word's (551), whichever switched the drive on.
@@ -333,7 +327,7 @@ int CB_5_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, 
             call.Question([widget] { return ShowQuestionMessage(kPosHandRunningStopQuestion, widget->frame()); });
         if (stop == Answer::kChanged) return 1;
         if (stop == Answer::kYes) SwitchOff(call);
-        if (!Alive(call)) return 1;
+        if (!call.Unchanged()) return 1;
         PosHandCloseWindow(widget);
         return 1;
     }
@@ -372,19 +366,19 @@ int CB_5_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*
         // for the drive to take it.
         int driveState = DriveState(device);
         for (int pass = 0; PescoHandKeysOf(driveState).Stop && pass < kPescoLeaveAskEvery; ++pass) {
-            if (!Alive(call) || !PosHand5_DisableControl(call)) break;
+            if (!call.Unchanged() || !PosHand5_DisableControl(call)) break;
             if (!call.Wait(kPescoLeavePassMs)) return 1;
             driveState = DriveState(device);
         }
-        if (!Alive(call)) return 1;
+        if (!call.Unchanged()) return 1;
         return CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
     }
     int driveState = DriveState(device);
-    if (driveState == kPescoHandNoDevice && Alive(call)) {
+    if (driveState == kPescoHandNoDevice && call.Unchanged()) {
         const Answer go = ActiveDeviceError(call, kPosHandNoAnswer);
         if (go != Answer::kYes) return EndLeaving(call, go);
     }
-    if (DevicesUncoupled || !Alive(call)) {
+    if (DevicesUncoupled || !call.Unchanged()) {
         ReleaseLock();
         return 1;
     }
@@ -408,11 +402,11 @@ int CB_5_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*
             if (go != Answer::kYes) return EndLeaving(call, go);
         }
         if (!PosHand5_DisableControl(call)) {
-            if (!Alive(call)) return ReleaseLock(), 1;
+            if (!call.Unchanged()) return ReleaseLock(), 1;
             const Answer go = ActiveDeviceError(call, kPosHandNoAnswer);
             if (go != Answer::kYes) return EndLeaving(call, go);
         }
-        if (!Alive(call)) return ReleaseLock(), 1;
+        if (!call.Unchanged()) return ReleaseLock(), 1;
         driveState = DriveState(device);
     }
     activity.SetMessageText(activity.GetActivMessageText(kPosHandRestoringActivity));
@@ -425,7 +419,7 @@ int CB_5_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*
             if (go == Answer::kChanged) return ReleaseLock(), 1;
             if (go != Answer::kYes) return 1;
         }
-        if (!Alive(call)) return ReleaseLock(), 1;
+        if (!call.Unchanged()) return ReleaseLock(), 1;
     }
     ReleaseLock();
     CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
@@ -548,8 +542,8 @@ int CB_5_PosHand_TeachIn(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
         if (w->name().find(kPescoTableViewMark) != std::string::npos) views.emplace_back(w);
     }
     for (GwRef<>& view : views) {
-        if (Alive(view)) view->hide();
-        if (Alive(view)) view->show();
+        if (view.get() != nullptr) view->hide();
+        if (view.get() != nullptr) view->show();
     }
     return 1;
 }
@@ -608,7 +602,7 @@ int CB_5_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent*, Gw
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const int driveState = DriveState(device);
-    if (!Alive(call)) return 1;
+    if (!call.Unchanged()) return 1;
     const PescoHandKeys keys = PescoHandKeysOf(driveState);
     if (GwCore* start = widget->frame()->frame_child(kPescoStartKeyName)) start->set_sensitive(keys.Start);
     if (GwCore* stop = widget->frame()->frame_child(kPescoStopKeyName)) stop->set_sensitive(keys.Stop);
@@ -646,7 +640,7 @@ int CB_5_PosHand_ShowState(WindowCallContext& call, GwCore* widget, GwEvent*, Gw
     double status = 0.0;
     double drive = 0.0;
     if (PosHandRead(device, kPescoStatusWord, &status) != 0 || PosHandRead(device, kPescoDriveStatus, &drive) != 0) {
-        if (!Alive(call)) return 1;
+        if (!call.Unchanged()) return 1;
         // Said once: the LEDs stay as they are until the window opens again,
         // rather than a box on every tick that buries the window's keys.
         widget->stop_timer();

@@ -83,11 +83,6 @@ Answer ErrorBox(WindowCallContext& call, int number) {
     return call.Confirm([&call, number] { return ShowErrorMessage(number, call.Window()); });
 }
 
-// Whether the call's window, setup context and device are still the ones it
-// started with: after a wait, what changed ends the step as a closed window
-// does, with nothing more written.
-bool Alive(const WindowCallContext& call) { return call.Unchanged(); }
-
 bool HandStop(int state) { return state >= 0 && state < 14 && kRuvexHandKeys[static_cast<size_t>(state)].Stop; }
 
 bool Present771(WindowDevice& device) {
@@ -119,7 +114,7 @@ std::string Whole(double value) { return std::to_string(static_cast<long>(std::t
 // Sends the command; a failure the user declines closes the window, unless
 // the world changed meanwhile.
 void SendOrClose(WindowCallContext& call, GwCore* widget, const std::string& command) {
-    if (!PosHand4_SendCommand(call, widget, command) && Alive(call)) PosHandCloseWindow(widget);
+    if (!PosHand4_SendCommand(call, widget, command) && call.Unchanged()) PosHandCloseWindow(widget);
 }
 
 int Jog(WindowCallContext& call, GwCore* widget, GwEvent* event, const char* direction) {
@@ -128,7 +123,7 @@ int Jog(WindowCallContext& call, GwCore* widget, GwEvent* event, const char* dir
     RuvexHandState& state = State();
     if (event->reason == GwBUTTON_DOWN) {
         const std::string command = std::string("GO V") + direction + Whole(PosHand4_GetJogSpeed(call, widget));
-        if (!Alive(call)) return 1;
+        if (!call.Unchanged()) return 1;
         state.Jogging = true;
         state.JogButton = GwRef<>(widget);
         SendOrClose(call, widget, command);
@@ -180,7 +175,7 @@ void EnterWithValues(WindowCallContext& call, GwCore* widget) {
     RuvexHandState& state = State();
     WindowDevice device = call.Device();
     const bool has771 = Present771(device);
-    if (!Alive(call)) return;
+    if (!call.Unchanged()) return;
     if (PosHandRead(device, kSaved280, &state.Saved280) != 0 || PosHandRead(device, kSaved260, &state.Saved260) != 0 ||
         (has771 && PosHandRead(device, kRuvexOptionalHandParameter, &state.Saved771) != 0)) {
         (void)DeviceError(device, widget);
@@ -198,12 +193,12 @@ void EnterWithValues(WindowCallContext& call, GwCore* widget) {
     state.HandMode = true;
     if (!PosHand4_SendCommand(call, widget, kRuvexEnterCommand)) {
         state.HandMode = false;
-        if (!Alive(call)) return;
+        if (!call.Unchanged()) return;
         UndoEntering(device, widget, count);
         PosHandCloseWindow(widget);
         return;
     }
-    if (!Alive(call)) return;
+    if (!call.Unchanged()) return;
     if (auto* low = widget->frame()->frame_child<GwToggle>(kPosHandLowSpeedName)) {
         low->set_value(1);
         ShowSpeed(call, low, kRuvexLowJogSpeed);
@@ -238,7 +233,7 @@ bool AwaitStandstill(WindowCallContext& call, int state, ActivMessage& activity)
             pass = 0;
         }
         if (!PosHand4_DriveStop(device)) {
-            if (!Alive(call)) return false;
+            if (!call.Unchanged()) return false;
             const Answer go = ErrorBox(call, kPosHandNoAnswer);
             if (go == Answer::kChanged) return false;
             if (go != Answer::kYes) {
@@ -247,7 +242,7 @@ bool AwaitStandstill(WindowCallContext& call, int state, ActivMessage& activity)
             }
         }
         state = DriveState(device);
-        if (!Alive(call)) return false;
+        if (!call.Unchanged()) return false;
     }
     return true;
 }
@@ -288,7 +283,7 @@ bool PosHand4_SendCommand(WindowCallContext& call, GwCore* widget, const std::st
     WindowDevice device = call.Device();
     const int result = PosHandWriteText(device, kRuvexCommandParameter, command);
     if (result == 0) return true;
-    if (!Alive(call)) return false;
+    if (!call.Unchanged()) return false;
     const DeviceResult<uint16_t> busError = device.Access([](ParaBase& base) -> uint16_t {
         DataBus* bus = base.GetBus();
         return bus != nullptr ? bus->GetLastError() : 0;
@@ -334,7 +329,7 @@ int CB_4_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, 
     if (!device.Present()) return 1;
     State().HandMode = false;
     const int state = DriveState(device);
-    if (!Alive(call)) return 1;
+    if (!call.Unchanged()) return 1;
     if (state == 3 || state == 4 || state == 6 || state == 11) {
         // The refusal offers the window's own stop: a drive some other
         // window left running is never out of the user's reach.
@@ -342,7 +337,7 @@ int CB_4_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, 
             call.Question([widget] { return ShowQuestionMessage(kPosHandRunningStopQuestion, widget->frame()); });
         if (stop == Answer::kChanged) return 1;
         if (stop == Answer::kYes) (void)PosHand4_DriveStop(device);
-        if (!Alive(call)) return 1;
+        if (!call.Unchanged()) return 1;
         PosHandCloseWindow(widget);
         return 1;
     }
@@ -381,7 +376,7 @@ int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*
         // Without hand mode (its entering failed) the window may still have
         // switched the drive on: it is stopped as the leaving stops it.
         const int driveState = DriveState(device);
-        if (!Alive(call)) return 1;
+        if (!call.Unchanged()) return 1;
         if (HandStop(driveState) && driveState != kRuvexHandNoDevice && driveState != kRuvexHandUnknown) {
             ActivMessage activity("", call.Window());
             if (!AwaitStandstill(call, driveState, activity)) return 1;
@@ -389,7 +384,7 @@ int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*
         return CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
     }
     const int driveState = DriveState(device);
-    if (driveState == kRuvexHandNoDevice && Alive(call)) {
+    if (driveState == kRuvexHandNoDevice && call.Unchanged()) {
         const Answer go = ErrorBox(call, kPosHandNoAnswer);
         if (go == Answer::kChanged) return 1;
         if (go != Answer::kYes) {
@@ -397,12 +392,12 @@ int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*
             return 1;
         }
     }
-    if (!Alive(call)) return 1;
+    if (!call.Unchanged()) return 1;
     ActivMessage activity("", call.Window());
     if (!AwaitStandstill(call, driveState, activity)) return 1;
     activity.SetMessageText(activity.GetActivMessageText(kPosHandRestoringActivity));
     (void)PosHand4_SendCommand(call, widget, kRuvexLeaveCommand);
-    if (!Alive(call)) return 1;
+    if (!call.Unchanged()) return 1;
     if (PosHandWrite(device, kSaved280, state.Saved280) != 0 || PosHandWrite(device, kSaved260, state.Saved260) != 0) {
         if (DeviceError(device, widget) == Answer::kChanged) return 1;
     }
@@ -410,7 +405,7 @@ int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*
         (void)DeviceError(device, widget);
         return 1;
     }
-    if (!Alive(call)) return 1;
+    if (!call.Unchanged()) return 1;
     state.HandMode = false;
     CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
     return 1;
@@ -428,7 +423,7 @@ int CB_4_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent*
     if (call.Setup() == nullptr) return 1;
     const std::string command = std::string(PosHand_IsRelative(widget) ? "GOR" : "GOA") +
                                 Whole(PosHand_GetPositionWay(widget)) + "V" + Whole(PosHand4_GetJogSpeed(call, widget));
-    if (!Alive(call)) return 1;
+    if (!call.Unchanged()) return 1;
     SendOrClose(call, widget, command);
     return 1;
 }
@@ -453,10 +448,10 @@ int CB_4_PosHand_SetCommand(WindowCallContext& call, GwCore* widget, GwEvent*, G
     const std::string command = box->text();
     GwRef<> alive(box);
     if (!PosHand4_SendCommand(call, widget, command)) {
-        if (Alive(call)) PosHandCloseWindow(widget);
+        if (call.Unchanged()) PosHandCloseWindow(widget);
         return 1;
     }
-    if (alive.get() == nullptr || !Alive(call)) return 1;
+    if (alive.get() == nullptr || !call.Unchanged()) return 1;
     if (box->item_text(0) != command) box->insert(command, 0);
     box->set_text("");
     return 1;
@@ -523,7 +518,7 @@ int CB_4_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent*, Gw
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const int state = DriveState(device);
-    if (!Alive(call)) return 1;
+    if (!call.Unchanged()) return 1;
     const RuvexHandKeys keys = kRuvexHandKeys[static_cast<size_t>(state)];
     if (GwCore* start = widget->frame()->frame_child(kRuvexStartKeyName)) start->set_sensitive(keys.Start);
     if (GwCore* stop = widget->frame()->frame_child(kRuvexStopKeyName)) stop->set_sensitive(keys.Stop);

@@ -201,26 +201,30 @@ int TakeMotor(WindowCallContext& call, const MotorFamily& family, GwCore* widget
     }
     const std::string name = MotorName(motor.GetPath(kDFilePath));
     MarkMotorData(motor);
-    // The target is the tree window's setup context, not this window's (a
-    // take or properties window on the motor file): the lock holds the
-    // context itself (its base with it) for the call, and the take goes
-    // only to a target neither retired nor left by the active device.
-    const std::shared_ptr<DeviceSetupContext> target = state.Target.lock();
-    const auto reachable = [&] {
-        return target != nullptr && target->Base != nullptr && !target->IsRetired() && call.ActiveDeviceUnchanged();
-    };
-    const bool online = reachable() && target->Base->IsOnline();
+    // The target is the setup context of the window that built the tree,
+    // not this window's (a take or properties window on the motor file):
+    // the handle holds it for the call, and each access checks this call's
+    // world and the tree's (its window, its context not retired, the same
+    // active device) before and after.
+    WindowDevice target = call.DeviceOf(state.Target);
+    const bool online = target.IsOnline();
     if (online) {
-        OnOffBase& device = *target->Base;
-        // The write lets events run: a window closed, the target retired or
-        // another device made active meanwhile ends the take without a box.
-        const DeviceResult<int> written = call.Checked([&] { return device.WriteBusData(motor); });
-        if (written.Changed() || !reachable()) return 1;
-        if (*written != 0) {
+        // The write lets events run: a change of either world meanwhile
+        // ends the take without a box.
+        struct Written {
+            int code = 0;
+            bool nothing = false;
+        };
+        const DeviceResult<Written> written = target.Access([&](ParaBase& device) {
+            const int code = device.WriteBusData(motor);
+            return Written{code, device.NothingWritten != 0};
+        });
+        if (written.Changed()) return 1;
+        if (written.Value().code != 0) {
             if (family.Family == kRuvex.Family) {
                 if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kMotorDeviceError, frame);
             } else {
-                ShowErrorMessageFor(kMotorDeviceError, &device, frame);
+                [[maybe_unused]] const Answer shown = target.ErrorMessage(kMotorDeviceError, frame);
             }
             return 1;
         }
@@ -228,7 +232,7 @@ int TakeMotor(WindowCallContext& call, const MotorFamily& family, GwCore* widget
         // user would not load) is reported by the write itself and leaves
         // the drive as it was: the window stays open and nothing claims a
         // take.
-        if (device.NothingWritten != 0) return 1;
+        if (written.Value().nothing) return 1;
     }
     const GwRef<> parent(frame->parent());
     if (parent) WithCallContext<CB_DvFctShowStandard>(parent.get(), nullptr, GwUD());
@@ -278,10 +282,9 @@ void AddMotorDirectory(const MotorDatabaseState& state, const std::string& direc
 
 void BuildMotorTree(WindowCallContext& call, MotorDatabaseState& state, GwTree* tree, const std::string& directory) {
     if (tree == nullptr) return;
-    // The context itself, shared: a take that locks it holds it whole.
-    const std::shared_ptr<DeviceSetupContext> context = call.SetupRef();
-    if (context == nullptr) return;
-    state.Target = context;
+    // The take, a later call, aims at this call's world.
+    if (call.Setup() == nullptr) return;
+    state.Target = call.World();
     if (GwTreeEntry* old = tree->entries()) tree->delete_entry(old);
     // The folder as the user reads it; the motors keep the program's paths.
     auto* root = new GwTreeFolderMotor(platform::ShownPath(directory).c_str());

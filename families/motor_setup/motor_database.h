@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "app/main/window_call_context.h"
 #include "families/setup_contexts/tmp_base_context.h"
 #include "toolkit/core/gw_ref.h"
 
 class GwCore;
 class GwTree;
-class WindowCallContext;
 class GwTreeEntry;
 class GwUD;
 class OnOffBase;
@@ -36,9 +36,11 @@ struct MotorDatabaseState {
     // offline, into which the motor files are read.
     // Shared, so that a callback of a property window holds it for its call.
     std::shared_ptr<TmpBaseContext> Context;
-    // The context of the window that built the tree last, shared with its
-    // owner: a destroyed or retired context counts as no target.
-    std::weak_ptr<DeviceSetupContext> Target;
+    // The world of the call that built the tree last (its window, its setup
+    // context and the active device): the take goes to that setup context
+    // while the world is unchanged; a closed window, a destroyed or retired
+    // context or another device counts as no target.
+    CallWorld Target;
     GwRef<> FolderPopup;
     GwRef<> MotorPopup;
 };
@@ -55,9 +57,9 @@ bool DirectoryHasMotors(const std::string& directory);
 // Appends the motors and the subdirectories holding motors of `directory`
 // to `folder`, in the listing's order, subdirectories filled in turn.
 void AddMotorDirectory(const MotorDatabaseState& state, const std::string& directory, GwTreeEntry* folder);
-// Remembers the context of the tree's window as the target and gives the
-// tree a new root for `directory`; nothing without a context. The tree is
-// in the caller's window.
+// Remembers the world of the call (the tree's window with its context) as
+// the target and gives the tree a new root for `directory`; nothing without
+// a context. The tree is in the caller's window.
 void BuildMotorTree(WindowCallContext& call, MotorDatabaseState& state, GwTree* tree, const std::string& directory);
 
 // Load the popups (under the caller's frame) and build "MotorTree" of the

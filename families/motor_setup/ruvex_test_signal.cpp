@@ -279,12 +279,9 @@ int CB_4_200_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* ev
     scope.Stop();
     SetUpTestSignalRecorder(scope, amplitude);
     if (!WriteTestSignalShape(device, amplitude, frame) || !StartTestSignal(device, amplitude, frame)) return 1;
-    const bool ended = WatchDriveRun(
-        kDriveCommandPasses,
-        kTestSignalActivity,
-        frame,
-        [&](auto&) { return SignalEnded(call, scope, self, event, userData); },
-        [&call] { return call.Unchanged(); });
+    const bool ended = WatchDriveRun(call, kDriveCommandPasses, kTestSignalActivity, frame, [&](auto&) {
+        return SignalEnded(call, scope, self, event, userData);
+    });
     if (!ended && call.Unchanged()) {
         scope.Stop();
         if (frame) ShowErrorMessage(kDriveTimeoutMessage);
@@ -317,12 +314,9 @@ int CB4_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     if (!WriteTestSignalShape(device, current, frame)) return 1;
     const std::string text = AmplitudeText(frame);
     if (text.empty() || !StartTestSignal(device, std::atof(text.c_str()), frame)) return 1;
-    const bool ended = WatchDriveRun(
-        kTestSignalPasses,
-        kTestSignalActivity,
-        frame,
-        [&](auto&) { return SignalEnded(call, scope, self, event, userData); },
-        [&call] { return call.Unchanged(); });
+    const bool ended = WatchDriveRun(call, kTestSignalPasses, kTestSignalActivity, frame, [&](auto&) {
+        return SignalEnded(call, scope, self, event, userData);
+    });
     if (!ended && call.Unchanged()) {
         if (frame) ShowErrorMessage(kTestTimeoutMessage);
         scope.Stop();

@@ -6,8 +6,7 @@
 #include "motor/ident/ident_parameters.h"
 #include "parameters/parabase/on_off_base.h"
 
-IdentAccess::IdentAccess(WindowCallContext& call)
-    : base_(call.SetupBaseRef()), unchanged_([&call] { return call.Unchanged(); }) {}
+IdentAccess::IdentAccess(const WindowCallContext& call) : base_(call.SetupBaseRef()), world_(call.World()) {}
 
 bool IdentAccess::ReadQuiet(int role, double* out, int element) {
     const int number = IdentParameter(role);

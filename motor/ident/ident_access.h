@@ -8,24 +8,23 @@
 // without a box and nothing more is written to the drive.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <utility>
 
+#include "app/main/window_call_context.h"
+
 class OnOffBase;
-class WindowCallContext;
 
 class IdentAccess {
 public:
-    // `unchanged` says whether the run's world is still its own; none means
-    // it always is.
-    explicit IdentAccess(std::shared_ptr<OnOffBase> base, std::function<bool()> unchanged = {})
-        : base_(std::move(base)), unchanged_(std::move(unchanged)) {}
+    // The run's world is `world` (a call's, see CallWorld); a world of no
+    // call always is the run's own.
+    explicit IdentAccess(std::shared_ptr<OnOffBase> base, CallWorld world = {})
+        : base_(std::move(base)), world_(std::move(world)) {}
     // The run of a window callback: the base of the caller's setup context
-    // (held for the run) and the context's own check of its world, so the
-    // run stops on exactly what stops the callback. The context outlives
-    // the access.
-    explicit IdentAccess(WindowCallContext& call);
+    // (held for the run) and the call's world, so the run stops on exactly
+    // what stops the callback.
+    explicit IdentAccess(const WindowCallContext& call);
 
     bool Read(int role, double* out, int element = 0);
     bool Write(int role, double value, int element = 0);
@@ -36,7 +35,7 @@ public:
     bool ShowAccessError();
 
     // Whether the run's world is still the one it started in.
-    bool Unchanged() const { return !unchanged_ || unchanged_(); }
+    bool Unchanged() const { return world_.Unchanged(); }
     // Lets events run for `ms` milliseconds; Unchanged() afterwards.
     bool Wait(unsigned ms);
 
@@ -44,5 +43,5 @@ public:
 
 private:
     std::shared_ptr<OnOffBase> base_;
-    std::function<bool()> unchanged_;
+    CallWorld world_;
 };

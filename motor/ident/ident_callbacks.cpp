@@ -94,18 +94,24 @@ void EndAbandonedRun(const WindowCallContext& call, double mode) {
         ShowInfoMessageWith(kIdentKeptRunningInfo, {platform::Format("%g", mode)});
         return;
     }
-    const bool reachable = call.SetupUnchanged() && call.ActiveDeviceUnchanged();
-    std::shared_ptr<OnOffBase> base = reachable ? call.SetupBaseRef() : nullptr;
+    // The window is closed, so the call's own world would refuse: the
+    // restore reaches the drive the run changed, in that world without its
+    // window, checked before and after each write.
+    const CallWorld drive = call.World().WithoutWindow();
+    std::shared_ptr<OnOffBase> base = drive.Unchanged() ? call.SetupBaseRef() : nullptr;
     if (base == nullptr) {
         ShowInfoMessageWith(kIdentLeftMessage, {platform::Format("%g", mode)});
         return;
     }
-    // The window is closed, so the call's own check would refuse: the
-    // restore reaches the drive the run changed, checked by the two above.
-    IdentAccess restore(std::move(base));
+    IdentAccess restore(std::move(base), drive);
     const bool stopped = restore.WriteQuiet(kIdentCommand, kIdentStopCommand);
     const bool modeBack = restore.WriteQuiet(kIdentOperatingMode, mode);
     if (modeBack) RestoreScopeSettings();
+    if (!restore.Unchanged()) {
+        // Changed during the restore: what may be left is named, no error.
+        ShowInfoMessageWith(kIdentLeftMessage, {platform::Format("%g", mode)});
+        return;
+    }
     if (stopped && modeBack) {
         ShowInfoMessage(kIdentGivenUpInfo);
     } else {

@@ -122,12 +122,9 @@ int CB_2_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event,
     }
     if (!StartTestSignal(device, std::atof(amplitude.c_str()), frame)) return 1;
 
-    const bool ended = WatchDriveRun(
-        kTestSignalRounds,
-        kWaitingForDriveActivity,
-        frame,
-        [&](auto& activity) { return LookAtSignal(call, scope, activity, self, event, userData); },
-        [&call] { return call.Unchanged(); });
+    const bool ended = WatchDriveRun(call, kTestSignalRounds, kWaitingForDriveActivity, frame, [&](auto& activity) {
+        return LookAtSignal(call, scope, activity, self, event, userData);
+    });
     if (!ended) {
         if (frame && call.Unchanged()) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
         // The recorder of the same drive is stopped as after a timeout (so

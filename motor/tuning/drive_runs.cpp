@@ -79,8 +79,7 @@ int CB2_DetectEncoderOffset(WindowCallContext& call, GwCore* widget, GwEvent* ev
         ShowErrorMessage(kDriveRunFailedMessage, frame);
         return true;
     };
-    const bool ended =
-        WatchDriveRun(kEncoderOffsetRounds, kEncoderOffsetActivity, frame, look, [&call] { return call.Unchanged(); });
+    const bool ended = WatchDriveRun(call, kEncoderOffsetRounds, kEncoderOffsetActivity, frame, look);
     if (!ended && frame && call.Unchanged()) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
     return 1;
 }
@@ -104,8 +103,7 @@ int CB_1_200_StartAutoTuning(WindowCallContext& call, GwCore* widget, GwEvent* e
         if (self && call.Unchanged()) WithCallContext<CB_DvFctShowStandard>(self, event, userData);
         return true;
     };
-    const bool ended =
-        WatchDriveRun(kAutoTuningRounds, kWaitingForDriveActivity, frame, look, [&call] { return call.Unchanged(); });
+    const bool ended = WatchDriveRun(call, kAutoTuningRounds, kWaitingForDriveActivity, frame, look);
     if (!ended && frame && call.Unchanged()) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
     return 1;
 }

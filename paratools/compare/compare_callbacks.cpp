@@ -1,3 +1,4 @@
+#include "app/main/window_call_dispatch.h"
 #include "paratools/compare/compare_window.h"
 
 namespace {
@@ -7,7 +8,7 @@ const GwFuncDesc kCompareCallbacks[] = {
     {"CB_SearchParaBase", CB_SearchParaBase},
     {"CB_SearchFile", CB_SearchFile},
     {"CB_SearchEditor", CB_SearchEditor},
-    {"CB_CompareOk", CB_CompareOk},
+    {"CB_CompareOk", WithCallContext<CB_CompareOk>},
     {"CB_HideCompare", CB_HideCompare},
     {"CB_ShowCompareOptions", CB_ShowCompareOptions},
     {"CB_SetCompareOptions", CB_SetCompareOptions},

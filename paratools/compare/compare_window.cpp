@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
@@ -94,18 +95,29 @@ std::string Label(int n, const std::vector<platform::FormatArg>& args) {
     return platform::FormatChecked(MainMessageText(n), args).text;
 }
 
-// Writes the report; false when it ended early.
-bool WriteReport(GwCore* frame, TextOutputFile& out) {
+// Writes the report; false when it ended early. The device's read lets
+// events run: a compare window closed, the devices uncoupled or another
+// device made active meanwhile ends the report without a box.
+bool WriteReport(WindowCallContext& call, GwCore* frame, TextOutputFile& out) {
     ParaCompareBase& side1 = TheCompareBase();
     out.Put(MainMessageText(kReportTitle) + " " + PrintDateText() + "\n\n");
     if (IsOn(frame, "Toggle1_Device")) {
-        // Nothing is read from a device that is not there.
-        ParaBase* active = ToolsActiveBase();
+        // Nothing is read from a device that is not there. The base is held
+        // for the read where its owner shares it (the application object
+        // does), so an uncoupling meanwhile frees nothing under it.
+        ServicesHooks* hooks = GetServicesHooks();
+        const std::shared_ptr<ParaBase> held = hooks != nullptr ? hooks->ActiveParaBaseRef() : nullptr;
+        ParaBase* active = held != nullptr ? held.get() : ToolsActiveBase();
         if (!ToolsHaveOnlineDevice() || active == nullptr) return ShowErrorMessage(kNoParaBaseMessage, frame), false;
-        {
+        const DeviceResult<int> read = call.Checked([&] {
             ActivMessage activity(kDeviceReadActivity, frame);
-            if (active->ReadBusData(false) != kParaOk)
-                return ShowErrorMessageFor(kParaBaseErrorMessage, active, frame), false;
+            return active->ReadBusData(false);
+        });
+        if (read.Changed()) return false;
+        if (*read != kParaOk) {
+            [[maybe_unused]] const Answer told =
+                call.Confirm([&] { return ShowErrorMessageFor(kParaBaseErrorMessage, active, frame); });
+            return false;
         }
         // The copy writes the device's value texts and strings into the compare
         // base's own file set: never into a file set compared before.
@@ -235,7 +247,7 @@ int CB_SearchEditor(GwCore* widget, GwEvent*, GwUD userData) {
     return ChooseInto(widget, userData, "ChooseCompareEditor", "*.*", State().EditorDirectory, ".\\");
 }
 
-int CB_CompareOk(GwCore* widget, GwEvent*, GwUD) {
+int CB_CompareOk(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     GwCore* frame = widget->frame();
     if (IsOn(frame, "Toggle2_File") && TextOf(frame, "File2").empty()) return 1;
     const std::string path = TheCompareBase().Options.OutFile;
@@ -245,9 +257,9 @@ int CB_CompareOk(GwCore* widget, GwEvent*, GwUD) {
         ShowErrorTextBox(platform::ErrorWithCause("\"" + path + "\"", errno).c_str(), frame);
         return 1;
     }
-    const bool complete = WriteReport(frame, out);
+    const bool complete = WriteReport(call, frame, out);
     out.Close();
-    if (complete) ShowReport(frame);
+    if (complete && call.WindowOpen()) ShowReport(frame);
     return 1;
 }
 

@@ -5,12 +5,13 @@
 #include "toolkit/core/gw_func_desc.h"
 
 class GwCore;
+class WindowCallContext;
 
 int CB_ShowCompare(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SearchParaBase(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SearchFile(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SearchEditor(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_CompareOk(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CompareOk(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_HideCompare(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ShowCompareOptions(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SetCompareOptions(GwCore* widget, GwEvent* event, GwUD userData);

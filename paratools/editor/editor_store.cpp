@@ -4,6 +4,7 @@
 
 #include "app/main/editor_context.h"
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
@@ -36,66 +37,88 @@ EditorStoreState& State() {
     return state;
 }
 
-// After the data set: a PLC that the transfer stopped is started again.
-void RestartPlc(ParaBase* device, GwCore* parent) {
-    Main* main = GetMain();
-    uint8_t state = 0;
-    if (device->ReadValueU8(kPlcStateParameter, &state) != 0 ||
-        (state == kPlcStateStopped && device->WriteValueDouble(kPlcRunParameter, 1.0) != 0)) {
-        main->ShowActiveDeviceError(5, parent);
+// After the data set: a PLC that the transfer stopped is started again. A
+// failure is told only while the call's world is unchanged.
+void RestartPlc(WindowCallContext& call, WindowDevice& device, GwCore* parent) {
+    const DeviceResult<uint8_t> state = device.ReadU8(kPlcStateParameter);
+    if (state.Changed()) return;
+    if (state.Ok() && *state != kPlcStateStopped) return;
+    if (state.Ok()) {
+        const DeviceResult<int> started = device.Write(kPlcRunParameter, 1.0);
+        if (started.Changed() || started.Ok()) return;
     }
+    if (Main* main = call.GetMain()) main->ShowActiveDeviceError(5, parent);
 }
 
 }  // namespace
 
-bool StoreEditorBaseToDevice(ParameterEditorState* s, GwCore* parent, int* result) {
+bool StoreEditorBaseToDevice(WindowCallContext& call, ParameterEditorState* s, GwCore* parent, int* result) {
     *result = 1;
     TheWindowHandler().CloseDeviceWindows();
     // Closing the device windows may have closed the editor itself.
-    if (GetParameterEditor() != s) return false;
-    Main* main = GetMain();
-    ParaBase* device = main != nullptr ? main->ActiveParaBase() : nullptr;
+    if (GetParameterEditor() != s || !call.Unchanged()) return false;
+    Main* main = call.GetMain();
+    WindowDevice device = call.ActiveDevice();
     const bool online = s->Mode == kEditorModeOnline;
-    if (main == nullptr || device == nullptr || !main->HasOnlineDevice()) {
+    if (main == nullptr || !device.Present() || !main->HasOnlineDevice()) {
         ShowWarningMessage(6, parent);
         *result = 0;
         return false;
     }
-    if (!online && main->IsActiveDeviceRunning()) {
+    // The look at the drive's state, the note and every access below let
+    // events run: the editor may close, the devices change meanwhile; the
+    // store then ends without a box and writes nothing more.
+    const bool running = !online && main->IsActiveDeviceRunning();
+    if (!call.Unchanged() || GetParameterEditor() != s) return false;
+    if (running) {
         ShowInfoMessage(110, parent);
         return false;
     }
-    if (!ShowRiskNoteAdjustmentChanged(parent)) return false;
-    const bool plc = HasPlcProject(device);
-    if (plc && device->WriteValueDouble(kPlcRunParameter, 0.0) != 0) {
-        main->ShowActiveDeviceError(5, parent);
-        return false;
+    const Answer note = call.Confirm([&] { return ShowRiskNoteAdjustmentChanged(parent); });
+    if (note != Answer::kYes || GetParameterEditor() != s) return false;
+    const DeviceResult<bool> plc = device.Access([](ParaBase& base) { return HasPlcProject(&base); });
+    if (plc.Changed()) return false;
+    if (*plc) {
+        const DeviceResult<int> stopped = device.Write(kPlcRunParameter, 0.0);
+        if (stopped.Changed()) return false;
+        if (!stopped.Ok()) {
+            main->ShowActiveDeviceError(5, parent);
+            return false;
+        }
     }
+    struct Sent {
+        int code = 0;
+        bool stored = false;
+    };
     bool stored = false;
     for (;;) {
-        int code = 0;
-        {
+        if (GetParameterEditor() != s) return false;
+        const DeviceResult<Sent> sent = device.Access([&](ParaBase& base) {
             ActivMessage activity(2, parent);
-            code = device->WriteBusData(*s->Base);
-        }
-        if (code == 0) {
-            stored = device->NothingWritten == 0;
+            const int code = base.WriteBusData(*s->Base);
+            return Sent{code, base.NothingWritten == 0};
+        });
+        if (sent.Changed()) return false;
+        if (sent.Value().code == 0) {
+            stored = sent.Value().stored;
             break;
         }
+        const DeviceResult<bool> retry =
+            device.Access([&](ParaBase& base) { return ShowWarningMessageFor(5, &base, parent); });
+        if (retry.Changed()) return false;
         if (online) {
-            ShowWarningMessageFor(5, device, parent);
             *result = 0;
             break;
         }
-        if (!ShowWarningMessageFor(5, device, parent)) break;
+        if (!*retry) break;
     }
-    if (plc) RestartPlc(device, parent);
+    if (*plc) RestartPlc(call, device, parent);
     return stored;
 }
 
 // The store of CB_StorePara: File mode writes the base's own file set, the
 // others store the data set into the device.
-bool StoreEditorBase(ParameterEditorState* s, GwCore* parent) {
+bool StoreEditorBase(WindowCallContext& call, ParameterEditorState* s, GwCore* parent) {
     if (s->Mode == kEditorModeFile) {
         if (s->Base->WriteFileBase() != 0) {
             ShowWarningMessage(10, parent);
@@ -104,7 +127,7 @@ bool StoreEditorBase(ParameterEditorState* s, GwCore* parent) {
         return true;
     }
     int result = 1;
-    return StoreEditorBaseToDevice(s, parent, &result);
+    return StoreEditorBaseToDevice(call, s, parent, &result);
 }
 
 namespace {
@@ -116,33 +139,40 @@ void MarkStored(ParameterEditorState* s) {
 
 }  // namespace
 
-int CB_StorePara(GwCore* widget, GwEvent*, GwUD) {
+int CB_StorePara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
     if (s == nullptr || s->Base == nullptr) return 1;
-    if (StoreEditorBase(s, s->Window != nullptr ? s->Window.get() : widget)) MarkStored(s);
+    if (StoreEditorBase(call, s, s->Window != nullptr ? s->Window.get() : widget) && GetParameterEditor() == s)
+        MarkStored(s);
     return 1;
 }
 
-int CB_StoreBaseToDevice(GwCore* widget, GwEvent*, GwUD) {
+int CB_StoreBaseToDevice(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
     if (s == nullptr || s->Base == nullptr) return 1;
     int result = 1;
-    if (StoreEditorBaseToDevice(s, s->Window != nullptr ? s->Window.get() : widget, &result) &&
-        s->Mode == kEditorModeOffline) {
+    if (StoreEditorBaseToDevice(call, s, s->Window != nullptr ? s->Window.get() : widget, &result) &&
+        GetParameterEditor() == s && s->Mode == kEditorModeOffline) {
         MarkStored(s);
     }
     return result;
 }
 
-int CB_StoreBaseToFile(GwCore* widget, GwEvent*, GwUD) {
+int CB_StoreBaseToFile(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
     if (s == nullptr || s->Base == nullptr) return 1;
     GwCore* parent = s->Window != nullptr ? s->Window.get() : widget;
-    Main* main = GetMain();
-    ParaBase* device = main != nullptr ? main->ActiveParaBase() : nullptr;
+    // The boxes and the chooser let events run: a closed editor ends the
+    // store (a file editor does not depend on the device, an online one's
+    // read does).
+    const auto editorGone = [&] { return !call.WindowOpen() || GetParameterEditor() != s; };
+    Main* main = call.GetMain();
+    ParaBase* device = main != nullptr ? call.ActiveBase() : nullptr;
     if (IsDeviceControlOpen(device)) {
-        if (!ShowQuestionMessage(86, parent)) return 1;
+        const Answer close = call.Question([&] { return ShowQuestionMessage(86, parent); });
+        if (close != Answer::kYes) return 1;
         CloseDeviceControlWindows(device);
+        if (editorGone()) return 1;
     }
     char title[kTitleLength] = {};
     GetMessageText(title, kTitlesSection, "StoreParaBaseFile", kTitleLength);
@@ -153,18 +183,22 @@ int CB_StoreBaseToFile(GwCore* widget, GwEvent*, GwUD) {
         selector.set_filter("*.??D");
         selector.set_mode(GwFILESELECTOR_SAVE);
         selector.set_directory(State().LastDirectory);
-        if (!selector.go() || selector.selection().empty()) return 1;
+        if (!selector.go() || selector.selection().empty() || editorGone()) return 1;
         s->Base->InitFile(selector.selection().c_str());
         State().LastDirectory = selector.directory();
-        if (!s->Base->FileBaseExists() || ShowQuestionMessage(42, parent)) break;
+        if (!s->Base->FileBaseExists()) break;
+        const bool overwrite = ShowQuestionMessage(42, parent);
+        if (editorGone()) return 1;
+        if (overwrite) break;
     }
     if (s->Mode == kEditorModeOnline) {
-        int code = 0;
-        {
+        // A read cut short by a change of the device makes no file.
+        const DeviceResult<int> read = call.Checked([&] {
             ActivMessage activity(3, parent);
-            code = s->Base->ReadBusData(false);
-        }
-        if (code != 0) {
+            return s->Base->ReadBusData(false);
+        });
+        if (read.Changed() || editorGone()) return 1;
+        if (*read != 0) {
             ShowWarningMessageFor(5, s->Base.get(), parent);
             return 0;
         }
@@ -176,11 +210,14 @@ int CB_StoreBaseToFile(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_StoreDeviceData(GwCore*, GwEvent*, GwUD) {
+int CB_StoreDeviceData(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
-    if (s == nullptr || s->Base == nullptr) return 1;
+    if (s == nullptr || s->Base == nullptr || !call.Unchanged()) return 1;
     const int kind = s->Base->GetDeviceKind();
-    if (kind == 3 || kind == 8) s->Base->WriteValueDouble(150, 1.0);
+    if (kind == 3 || kind == 8) {
+        [[maybe_unused]] const DeviceResult<int> saved =
+            call.Checked([&] { return s->Base->WriteValueDouble(150, 1.0); });
+    }
     return 1;
 }
 

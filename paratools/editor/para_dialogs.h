@@ -9,6 +9,7 @@
 class GwCore;
 struct ParameterEditorState;
 struct ParameterEntry;
+class WindowCallContext;
 
 // Poll record of the field timer.
 inline constexpr uint32_t kFieldPollMaximumMs = 100000;
@@ -19,12 +20,12 @@ int DlgPEdit_show(GwCore* widget, GwEvent* event, GwUD userData);
 int DlgPEdit_Timer(GwCore* widget, GwEvent* event, GwUD userData);
 int DlgPEdit_ShowValue(GwCore* widget, GwEvent* event, GwUD userData);
 int DlgPEdit_Key_Standard(GwCore* widget, GwEvent* event, GwUD userData);
-int DlgPEdit_Key_OK(GwCore* widget, GwEvent* event, GwUD userData);
+int DlgPEdit_Key_OK(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_DlgPEdit_hide(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_CreateFieldPara(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_CreateFieldPara(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ShowFieldPara(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_TimerFieldData(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_EditField(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_TimerFieldData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_EditField(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_CancelField(GwCore* widget, GwEvent* event, GwUD userData);
 int CBP_ExpandFields(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_InitTimerUpdateSelected(GwCore* widget, GwEvent* event, GwUD userData);

@@ -5,6 +5,7 @@
 
 #include "app/main/editor_context.h"
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/user_level.h"
@@ -326,7 +327,7 @@ int DlgPEdit_Key_Standard(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int DlgPEdit_Key_OK(GwCore*, GwEvent*, GwUD) {
+int DlgPEdit_Key_OK(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     ParameterEditorState* s = State().Editor;
     if (s == nullptr || s->Selected == nullptr || State().Val == nullptr) return 1;
     GwCore* dialog = State().Dialog;
@@ -370,7 +371,10 @@ int DlgPEdit_Key_OK(GwCore*, GwEvent*, GwUD) {
         if (s->StateChanged != nullptr) s->StateChanged->set_text(ParameterEditorState::EditText("ParaChanged"));
         s->Changed = true;
     }
-    if (s->WriteToDevice(number, dialog, element, 1)) {
+    const bool written = s->WriteToDevice(call, number, dialog, element, 1);
+    // The write lets events run: the dialog or the editor may be gone.
+    if (!written && !call.Unchanged()) return 1;
+    if (written) {
         const std::string value = base->FormatStoredValue(number, element, false);
         GwCore* owner = dialog->parent();
         if (s->FieldDialog != nullptr && owner == s->FieldDialog) {

@@ -3,6 +3,7 @@
 
 #include "app/main/editor_context.h"
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/user_level.h"
@@ -27,7 +28,7 @@ GwMultiList* FieldData(ParameterEditorState* s) {
 
 }  // namespace
 
-int CB_CreateFieldPara(GwCore* widget, GwEvent*, GwUD) {
+int CB_CreateFieldPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
     if (s == nullptr || s->Selected == nullptr) return 1;
     GwCore* window = widget->frame() != nullptr ? widget->frame() : widget;
@@ -39,7 +40,9 @@ int CB_CreateFieldPara(GwCore* widget, GwEvent*, GwUD) {
         ShowErrorMessage(7, window);
         return 1;
     }
-    ParaBase* base = s->Base.get();
+    // Held for the read: the editor may close while the line waits.
+    const std::shared_ptr<ParaBase> held = s->Base;
+    ParaBase* base = held.get();
     const int number = s->Selected->number;
     const int count = base->GetValueCount(number);
     size->set_text(platform::Format("%u", static_cast<unsigned>(count)));
@@ -47,8 +50,11 @@ int CB_CreateFieldPara(GwCore* widget, GwEvent*, GwUD) {
     const std::string description = base->GetParameterDescription(number);
     name->set_text(description.empty() ? std::string(base->GetParameterName(number)) : description);
     data->clear();
-    if (s->Mode == kEditorModeOnline && base->ReadBusParameter(number, 0, count) != 0) {
-        ShowDeviceError(5, base, window);
+    if (s->Mode == kEditorModeOnline) {
+        const DeviceResult<int> read = call.Checked([&] { return base->ReadBusParameter(number, 0, count); });
+        // The dialog, the editor or the device went meanwhile: nothing more.
+        if (read.Changed() || GetParameterEditor() != s) return 1;
+        if (*read != 0 && call.Confirm([&] { return ShowDeviceError(5, base, window); }) == Answer::kChanged) return 1;
     }
     for (int i = 0; i < count; ++i) {
         std::string text;
@@ -79,18 +85,26 @@ int CB_ShowFieldPara(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_TimerFieldData(GwCore* widget, GwEvent*, GwUD) {
+int CB_TimerFieldData(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     if (s == nullptr || main == nullptr || s->Selected == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, false)) return 1;
     widget->stop_timer();
     PollTimer poll{kFieldPollMaximumMs, kFieldPollWeightMs, kFieldPollMinimumMs, widget, 0};
-    ParaBase* base = s->Base.get();
+    const std::shared_ptr<ParaBase> held = s->Base;
+    ParaBase* base = held.get();
     const int number = s->Selected->number;
     const int count = base->GetValueCount(number);
-    if (s->Mode == kEditorModeOnline && base->ReadBusParameter(number, 0, count) != 0) {
-        if (!ShowDeviceError(5, base, s->FieldDialog)) return 0;
+    if (s->Mode == kEditorModeOnline) {
+        const DeviceResult<int> read = call.Checked([&] { return base->ReadBusParameter(number, 0, count); });
+        // The dialog, the editor or the device went meanwhile: no box, no
+        // next tick.
+        if (read.Changed() || GetParameterEditor() != s) return 0;
+        if (*read != 0) {
+            const Answer go = call.Confirm([&] { return ShowDeviceError(5, base, s->FieldDialog); });
+            if (go != Answer::kYes || GetParameterEditor() != s) return 0;
+        }
     }
     if (auto* data = dynamic_cast<GwMultiList*>(widget)) {
         const int end = std::min(data->row_count(), data->first_visible() + data->visible_count());
@@ -110,7 +124,7 @@ int CB_TimerFieldData(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_EditField(GwCore*, GwEvent*, GwUD) {
+int CB_EditField(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
     GwMultiList* data = FieldData(s);
     if (data == nullptr || s->Selected == nullptr) return 1;
@@ -119,8 +133,14 @@ int CB_EditField(GwCore*, GwEvent*, GwUD) {
     const int number = s->Selected->number;
     s->SelectedElement = std::atoi(data->cell(row, 0).c_str());
     s->DialogEditable = s->Base->IsWriteAllowed(number, GetUserLevel());
-    if (s->Mode == kEditorModeOnline && s->Base->ReadBusParameter(number, s->SelectedElement, 1) != 0) {
-        ShowDeviceError(5, s->Base.get(), s->FieldDialog);
+    if (s->Mode == kEditorModeOnline) {
+        const std::shared_ptr<ParaBase> base = s->Base;
+        const int element = s->SelectedElement;
+        const DeviceResult<int> read = call.Checked([&] { return base->ReadBusParameter(number, element, 1); });
+        if (read.Changed() || GetParameterEditor() != s) return 1;
+        if (*read != 0 &&
+            call.Confirm([&] { return ShowDeviceError(5, base.get(), s->FieldDialog); }) == Answer::kChanged)
+            return 1;
     }
     GwCore* dialog = GwRcMgr::load(s->FieldDialog, s->DialogName.c_str(), 1);
     if (dialog == nullptr) {

@@ -6,6 +6,7 @@
 #include "app/main/editor_context.h"
 #include "app/main/main_object.h"
 #include "app/main/user_levels.h"
+#include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
@@ -273,7 +274,7 @@ int DlgPChoose_Activate_KpGroup(GwCore*, GwEvent*, GwUD) {
 namespace {
 
 // The dialog of `row`; of the first selected row when none is given (-1).
-int OpenDialogForRow(GwMultiList* list, int row = -1) {
+int OpenDialogForRow(WindowCallContext& call, GwMultiList* list, int row = -1) {
     ParameterEditorState* s = GetParameterEditor();
     if (s == nullptr || list == nullptr || list->row_count() == 0) return 1;
     if (row < 0 || row >= list->row_count()) row = list->first_selected();
@@ -283,8 +284,11 @@ int OpenDialogForRow(GwMultiList* list, int row = -1) {
     s->Selected = s->Base->GetEntry(number);
     s->SelectedElement = element;
     if (s->Selected == nullptr) return 1;
-    s->ReadFromDevice(s->Window, number, element, 1);
-    s->RefreshDescription(s->Window, number);
+    // The reads let events run: the editor may be gone afterwards.
+    const bool read = s->ReadFromDevice(call, s->Window, number, element, 1);
+    if (!read && !call.Unchanged()) return 1;
+    const bool described = s->RefreshDescription(call, s->Window, number);
+    if (!described && !call.Unchanged()) return 1;
     GwWaitObject wait;
     GwCore* dialog = nullptr;
     if ((s->Selected->flags & kFlagArray) != 0 && s->ExpandFields == 0) {
@@ -304,17 +308,17 @@ int OpenDialogForRow(GwMultiList* list, int row = -1) {
 
 }  // namespace
 
-int DlgPChoose_Default_ParaList(GwCore* widget, GwEvent* event, GwUD) {
+int DlgPChoose_Default_ParaList(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
     // Return reaches the list's key binding first, which opens the dialog.
     if (event != nullptr && event->key == GwKEY_RETURN) return 1;
     // A double click opens the row it landed on, whatever else is selected.
-    return OpenDialogForRow(dynamic_cast<GwMultiList*>(widget), event != nullptr ? event->row : -1);
+    return OpenDialogForRow(call, dynamic_cast<GwMultiList*>(widget), event != nullptr ? event->row : -1);
 }
 
-int DlgPChoose_Key_OK(GwCore*, GwEvent* event, GwUD) {
+int DlgPChoose_Key_OK(WindowCallContext& call, GwCore*, GwEvent* event, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
     if (event != nullptr && event->type == GwCB_KEY && event->key != GwKEY_RETURN) return 1;
-    return s != nullptr ? OpenDialogForRow(s->ParaList) : 1;
+    return s != nullptr ? OpenDialogForRow(call, s->ParaList) : 1;
 }
 
 int CB_Select_Para(GwCore*, GwEvent*, GwUD) {
@@ -368,9 +372,9 @@ int CB_HideParaSeachMask(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int DlgPChoose_Timer_UpdateList(GwCore* widget, GwEvent*, GwUD) {
+int DlgPChoose_Timer_UpdateList(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     if (s == nullptr || main == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();
@@ -398,7 +402,9 @@ int DlgPChoose_Timer_UpdateList(GwCore* widget, GwEvent*, GwUD) {
         count = std::min(s->Base->GetValueCount(number) - element, end - NextListRow);
         if (count < 1) count = 1;
     }
-    s->ReadFromDevice(s->Window, number, element, count);
+    const bool read = s->ReadFromDevice(call, s->Window, number, element, count);
+    // Read in a world that changed meanwhile: the editor may be gone.
+    if (!read && !call.Unchanged()) return 1;
     NextListRow = static_cast<uint16_t>(NextListRow + count);
     s->RefreshVisibleValues();
     return 1;
@@ -481,7 +487,7 @@ int CB_ShowUserGroup(GwCore*, GwEvent*, GwUD userData) {
     return 1;
 }
 
-int CB_DestroyParameterEditor(GwCore* widget, GwEvent*, GwUD) {
+int CB_DestroyParameterEditor(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
     GwCore* window = widget->frame() != nullptr ? widget->frame() : widget;
     if (s == nullptr) {
@@ -497,10 +503,14 @@ int CB_DestroyParameterEditor(GwCore* widget, GwEvent*, GwUD) {
     CloseEditorDialogs(s);
     if (s->Changed && (s->Mode == kEditorModeOffline || s->Mode == kEditorModeFile)) {
         if (ShowQuestionMessage(s->Mode == kEditorModeOffline ? 19 : 45, window)) {
-            if (!StoreEditorBase(s, window)) {
+            if (!StoreEditorBase(call, s, window)) {
+                // A store given up because the editor went meanwhile leaves
+                // nothing to keep.
+                if (GetParameterEditor() != s) return 1;
                 s->StartListTimer();
                 return 0;  // the edits stay; the close is refused
             }
+            if (GetParameterEditor() != s) return 1;
         }
     }
     s->Changed = false;

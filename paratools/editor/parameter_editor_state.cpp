@@ -1,5 +1,7 @@
 #include "paratools/editor/parameter_editor_state.h"
 
+#include "app/main/window_call_context.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -97,30 +99,49 @@ unsigned ParameterEditorState::DeviceClass() const {
     return StoredDeviceCode(Base.get()) / kDeviceClassDivisor * kDeviceClassDivisor;
 }
 
-bool ParameterEditorState::ReadFromDevice(GwCore* parent, int number, int element, int count) {
+bool ParameterEditorState::ReadFromDevice(WindowCallContext& call, GwCore* parent, int number, int element, int count) {
     if (Mode != 0 || Base == nullptr) return true;
     if (count < 1) count = Base->GetValueCount(number);
-    if (Base->ReadBusParameter(number, element, count) == 0) return true;
+    // Held for the access: the editor may close while the line waits.
+    const std::shared_ptr<ParaBase> base = Base;
+    const DeviceResult<int> read = call.Checked([&] { return base->ReadBusParameter(number, element, count); });
+    if (read.Changed()) return false;
+    if (*read == 0) return true;
     StopListTimer();
-    if (ShowDeviceError(5, Base.get(), parent)) StartListTimer();
+    const Answer go = call.Confirm([&] { return ShowDeviceError(5, base.get(), parent); });
+    if (go == Answer::kYes) StartListTimer();
     return false;
 }
 
-bool ParameterEditorState::RefreshDescription(GwCore* parent, int number) {
+bool ParameterEditorState::RefreshDescription(WindowCallContext& call, GwCore* parent, int number) {
     if (Mode == 2 || Base == nullptr) return true;
-    if (Base->ReadBusDescription(number) == 0) return true;
+    const std::shared_ptr<ParaBase> base = Base;
+    const DeviceResult<int> read = call.Checked([&] { return base->ReadBusDescription(number); });
+    if (read.Changed()) return false;
+    if (*read == 0) return true;
     StopListTimer();
-    Main* main = GetMain();
-    if (main == nullptr || main->ShowActiveDeviceError(5, parent)) StartListTimer();
+    Main* main = call.GetMain();
+    if (main == nullptr) {
+        StartListTimer();
+        return false;
+    }
+    const Answer go = call.Confirm([&] { return main->ShowActiveDeviceError(5, parent); });
+    if (go == Answer::kYes) StartListTimer();
     return false;
 }
 
-bool ParameterEditorState::WriteToDevice(int number, GwCore* parent, int element, int count) {
+bool ParameterEditorState::WriteToDevice(WindowCallContext& call, int number, GwCore* parent, int element, int count) {
     if (Mode != 0 || Base == nullptr) return true;
-    if (Base->WriteBusParameter(number, element, count) == 0) return true;
+    const std::shared_ptr<ParaBase> base = Base;
+    const DeviceResult<int> written = call.Checked([&] { return base->WriteBusParameter(number, element, count); });
+    if (written.Changed()) return false;
+    if (*written == 0) return true;
     StopListTimer();
-    if (ShowDeviceError(5, Base.get(), parent)) {
-        Base->ReadBusParameter(number, 0, Base->GetValueCount(number));
+    const Answer go = call.Confirm([&] { return ShowDeviceError(5, base.get(), parent); });
+    if (go == Answer::kYes) {
+        // The stored value again as the device holds it.
+        if (call.Checked([&] { return base->ReadBusParameter(number, 0, base->GetValueCount(number)); }).Changed())
+            return false;
         StartListTimer();
     }
     return false;

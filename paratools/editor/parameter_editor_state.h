@@ -13,6 +13,7 @@
 
 class DeviceSetupContext;
 class GwCore;
+class WindowCallContext;
 class GwMultiList;
 class GwToggle;
 class GwTree;
@@ -114,11 +115,15 @@ struct ParameterEditorState {
     int Mode = 0;
     bool Changed = false;
 
-    // Device access of the editor: nothing outside Online mode; a failure
-    // stops the list timer while its box is shown. True on success.
-    bool ReadFromDevice(GwCore* parent, int number, int element, int count);
-    bool RefreshDescription(GwCore* parent, int number);
-    bool WriteToDevice(int number, GwCore* parent, int element, int count);
+    // Device access of the editor, in the caller's context: nothing outside
+    // Online mode; a failure stops the list timer while its box is shown.
+    // True on success. An access lets events run: once the call's world
+    // changed (the editor or its dialog closed, the devices changed) the
+    // answer is false, no box is shown, and the state may be gone: the
+    // caller then touches nothing of it.
+    bool ReadFromDevice(WindowCallContext& call, GwCore* parent, int number, int element, int count);
+    bool RefreshDescription(WindowCallContext& call, GwCore* parent, int number);
+    bool WriteToDevice(WindowCallContext& call, int number, GwCore* parent, int element, int count);
     void StopListTimer();
     void StartListTimer();
     // Marks what the list source lists, saves the source and fills the list.

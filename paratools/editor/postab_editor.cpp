@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
 #include "app/services/device_error.h"
@@ -60,13 +62,22 @@ void MarkChanged(PosTabEditorState* s) {
 }
 
 // Stores a checked cell value for element `row - 1`, and in device mode
-// writes it to the drive.
-void StoreCell(PosTabEditorState* s, int sheet, int row, const std::string& text) {
+// writes it to the drive. The write lets events run: false once the call's
+// world changed or the editor went meanwhile (then nothing of it is touched
+// any more, and no box is shown).
+bool StoreCell(WindowCallContext& call, PosTabEditorState* s, int sheet, int row, const std::string& text) {
     const int number = kSheets[sheet].Parameter;
-    s->Base->SetValueDouble(number, std::strtod(text.c_str(), nullptr), row - 1);
-    if (!s->FileMode && s->Base->WriteValueDouble(number, std::strtod(text.c_str(), nullptr), row - 1) != 0) {
-        ShowErrorMessageFor(5, s->Base.get(), s->Frame);
+    const double value = std::strtod(text.c_str(), nullptr);
+    s->Base->SetValueDouble(number, value, row - 1);
+    if (s->FileMode) return true;
+    const std::shared_ptr<ParaBase> base = s->Base;
+    const DeviceResult<int> written = call.Checked([&] { return base->WriteValueDouble(number, value, row - 1); });
+    if (written.Changed() || State().Editor.get() != s) return false;
+    if (*written != 0) {
+        const Answer told = call.Confirm([&] { return ShowErrorMessageFor(5, base.get(), s->Frame); });
+        if (told == Answer::kChanged || State().Editor.get() != s) return false;
     }
+    return true;
 }
 
 bool BuildStateOf(GwCore* frame);
@@ -145,8 +156,55 @@ bool BuildStateOf(GwCore* frame) {
     return true;
 }
 
-// Takes every sheet's column 1 into the base (and the drive when asked).
-bool TakeAllSheets(PosTabEditorState* s, bool writeDevice, ParaBase* device) {
+// Where a store to the drive writes: in file mode the active device, through
+// the call's handle, else the editor's own base on the device. Each write
+// and each box checks first that the call's world is unchanged and the
+// editor is still the one the store began with; once not, nothing more is
+// written and no box is shown (Changed).
+class PosTabWriter {
+public:
+    PosTabWriter(WindowCallContext& call, PosTabEditorState* s) : call_(call), s_(s), device_(call.ActiveDevice()) {}
+
+    bool Live() const { return State().Editor.get() == s_ && call_.Unchanged(); }
+
+    template <typename Access>
+    DeviceResult<int> Write(Access&& access) {
+        if (!Live()) return DeviceResult<int>::ChangedWorld();
+        int code = 0;
+        if (s_->FileMode) {
+            const DeviceResult<int> written = device_.Access(access);
+            if (written.Changed()) return written;
+            code = *written;
+        } else {
+            code = access(*s_->Base);
+        }
+        if (!Live()) return DeviceResult<int>::ChangedWorld();
+        return DeviceResult<int>(code, code);
+    }
+    // Main error 5, or device error 5 (`device`), for the base written to.
+    void ShowError(bool device) {
+        if (!Live()) return;
+        if (s_->FileMode) {
+            [[maybe_unused]] const Answer told =
+                device ? device_.DeviceError(5, s_->Frame) : device_.ErrorMessage(5, s_->Frame);
+        } else if (device) {
+            ShowDeviceError(5, s_->Base.get(), s_->Frame);
+        } else {
+            ShowErrorMessageFor(5, s_->Base.get(), s_->Frame);
+        }
+    }
+
+private:
+    WindowCallContext& call_;
+    PosTabEditorState* s_;
+    WindowDevice device_;
+};
+
+// Takes every sheet's column 1 into the base (and the drive through `writer`
+// when there is one); false when a cell is not valid, a write failed, or
+// the store's world changed (then the editor may be gone: nothing of it is
+// touched).
+bool TakeAllSheets(PosTabEditorState* s, PosTabWriter* writer) {
     GwWaitObject wait;
     GwCore* container = s->Frame->child("SheetCont");
     if (container == nullptr) {
@@ -172,8 +230,12 @@ bool TakeAllSheets(PosTabEditorState* s, bool writeDevice, ParaBase* device) {
             }
             const double value = std::strtod(text.c_str(), nullptr);
             s->Base->SetValueDouble(number, value, row - 1);
-            if (writeDevice && device->WriteValueDouble(number, value, row - 1) != 0) {
-                ShowErrorMessageFor(5, device, s->Frame);
+            if (writer == nullptr) continue;
+            const DeviceResult<int> written =
+                writer->Write([&](ParaBase& base) { return base.WriteValueDouble(number, value, row - 1); });
+            if (written.Changed()) return false;
+            if (!written.Ok()) {
+                writer->ShowError(false);
                 return false;
             }
         }
@@ -181,11 +243,10 @@ bool TakeAllSheets(PosTabEditorState* s, bool writeDevice, ParaBase* device) {
     return true;
 }
 
-bool StoreToDevice(PosTabEditorState* s) {
-    Main* main = GetMain();
-    ParaBase* device = s->Base.get();
+bool StoreToDevice(WindowCallContext& call, PosTabEditorState* s) {
+    Main* main = call.GetMain();
     if (s->FileMode) {
-        if (main == nullptr || !main->HasOnlineDevice() || main->ActiveParaBase() == nullptr) {
+        if (main == nullptr || !main->HasOnlineDevice() || call.ActiveBase() == nullptr) {
             ShowWarningMessage(6, s->Frame);
             return false;
         }
@@ -193,15 +254,20 @@ bool StoreToDevice(PosTabEditorState* s) {
             ShowErrorMessage(68, s->Frame);
             return false;
         }
-        device = main->ActiveParaBase();
     }
+    PosTabWriter writer(call, s);
     if (s->FileMode || !s->CyclicUpdate) {
         ActivMessage activity(8, s->Frame);
-        if (!TakeAllSheets(s, true, device)) return false;
+        if (!TakeAllSheets(s, &writer)) return false;
     }
-    if (s->DeviceClass == kPosTabDeviceClass && device->WriteValueU8(kSaveParameter, 1) != 0) {
-        ShowDeviceError(5, device, s->Frame);
-        return false;
+    if (s->DeviceClass == kPosTabDeviceClass) {
+        const DeviceResult<int> saved =
+            writer.Write([](ParaBase& base) { return base.WriteValueU8(kSaveParameter, 1); });
+        if (saved.Changed()) return false;
+        if (!saved.Ok()) {
+            writer.ShowError(true);
+            return false;
+        }
     }
     return true;
 }
@@ -233,7 +299,7 @@ bool SaveToFile(PosTabEditorState* s) {
         s->Base->InitFile(path.c_str());
         if (!s->Base->FileBaseExists() || ShowQuestionMessage(42, s->Frame)) break;
     }
-    if (!TakeAllSheets(s, false, nullptr)) return false;
+    if (!TakeAllSheets(s, nullptr)) return false;
     if (s->Base->WriteFileBase() != 0) {
         ShowWarningMessageFor(5, s->Base.get(), s->Frame);
         return false;
@@ -350,12 +416,12 @@ int CB_ResizeSheets(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_SpreadSheet(GwCore* widget, GwEvent* event, GwUD userData) {
+int CB_SpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     PosTabEditorState* s = State().Editor.get();
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
     const int index = SheetIndex(userData);
     if (s == nullptr || sheet == nullptr || event == nullptr || index < 0 || index >= kPosTabSheets) return 1;
-    if (event->reason == GwSS_FOCUS_OUT) return CB_FocusOutSheet(widget, event, userData);
+    if (event->reason == GwSS_FOCUS_OUT) return WithCallContext<CB_FocusOutSheet>(widget, event, userData);
     if (event->reason == GwSS_CANCEL) {
         s->Frame->hide();
         return 1;
@@ -370,7 +436,7 @@ int CB_SpreadSheet(GwCore* widget, GwEvent* event, GwUD userData) {
     }
     if (text != s->Base->FormatStoredValue(number, event->row - 1, false)) {
         MarkChanged(s);
-        StoreCell(s, index, event->row, text);
+        if (!StoreCell(call, s, index, event->row, text)) return 1;
     }
     return 1;
 }
@@ -389,7 +455,7 @@ bool PendingEdit(GwSpreadSheet* sheet, std::string* text, int* row) {
 
 }  // namespace
 
-int CB_FocusOutSheet(GwCore* widget, GwEvent*, GwUD userData) {
+int CB_FocusOutSheet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     PosTabEditorState* s = State().Editor.get();
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
     const int index = SheetIndex(userData);
@@ -407,14 +473,12 @@ int CB_FocusOutSheet(GwCore* widget, GwEvent*, GwUD userData) {
         MarkChanged(s);
         s->Base->SetValueDouble(number, std::strtod(text.c_str(), nullptr), row - 1);
         sheet->set_contents(row, 1, s->Base->FormatStoredValue(number, row - 1, false));
-        if (!s->FileMode && s->Base->WriteValueDouble(number, std::strtod(text.c_str(), nullptr), row - 1) != 0) {
-            ShowErrorMessageFor(5, s->Base.get(), s->Frame);
-        }
+        if (!StoreCell(call, s, index, row, text)) return 1;
     }
     return 1;
 }
 
-int CB_DeselectOtherSheets(GwCore*, GwEvent* event, GwUD userData) {
+int CB_DeselectOtherSheets(WindowCallContext& call, GwCore*, GwEvent* event, GwUD userData) {
     PosTabEditorState* s = State().Editor.get();
     const int focused = SheetIndex(userData);
     if (s == nullptr || (event != nullptr && event->type == GwCB_FOCUS && event->value == 0)) return 1;
@@ -426,7 +490,7 @@ int CB_DeselectOtherSheets(GwCore*, GwEvent* event, GwUD userData) {
         if (PendingEdit(sheet, &text, &row) && row >= 1 &&
             IsValidPosTabCell(s->Base.get(), kSheets[i].Parameter, text)) {
             MarkChanged(s);
-            StoreCell(s, i, row, text);
+            if (!StoreCell(call, s, i, row, text)) return 1;
         }
         sheet->clear_selection();
     }
@@ -439,9 +503,9 @@ int CB_SetCyleTimer(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_TimerPosTabUpdate(GwCore* widget, GwEvent*, GwUD) {
+int CB_TimerPosTabUpdate(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     PosTabEditorState* s = State().Editor.get();
-    Main* main = GetMain();
+    Main* main = call.GetMain();
     if (s == nullptr || !s->CyclicUpdate || main == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();
@@ -451,8 +515,14 @@ int CB_TimerPosTabUpdate(GwCore* widget, GwEvent*, GwUD) {
     const int number = kSheets[index].Parameter;
     const int first = std::max(0, sheet->first_visible_row() - 1);
     const int count = std::min(sheet->visible_rows(), s->Base->GetValueCount(number) - first);
-    if (s->Base->ReadBusParameter(number, first, std::max(count, 1)) != 0) {
-        ShowErrorMessageFor(5, s->Base.get(), s->Frame);
+    const std::shared_ptr<ParaBase> base = s->Base;
+    const DeviceResult<int> read =
+        call.Checked([&] { return base->ReadBusParameter(number, first, std::max(count, 1)); });
+    // The editor or the device went while the line waited: no box, no next
+    // tick.
+    if (read.Changed() || State().Editor.get() != s) return 1;
+    if (*read != 0) {
+        if (call.Confirm([&] { return ShowErrorMessageFor(5, base.get(), s->Frame); }) == Answer::kChanged) return 1;
     } else {
         for (int row = 1; row <= s->Base->GetValueCount(number) && row < sheet->row_count(); ++row) {
             const std::string value = s->Base->FormatStoredValue(number, row - 1, false);
@@ -479,10 +549,12 @@ int CB_CheckDevice(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_SavePosTabToDevice(GwCore*, GwEvent*, GwUD) {
+int CB_SavePosTabToDevice(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     PosTabEditorState* s = State().Editor.get();
     if (s == nullptr) return 1;
-    const bool stored = StoreToDevice(s);
+    const bool stored = StoreToDevice(call, s);
+    // The store's waits may have closed the editor.
+    if (State().Editor.get() != s) return 1;
     if (!s->FileMode) {
         s->Changed = !stored;
         if (stored) s->StatChanged->set_text("");
@@ -501,11 +573,13 @@ int CB_SavePosTabToFile(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_SaveChanges(GwCore* widget, GwEvent*, GwUD) {
+int CB_SaveChanges(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     PosTabEditorState* s = State().Editor.get();
     GwCore* frame = s != nullptr ? s->Frame.get() : FrameOf(widget);
     if (s != nullptr && s->Changed && ShowQuestionMessage(19, frame)) {
-        const bool stored = s->FileMode ? SaveToFile(s) : StoreToDevice(s);
+        const bool stored = s->FileMode ? SaveToFile(s) : StoreToDevice(call, s);
+        // The store's waits may have closed the editor meanwhile.
+        if (State().Editor.get() != s) return 1;
         s->Changed = !stored;
         if (!stored) return 0;  // the window stays open with its changes
     }

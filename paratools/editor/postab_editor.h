@@ -12,6 +12,7 @@
 class GwCore;
 class GwSpreadSheet;
 class ParaBase;
+class WindowCallContext;
 
 // Poll record of the sheet timer.
 inline constexpr uint32_t kSheetPollMaximumMs = 100000;
@@ -58,13 +59,13 @@ int CB_ShowPosTabEditor(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_CreateSheet(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ShowSheet(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ResizeSheets(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_SpreadSheet(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_FocusOutSheet(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_DeselectOtherSheets(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_SpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_FocusOutSheet(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_DeselectOtherSheets(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SetCyleTimer(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_TimerPosTabUpdate(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_TimerPosTabUpdate(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ValueCycle(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_CheckDevice(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_SavePosTabToDevice(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_SavePosTabToDevice(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SavePosTabToFile(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_SaveChanges(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_SaveChanges(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

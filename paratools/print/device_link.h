@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "app/main/window_call_context.h"
+
 class ParaBase;
 
 bool ToolsHaveOnlineDevice();
@@ -17,17 +19,19 @@ std::string ToolsDeviceLabel();
 
 // The base a print was started on, held weakly across the waits of a print
 // run (a bus read, the comment and file windows, the pauses between pages):
-// a file's base while its owner keeps it, a device's base only while that
-// device is still the active one. Lock() gives it for one call, or null
-// once it went, and the print then touches it no more.
+// a file's base while its owner keeps it, a device's base only while the
+// world of the call that offered it (its active device; see CallWorld) is
+// unchanged. Lock() gives it for one call, or null once it went, and the
+// print then touches it no more.
 class PrintBaseRef {
 public:
     PrintBaseRef() = default;
-    PrintBaseRef(const std::shared_ptr<ParaBase>& base);  // NOLINT: a reference, as a weak_ptr is
+    PrintBaseRef(const std::shared_ptr<ParaBase>& base, CallWorld world);
 
     std::shared_ptr<ParaBase> Lock() const;
 
 private:
     std::weak_ptr<ParaBase> base_;
     bool device_ = false;
+    CallWorld world_;
 };

@@ -51,8 +51,9 @@ public:
                  PrintFrameTexts frame);
 
     bool IsValid() const { return valid_; }
-    // Whether the base went since the job was made: nothing more is then
-    // drawn or written.
+    // Whether the base went since the job was made, or the world of the call
+    // that offered it changed (see PrintBaseRef): nothing more is then drawn
+    // or written.
     bool BaseGone() const { return valid_ && base_.Lock() == nullptr; }
 
     void SetupPrintDevice(GwDeviceContext& dc);

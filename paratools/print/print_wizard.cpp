@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/main/window_call_context.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
@@ -147,20 +148,25 @@ std::string TitleText(const char* key) {
 // shows what the device holds; false, with the warning shown, when the read
 // fails. The read lets events run: false, quietly, when the base went
 // meanwhile.
-bool ReadDeviceValues(ParaBase& base, GwCore* page) {
+bool ReadDeviceValues(const WindowCallContext& call, ParaBase& base, GwCore* page) {
     PrintWizardState& s = State();
     if (base.GetBus() == nullptr || !s.settings->PProp[kStoredValueColumn]) return true;
-    const GwRef<> pageRef(page);
     ActivMessage activity(kDeviceReadActivity, page);
     const int result = base.ReadBusData(false);
     // The page closed while the drive answered ends the step unasked.
-    if (s.base.Lock().get() != &base || pageRef.get() == nullptr) return false;
+    if (s.base.Lock().get() != &base || !call.WindowOpen()) return false;
     if (result == kParaOk) return true;
     ShowWarningMessageFor(kParaBaseErrorMessage, &base, page);
     return false;
 }
 
-void Preview(GwCore* page) {
+// The preview from a wizard page (the call's window). The page is the
+// call's window: a page closed during a wait ends the step; the base is
+// the print's (see PrintBaseRef), which a file print keeps whatever the
+// devices do.
+void Preview(const WindowCallContext& call) {
+    GwCore* page = call.Window();
+    if (page == nullptr) return;
     PrintWizardState& s = State();
     if (s.settings == nullptr || !BodyFontExists()) {
         ShowErrorMessage(kWindowMissingMessage, page);
@@ -168,7 +174,7 @@ void Preview(GwCore* page) {
     }
     // The preview shows what a print would: the device's values of now.
     const std::shared_ptr<ParaBase> base = BaseForStep(page);
-    if (base == nullptr || !ReadDeviceValues(*base, page)) return;
+    if (base == nullptr || !ReadDeviceValues(call, *base, page)) return;
     const GwRef<> window(GwRcMgr::load(page, kPreviewWindow));
     if (window == nullptr) {
         ShowErrorMessage(kWindowMissingMessage, page);
@@ -267,9 +273,13 @@ void PrintPages(ParaPrintJob& job) {
 
 PrintWizardState& ThePrintWizard() { return State(); }
 
-void OfferPrintBase(const std::shared_ptr<ParaBase>& base) { State().offered = PrintBaseRef(base); }
+void OfferPrintBase(const std::shared_ptr<ParaBase>& base, const CallWorld& world) {
+    State().offered = PrintBaseRef(base, world);
+}
 
-void RunParaPrint(GwCore* page) {
+void RunParaPrint(const WindowCallContext& call) {
+    GwCore* page = call.Window();
+    if (page == nullptr) return;
     PrintWizardState& s = State();
     // Held for the run: a wizard opened again during its waits makes
     // settings of its own.
@@ -284,8 +294,8 @@ void RunParaPrint(GwCore* page) {
     // go meanwhile; the job then finds it gone and makes no page and no file.
     // The user may close the page during a wait as well, which ends the run
     // as its Cancel would.
-    const GwRef<> pageRef(page);
-    if (const std::shared_ptr<ParaBase> base = BaseForStep(page); base == nullptr || !ReadDeviceValues(*base, page))
+    if (const std::shared_ptr<ParaBase> base = BaseForStep(page);
+        base == nullptr || !ReadDeviceValues(call, *base, page))
         return;
     if (GwProfile* profile = MainProfile();
         profile != nullptr && profile->select_section(kUserPrintDefinesSection, true)) {
@@ -294,7 +304,7 @@ void RunParaPrint(GwCore* page) {
         profile->write_int("Destination", s.destination);
     }
     if ((s.destination == 1 || s.destination == 2) && !ChooseOutputFile(page)) return;
-    if (pageRef == nullptr) return;
+    if (!call.WindowOpen()) return;
     if (st.IncludeComment) {
         st.Comment.clear();
         if (const GwRef<> comment(GwRcMgr::load(page, kCommentWindow)); comment != nullptr) {
@@ -303,7 +313,7 @@ void RunParaPrint(GwCore* page) {
         } else {
             ShowErrorMessage(kWindowMissingMessage, page);
         }
-        if (pageRef == nullptr) return;
+        if (!call.WindowOpen()) return;
     }
     s.printJob = NewJob(settings);
     ClosePage(page);
@@ -411,13 +421,13 @@ int CB0_SetComment(GwCore* widget, GwEvent*, GwUD) {
 
 int CB0_StartAssi(GwCore* widget, GwEvent*, GwUD) { return GoToPage(widget->frame(), kPage1); }
 
-int CB0_StartPrint(GwCore* widget, GwEvent*, GwUD) {
-    RunParaPrint(widget->frame());
+int CB0_StartPrint(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    RunParaPrint(call);
     return 1;
 }
 
-int CB0_ShowPrint(GwCore* widget, GwEvent*, GwUD) {
-    Preview(widget->frame());
+int CB0_ShowPrint(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    Preview(call);
     return 1;
 }
 
@@ -483,10 +493,10 @@ int CB1_Next(GwCore* widget, GwEvent*, GwUD) {
     return GoToPage(widget->frame(), kPage2);
 }
 
-int CB1_ShowPrint(GwCore* widget, GwEvent*, GwUD) {
+int CB1_ShowPrint(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (State().settings == nullptr) return 0;
     StoreFontSize(widget->frame());
-    Preview(widget->frame());
+    Preview(call);
     return 1;
 }
 
@@ -557,10 +567,10 @@ int CB2_Next(GwCore* widget, GwEvent*, GwUD) {
     return GoToPage(widget->frame(), kPage3);
 }
 
-int CB2_ShowPrint(GwCore* widget, GwEvent*, GwUD) {
+int CB2_ShowPrint(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (State().settings == nullptr) return 0;
     StorePage2(widget->frame());
-    Preview(widget->frame());
+    Preview(call);
     return 1;
 }
 
@@ -580,12 +590,12 @@ int CB3_CreatePrintPara3(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB3_Next(GwCore* widget, GwEvent*, GwUD) {
+int CB3_Next(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     GwCore* page = widget->frame();
     if (State().settings == nullptr) return 0;
     StorePage3(page);
     if (IsOn(page, "SaveFormat")) State().settings->SaveFormat();
-    RunParaPrint(page);
+    RunParaPrint(call);
     return 1;
 }
 
@@ -595,10 +605,10 @@ int CB3_Back(GwCore* widget, GwEvent*, GwUD) {
     return GoToPage(widget->frame(), kPage2);
 }
 
-int CB3_ShowPrint(GwCore* widget, GwEvent*, GwUD) {
+int CB3_ShowPrint(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (State().settings == nullptr) return 0;
     StorePage3(widget->frame());
-    Preview(widget->frame());
+    Preview(call);
     return 1;
 }
 

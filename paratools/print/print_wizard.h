@@ -13,6 +13,7 @@
 
 class GwCore;
 class ParaBase;
+class WindowCallContext;
 
 inline constexpr char kUserPrintDefinesSection[] = "user_print_defines";
 inline constexpr char kSpreadsheetStartFailedText[] = "Sorry, cannot start Microsoft Excel!";
@@ -39,11 +40,13 @@ PrintWizardState& ThePrintWizard();
 
 // Hands the owner of the base that the opener then gives page 0 as its user
 // data: page 0 takes the base only when its user data is this base, and
-// holds it weakly from then on.
-void OfferPrintBase(const std::shared_ptr<ParaBase>& base);
+// holds it weakly from then on. A device's base is printed while `world`
+// (the opening call's, without its window) is unchanged; a file's base has
+// no world (a default one).
+void OfferPrintBase(const std::shared_ptr<ParaBase>& base, const CallWorld& world);
 
-// The print run from a wizard page.
-void RunParaPrint(GwCore* page);
+// The print run from a wizard page, the window of the call.
+void RunParaPrint(const WindowCallContext& call);
 
 int CB0_CreatePrintPara0(GwCore* widget, GwEvent* event, GwUD userData);
 int CB0_ShowPrintPara0(GwCore* widget, GwEvent* event, GwUD userData);
@@ -54,8 +57,8 @@ int CB0_SetAscii(GwCore* widget, GwEvent* event, GwUD userData);
 int CB0_IncludeComment(GwCore* widget, GwEvent* event, GwUD userData);
 int CB0_SetComment(GwCore* widget, GwEvent* event, GwUD userData);
 int CB0_StartAssi(GwCore* widget, GwEvent* event, GwUD userData);
-int CB0_StartPrint(GwCore* widget, GwEvent* event, GwUD userData);
-int CB0_ShowPrint(GwCore* widget, GwEvent* event, GwUD userData);
+int CB0_StartPrint(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB0_ShowPrint(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB1_CreatePrintPara1(GwCore* widget, GwEvent* event, GwUD userData);
 int CB1_ShowPrintPara1(GwCore* widget, GwEvent* event, GwUD userData);
 int CB1_SetRowProp(GwCore* widget, GwEvent* event, GwUD userData);
@@ -63,19 +66,19 @@ int CB1_SelectAll(GwCore* widget, GwEvent* event, GwUD userData);
 int CB1_SelectNone(GwCore* widget, GwEvent* event, GwUD userData);
 int CB1_SaveRowProp(GwCore* widget, GwEvent* event, GwUD userData);
 int CB1_Next(GwCore* widget, GwEvent* event, GwUD userData);
-int CB1_ShowPrint(GwCore* widget, GwEvent* event, GwUD userData);
+int CB1_ShowPrint(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB2_CreatePrintPara2(GwCore* widget, GwEvent* event, GwUD userData);
 int CB2_SetRowGroup(GwCore* widget, GwEvent* event, GwUD userData);
 int CB2_SelectAll(GwCore* widget, GwEvent* event, GwUD userData);
 int CB2_SelectNone(GwCore* widget, GwEvent* event, GwUD userData);
 int CB2_SaveRowGroup(GwCore* widget, GwEvent* event, GwUD userData);
 int CB2_Next(GwCore* widget, GwEvent* event, GwUD userData);
-int CB2_ShowPrint(GwCore* widget, GwEvent* event, GwUD userData);
+int CB2_ShowPrint(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB2_Back(GwCore* widget, GwEvent* event, GwUD userData);
 int CB3_CreatePrintPara3(GwCore* widget, GwEvent* event, GwUD userData);
-int CB3_Next(GwCore* widget, GwEvent* event, GwUD userData);
+int CB3_Next(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB3_Back(GwCore* widget, GwEvent* event, GwUD userData);
-int CB3_ShowPrint(GwCore* widget, GwEvent* event, GwUD userData);
+int CB3_ShowPrint(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB4_Create(GwCore* widget, GwEvent* event, GwUD userData);
 int CB4_Expose(GwCore* widget, GwEvent* event, GwUD userData);
 // The preview's own close button: ends its modal run.

@@ -78,8 +78,8 @@ ScopeRecorder::ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* set
 }
 
 ScopeRecorder::ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile,
-                             const WindowSurroundings& caller)
-    : surroundings_(caller.Window()) {
+                             std::shared_ptr<const WindowSurroundings> caller)
+    : surroundings_(caller != nullptr ? caller->Window() : nullptr), world_(std::move(caller)) {
     Construct(std::move(paraBase), setupFile);
 }
 
@@ -111,13 +111,24 @@ bool ScopeRecorder::Attach(std::shared_ptr<ParaBase> paraBase) {
     list_ = nullptr;
     if (base_ == nullptr) return false;
     SetDefaultExportPaths();
-    const bool loaded = CheckResult(base_->LoadScopeVariableList());
+    const bool loaded = Checked([&] { return base_->LoadScopeVariableList(); });
     list_ = base_->GetScopeVariables();
     return loaded;
 }
 
+bool ScopeRecorder::Live() const { return world_ == nullptr || world_->Unchanged(); }
+
+bool ScopeRecorder::Checked(const std::function<int()>& access) {
+    // Once the caller's world changed nothing more reaches a drive.
+    if (!Live()) return false;
+    return CheckResult(access());
+}
+
 bool ScopeRecorder::CheckResult(int code) {
     if (code == 0) return true;
+    // A failure after the caller's world changed (the drive uncoupled or no
+    // longer the active one) is no longer the user's concern: no box.
+    if (!Live()) return false;
     ShowDeviceError(kScopeDeviceErrorMessage, base_.get(), surroundings_.GetMainWindow());
     error_ = true;
     return false;
@@ -127,58 +138,58 @@ bool ScopeRecorder::CheckResult(int code) {
 
 uint8_t ScopeRecorder::ReadU8(int number) {
     uint8_t v = 0;
-    if (!CheckResult(base_->ReadValueU8(number, &v))) base_->GetValueU8(number, &v);
+    if (!Checked([&] { return base_->ReadValueU8(number, &v); })) base_->GetValueU8(number, &v);
     return v;
 }
 
 uint16_t ScopeRecorder::ReadU16(int number) {
     uint16_t v = 0;
-    if (!CheckResult(base_->ReadValueU16(number, &v))) base_->GetValueU16(number, &v);
+    if (!Checked([&] { return base_->ReadValueU16(number, &v); })) base_->GetValueU16(number, &v);
     return v;
 }
 
 int16_t ScopeRecorder::ReadS16(int number) {
     int16_t v = 0;
-    if (!CheckResult(base_->ReadValueS16(number, &v))) base_->GetValueS16(number, &v);
+    if (!Checked([&] { return base_->ReadValueS16(number, &v); })) base_->GetValueS16(number, &v);
     return v;
 }
 
 float ScopeRecorder::ReadFloat(int number) {
     float v = 0.0f;
-    if (!CheckResult(base_->ReadValueFloat(number, &v))) base_->GetValueFloat(number, &v);
+    if (!Checked([&] { return base_->ReadValueFloat(number, &v); })) base_->GetValueFloat(number, &v);
     return v;
 }
 
 bool ScopeRecorder::ReadConfig(int channel, uint16_t* config) {
     *config = 0;
-    return IsChannel(channel) && CheckResult(base_->ReadValueU16(ConfigParameter(channel), config));
+    return IsChannel(channel) && Checked([&] { return base_->ReadValueU16(ConfigParameter(channel), config); });
 }
 
 // --- the control parameter ---
 
 bool ScopeRecorder::Start() {
-    return base_ != nullptr && CheckResult(base_->WriteValueU16(kScopeControlParameter, kScopeStart));
+    return base_ != nullptr && Checked([&] { return base_->WriteValueU16(kScopeControlParameter, kScopeStart); });
 }
 
 bool ScopeRecorder::Stop() {
-    return base_ != nullptr && CheckResult(base_->WriteValueU16(kScopeControlParameter, kScopeStop));
+    return base_ != nullptr && Checked([&] { return base_->WriteValueU16(kScopeControlParameter, kScopeStop); });
 }
 
 bool ScopeRecorder::IsRunning() {
     uint16_t state = 0;
-    return base_ != nullptr && CheckResult(base_->ReadValueU16(kScopeControlParameter, &state)) &&
+    return base_ != nullptr && Checked([&] { return base_->ReadValueU16(kScopeControlParameter, &state); }) &&
            (state & kScopeRunningBit) != 0;
 }
 
 bool ScopeRecorder::IsStopped() {
     uint16_t state = 0;
-    return base_ != nullptr && CheckResult(base_->ReadValueU16(kScopeControlParameter, &state)) &&
+    return base_ != nullptr && Checked([&] { return base_->ReadValueU16(kScopeControlParameter, &state); }) &&
            (state & kScopeRunningBit) == 0;
 }
 
 bool ScopeRecorder::IsTriggered() {
     uint16_t state = 0;
-    return base_ != nullptr && CheckResult(base_->ReadValueU16(kScopeControlParameter, &state)) &&
+    return base_ != nullptr && Checked([&] { return base_->ReadValueU16(kScopeControlParameter, &state); }) &&
            (state & kScopeTriggeredBit) != 0;
 }
 
@@ -186,7 +197,7 @@ bool ScopeRecorder::IsTriggered() {
 
 bool ScopeRecorder::SetTriggerChannel(int channel) {
     return base_ != nullptr && IsChannel(channel) &&
-           CheckResult(base_->WriteValueU8(kScopeTriggerChannelParameter, static_cast<uint8_t>(channel)));
+           Checked([&] { return base_->WriteValueU8(kScopeTriggerChannelParameter, static_cast<uint8_t>(channel)); });
 }
 
 int ScopeRecorder::GetTriggerChannel() { return base_ != nullptr ? ReadU8(kScopeTriggerChannelParameter) : 0; }
@@ -194,7 +205,7 @@ int ScopeRecorder::GetTriggerChannel() { return base_ != nullptr ? ReadU8(kScope
 bool ScopeRecorder::SetTriggerMode(int index) {
     int16_t value = 0;
     return base_ != nullptr && ScopeTriggerModeValue(index, &value) &&
-           CheckResult(base_->WriteValueS16(kScopeTriggerModeParameter, value));
+           Checked([&] { return base_->WriteValueS16(kScopeTriggerModeParameter, value); });
 }
 
 int ScopeRecorder::GetTriggerMode() {
@@ -203,7 +214,7 @@ int ScopeRecorder::GetTriggerMode() {
 
 bool ScopeRecorder::SetPreTrigger(double percent) {
     return base_ != nullptr &&
-           CheckResult(base_->WriteValueFloat(kScopePreTriggerParameter, static_cast<float>(percent)));
+           Checked([&] { return base_->WriteValueFloat(kScopePreTriggerParameter, static_cast<float>(percent)); });
 }
 
 double ScopeRecorder::GetPreTrigger() { return base_ != nullptr ? ReadFloat(kScopePreTriggerParameter) : 0.0; }
@@ -230,7 +241,7 @@ bool ScopeRecorder::SetTriggerLevel(double level) {
         variable->width_kind == kScopeKind32
             ? static_cast<int16_t>(static_cast<uint32_t>(FloatToFixedPoint32(x, variable->fraction_bits)) >> 16)
             : FloatToFixedPoint16(x, variable->fraction_bits);
-    return CheckResult(base_->WriteValueS16(kScopeTriggerLevelParameter, raw));
+    return Checked([&] { return base_->WriteValueS16(kScopeTriggerLevelParameter, raw); });
 }
 
 double ScopeRecorder::GetTriggerLevel() {
@@ -256,7 +267,7 @@ bool ScopeRecorder::SetChannelActive(int channel, bool on) {
     if (base_ == nullptr || !ReadConfig(channel, &config)) return false;
     config =
         on ? static_cast<uint16_t>(config | kScopeChannelActive) : static_cast<uint16_t>(config & ~kScopeChannelActive);
-    return CheckResult(base_->WriteValueU16(ConfigParameter(channel), config));
+    return Checked([&] { return base_->WriteValueU16(ConfigParameter(channel), config); });
 }
 
 bool ScopeRecorder::IsChannelActive(int channel) {
@@ -278,8 +289,8 @@ bool ScopeRecorder::AssignChannelVariable(int channel, int kind, int index) {
     if (base_ == nullptr || !ReadConfig(channel, &config)) return false;
     config = kind == kScopeKind32 ? static_cast<uint16_t>(config | kScopeChannel32Bit)
                                   : static_cast<uint16_t>(config & ~kScopeChannel32Bit);
-    return CheckResult(base_->WriteValueU16(ConfigParameter(channel), config)) &&
-           CheckResult(base_->WriteValueU16(VariableParameter(channel), static_cast<uint16_t>(index)));
+    return Checked([&] { return base_->WriteValueU16(ConfigParameter(channel), config); }) &&
+           Checked([&] { return base_->WriteValueU16(VariableParameter(channel), static_cast<uint16_t>(index)); });
 }
 
 std::string ScopeRecorder::GetChannelVariableName(int channel) {
@@ -391,7 +402,7 @@ bool ScopeRecorder::IsSampleCountWritable() {
 }
 
 bool ScopeRecorder::WriteSampleCount(double n) {
-    return CheckResult(base_->WriteValueDouble(kScopeLengthParameter, std::trunc(n)));
+    return Checked([&] { return base_->WriteValueDouble(kScopeLengthParameter, std::trunc(n)); });
 }
 
 bool ScopeRecorder::SetTimeBase(double ms) {
@@ -409,7 +420,7 @@ bool ScopeRecorder::SetTimeBase(double ms) {
     // A broken base time (0, NaN) or a negative interval gives the shortest.
     if (!(g >= 1)) g = 1;
     g = std::min(g, kLargestDivider);
-    return CheckResult(base_->WriteValueU16(kScopeDividerParameter, static_cast<uint16_t>(g - 1)));
+    return Checked([&] { return base_->WriteValueU16(kScopeDividerParameter, static_cast<uint16_t>(g - 1)); });
 }
 
 bool ScopeRecorder::SetRecordTime(double seconds) {
@@ -475,8 +486,8 @@ const char* ScopeRecorder::NextVisibleVariable() {
 bool ScopeRecorder::ReadAndExport() {
     if (base_ == nullptr) return false;
     SetDefaultExportPaths();
-    if (base_->ReadScopeBuffer() != 0) return false;
-    return CheckResult(base_->ExportScopeData());
+    if (!Live() || base_->ReadScopeBuffer() != 0) return false;
+    return Checked([&] { return base_->ExportScopeData(); });
 }
 
 bool ScopeRecorder::ExportTo(const char* path) {
@@ -486,5 +497,5 @@ bool ScopeRecorder::ExportTo(const char* path) {
     const GwString header = GwMakepath(drive.c_str(), dir.c_str(), name.c_str(), kScopeHeaderExtension);
     const GwString value = GwMakepath(drive.c_str(), dir.c_str(), name.c_str(), kScopeValueExtension);
     base_->SetScopeExportPaths(header.c_str(), value.c_str());
-    return CheckResult(base_->ExportScopeData());
+    return Checked([&] { return base_->ExportScopeData(); });
 }

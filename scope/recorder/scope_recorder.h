@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,10 +46,14 @@ public:
     // for its life: a recording outlives the call that started it, and the
     // base is not freed under it. A recorder made for a window (`caller`)
     // shows its boxes over that window while it is open; one made without
-    // a window shows them over the main window.
+    // a window shows them over the main window. The caller's Unchanged()
+    // is asked before each access and after a failed one: once its world
+    // changed, no access reaches a drive and no failure shows a box (the
+    // operation answers false).
     explicit ScopeRecorder(const char* setupFile);
     ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile);
-    ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile, const WindowSurroundings& caller);
+    ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile,
+                  std::shared_ptr<const WindowSurroundings> caller);
     ~ScopeRecorder();
     ScopeRecorder(const ScopeRecorder&) = delete;
     ScopeRecorder& operator=(const ScopeRecorder&) = delete;
@@ -145,6 +150,10 @@ private:
     double RecordTimeFor(double divider, double length);
     bool WriteSampleCount(double n);
     void ShowFileMessage(int number, const char* name);
+    // Whether the caller's world is unchanged; the access's CheckResult, or
+    // false without an access once it changed.
+    bool Live() const;
+    bool Checked(const std::function<int()>& access);
 
     bool valid_ = true;
     bool error_ = false;
@@ -157,4 +166,7 @@ private:
     // The window the recorder was made for, held by a reference that knows
     // when it is gone; the owner of its boxes.
     WindowSurroundings surroundings_{nullptr};
+    // The caller's world, kept for the recorder's life (none: always
+    // unchanged).
+    std::shared_ptr<const WindowSurroundings> world_;
 };

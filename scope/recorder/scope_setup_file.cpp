@@ -94,7 +94,7 @@ bool ScopeRecorder::WriteSetupFile(const char* name) {
     for (int number : kScopeSetupParameters) {
         if (!base_->IsWriteAllowed(number, kSetterWriteLevel)) continue;
         double value = 0.0;
-        if (!CheckResult(base_->ReadValueDouble(number, &value))) return false;
+        if (!Checked([&] { return base_->ReadValueDouble(number, &value); })) return false;
         file.Write(platform::Format("%d=%lf", number, value) + kCrLf);
     }
     if (!file.Commit()) {
@@ -116,7 +116,7 @@ bool ScopeRecorder::ReadSetupFile(const char* name) {
     for (const std::string& line : *lines) {
         ScopeSetupLine setting;
         if (!ParseScopeSetupLine(line, &setting)) continue;
-        CheckResult(base_->WriteValueDouble(setting.number, setting.value));
+        Checked([&] { return base_->WriteValueDouble(setting.number, setting.value); });
     }
     return true;
 }

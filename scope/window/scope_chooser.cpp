@@ -64,12 +64,13 @@ GwCore* Chooser(GwCore* window, const WindowCallContext& call) {
 }  // namespace
 
 int CB_ChVal(WindowCallContext& call, GwCore*, GwEvent*, GwUD userData) {
-    ScopeRecorder* engine = ScopeEngine();
+    ScopeRecorder* engine = ScopeEngine(call);
     GwCore* window = ScopeState().Window.get();
     if (engine == nullptr || window == nullptr) return 1;
     const int channel = static_cast<int>(userData.integer());
     ScopeWindowState& state = ScopeState();
     const std::string current = engine->GetChannelVariableName(channel);
+    if (ScopeEngine(call) == nullptr) return 1;
     state.ChosenName = current;
     state.ChosenText = ScopeVariableText(current);
     GwCore* chooser = Chooser(window, call);
@@ -81,13 +82,19 @@ int CB_ChVal(WindowCallContext& call, GwCore*, GwEvent*, GwUD userData) {
     chooser->go();
     // The run let events through: the window may be closed, its engine new,
     // or the devices changed; the choice then goes to no drive.
-    if (!call.Unchanged() || (engine = ScopeEngine()) == nullptr || state.ChosenName == current) return 1;
-    if (engine->SetChannelVariable(channel, state.ChosenName.c_str())) {
+    if ((engine = ScopeEngine(call)) == nullptr || state.ChosenName == current) return 1;
+    const bool assigned = engine->SetChannelVariable(channel, state.ChosenName.c_str());
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
+    if (assigned) {
         SetScopeText(static_cast<ScopeWidget>(kChVal0 + channel), state.ChosenText);
-        SetScopeText(static_cast<ScopeWidget>(kChAct0 + channel), engine->GetChannelUnit(channel));
-        if (engine->GetTriggerChannel() == channel) ShowScopeTriggerLevel();
+        const std::string unit = engine->GetChannelUnit(channel);
+        if ((engine = ScopeEngine(call)) == nullptr) return 1;
+        SetScopeText(static_cast<ScopeWidget>(kChAct0 + channel), unit);
+        const int triggerChannel = engine->GetTriggerChannel();
+        if (ScopeEngine(call) == nullptr) return 1;
+        if (triggerChannel == channel) ShowScopeTriggerLevel(call);
     }
-    ApplyScopeFixedTime();
+    ApplyScopeFixedTime(call);
     return 1;
 }
 

@@ -3,10 +3,8 @@
 // handed to the plot window or an outside plot tool.
 #include <string>
 
-#include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
-#include "app/services/wait.h"
 #include "platform/base/format.h"
 #include "scope/plot/plot_window.h"
 #include "scope/window/scope_window_parts.h"
@@ -20,44 +18,48 @@ constexpr uint32_t kPollStepMs = 1;
 constexpr char kRecordingChooserId[] = "id";
 constexpr char kSeriesFileExtension[] = ".dat";
 
-// The loop works on the engine it started with, which stays after the window
-// closed until the next show; null once the device or its bus is gone (a
-// closed bus closes the window, and the engine's copy would reach a bus that
-// no longer exists), or another device was made active: nothing then goes
-// to the drive the loop started on.
+// The loop's world is its call's: the window it was started from and the
+// active device (WindowCallContext). It works on the engine it started
+// with, which stays after the window closed until the next show; null once
+// the call's device is gone (another device made active, the devices
+// uncoupled) or the engine's bus is (a closed bus closes the window, and
+// the engine's copy would reach a bus that no longer exists): nothing then
+// goes to the drive the loop started on.
 ScopeRecorder* LoopEngine(int serial, const WindowCallContext& call) {
     ScopeWindowState& state = ScopeState();
     if (state.EngineSerial != serial || state.Engine == nullptr || state.Base == nullptr) return nullptr;
     if (!call.ActiveDeviceUnchanged()) return nullptr;
-    ParaBase* active = Main::ActiveBase();
+    ParaBase* active = call.ActiveBase();
     if (active == nullptr || active->GetBus() != state.Base->GetBus()) return nullptr;
     return state.Engine.get();
 }
 
-bool LoopWindowOpen(int serial) { return ScopeWindowOpen() && ScopeState().EngineSerial == serial; }
+// The call's window is still open and shows the loop's engine (a show
+// makes a new one).
+bool LoopWindowOpen(int serial, const WindowCallContext& call) {
+    return call.WindowOpen() && ScopeState().EngineSerial == serial;
+}
 
 // Whether the drive the loop started on is gone from under it: another
 // device made active, the devices uncoupled or its bus closed.
 bool LoopDeviceGone(const WindowCallContext& call) {
-    if (!call.ActiveDeviceUnchanged()) return true;
-    ParaBase* active = Main::ActiveBase();
+    ParaBase* active = call.ActiveBase();
     const ScopeWindowState& state = ScopeState();
     return active == nullptr || state.Base == nullptr || active->GetBus() != state.Base->GetBus();
 }
 
-enum class WaitEnd { kReached, kStopRequested, kWindowClosed, kEngineError };
+enum class WaitEnd { kReached, kStopRequested, kWorldChanged, kEngineError };
 
 // Polls the recorder until `reached`, giving way to the user interface
-// between polls.
+// between polls (the call's waits).
 template <typename Condition>
-WaitEnd WaitForRecorder(int serial, const WindowCallContext& call, Condition reached) {
+WaitEnd WaitForRecorder(int serial, WindowCallContext& call, Condition reached) {
     for (;;) {
         ScopeRecorder* engine = LoopEngine(serial, call);
-        if (engine == nullptr || !LoopWindowOpen(serial)) return WaitEnd::kWindowClosed;
+        if (engine == nullptr || !LoopWindowOpen(serial, call)) return WaitEnd::kWorldChanged;
         if (reached(*engine)) return WaitEnd::kReached;
         if (engine->HasError()) return WaitEnd::kEngineError;
-        WaitMilliseconds(kPollStepMs);
-        if (!LoopWindowOpen(serial)) return WaitEnd::kWindowClosed;
+        if (!call.Wait(kPollStepMs) || !LoopWindowOpen(serial, call)) return WaitEnd::kWorldChanged;
         if (ScopeState().StopRequested) return WaitEnd::kStopRequested;
     }
 }
@@ -97,7 +99,7 @@ void EndRecordingLoop(int serial, const WindowCallContext& call) {
         state.RestorePending = false;
         engine->SetTriggerMode(state.SavedTriggerMode);
     }
-    if (LoopWindowOpen(serial)) {
+    if (LoopWindowOpen(serial, call)) {
         ShowLoopButtons(false);
         SetScopeEnabled(kScopeSetupButton, true);
     }
@@ -114,10 +116,14 @@ void StopOnRequest(ScopeRecorder& engine) {
 
 // One recording after another while wanted: 0 when a recording was cut
 // short before its trigger, the window closed or the engine failed.
-int RunRecordings(int serial, const WindowCallContext& call, const std::string& baseName) {
+int RunRecordings(int serial, WindowCallContext& call, const std::string& baseName) {
     ScopeWindowState& state = ScopeState();
+    // The series' file chooser let events run: the drive may be gone.
     ScopeRecorder* engine = LoopEngine(serial, call);
-    SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(engine->GetRecordTime())));
+    if (engine == nullptr) return 0;
+    const double recordTime = engine->GetRecordTime();
+    if (!LoopWindowOpen(serial, call) || LoopEngine(serial, call) == nullptr) return 0;
+    SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(recordTime)));
     StoreScopePlotPage();
     state.StopRequested = false;
     state.Repeat = state.SerialMode != kScopeSingleRecording;
@@ -152,7 +158,7 @@ int RunRecordings(int serial, const WindowCallContext& call, const std::string& 
         SetScopeText(kStateField, ScopeStateText("DataRead"));
         SetScopeVisible(kSlider, true);
         const bool read = engine->ReadAndExport();
-        if (!LoopWindowOpen(serial) || LoopEngine(serial, call) == nullptr) return 0;
+        if (!LoopWindowOpen(serial, call) || LoopEngine(serial, call) == nullptr) return 0;
         SetScopeVisible(kSlider, false);
         engine->Stop();
         SetScopeText(kStateField, "");
@@ -171,7 +177,8 @@ int RunRecordings(int serial, const WindowCallContext& call, const std::string& 
         }
         if (LoopEngine(serial, call) == nullptr) return 0;
         RestoreScopeTriggerMode();
-        if (!LoopWindowOpen(serial)) return 0;
+        // The next start goes only to the drive the loop started on.
+        if (!LoopWindowOpen(serial, call) || LoopEngine(serial, call) == nullptr) return 0;
         if (!state.Repeat || state.StopRequested) {
             state.StopRequested = false;
             return 1;
@@ -182,25 +189,27 @@ int RunRecordings(int serial, const WindowCallContext& call, const std::string& 
 
 }  // namespace
 
-int CB_StartDeviceScope(GwCore*, GwEvent*, GwUD) {
-    ScopeRecorder* engine = ScopeEngine();
+int CB_StartDeviceScope(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return 1;
     SetScopeText(kStateField, ScopeStateText("ScopeActive"));
     return engine->Start() ? 1 : 0;
 }
 
-int CB_StopDeviceScope(GwCore*, GwEvent*, GwUD) {
-    ScopeRecorder* engine = ScopeEngine();
+int CB_StopDeviceScope(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return 1;
     SetScopeText(kStateField, "");
     return engine->Stop() ? 1 : 0;
 }
 
 int CB_ReadDeviceScope(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    ScopeRecorder* engine = ScopeEngine();
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return 1;
     StoreScopePlotPage();
-    if (engine->IsRunning()) {
+    const bool running = engine->IsRunning();
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
+    if (running) {
         ShowInfoMessage(kScopeRecorderRunningMessage, ScopeMessageParent(widget));
         return 1;
     }
@@ -210,30 +219,41 @@ int CB_ReadDeviceScope(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
     SetScopeVisible(kSlider, false);
     // The read lets events run: a window closed or another device made
     // active meanwhile gets no stop and no plot.
-    if ((engine = ScopeEngine()) == nullptr || !call.ActiveDeviceUnchanged()) return 1;
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
     engine->Stop();
+    if (ScopeEngine(call) == nullptr) return 1;
     SetScopeText(kStateField, "");
     TheScopeWindowLink().ResetSlider();
     OpenPlotFirst(nullptr, nullptr, GwUD());
     return 1;
 }
 
-int CB_UserTrigger(GwCore*, GwEvent*, GwUD) {
-    ScopeRecorder* engine = ScopeEngine();
-    if (engine == nullptr || !engine->IsRunning() || engine->IsTriggered()) return 1;
+// Records one automatic recording: the recorder stopped, its trigger mode
+// kept for the end of that recording and set to automatic, then started.
+// Each step is a bus access: a changed world ends the trigger there, and
+// nothing more goes to a drive.
+int CB_UserTrigger(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    ScopeRecorder* engine = ScopeEngine(call);
+    if (engine == nullptr || !engine->IsRunning()) return 1;
+    if ((engine = ScopeEngine(call)) == nullptr || engine->IsTriggered()) return 1;
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
     ScopeWindowState& state = ScopeState();
     SetScopeEnabled(kUserTriggerButton, false);
     engine->Stop();
-    state.SavedTriggerMode = engine->GetTriggerMode();
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
+    const int mode = engine->GetTriggerMode();
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
+    state.SavedTriggerMode = mode;
     state.RestorePending = true;
     engine->SetTriggerMode(kScopeAutomaticTriggerIndex);
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
     engine->Start();
     return 1;
 }
 
 int CB_ScopeStartSerialOverwrite(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ScopeWindowState& state = ScopeState();
-    ScopeRecorder* engine = ScopeEngine();
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return 0;
     SetScopeEnabled(kScopeSetupButton, false);
     if (state.RecordingBusy) return 1;
@@ -245,13 +265,13 @@ int CB_ScopeStartSerialOverwrite(WindowCallContext& call, GwCore* widget, GwEven
         EndRecordingLoop(serial, call);
         return 0;
     }
-    const int result = LoopWindowOpen(serial) ? RunRecordings(serial, call, baseName) : 0;
+    const int result = LoopWindowOpen(serial, call) ? RunRecordings(serial, call, baseName) : 0;
     // Given up because its drive is gone: nothing more goes to that drive,
     // whose recorder may still be armed, and the user is told so.
     const bool deviceGone = result == 0 && LoopEngine(serial, call) == nullptr && LoopDeviceGone(call);
     // Given up because the window closed: ended as its stop ends it, with the
     // recorder stopped.
-    if (!LoopWindowOpen(serial)) {
+    if (!LoopWindowOpen(serial, call)) {
         if (ScopeRecorder* left = LoopEngine(serial, call)) left->Stop();
     }
     EndRecordingLoop(serial, call);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "app/main/window_call_context.h"
 #include "platform/base/format.h"
 #include "platform/system/sound.h"
 #include "scope/window/scope_window_parts.h"
@@ -32,11 +33,15 @@ bool IsOn(GwCore* widget) {
     return toggle != nullptr && toggle->is_checked();
 }
 
-void ShowTriggerModes(ScopeRecorder& engine) {
+void ShowTriggerModes(const WindowCallContext& call) {
+    ScopeRecorder* engine = ScopeEngine(call);
+    if (engine == nullptr) return;
     for (ScopeWidget toggle : kModeToggles) SetScopeChecked(toggle, false);
-    int index = engine.GetTriggerMode();
+    int index = engine->GetTriggerMode();
     if (index < 0 || index >= static_cast<int>(std::size(kModeToggles))) {
-        engine.SetTriggerMode(kBothEdgesIndex);
+        // The read lets events run: the default goes only to the call's drive.
+        if ((engine = ScopeEngine(call)) == nullptr) return;
+        engine->SetTriggerMode(kBothEdgesIndex);
         index = kBothEdgesIndex;
     }
     SetScopeChecked(kModeToggles[index], true);
@@ -44,11 +49,17 @@ void ShowTriggerModes(ScopeRecorder& engine) {
 
 }  // namespace
 
-void ShowScopeTriggerLevel() {
-    ScopeRecorder* engine = ScopeEngine();
+// Each engine access below is a bus access, which lets events run: the
+// engine is taken anew through the call before each one, and none is made
+// once the call's world changed.
+
+void ShowScopeTriggerLevel(const WindowCallContext& call) {
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return;
     const double level = engine->GetTriggerLevel();
+    if ((engine = ScopeEngine(call)) == nullptr) return;
     const std::string unit = engine->GetTriggerUnit();
+    if ((engine = ScopeEngine(call)) == nullptr) return;
     auto* field = dynamic_cast<GwEdit*>(ScopeChild(kTrigLevel));
     if (field == nullptr) return;
     field->set_precision(std::max(0, field->length() - engine->GetLevelIntegerWidth() - 1));
@@ -56,114 +67,135 @@ void ShowScopeTriggerLevel() {
     field->set_text(ScopeNumberText(level));
 }
 
-void ShowScopeTrigger() {
-    ScopeRecorder* engine = ScopeEngine();
+void ShowScopeTrigger(const WindowCallContext& call) {
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return;
     const int channel = engine->GetTriggerChannel();
+    if (ScopeEngine(call) == nullptr) return;
     if (IsChannel(channel)) SetScopeChecked(Offset(kTrigCh0, channel), true);
-    ShowScopeTriggerLevel();
-    SetScopeText(kPreTrigVal, platform::Format(kPreTriggerFormat, engine->GetPreTrigger()));
-    ShowTriggerModes(*engine);
+    ShowScopeTriggerLevel(call);
+    if ((engine = ScopeEngine(call)) == nullptr) return;
+    const double preTrigger = engine->GetPreTrigger();
+    if (ScopeEngine(call) == nullptr) return;
+    SetScopeText(kPreTrigVal, platform::Format(kPreTriggerFormat, preTrigger));
+    ShowTriggerModes(call);
 }
 
-void ShowScopeTimes() {
-    ScopeRecorder* engine = ScopeEngine();
+void ShowScopeTimes(const WindowCallContext& call) {
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return;
-    SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(engine->GetRecordTime())));
-    SetScopeText(kTmBaseVal, ScopeNumberText(ScopeRound(engine->GetTimeBase())));
+    const double recordTime = engine->GetRecordTime();
+    if ((engine = ScopeEngine(call)) == nullptr) return;
+    SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(recordTime)));
+    const double timeBase = engine->GetTimeBase();
+    if (ScopeEngine(call) == nullptr) return;
+    SetScopeText(kTmBaseVal, ScopeNumberText(ScopeRound(timeBase)));
 }
 
-void ApplyScopeFixedTime() {
-    ScopeRecorder* engine = ScopeEngine();
+void ApplyScopeFixedTime(const WindowCallContext& call) {
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return;
     if (IsScopeChecked(kFlashTmFix) && !ScopeText(kFlashTmVal).empty()) {
         engine->SetRecordTime(ScopeRound(ScopeFieldNumber(kFlashTmVal)));
     } else if (!ScopeText(kTmBaseVal).empty()) {
         engine->SetTimeBase(ScopeRound(ScopeFieldNumber(kTmBaseVal)));
     }
-    SetScopeText(kTmBaseVal, ScopeNumberText(ScopeRound(engine->GetTimeBase())));
+    if ((engine = ScopeEngine(call)) == nullptr) return;
+    const double timeBase = engine->GetTimeBase();
+    if (ScopeEngine(call) == nullptr) return;
+    SetScopeText(kTmBaseVal, ScopeNumberText(ScopeRound(timeBase)));
 }
 
-void ShowScopeActualValue(int channel) {
-    ScopeRecorder* engine = ScopeEngine();
+void ShowScopeActualValue(const WindowCallContext& call, int channel) {
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr || !IsChannel(channel)) return;
     const std::string name = engine->GetChannelVariableName(channel);
+    if ((engine = ScopeEngine(call)) == nullptr) return;
     const double value = engine->GetChannelValue(channel, name.c_str());
+    if ((engine = ScopeEngine(call)) == nullptr) return;
     const std::string unit = engine->GetChannelUnit(channel);
+    if (ScopeEngine(call) == nullptr) return;
     SetScopeText(Offset(kChAct0, channel), ScopeNumberText(value) + " " + unit);
 }
 
-void ShowScopeChannels() {
+void ShowScopeChannels(const WindowCallContext& call) {
     for (int channel = 0; channel < kScopeChannelCount; ++channel) {
-        ScopeRecorder* engine = ScopeEngine();
+        ScopeRecorder* engine = ScopeEngine(call);
         if (engine == nullptr) return;
-        SetScopeChecked(Offset(kChActiv0, channel), engine->IsChannelActive(channel));
-        ShowScopeActualValue(channel);
-        if ((engine = ScopeEngine()) == nullptr) return;
-        SetScopeText(Offset(kChVal0, channel), ScopeVariableText(engine->GetChannelVariableName(channel)));
+        const bool active = engine->IsChannelActive(channel);
+        if (ScopeEngine(call) == nullptr) return;
+        SetScopeChecked(Offset(kChActiv0, channel), active);
+        ShowScopeActualValue(call, channel);
+        if ((engine = ScopeEngine(call)) == nullptr) return;
+        const std::string name = engine->GetChannelVariableName(channel);
+        if (ScopeEngine(call) == nullptr) return;
+        SetScopeText(Offset(kChVal0, channel), ScopeVariableText(name));
     }
 }
 
-int CB_Scope_UpdateTrigger(GwCore*, GwEvent*, GwUD) {
-    ShowScopeTrigger();
+int CB_Scope_UpdateTrigger(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    ShowScopeTrigger(call);
     return 1;
 }
 
-int CB_Scope_UpdateTime(GwCore*, GwEvent*, GwUD) {
-    ShowScopeTimes();
+int CB_Scope_UpdateTime(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    ShowScopeTimes(call);
     return 1;
 }
 
-int CB_TrigChan(GwCore* widget, GwEvent*, GwUD userData) {
-    ScopeRecorder* engine = ScopeEngine();
+int CB_TrigChan(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr || !IsOn(widget)) return 1;
     engine->SetTriggerChannel(static_cast<int>(userData.integer()));
-    ShowScopeTriggerLevel();
+    ShowScopeTriggerLevel(call);
     return 1;
 }
 
-int CB_TrigLevel(GwCore* widget, GwEvent*, GwUD) {
-    ScopeRecorder* engine = ScopeEngine();
+int CB_TrigLevel(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr || widget == nullptr) return 1;
     const std::string text = widget->text();
     const bool done = engine->SetTriggerLevel(std::atof(text.empty() ? "0." : text.c_str()));
-    ShowScopeTriggerLevel();
+    ShowScopeTriggerLevel(call);
     return done ? 1 : 0;
 }
 
-int CB_SetTrigMode(GwCore* widget, GwEvent*, GwUD userData) {
-    ScopeRecorder* engine = ScopeEngine();
+int CB_SetTrigMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr || !IsOn(widget)) return 1;
     engine->SetTriggerMode(static_cast<int>(userData.integer()));
     return 1;
 }
 
-int CB_PreTrigVal(GwCore* widget, GwEvent*, GwUD) {
-    ScopeRecorder* engine = ScopeEngine();
+int CB_PreTrigVal(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr || widget == nullptr) return 1;
     const bool done = engine->SetPreTrigger(std::atof(widget->text().c_str()));
-    SetScopeText(kPreTrigVal, platform::Format(kPreTriggerFormat, engine->GetPreTrigger()));
+    if ((engine = ScopeEngine(call)) == nullptr) return 1;
+    const double preTrigger = engine->GetPreTrigger();
+    if (ScopeEngine(call) == nullptr) return 1;
+    SetScopeText(kPreTrigVal, platform::Format(kPreTriggerFormat, preTrigger));
     return done ? 1 : 0;
 }
 
-int CB_TmBaseVal(GwCore*, GwEvent*, GwUD) {
-    ScopeRecorder* engine = ScopeEngine();
+int CB_TmBaseVal(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return 1;
     if (ScopeText(kTmBaseVal).empty()) {
         platform::Beep(kBeepHz, kBeepMs);
         return 1;
     }
     engine->SetTimeBase(ScopeFieldNumber(kTmBaseVal));
-    ApplyScopeFixedTime();
+    ApplyScopeFixedTime(call);
     return 1;
 }
 
-int CB_FlashTmVal(GwCore*, GwEvent*, GwUD) {
-    ApplyScopeFixedTime();
+int CB_FlashTmVal(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    ApplyScopeFixedTime(call);
     return 1;
 }
 
-int CB_SetFlashTmEditable(GwCore* widget, GwEvent*, GwUD userData) {
+int CB_SetFlashTmEditable(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     if (IsSwitchedOff(widget)) return 1;
     const bool intervalFixed = userData.integer() == 1;
     SetScopeReadOnly(kTmBaseVal, !intervalFixed);
@@ -173,15 +205,17 @@ int CB_SetFlashTmEditable(GwCore* widget, GwEvent*, GwUD userData) {
         return 1;
     }
     SetScopeChecked(kFlashTmFix, true);
-    if (ScopeRecorder* engine = ScopeEngine())
-        SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(engine->GetRecordTime())));
+    if (ScopeRecorder* engine = ScopeEngine(call)) {
+        const double recordTime = engine->GetRecordTime();
+        if (ScopeEngine(call) != nullptr) SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(recordTime)));
+    }
     return 1;
 }
 
-int CB_ChActiv(GwCore* widget, GwEvent*, GwUD userData) {
-    ScopeRecorder* engine = ScopeEngine();
+int CB_ChActiv(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
+    ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return 1;
     const int channel = static_cast<int>(userData.integer());
-    if (engine->SetChannelActive(channel, IsOn(widget))) ApplyScopeFixedTime();
+    if (engine->SetChannelActive(channel, IsOn(widget))) ApplyScopeFixedTime(call);
     return 1;
 }

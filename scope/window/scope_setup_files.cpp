@@ -1,5 +1,6 @@
 // Saving and loading the recorder's settings in setup files (".scs") through
 // a file chooser that remembers its folder.
+#include "app/main/window_call_context.h"
 #include "platform/base/format.h"
 #include "scope/window/scope_window_parts.h"
 #include "toolkit/base/gw_path.h"
@@ -31,21 +32,23 @@ std::string ChooseSetupFile(GwCore* parent, int mode) {
 }
 
 // Runs the chooser and hands a chosen file to the engine's writer or reader.
-int RunSetupFile(GwCore* widget, int mode, bool (ScopeRecorder::*transfer)(const char*)) {
-    if (ScopeEngine() == nullptr) return 1;
+int RunSetupFile(const WindowCallContext& call, GwCore* widget, int mode,
+                 bool (ScopeRecorder::*transfer)(const char*)) {
+    if (ScopeEngine(call) == nullptr) return 1;
     const std::string path = ChooseSetupFile(ScopeMessageParent(widget), mode);
-    // The chooser ran events: the window may be closed.
-    ScopeRecorder* engine = ScopeEngine();
+    // The chooser ran events: the window may be closed, or the devices
+    // changed; the file then goes to or comes from no drive.
+    ScopeRecorder* engine = ScopeEngine(call);
     if (path.empty() || engine == nullptr) return 1;
     return (engine->*transfer)(path.c_str()) ? 1 : 0;
 }
 
 }  // namespace
 
-int CB_ScopeSetupWrite(GwCore* widget, GwEvent*, GwUD) {
-    return RunSetupFile(widget, GwFILESELECTOR_SAVE, &ScopeRecorder::WriteSetupFile);
+int CB_ScopeSetupWrite(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return RunSetupFile(call, widget, GwFILESELECTOR_SAVE, &ScopeRecorder::WriteSetupFile);
 }
 
-int CB_ScopeSetupRead(GwCore* widget, GwEvent*, GwUD) {
-    return RunSetupFile(widget, GwFILESELECTOR_OPEN, &ScopeRecorder::ReadSetupFile);
+int CB_ScopeSetupRead(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return RunSetupFile(call, widget, GwFILESELECTOR_OPEN, &ScopeRecorder::ReadSetupFile);
 }

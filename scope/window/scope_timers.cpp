@@ -1,5 +1,6 @@
 // The oscilloscope window's three timers: the channel display, one live value
 // per tick, and the start, stop and read buttons of the page "Special".
+#include "app/main/window_call_context.h"
 #include "devicewin/state_windows/state_window_support.h"
 #include "scope/window/scope_window_parts.h"
 #include "toolkit/core/gw_core.h"
@@ -20,44 +21,46 @@ void ShowRecorderButtons(bool running) {
     SetScopeEnabled(kScopeStopButton, running);
 }
 
-void UpdateRecorderButtons() {
-    ScopeRecorder* engine = ScopeEngine();
-    if (engine != nullptr) ShowRecorderButtons(engine->IsRunning());
+void UpdateRecorderButtons(const WindowCallContext& call) {
+    ScopeRecorder* engine = ScopeEngine(call);
+    if (engine == nullptr) return;
+    const bool running = engine->IsRunning();
+    if (ScopeEngine(call) != nullptr) ShowRecorderButtons(running);
 }
 
 }  // namespace
 
-int CB_Scope_UpdateAct(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, kNeedsDevice, kChannelPoll, [](Main&) {
-        if (ScopeWindowOpen() && CheckScopeEngineError()) ShowScopeChannels();
+int CB_Scope_UpdateAct(GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, kNeedsDevice, kChannelPoll, [](WindowCallContext& call, Main&) {
+        if (ScopeWindowOpen() && CheckScopeEngineError(call)) ShowScopeChannels(call);
     });
 }
 
-int CB_Scope_StartActValTimer(GwCore*, GwEvent*, GwUD) {
-    ShowScopeChannels();
+int CB_Scope_StartActValTimer(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    ShowScopeChannels(call);
     if (GwCore* timer = ScopeChild(kChActTimer)) timer->start_timer(kScopeFirstTickMs);
     return 1;
 }
 
-int CB_ActUpdate(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, kNeedsDevice, kActualValuePoll, [](Main&) {
-        if (!ScopeWindowOpen() || !CheckScopeEngineError()) return;
+int CB_ActUpdate(GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, kNeedsDevice, kActualValuePoll, [](WindowCallContext& call, Main&) {
+        if (!ScopeWindowOpen() || !CheckScopeEngineError(call)) return;
         ScopeWindowState& state = ScopeState();
         const int channel = state.ActualChannel;
         state.ActualChannel = (channel + 1) % kScopeChannelCount;
-        ShowScopeActualValue(channel);
+        ShowScopeActualValue(call, channel);
     });
 }
 
-int CB_ShowSpecialPage(GwCore*, GwEvent*, GwUD) {
+int CB_ShowSpecialPage(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     ScopeState().ButtonsShowRunning = -1;
     if (GwCore* page = ScopeChild(kSpecialPage)) page->start_timer(kScopeFirstTickMs);
-    UpdateRecorderButtons();
+    UpdateRecorderButtons(call);
     return 1;
 }
 
-int CB_TimerSpecialPage(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, kNeedsDevice, kSpecialPagePoll, [](Main&) {
-        if (ScopeWindowOpen() && CheckScopeEngineError()) UpdateRecorderButtons();
+int CB_TimerSpecialPage(GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, kNeedsDevice, kSpecialPagePoll, [](WindowCallContext& call, Main&) {
+        if (ScopeWindowOpen() && CheckScopeEngineError(call)) UpdateRecorderButtons(call);
     });
 }

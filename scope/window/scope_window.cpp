@@ -52,13 +52,17 @@ GwCore* OpenWindow() { return State().Closed ? nullptr : State().Window.get(); }
 GwCore* FrameOf(GwCore* widget) { return widget != nullptr ? widget->frame() : nullptr; }
 
 // Makes the engine anew on a copy of the active base; it reports over the
-// caller's window.
-void MakeEngine(ParaBase& active, const WindowSurroundings& call) {
+// caller's window and works in the call's world without the window: it
+// reaches the drive while that is still the active device, also after the
+// window closed (the recording loop stops the recorder, the close writes
+// the trigger mode back), and nothing once it is not.
+void MakeEngine(ParaBase& active, const WindowCallContext& call) {
     ScopeWindowState& state = State();
     state.Engine.reset();
     state.Base.reset();
     state.Base = std::make_shared<ScopeBase>(active, &TheScopeWindowLink());
-    state.Engine = std::make_unique<ScopeRecorder>(state.Base, "", call);
+    state.Engine = std::make_unique<ScopeRecorder>(
+        state.Base, "", std::make_shared<WorldSurroundings>(call.Window(), call.World().WithoutWindow()));
     ++state.EngineSerial;
 }
 
@@ -114,15 +118,19 @@ void RestoreScopeTriggerMode() {
     state.Engine->SetTriggerMode(state.SavedTriggerMode);
 }
 
-bool CheckScopeEngineError() {
+bool CheckScopeEngineError(const WindowCallContext& call) {
     ScopeWindowState& state = State();
     if (state.Engine == nullptr || !state.Engine->HasError()) return true;
+    // The error of a drive that is no longer the call's is not told.
+    if (!call.Unchanged()) return false;
     const GwRef<> window = OpenWindow();
     if (!ShowDeviceError(kScopeDeviceErrorMessage, state.Base.get(), window.get())) {
-        if (window.get() != nullptr && !State().Closed) window->destroy();
+        if (window.get() != nullptr && !State().Closed && call.Unchanged()) window->destroy();
         return false;
     }
-    // The box ran events: the window may have closed or made a new engine.
+    // The box ran events: the window may have closed, made a new engine or
+    // the call's world changed.
+    if (!call.Unchanged()) return false;
     if (state.Engine != nullptr) state.Engine->ClearError();
     return ScopeWindowOpen();
 }
@@ -172,13 +180,15 @@ int CB_ShowScope(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     // Loading the variable list may have shown a box: the window may have
     // closed meanwhile, or the devices changed under the engine.
     if (!call.Unchanged() || state.Engine == nullptr) return 1;
+    const int serial = state.EngineSerial;
     ScopeRecorder& engine = *state.Engine;
 
     const bool running = engine.IsRunning();
     // A failed read showed a box, and the user may have closed the window
-    // or changed the devices meanwhile: the show ends there, as at an
-    // engine error, and the old drive hears nothing more.
-    if (!call.Unchanged()) return 0;
+    // or changed the devices meanwhile (or shown it again, which made a new
+    // engine): the show ends there, as at an engine error, and the old drive
+    // hears nothing more.
+    if (!call.Unchanged() || state.EngineSerial != serial) return 0;
     SetScopeText(kStateField, running ? ScopeStateText("ScopeActive") : std::string());
     SetScopeVisible(kSlider, false);
     SetScopeEnabled(kUserTriggerButton, false);
@@ -189,13 +199,17 @@ int CB_ShowScope(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
         return 0;
     }
 
-    ShowScopeTrigger();
-    ShowScopeTimes();
+    ShowScopeTrigger(call);
+    ShowScopeTimes(call);
+    if (!call.Unchanged()) return 0;
     SetScopeReadOnly(kTmBaseVal, true);
     SetScopeReadOnly(kFlashTmVal, false);
     SetScopeChecked(kFlashTmFix, true);
-    if (ScopeRecorder* current = ScopeEngine())
-        SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(current->GetRecordTime())));
+    if (ScopeRecorder* current = ScopeEngine(call)) {
+        const double recordTime = current->GetRecordTime();
+        if (ScopeEngine(call) != nullptr) SetScopeText(kFlashTmVal, ScopeNumberText(ScopeRound(recordTime)));
+    }
+    if (!call.Unchanged()) return 0;
     state.StopRequested = false;
     if (GwCore* open = OpenWindow()) open->start_timer(kScopeFirstTickMs);
     ShowScopePlotPage();
@@ -232,33 +246,33 @@ const GwFuncDesc* ScopeWindowCallbacks() {
         {"CB_ShowScope", WithCallContext<CB_ShowScope>},
         {"CB_ScopeDestroy", CB_ScopeDestroy},
         {"CB_Scope_UpdateAct", WithCallContext<CB_Scope_UpdateAct>},
-        {"CB_Scope_StartActValTimer", CB_Scope_StartActValTimer},
+        {"CB_Scope_StartActValTimer", WithCallContext<CB_Scope_StartActValTimer>},
         {"CB_ActUpdate", WithCallContext<CB_ActUpdate>},
-        {"CB_ShowSpecialPage", CB_ShowSpecialPage},
+        {"CB_ShowSpecialPage", WithCallContext<CB_ShowSpecialPage>},
         {"CB_TimerSpecialPage", WithCallContext<CB_TimerSpecialPage>},
-        {"CB_Scope_UpdateTrigger", CB_Scope_UpdateTrigger},
-        {"CB_Scope_UpdateTime", CB_Scope_UpdateTime},
-        {"CB_TrigChan", CB_TrigChan},
-        {"CB_TrigLevel", CB_TrigLevel},
-        {"CB_SetTrigMode", CB_SetTrigMode},
-        {"CB_PreTrigVal", CB_PreTrigVal},
-        {"CB_TmBaseVal", CB_TmBaseVal},
-        {"CB_FlashTmVal", CB_FlashTmVal},
-        {"CB_SetFlashTmEditable", CB_SetFlashTmEditable},
-        {"CB_ChActiv", CB_ChActiv},
+        {"CB_Scope_UpdateTrigger", WithCallContext<CB_Scope_UpdateTrigger>},
+        {"CB_Scope_UpdateTime", WithCallContext<CB_Scope_UpdateTime>},
+        {"CB_TrigChan", WithCallContext<CB_TrigChan>},
+        {"CB_TrigLevel", WithCallContext<CB_TrigLevel>},
+        {"CB_SetTrigMode", WithCallContext<CB_SetTrigMode>},
+        {"CB_PreTrigVal", WithCallContext<CB_PreTrigVal>},
+        {"CB_TmBaseVal", WithCallContext<CB_TmBaseVal>},
+        {"CB_FlashTmVal", WithCallContext<CB_FlashTmVal>},
+        {"CB_SetFlashTmEditable", WithCallContext<CB_SetFlashTmEditable>},
+        {"CB_ChActiv", WithCallContext<CB_ChActiv>},
         {"CB_ChVal", WithCallContext<CB_ChVal>},
         {"CB_CreateScopeVariableList", CB_CreateScopeVariableList},
         {"CB_ShowScopeVariableList", CB_ShowScopeVariableList},
         {"CB_ScopeListDefault", CB_ScopeListDefault},
-        {"CB_StartDeviceScope", CB_StartDeviceScope},
-        {"CB_StopDeviceScope", CB_StopDeviceScope},
+        {"CB_StartDeviceScope", WithCallContext<CB_StartDeviceScope>},
+        {"CB_StopDeviceScope", WithCallContext<CB_StopDeviceScope>},
         {"CB_ReadDeviceScope", WithCallContext<CB_ReadDeviceScope>},
-        {"CB_UserTrigger", CB_UserTrigger},
+        {"CB_UserTrigger", WithCallContext<CB_UserTrigger>},
         {"CB_ScopeStartSerialOverwrite", WithCallContext<CB_ScopeStartSerialOverwrite>},
         {"CB_ScopeSetSerial", CB_ScopeSetSerial},
         {"CB_ScopeStopSerial", CB_ScopeStopSerial},
-        {"CB_ScopeSetupWrite", CB_ScopeSetupWrite},
-        {"CB_ScopeSetupRead", CB_ScopeSetupRead},
+        {"CB_ScopeSetupWrite", WithCallContext<CB_ScopeSetupWrite>},
+        {"CB_ScopeSetupRead", WithCallContext<CB_ScopeSetupRead>},
         {nullptr, nullptr},
     };
     return table;

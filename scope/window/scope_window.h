@@ -97,22 +97,22 @@ int CB_ScopeDestroy(GwCore* widget, GwEvent* event, GwUD userData);
 // Timers: the channel display, one live value per tick, and the start, stop
 // and read buttons of the page "Special".
 int CB_Scope_UpdateAct(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
-int CB_Scope_StartActValTimer(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_Scope_StartActValTimer(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ActUpdate(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ShowSpecialPage(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ShowSpecialPage(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_TimerSpecialPage(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // Trigger, times and channels.
-int CB_Scope_UpdateTrigger(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_Scope_UpdateTime(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_TrigChan(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_TrigLevel(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_SetTrigMode(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_PreTrigVal(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_TmBaseVal(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_FlashTmVal(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_SetFlashTmEditable(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ChActiv(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_Scope_UpdateTrigger(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_Scope_UpdateTime(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_TrigChan(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_TrigLevel(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_SetTrigMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_PreTrigVal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_TmBaseVal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_FlashTmVal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_SetFlashTmEditable(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ChActiv(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // The variable chooser "ChooseScopeEntry".
 int CB_ChVal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
@@ -121,17 +121,17 @@ int CB_ShowScopeVariableList(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeListDefault(GwCore* widget, GwEvent* event, GwUD userData);
 
 // The recorder and the recording loop.
-int CB_StartDeviceScope(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_StopDeviceScope(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_StartDeviceScope(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_StopDeviceScope(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ReadDeviceScope(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
-int CB_UserTrigger(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_UserTrigger(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeStartSerialOverwrite(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeSetSerial(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScopeStopSerial(GwCore* widget, GwEvent* event, GwUD userData);
 
 // Recorder setup files (".scs").
-int CB_ScopeSetupWrite(GwCore* widget, GwEvent* event, GwUD userData);
-int CB_ScopeSetupRead(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ScopeSetupWrite(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CB_ScopeSetupRead(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // Every callback of the oscilloscope window and its chooser under its name,
 // ended by the null entry; the program joins it into its general table.

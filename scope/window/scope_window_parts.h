@@ -12,6 +12,7 @@
 #include "toolkit/core/gw_ref.h"
 
 class GwCore;
+class WindowCallContext;
 
 // The window-wide state; there is one oscilloscope window at a time.
 struct ScopeWindowState {
@@ -60,6 +61,13 @@ inline constexpr uint32_t kScopeFirstTickMs = 500;
 
 // The engine while the window is open; null otherwise.
 ScopeRecorder* ScopeEngine();
+// The engine as a callback reaches the drive through it: while the window is
+// open, the call's world unchanged (WindowCallContext) and the engine's bus
+// the one of the call's active device; null otherwise, and then nothing more
+// goes to a drive. An engine access is a bus access, which lets events run
+// (a show of the window meanwhile makes a new engine): a callback takes the
+// engine anew before each access and keeps no pointer across one.
+ScopeRecorder* ScopeEngine(const WindowCallContext& call);
 // Whether the window is open and holds an engine.
 bool ScopeWindowOpen();
 // The live widget, null when missing or the window is closed.
@@ -94,18 +102,20 @@ double ScopeFieldNumber(ScopeWidget which);
 // of the device, else its name.
 std::string ScopeVariableText(const std::string& name);
 
+// Each of these reaches the engine through the call (ScopeEngine(call)) and
+// stops once the call's world changed.
 // The trigger channel's toggle, the level with its precision and unit, the
 // pre-trigger and the mode toggles.
-void ShowScopeTrigger();
-void ShowScopeTriggerLevel();
+void ShowScopeTrigger(const WindowCallContext& call);
+void ShowScopeTriggerLevel(const WindowCallContext& call);
 // Recording time and interval, each rounded.
-void ShowScopeTimes();
+void ShowScopeTimes(const WindowCallContext& call);
 // The fixed one of the two times applied again, then the interval shown.
-void ApplyScopeFixedTime();
+void ApplyScopeFixedTime(const WindowCallContext& call);
 // The channel toggles, live values with units and variable buttons.
-void ShowScopeChannels();
+void ShowScopeChannels(const WindowCallContext& call);
 // One channel's live value and unit.
-void ShowScopeActualValue(int channel);
+void ShowScopeActualValue(const WindowCallContext& call, int channel);
 
 // The plot-tool page: shown from and stored into [Options].
 void ShowScopePlotPage();
@@ -115,5 +125,6 @@ void StoreScopePlotPage();
 void RestoreScopeTriggerMode();
 
 // The error check of a tick: with the engine's error flag set, main error 5
-// for the device; false when that closed the window.
-bool CheckScopeEngineError();
+// for the device; false when that closed the window, or once the call's
+// world changed (then no box).
+bool CheckScopeEngineError(const WindowCallContext& call);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/services/message_text.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_description_file.h"
@@ -38,6 +39,15 @@ const char* const kScopeWidgetNames[kScopeWidgetCount] = {
 ScopeRecorder* ScopeEngine() {
     const ScopeWindowState& state = ScopeState();
     return state.Closed ? nullptr : state.Engine.get();
+}
+
+ScopeRecorder* ScopeEngine(const WindowCallContext& call) {
+    ScopeRecorder* engine = ScopeEngine();
+    const ScopeWindowState& state = ScopeState();
+    if (engine == nullptr || state.Base == nullptr || !call.Unchanged()) return nullptr;
+    ParaBase* active = call.ActiveBase();
+    if (active == nullptr || active->GetBus() != state.Base->GetBus()) return nullptr;
+    return engine;
 }
 
 bool ScopeWindowOpen() {

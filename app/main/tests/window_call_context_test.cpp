@@ -209,6 +209,137 @@ std::vector<Case> SlowReadCases() {
 
 INSTANTIATE_TEST_SUITE_P(EveryChange, HandleReadTest, ::testing::ValuesIn(SlowReadCases()), worldchange::CaseName);
 
+// What runs on after a callback (a print across the wizard's pages, a take
+// aimed at the window that built the motor tree, a restore after the window
+// closed) keeps the call's world: once the call ended, each change is
+// reported as the call itself would have reported it, the world without its
+// window ignores only the closing, and the kept world keeps nothing alive.
+using KeptWorldTest = WindowCallContextTest;
+
+TEST_P(KeptWorldTest, AWorldKeptBeyondTheCallReportsEachChangeAndHoldsNothing) {
+    const Case c = GetParam();
+    CallWorld world;
+    {
+        WindowCallContext call(button_);
+        world = call.World();
+    }
+    std::weak_ptr<DeviceSetupContext> setup = main_->SetupContextRef();
+    ASSERT_TRUE(world.Unchanged());
+    ASSERT_EQ(world.Setup(), setup.lock());
+    ASSERT_TRUE(world.WithoutWindow().Unchanged());
+
+    MakeChange(c.change);
+    EXPECT_FALSE(world.Unchanged());
+    EXPECT_EQ(world.WithoutWindow().Unchanged(), c.change == Change::kCloseWindow);
+    EXPECT_EQ(world.WindowOpen(), c.change != Change::kCloseWindow);
+    if (c.change == Change::kSetupAgain) {
+        // Retired by its owner and held by no one: freed, and the world
+        // neither kept it alive nor hands it out.
+        EXPECT_TRUE(setup.expired());
+        EXPECT_EQ(world.Setup(), nullptr);
+        EXPECT_FALSE(world.SetupUnchanged());
+    }
+    if (c.change == Change::kUncouple || c.change == Change::kOtherDevice) {
+        EXPECT_FALSE(world.ActiveDeviceUnchanged());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, KeptWorldTest,
+                         ::testing::Values(Case{WaitKind::kTimed, Change::kCloseWindow},
+                                           Case{WaitKind::kTimed, Change::kSetupAgain},
+                                           Case{WaitKind::kTimed, Change::kUncouple},
+                                           Case{WaitKind::kTimed, Change::kOtherDevice}),
+                         worldchange::CaseName);
+
+// A handle on another window's setup context (the motor take's target):
+// made in a later call of another window from the world kept by the first
+// window's call, it fails its access once either world changed, here the
+// target's during the handle's own slow read; then nothing more is read or
+// written and no box is shown.
+using OtherSetupHandleTest = WindowCallContextTest;
+
+TEST_P(OtherSetupHandleTest, AChangeOfTheTargetsWorldDuringTheReadEndsEveryAccess) {
+    const Case c = GetParam();
+    CallWorld target;
+    {
+        WindowCallContext tree(button_);
+        target = tree.World();
+    }
+    GwRef<> takeWindow(new GwDialogFrame("TakeWindow", mainWindow_));
+    takeWindow->show();
+    GwCore* take = new GwPushButton("Take", takeWindow);
+    WindowCallContext call(take);
+    WindowDevice device = call.DeviceOf(target);
+    ASSERT_TRUE(device.Present());
+    ASSERT_TRUE(device.IsOnline());
+
+    drives_.at(kAddress)->SetReplyDelayUs(1'500'000);
+    gwtest::At(1200, [this, c] { MakeChange(c.change); });
+    const DeviceResult<double> read = device.ReadDouble(kRunModeReadParameter);
+    drives_.at(kAddress)->SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+    EXPECT_TRUE(read.Changed());
+
+    for (auto& [address, drive] : drives_) drive->ClearCapture();
+    const size_t boxes = gwtest::Boxes().size();
+    EXPECT_FALSE(device.Present());
+    EXPECT_TRUE(device.Store(kRunModeReadParameter, 1.0).Changed());
+    EXPECT_TRUE(device.Write(kRunModeReadParameter, 1.0).Changed());
+    bool ran = false;
+    EXPECT_TRUE(device
+                    .Access([&](ParaBase&) {
+                        ran = true;
+                        return 0;
+                    })
+                    .Changed());
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(device.ErrorMessage(5), Answer::kChanged);
+    EXPECT_EQ(gwtest::Boxes().size(), boxes);
+    for (auto& [address, drive] : drives_) EXPECT_TRUE(drive->Capture().TelegramTexts().empty()) << address;
+    if (takeWindow != nullptr) takeWindow->destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, OtherSetupHandleTest, ::testing::ValuesIn(SlowReadCases()),
+                         worldchange::CaseName);
+
+// Unchanged, the handle reaches the target's setup context (its base, by
+// its rule); a kept world without a setup context, or one from no call,
+// gives no device at all rather than this window's.
+TEST_F(MainTest, AHandleOnAnotherWindowsSetupContextReachesThatContextOnly) {
+    Activate();
+    GwRef<> device(new GwDialogFrame("DeviceWindow", mainWindow_));
+    AttachSetupContext(device, main_->GetSetupContext());
+    device->show();
+    GwRef<> plain(new GwDialogFrame("PlainWindow", mainWindow_));
+    plain->show();
+    CallWorld withSetup;
+    CallWorld withoutSetup;
+    {
+        WindowCallContext tree(device);
+        withSetup = tree.World();
+        WindowCallContext other(plain);
+        withoutSetup = other.World();
+    }
+    GwRef<> takeWindow(new GwDialogFrame("TakeWindow", mainWindow_));
+    takeWindow->show();
+    WindowCallContext call(takeWindow);
+    WindowDevice target = call.DeviceOf(withSetup);
+    ASSERT_TRUE(target.Present());
+    const DeviceResult<int> seen =
+        target.Access([this](ParaBase& b) { return &b == main_->GetSetupContext()->Base.get() ? 1 : 0; });
+    EXPECT_TRUE(seen.Ok());
+    EXPECT_EQ(*seen, 1);
+    const DeviceResult<double> mode = target.ReadDouble(kRunModeReadParameter);
+    EXPECT_TRUE(mode.Ok());
+    EXPECT_TRUE(target.Store(kRunModeReadParameter, *mode).Ok());
+    EXPECT_FALSE(call.DeviceOf(withoutSetup).Present());
+    EXPECT_FALSE(call.DeviceOf(CallWorld()).Present());
+    // This call's own world counts as well: its window closed, no access.
+    takeWindow->destroy();
+    EXPECT_FALSE(target.Present());
+    for (GwRef<>* w : {&device, &plain})
+        if (*w != nullptr) (*w)->destroy();
+}
+
 // Nothing changes: every wait reports the world unchanged and hands out the
 // same objects afterwards.
 TEST_F(MainTest, AWaitWithoutAChangeKeepsTheWorld) {

@@ -173,7 +173,7 @@ TEST_F(DataSetTest, PrintingAFileStartsInTheUserDataDirectoryAndOpensTheWizardOn
 TEST_F(DataSetTest, DevicePrintOpensTheWizardOnTheActiveBase) {
     Activate();
     Define("dialogframe PrintPara0 { }\n");
-    EXPECT_EQ(CB_PrintADevPara(nullptr, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_PrintADevPara>(nullptr, nullptr, GwUD()), 1);
     GwCore* wizard = Listed("PrintPara0");
     ASSERT_NE(wizard, nullptr);
     EXPECT_TRUE(TheWindowHandler().IsOnlineWindow(wizard));

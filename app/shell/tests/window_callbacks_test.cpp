@@ -56,7 +56,7 @@ TEST_F(StateBetweenTestsTest, ParameterEditorPrintWizardAndCompareWindowOpenToge
     EXPECT_NE(GetParameterEditor(), nullptr);
     EXPECT_NE(TheParameterEditorContext().Base.lock(), nullptr);
 
-    EXPECT_EQ(CB_PrintADevPara(nullptr, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_PrintADevPara>(nullptr, nullptr, GwUD()), 1);
     ASSERT_NE(Listed("PrintPara0"), nullptr);
     EXPECT_NE(ThePrintWizard().base.Lock(), nullptr);
 

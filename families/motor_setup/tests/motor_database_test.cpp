@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,7 @@
 #include "platform/files/registry_store.h"
 #include "sim/drive_table.h"
 #include "testsupport/test_env.h"
+#include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_cursor.h"
 #include "toolkit/core/gw_func_desc.h"
@@ -524,6 +526,99 @@ TEST_F(MotorDatabaseTest, FailedWriteShowsError5AndKeepsTheWindow) {
         window_->destroy();
     }
 }
+
+// The take aims at the setup context of the window that built the tree, in
+// that call's world. A change of the world before the take (the target's
+// context retired, the devices uncoupled, another device made active) leaves
+// no target: nothing is written to either drive and no success is claimed.
+// A change during the take's write (slow replies let events run; the window
+// may close as well) ends the take without a box: what the drive hears after
+// the change is at most the rest of that one transfer.
+enum class TakeMoment { kBeforeTheTake, kDuringTheWrite };
+
+struct TakeChangeCase {
+    int family;
+    TakeMoment moment;
+    worldchange::Change change;
+};
+
+std::string TakeChangeName(const ::testing::TestParamInfo<TakeChangeCase>& info) {
+    const char* changes[] = {"WindowClosed", "SetupRetired", "Uncoupled", "OtherDeviceActive"};
+    return "Family" + std::to_string(info.param.family) +
+           (info.param.moment == TakeMoment::kBeforeTheTake ? "_BeforeTheTake_" : "_DuringTheWrite_") +
+           changes[static_cast<int>(info.param.change)];
+}
+
+class MotorTakeChangeTest : public MotorDatabaseTest, public ::testing::WithParamInterface<TakeChangeCase> {
+public:
+    static constexpr int kOtherAddress = 5;
+    // At 1200 baud the line waits 2.6 s for a reply's first byte and lets
+    // events run after each second.
+    MotorTakeChangeTest() {
+        if (GetParam().moment == TakeMoment::kDuringTheWrite) baud_ = 1200;
+    }
+    void SetUp() override {
+        MotorDatabaseTest::SetUp();
+        if (HasFatalFailure()) return;
+        AddKnownDrive(kOtherAddress);
+    }
+};
+
+TEST_P(MotorTakeChangeTest, AChangedWorldGetsNoTakeNoBoxAndNoFurtherWrite) {
+    const TakeChangeCase c = GetParam();
+    const std::string n = std::to_string(c.family);
+    const auto take = c.family == 4 ? WithCallContext<CB_4_TakeMotor> : WithCallContext<CB_5_TakeMotor>;
+    TestContext* target = MakeContext(true);
+    GwCore* window = OpenNewMotor(c.family, target);
+    Select(window, "x");
+    const uint32_t speedBefore = Drive().Table().Find(kRatedSpeed)->value;
+    MarkBoxes();
+    ClearCaptures();
+    if (c.moment == TakeMoment::kBeforeTheTake) {
+        // The motor read by its properties, the take from another window.
+        (c.family == 4
+             ? WithCallContext<M4_ShowMotorProperties>
+             : WithCallContext<M5_ShowMotorProperties>)(window->child("Take"), nullptr, GwUD(n + "_MotorProps"));
+        const GwRef<> other(GwRcMgr::load(window_, (n + "_Other").c_str()));
+        ASSERT_NE(other, nullptr);
+        other->show();
+        ApplyWorldChange(c.change, target, kOtherAddress, GwRESULT_OK);
+        EXPECT_EQ(take(other->child("Take"), nullptr, GwUD()), 1);
+        EXPECT_TRUE(WritesAfterChange().empty()) << ::testing::PrintToString(WritesAfterChange());
+        for (const GwBoxRecord& box : NewBoxes()) EXPECT_EQ(box.text.find("were written"), std::string::npos);
+    } else {
+        Drive().SetReplyDelayUs(1'500'000);
+        gwtest::At(1200, [&] {
+            // Inside a serial exchange the line refuses another one, so the
+            // activation fails; the user cancels its retry boxes.
+            ApplyWorldChange(c.change, target, kOtherAddress, GwRESULT_CANCEL);
+        });
+        EXPECT_EQ(take(window->child("Take"), nullptr, GwUD()), 1);
+        Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+        ASSERT_TRUE(changed_) << "the change came during the write";
+        EXPECT_EQ(BoxesAfterChange(), 0u);
+        const std::vector<std::string> transfer = MotorTake();
+        for (const std::string& write : WritesAfterChange()) {
+            EXPECT_NE(std::find(transfer.begin(), transfer.end(), write), transfer.end()) << write;
+        }
+        return;
+    }
+    EXPECT_EQ(Drive().Table().Find(kRatedSpeed)->value, speedBefore);
+}
+
+std::vector<TakeChangeCase> TakeChangeCases() {
+    using worldchange::Change;
+    std::vector<TakeChangeCase> cases;
+    for (int family : {4, 5}) {
+        // Closing the setup window closes the take's windows with it.
+        for (Change change : {Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice})
+            cases.push_back({family, TakeMoment::kBeforeTheTake, change});
+        for (Change change : worldchange::kEveryChange) cases.push_back({family, TakeMoment::kDuringTheWrite, change});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, MotorTakeChangeTest, ::testing::ValuesIn(TakeChangeCases()), TakeChangeName);
 
 // The motor database that comes with the installation, taken into the run
 // command's servo drive: the motor's data set goes in and the drive answers

@@ -9,29 +9,37 @@
 #include <string>
 
 #include "app/main/tests/main_fixture.h"
+#include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/services/app_files.h"
 #include "app/services/window_handler.h"
+#include "bus/serial/striowin.h"
+#include "bus/serial/tarn_bus.h"
 #include "parameters/values/dstring.h"
 #include "paratools/compare/compare_window.h"
 #include "paratools/compare/para_compare_base.h"
 #include "paratools/print/print_wizard.h"
 #include "sim/drive_table.h"
 #include "testsupport/test_env.h"
+#include "testsupport/world_change_cases.h"
+#include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_toggle.h"
+#include "toolkit/core/gw_widget_store.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace {
 
 const GwFuncDesc kCallbacks[] = {
     {"CB_ShowCompare", CB_ShowCompare},
-    {"CB_CompareOk", CB_CompareOk},
+    {"CB_CompareOk", WithCallContext<CB_CompareOk>},
     {"CB_HideCompare", CB_HideCompare},
     {"CB0_CreatePrintPara0", CB0_CreatePrintPara0},
     {"CB0_ShowPrintPara0", CB0_ShowPrintPara0},
     {"CB0_SetAscii", CB0_SetAscii},
-    {"CB0_StartPrint", CB0_StartPrint},
+    {"CB0_StartPrint", WithCallContext<CB0_StartPrint>},
     {nullptr, nullptr},
 };
 
@@ -68,7 +76,7 @@ TEST_F(DeviceCompareTest, TheDeviceSideReadsTheDeviceAndComparesWithItsDefaults)
 
 TEST_F(DeviceCompareTest, ATextPrintOfTheDeviceNamesItByItsLabel) {
     GwCore* page = GwRcMgr::load(mainWindow_, "PrintPara0");
-    OfferPrintBase(main_->ActiveParaBaseRef());
+    OfferPrintBase(main_->ActiveParaBaseRef(), WindowCallContext(nullptr).World());
     page->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
     page->show();
     gwtest::Click("PrintPara0/Ascii");
@@ -143,5 +151,77 @@ TEST_F(DeviceCompareTest, TheDeviceSideNeverWritesIntoAFileSetComparedBefore) {
     EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
     EXPECT_EQ(testsupport::ReadFile(testsupport::RuntimePath("userdata/one.00X")), strings);
 }
+
+// The compare with the device read on a line slow enough to let events run
+// while the user changes its world: the compare window closed, the devices
+// uncoupled, another device made active. The report ends there: no box, no
+// report window, nothing of the closed window touched, nothing written to
+// a drive.
+class CompareWaitTest : public DeviceCompareTest, public ::testing::WithParamInterface<worldchange::Change> {
+protected:
+    static constexpr int kOtherAddress = 5;
+    void SetUp() override {
+        DeviceCompareTest::SetUp();
+        if (HasFatalFailure()) return;
+        sim::VirtualDrive& other = AddDrive(kOtherAddress);
+        main_->GetSerialBus()->AddDevice(
+            kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
+        RebuildDeviceList();
+        ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
+    }
+};
+
+TEST_P(CompareWaitTest, AChangeDuringTheDevicesReadEndsTheReportWithoutABox) {
+    GwRef<> window(GwRcMgr::load(mainWindow_, kCompareWindow));
+    ASSERT_NE(window, nullptr);
+    window->show();
+    gwtest::Click("ParaCompare/Toggle2_DeviceDefault");
+    // At 1200 baud the line waits 2.6 s for a reply's first byte and lets
+    // events run after each second.
+    ASSERT_EQ(iInitSerio(1, 1200, 7, 1, 'e'), kSerioOk);
+    ClearCaptures();
+    drives_.at(maintest::kAddress)->SetReplyDelayUs(1'500'000);
+    size_t boxesAtChange = 0;
+    bool changed = false;
+    gwtest::At(1200, [&] {
+        switch (GetParam()) {
+            case worldchange::Change::kCloseWindow:
+                window->destroy();
+                for (size_t i = 0; i <= kGwGraveyardLimit; ++i)
+                    (new GwCore(GwDIALOGFRAME_CLASS, "Later", nullptr))->destroy();
+                break;
+            case worldchange::Change::kUncouple:
+                main_->UncoupleAllDevices();
+                break;
+            default:
+                // Inside a serial exchange the line refuses another one, so
+                // the activation fails; the user cancels its retry boxes.
+                gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
+                main_->SetActiveDevice(kOtherAddress);
+                break;
+        }
+        boxesAtChange = gwtest::Boxes().size();
+        changed = true;
+    });
+    WithCallContext<CB_CompareOk>(gwtest::Get("ParaCompare/OK"), nullptr, GwUD());
+    drives_.at(maintest::kAddress)->SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+    ASSERT_TRUE(changed) << "the change came during the read";
+    EXPECT_EQ(gwtest::Boxes().size(), boxesAtChange) << BoxTexts().back();
+    EXPECT_EQ(TheWindowHandler().FindByName(kCompareResultWindow), nullptr);
+    for (const int address : {maintest::kAddress, kOtherAddress}) {
+        for (const std::string& request : Requests(address)) EXPECT_NE(request.rfind("W", 0), 0u) << request;
+    }
+    if (window != nullptr) window->destroy();
+}
+
+std::string CompareChangeName(const ::testing::TestParamInfo<worldchange::Change>& info) {
+    const char* names[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, CompareWaitTest,
+                         ::testing::Values(worldchange::Change::kCloseWindow, worldchange::Change::kUncouple,
+                                           worldchange::Change::kOtherDevice),
+                         CompareChangeName);
 
 }  // namespace

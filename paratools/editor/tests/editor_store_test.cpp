@@ -2,17 +2,25 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "app/main/editor_context.h"
 #include "app/notes/risk_note.h"
 #include "app/services/program_flags.h"
+#include "bus/serial/striowin.h"
+#include "bus/serial/tarn_bus.h"
 #include "parameters/parabase/para_base.h"
 #include "paratools/editor/parameter_editor.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "paratools/editor/tests/editor_fixture.h"
 #include "testsupport/test_env.h"
+#include "testsupport/world_change_cases.h"
+#include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_recorder.h"
+#include "toolkit/core/gw_widget_store.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 #include "toolkit/testdriver/gw_test_driver_kinds.h"
 
@@ -226,6 +234,94 @@ TEST_F(PlcRunningStoreTest, PlcThatDidNotStopIsNotStartedAgain) {
     EXPECT_EQ(Requests(), expected);
     EXPECT_EQ(DriveValue(450), maintest::FloatBits(0.0f));
 }
+
+// The store into the device while the user changes its world during its
+// first wait (the look whether the drive runs, on a line slow enough to let
+// events run): the editor closed (its question answered No), the devices
+// uncoupled, another device made active. The store ends there: no write
+// reaches a drive, no box follows, nothing of the closed editor is touched.
+// The editor has no setup context of its own to be made again.
+class StoreWaitTest : public StoreTest, public ::testing::WithParamInterface<worldchange::Change> {
+protected:
+    static constexpr int kOtherAddress = 5;
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        sim::VirtualDrive& other = AddDrive(kOtherAddress, Table());
+        main_->GetSerialBus()->AddDevice(
+            kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
+        RebuildDeviceList();
+        ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
+    }
+    void MakeChange() {
+        switch (GetParam()) {
+            case worldchange::Change::kCloseWindow:
+                gwtest::AnswerBox(GwRESULT_NO);  // closing: store the changes? No
+                gwtest::Close(editor_);
+                for (size_t i = 0; i <= kGwGraveyardLimit; ++i)
+                    (new GwCore(GwDIALOGFRAME_CLASS, "Later", nullptr))->destroy();
+                break;
+            case worldchange::Change::kUncouple:
+                main_->UncoupleAllDevices();
+                break;
+            case worldchange::Change::kOtherDevice:
+                // Inside a serial exchange the line refuses another one, so
+                // the activation fails; the user cancels its retry boxes.
+                gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
+                main_->SetActiveDevice(kOtherAddress);
+                break;
+            case worldchange::Change::kSetupAgain:
+                break;
+        }
+        for (int address : {maintest::kAddress, kOtherAddress}) requestsAtChange_[address] = Requests(address).size();
+        boxesAtChange_ = gwtest::Boxes().size();
+        changed_ = true;
+    }
+    std::vector<std::string> WritesAfterChange() {
+        std::vector<std::string> writes;
+        for (int address : {maintest::kAddress, kOtherAddress}) {
+            const std::vector<std::string> r = Requests(address);
+            for (size_t i = requestsAtChange_[address]; i < r.size(); ++i)
+                if (r[i].rfind("W", 0) == 0) writes.push_back(std::to_string(address) + " " + r[i]);
+        }
+        return writes;
+    }
+    std::map<int, size_t> requestsAtChange_;
+    size_t boxesAtChange_ = 0;
+    bool changed_ = false;
+};
+
+TEST_P(StoreWaitTest, AChangeDuringTheStoreEndsItWithoutAWriteOrABox) {
+    OpenChanged(kEditorModeOffline);
+    // At 1200 baud the line waits 2.6 s for a reply's first byte and lets
+    // events run after each second.
+    ASSERT_EQ(iInitSerio(1, 1200, 7, 1, 'e'), kSerioOk);
+    drives_.at(maintest::kAddress)->SetReplyDelayUs(1'500'000);
+    gwtest::At(1200, [this] { MakeChange(); });
+    Store();
+    drives_.at(maintest::kAddress)->SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+    ASSERT_TRUE(changed_) << "the change came during the store";
+    EXPECT_TRUE(WritesAfterChange().empty()) << ::testing::PrintToString(WritesAfterChange());
+    EXPECT_EQ(gwtest::Boxes().size(), boxesAtChange_) << BoxTexts().back();
+    EXPECT_EQ(DriveValue(kByteParameter), 3u);
+    if (GetParam() == worldchange::Change::kCloseWindow) {
+        EXPECT_EQ(GetParameterEditor(), nullptr);
+    } else {
+        // The edits stay marked: nothing was stored.
+        ASSERT_NE(GetParameterEditor(), nullptr);
+        EXPECT_TRUE(GetParameterEditor()->Changed);
+    }
+}
+
+std::string StoreChangeName(const ::testing::TestParamInfo<worldchange::Change>& info) {
+    const char* names[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, StoreWaitTest,
+                         ::testing::Values(worldchange::Change::kCloseWindow, worldchange::Change::kUncouple,
+                                           worldchange::Change::kOtherDevice),
+                         StoreChangeName);
 
 }  // namespace
 }  // namespace editortest

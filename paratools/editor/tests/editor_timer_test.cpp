@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/main/editor_context.h"
+#include "bus/serial/striowin.h"
+#include "bus/serial/tarn_bus.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "paratools/editor/tests/editor_fixture.h"
+#include "testsupport/world_change_cases.h"
+#include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_multi_list.h"
+#include "toolkit/core/gw_widget_store.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 #include "toolkit/testdriver/gw_test_driver_kinds.h"
 
@@ -82,6 +90,78 @@ TEST_F(ListTimerTest, ASilentDriveGivesOneBoxAndTheRowsComeBackWhenItAnswers) {
     EXPECT_EQ(List()->cell(RowOf(kByteParameter), 4), "55");
     EXPECT_EQ(gwtest::Boxes().size(), boxesBefore + 1);
 }
+
+// The list's tick reads a row on a line slow enough to let events run while
+// the user changes the editor's world: the editor closed, the devices
+// uncoupled, another device made active. The tick ends with its read: no
+// box, nothing of the closed editor touched, no further read or write.
+class ListTimerWaitTest : public ListTimerTest, public ::testing::WithParamInterface<worldchange::Change> {
+protected:
+    static constexpr int kOtherAddress = 5;
+    void SetUp() override {
+        EditorTest::SetUp();
+        if (HasFatalFailure()) return;
+        sim::VirtualDrive& other = AddDrive(kOtherAddress, Table());
+        main_->GetSerialBus()->AddDevice(
+            kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
+        RebuildDeviceList();
+        ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
+        OpenEditor(kEditorModeOnline);
+        ASSERT_TRUE(gwtest::SelectTreeEntry("ParameterEditor/GroupTree", "Root"));
+        List()->stop_timer();
+        ClearCaptures();
+    }
+};
+
+TEST_P(ListTimerWaitTest, AChangeDuringTheRowsReadEndsTheTickWithoutABox) {
+    List()->set_first_visible(RowOf(kByteParameter));
+    List()->set_visible_count(2);
+    NextListRow = static_cast<uint16_t>(RowOf(kByteParameter));
+    // At 1200 baud the line waits 2.6 s for a reply's first byte and lets
+    // events run after each second.
+    ASSERT_EQ(iInitSerio(1, 1200, 7, 1, 'e'), kSerioOk);
+    drives_.at(maintest::kAddress)->SetReplyDelayUs(1'500'000);
+    size_t boxesAtChange = 0;
+    size_t requestsAtChange = 0;
+    bool changed = false;
+    gwtest::At(1200, [&] {
+        switch (GetParam()) {
+            case worldchange::Change::kCloseWindow:
+                gwtest::Close(editor_);
+                for (size_t i = 0; i <= kGwGraveyardLimit; ++i)
+                    (new GwCore(GwDIALOGFRAME_CLASS, "Later", nullptr))->destroy();
+                break;
+            case worldchange::Change::kUncouple:
+                main_->UncoupleAllDevices();
+                break;
+            default:
+                // Inside a serial exchange the line refuses another one, so
+                // the activation fails; the user cancels its retry boxes.
+                gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
+                main_->SetActiveDevice(kOtherAddress);
+                break;
+        }
+        boxesAtChange = gwtest::Boxes().size();
+        requestsAtChange = Requests().size();
+        changed = true;
+    });
+    gwtest::Fire("ParameterEditor/ParaList", "timer");
+    drives_.at(maintest::kAddress)->SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+    ASSERT_TRUE(changed) << "the change came during the read";
+    EXPECT_EQ(gwtest::Boxes().size(), boxesAtChange) << BoxTexts().back();
+    EXPECT_EQ(Requests().size(), requestsAtChange) << ::testing::PrintToString(Requests());
+    if (GetParam() == worldchange::Change::kCloseWindow) EXPECT_EQ(GetParameterEditor(), nullptr);
+}
+
+std::string ListChangeName(const ::testing::TestParamInfo<worldchange::Change>& info) {
+    const char* names[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, ListTimerWaitTest,
+                         ::testing::Values(worldchange::Change::kCloseWindow, worldchange::Change::kUncouple,
+                                           worldchange::Change::kOtherDevice),
+                         ListChangeName);
 
 }  // namespace
 }  // namespace editortest

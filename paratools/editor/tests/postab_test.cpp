@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "app/services/program_flags.h"
+#include "bus/serial/striowin.h"
+#include "bus/serial/tarn_bus.h"
 #include "parameters/parabase/para_base.h"
 #include "paratools/editor/postab_editor.h"
 #include "paratools/editor/tests/editor_fixture.h"
 #include "testsupport/test_env.h"
+#include "testsupport/world_change_cases.h"
+#include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_recorder.h"
+#include "toolkit/core/gw_widget_store.h"
 #include "toolkit/spreadsheet/gw_spreadsheet.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 #include "toolkit/testdriver/gw_test_driver_kinds.h"
@@ -242,6 +250,81 @@ TEST_F(PosTabTest, CyclicUpdateReadsOneSheetPerTickInTurn) {
     for (size_t i = 1; i < reads.size(); ++i) gwtest::Advance(1000);
     EXPECT_EQ(Requests(), reads);
 }
+
+// A file's tables stored into the drive on a line slow enough to let events
+// run, while the user changes the store's world during its first write: the
+// editor closed (its question answered No), the devices uncoupled, another
+// device made active. The store ends there: no further write reaches a drive
+// (not the save either), no box follows, nothing of the closed editor is
+// touched.
+class PosTabWaitTest : public PosTabTest, public ::testing::WithParamInterface<worldchange::Change> {
+protected:
+    static constexpr int kOtherAddress = 5;
+    void SetUp() override {
+        PosTabTest::SetUp();
+        if (HasFatalFailure()) return;
+        sim::VirtualDrive& other = AddDrive(kOtherAddress, Table());
+        main_->GetSerialBus()->AddDevice(
+            kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
+        RebuildDeviceList();
+        ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
+    }
+};
+
+TEST_P(PosTabWaitTest, AChangeDuringTheStoreEndsItWithoutAWriteOrABox) {
+    Open(WriteFileSet("ruvex", 4120));
+    ASSERT_TRUE(gwtest::EditCell("PosTabEditor/Zaehler", 2, 1, "66"));
+    // At 1200 baud the line waits 2.6 s for a reply's first byte and lets
+    // events run after each second.
+    ASSERT_EQ(iInitSerio(1, 1200, 7, 1, 'e'), kSerioOk);
+    ClearCaptures();
+    drives_.at(maintest::kAddress)->SetReplyDelayUs(1'500'000);
+    std::map<int, size_t> requestsAtChange;
+    size_t boxesAtChange = 0;
+    bool changed = false;
+    gwtest::At(1200, [&] {
+        switch (GetParam()) {
+            case worldchange::Change::kCloseWindow:
+                gwtest::AnswerBox(GwRESULT_NO);  // closing: store the changes? No
+                gwtest::Close(window_);
+                for (size_t i = 0; i <= kGwGraveyardLimit; ++i)
+                    (new GwCore(GwDIALOGFRAME_CLASS, "Later", nullptr))->destroy();
+                break;
+            case worldchange::Change::kUncouple:
+                main_->UncoupleAllDevices();
+                break;
+            default:
+                // Inside a serial exchange the line refuses another one, so
+                // the activation fails; the user cancels its retry boxes.
+                gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
+                main_->SetActiveDevice(kOtherAddress);
+                break;
+        }
+        for (int address : {maintest::kAddress, kOtherAddress}) requestsAtChange[address] = Requests(address).size();
+        boxesAtChange = gwtest::Boxes().size();
+        changed = true;
+    });
+    gwtest::Fire("PosTabEditor/M_SaveDevice", "activate");
+    drives_.at(maintest::kAddress)->SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+    ASSERT_TRUE(changed) << "the change came during the store";
+    for (int address : {maintest::kAddress, kOtherAddress}) {
+        const std::vector<std::string> r = Requests(address);
+        for (size_t i = requestsAtChange[address]; i < r.size(); ++i) EXPECT_NE(r[i].rfind("W", 0), 0u) << r[i];
+    }
+    EXPECT_EQ(gwtest::Boxes().size(), boxesAtChange);
+    EXPECT_EQ(Drive(150).value, 0u);
+    if (GetParam() == worldchange::Change::kCloseWindow) EXPECT_EQ(GetPosTabEditor(), nullptr);
+}
+
+std::string PosTabChangeName(const ::testing::TestParamInfo<worldchange::Change>& info) {
+    const char* names[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, PosTabWaitTest,
+                         ::testing::Values(worldchange::Change::kCloseWindow, worldchange::Change::kUncouple,
+                                           worldchange::Change::kOtherDevice),
+                         PosTabChangeName);
 
 }  // namespace
 }  // namespace editortest

@@ -12,6 +12,7 @@
 
 #include "app/main/main_object.h"
 #include "app/main/tests/main_fixture.h"
+#include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "bus/serial/tarn_bus.h"
 #include "paratools/print/para_print_list.h"
@@ -41,7 +42,7 @@ protected:
         Activate();
         page_ = GwRcMgr::load(mainWindow_, "PrintPara0");
         ASSERT_NE(page_, nullptr);
-        OfferPrintBase(main_->ActiveParaBaseRef());
+        OfferPrintBase(main_->ActiveParaBaseRef(), WindowCallContext(nullptr).World());
         page_->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
         page_->show();
         ASSERT_NE(ThePrintWizard().settings, nullptr);
@@ -89,7 +90,7 @@ TEST_F(DevicePrintTest, AStepBegunAfterTheDeviceWentShowsMessage6AndClosesThePag
             RebuildDeviceList();
             ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
             page_ = GwRcMgr::load(mainWindow_, "PrintPara0");
-            OfferPrintBase(main_->ActiveParaBaseRef());
+            OfferPrintBase(main_->ActiveParaBaseRef(), WindowCallContext(nullptr).World());
             page_->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
             page_->show();
         }
@@ -292,7 +293,7 @@ protected:
         Activate();
         page_ = GwRcMgr::load(mainWindow_, "PrintPara0");
         ASSERT_NE(page_, nullptr);
-        OfferPrintBase(main_->ActiveParaBaseRef());
+        OfferPrintBase(main_->ActiveParaBaseRef(), WindowCallContext(nullptr).World());
         page_->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
         page_->show();
         ASSERT_NE(ThePrintWizard().settings, nullptr);
@@ -358,7 +359,7 @@ TEST_P(DevicePrintChangeTest, TheBaseIsNotTouchedAfterTheDeviceWent) {
             ASSERT_EQ(gwtest::PrintedDocuments().size(), documents + 1);
             ASSERT_GT(gwtest::PrintedDocuments().back().pages.size(), 1u);
             page_ = GwRcMgr::load(mainWindow_, "PrintPara0");
-            OfferPrintBase(main_->ActiveParaBaseRef());
+            OfferPrintBase(main_->ActiveParaBaseRef(), WindowCallContext(nullptr).World());
             page_->set_user_data(GwUD(static_cast<void*>(main_->ActiveParaBase())));
             page_->show();
             ThePrintWizard().settings->EditableOnly = 0;

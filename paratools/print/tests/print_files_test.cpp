@@ -44,7 +44,9 @@ protected:
         settings.Group.fill(1);
         settings.UserLevel = 4;
     }
-    ParaPrintJob Job() { return ParaPrintJob(settingsOwner, baseOwner, Properties(), Frame()); }
+    ParaPrintJob Job() {
+        return ParaPrintJob(settingsOwner, PrintBaseRef(baseOwner, CallWorld()), Properties(), Frame());
+    }
 
     // Shared: the print and the wizard hold the base weakly.
     std::shared_ptr<ParaBase> baseOwner = std::make_shared<ParaBase>();

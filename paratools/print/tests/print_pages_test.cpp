@@ -41,7 +41,7 @@ protected:
     }
     // Prints every page of the job; the pages' drawings.
     std::vector<std::vector<std::string>> Print(int widthOfColumns = 8) {
-        ParaPrintJob job(settingsOwner, baseOwner, Properties(widthOfColumns), Frame());
+        ParaPrintJob job(settingsOwner, PrintBaseRef(baseOwner, CallWorld()), Properties(widthOfColumns), Frame());
         GwPrinterContext dc;
         EXPECT_TRUE(dc.use_default_printer());
         job.SetupPrintDevice(dc);
@@ -213,7 +213,7 @@ TEST_F(PrintPagesTest, APageWithoutRoomForARowPrintsOneRowPerPageAndEnds) {
 
 TEST_F(PrintPagesTest, AFailedTextMeasureEndsThePageWithoutLayout) {
     Define(base, {.number = 20, .name = "A"});
-    ParaPrintJob job(settingsOwner, baseOwner, Properties(), Frame());
+    ParaPrintJob job(settingsOwner, PrintBaseRef(baseOwner, CallWorld()), Properties(), Frame());
     GwPrinterContext dc;
     dc.use_default_printer();
     dc.set_extent_failure(true);

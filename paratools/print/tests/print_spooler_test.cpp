@@ -119,7 +119,7 @@ protected:
     void PrintList(const GwPrintDialogAnswer& answer) {
         GwCore* page = GwRcMgr::load(mainWindow, "PrintPara0");
         ASSERT_NE(page, nullptr);
-        OfferPrintBase(baseOwner);
+        OfferPrintBase(baseOwner, CallWorld());
         page->set_user_data(GwUD(static_cast<void*>(&base)));
         page->show();
         ParaPrintSettings& settings = *ThePrintWizard().settings;

@@ -51,7 +51,7 @@ protected:
     GwCore* OpenPage0() {
         GwCore* page = GwRcMgr::load(mainWindow, "PrintPara0");
         EXPECT_NE(page, nullptr);
-        OfferPrintBase(baseOwner);
+        OfferPrintBase(baseOwner, CallWorld());
         page->set_user_data(GwUD(static_cast<void*>(&base)));
         page->show();
         return page;
@@ -122,7 +122,7 @@ TEST_F(PrintWizardTest, Page0RefusesBasesWithoutDataAndUnreadableFormatFiles) {
     gwtest::SetDefaultBoxAnswer(8);
     const auto empty = std::make_shared<ParaBase>();
     GwCore* page = GwRcMgr::load(mainWindow, "PrintPara0");
-    OfferPrintBase(empty);
+    OfferPrintBase(empty, CallWorld());
     page->set_user_data(GwUD(static_cast<void*>(empty.get())));
     page->show();
     std::filesystem::create_directories(TreePath("bin/PPrn_4.ini"));
@@ -520,7 +520,7 @@ TEST_F(PrintWizardTest, PreviewScrollsOverTheWholePageAndClosesFromItsButton) {
 TEST_F(PrintWizardTest, PaperFormatOneTradesWidthAndHeight) {
     OpenPage0();
     ParaPrintSettings& s = *ThePrintWizard().settings;
-    ParaPrintJob job(ThePrintWizard().settings, baseOwner, Properties(), Frame());
+    ParaPrintJob job(ThePrintWizard().settings, PrintBaseRef(baseOwner, CallWorld()), Properties(), Frame());
     GwPrinterContext printer;
     printer.use_default_printer();
     const auto upright = job.MeasurePreviewPage(printer);

@@ -267,7 +267,7 @@ TEST_F(EngineTest, FailedAccessShowsTheDeviceErrorAndFallsBackToTheStoredValue) 
 // goes over the main window.
 TEST_F(EngineTest, BoxesGoOverTheWindowTheEngineWasMadeFor) {
     GwRef<> window = new GwDialogFrame("Recording", GetMainWindow());
-    WindowSurroundings caller(window.get());
+    auto caller = std::make_shared<WindowSurroundings>(window.get());
     ScopeRecorder engine(base_, "", caller);
     ASSERT_TRUE(engine.IsValid());
     const std::string recording = window->identifier();
@@ -306,6 +306,44 @@ TEST_F(EngineTest, BoxesGoOverTheWindowTheEngineWasMadeFor) {
         ASSERT_EQ(gwtest::Boxes().size(), before + 1);
         EXPECT_EQ(gwtest::Boxes().back().parent, c.owner);
     }
+}
+
+// The caller's world as the engine asks it: here a switch the test turns.
+class SwitchedWorld : public WindowSurroundings {
+public:
+    SwitchedWorld() : WindowSurroundings(nullptr) {}
+    bool Unchanged() const override { return unchanged; }
+    bool unchanged = true;
+};
+
+// Once the caller's world changed (the drive uncoupled, another one made
+// active), no operation of the engine reaches the drive, none shows a box,
+// and each answers false; reads give the values the base last had.
+TEST_F(EngineTest, AnEngineWhoseCallersWorldChangedReachesNoDriveAndShowsNoBox) {
+    auto world = std::make_shared<SwitchedWorld>();
+    ScopeRecorder engine(base_, "", world);
+    ASSERT_TRUE(engine.IsValid());
+    ASSERT_TRUE(engine.Stop());
+    world->unchanged = false;
+    drive_->ClearCapture();
+    const size_t boxes = gwtest::Boxes().size();
+    EXPECT_FALSE(engine.Start());
+    EXPECT_FALSE(engine.Stop());
+    EXPECT_FALSE(engine.SetTriggerMode(kScopeAutomaticTriggerIndex));
+    EXPECT_FALSE(engine.SetTriggerChannel(1));
+    EXPECT_FALSE(engine.SetTimeBase(2.0));
+    EXPECT_FALSE(engine.SetChannelActive(2, true));
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_FALSE(engine.ReadAndExport());
+    EXPECT_FALSE(engine.HasError());
+    EXPECT_TRUE(drive_->Capture().TelegramTexts().empty())
+        << ::testing::PrintToString(drive_->Capture().TelegramTexts());
+    EXPECT_EQ(gwtest::Boxes().size(), boxes);
+    // In an unchanged world the same engine reaches the drive: the refusals
+    // above were the world's.
+    world->unchanged = true;
+    EXPECT_TRUE(engine.Start());
+    EXPECT_FALSE(drive_->Capture().TelegramTexts().empty());
 }
 
 TEST_F(EngineTest, VisibleVariablesFollowTheUserLevel) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "platform/system/sound.h"
 #include "scope/window/scope_window.h"
 #include "scope/window/tests/scope_window_fixture.h"
@@ -40,7 +41,7 @@ TEST_F(ScopeTimesTest, TimesAreShownRoundedWithoutTrailingZeros) {
     EXPECT_EQ(Child("TmBaseVal")->text(), "0.2");
     // Three active channels: 200 rows.
     OnDrive(24).value = 0x20;
-    EXPECT_EQ(CB_Scope_UpdateTime(window_, nullptr, GwUD()), 1);
+    EXPECT_EQ(WithCallContext<CB_Scope_UpdateTime>(window_, nullptr, GwUD()), 1);
     EXPECT_EQ(Child("FlashTmVal")->text(), "0.04");
 }
 
@@ -77,7 +78,7 @@ TEST_F(ScopeTimesTest, ATypedIntervalIsSetAndShownAgain) {
 
 TEST_F(ScopeTimesTest, TheFixedTimeTogglesSwapWhichFieldIsEditable) {
     ASSERT_NE(OpenScope(), nullptr);
-    EXPECT_EQ(CB_SetFlashTmEditable(nullptr, nullptr, GwUD(1)), 1);
+    EXPECT_EQ(WithCallContext<CB_SetFlashTmEditable>(nullptr, nullptr, GwUD(1)), 1);
     EXPECT_FALSE(IsReadOnly(Child("TmBaseVal")));
     EXPECT_TRUE(IsReadOnly(Child("FlashTmVal")));
     EXPECT_TRUE(IsChecked(Child("TmBaseFix")));
@@ -85,7 +86,7 @@ TEST_F(ScopeTimesTest, TheFixedTimeTogglesSwapWhichFieldIsEditable) {
 
     // Any other value does the reverse and shows the recording time again.
     OnDrive(62).value = 2400;
-    EXPECT_EQ(CB_SetFlashTmEditable(nullptr, nullptr, GwUD(7)), 1);
+    EXPECT_EQ(WithCallContext<CB_SetFlashTmEditable>(nullptr, nullptr, GwUD(7)), 1);
     EXPECT_TRUE(IsReadOnly(Child("TmBaseVal")));
     EXPECT_FALSE(IsReadOnly(Child("FlashTmVal")));
     EXPECT_TRUE(IsChecked(Child("FlashTmFix")));
