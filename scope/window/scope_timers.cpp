@@ -30,8 +30,8 @@ void UpdateRecorderButtons(const WindowCallContext& call) {
 
 }  // namespace
 
-int CB_Scope_UpdateAct(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, kNeedsDevice, kChannelPoll, [](WindowCallContext& call, Main&) {
+int CB_Scope_UpdateAct(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, kNeedsDevice, kChannelPoll, [&call](Main&) {
         if (ScopeWindowOpen() && CheckScopeEngineError(call)) ShowScopeChannels(call);
     });
 }
@@ -42,8 +42,8 @@ int CB_Scope_StartActValTimer(WindowCallContext& call, GwCore*, GwEvent*, GwUD) 
     return 1;
 }
 
-int CB_ActUpdate(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, kNeedsDevice, kActualValuePoll, [](WindowCallContext& call, Main&) {
+int CB_ActUpdate(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, kNeedsDevice, kActualValuePoll, [&call](Main&) {
         if (!ScopeWindowOpen() || !CheckScopeEngineError(call)) return;
         ScopeWindowState& state = ScopeState();
         const int channel = state.ActualChannel;
@@ -59,8 +59,8 @@ int CB_ShowSpecialPage(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_TimerSpecialPage(GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, kNeedsDevice, kSpecialPagePoll, [](WindowCallContext& call, Main&) {
+int CB_TimerSpecialPage(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return PollTick(call, widget, kNeedsDevice, kSpecialPagePoll, [&call](Main&) {
         if (ScopeWindowOpen() && CheckScopeEngineError(call)) UpdateRecorderButtons(call);
     });
 }
