@@ -150,7 +150,9 @@ TEST_P(ListTimerWaitTest, AChangeDuringTheRowsReadEndsTheTickWithoutABox) {
     ASSERT_TRUE(changed) << "the change came during the read";
     EXPECT_EQ(gwtest::Boxes().size(), boxesAtChange) << BoxTexts().back();
     EXPECT_EQ(Requests().size(), requestsAtChange) << ::testing::PrintToString(Requests());
-    if (GetParam() == worldchange::Change::kCloseWindow) EXPECT_EQ(GetParameterEditor(), nullptr);
+    if (GetParam() == worldchange::Change::kCloseWindow) {
+        EXPECT_EQ(GetParameterEditor(), nullptr);
+    }
 }
 
 std::string ListChangeName(const ::testing::TestParamInfo<worldchange::Change>& info) {

@@ -313,7 +313,9 @@ TEST_P(PosTabWaitTest, AChangeDuringTheStoreEndsItWithoutAWriteOrABox) {
     }
     EXPECT_EQ(gwtest::Boxes().size(), boxesAtChange);
     EXPECT_EQ(Drive(150).value, 0u);
-    if (GetParam() == worldchange::Change::kCloseWindow) EXPECT_EQ(GetPosTabEditor(), nullptr);
+    if (GetParam() == worldchange::Change::kCloseWindow) {
+        EXPECT_EQ(GetPosTabEditor(), nullptr);
+    }
 }
 
 std::string PosTabChangeName(const ::testing::TestParamInfo<worldchange::Change>& info) {
