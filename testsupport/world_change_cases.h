@@ -24,6 +24,10 @@ struct Case {
 inline constexpr Change kEveryChange[] = {
     Change::kCloseWindow, Change::kSetupAgain, Change::kUncouple, Change::kOtherDevice};
 
+// The changes a window without a setup context of its own can meet (there
+// is nothing of it to be made again).
+inline constexpr Change kChangesWithoutSetup[] = {Change::kCloseWindow, Change::kUncouple, Change::kOtherDevice};
+
 inline std::vector<Case> EveryCase() {
     std::vector<Case> cases;
     for (WaitKind wait : {WaitKind::kTimed, WaitKind::kPump, WaitKind::kBox, WaitKind::kSlowRead}) {
@@ -56,10 +60,16 @@ std::vector<CallbackCase<Callback>> EveryCallbackCase(std::initializer_list<Call
     return EveryCallbackCase<std::initializer_list<Callback>>(callbacks);
 }
 
+inline const char* ChangeName(Change change) {
+    const char* changes[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
+    return changes[static_cast<int>(change)];
+}
+
+inline std::string ChangeCaseName(const ::testing::TestParamInfo<Change>& info) { return ChangeName(info.param); }
+
 inline std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     const char* waits[] = {"TimedWait", "EventPump", "Box", "SlowRead"};
-    const char* changes[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
-    return std::string(waits[static_cast<int>(info.param.wait)]) + "_" + changes[static_cast<int>(info.param.change)];
+    return std::string(waits[static_cast<int>(info.param.wait)]) + "_" + ChangeName(info.param.change);
 }
 
 }  // namespace worldchange

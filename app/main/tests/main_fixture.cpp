@@ -17,6 +17,7 @@
 #include "toolkit/core/gw_frame.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_widget_store.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace maintest {
@@ -117,6 +118,26 @@ sim::VirtualDrive& MainTest::CoupleDrive(int address, sim::DriveTable table) {
     main_->GetSerialBus()->AddDevice(address, static_cast<uint16_t>(drive.Table().type_number), version);
     RebuildDeviceList();
     return drive;
+}
+
+void MainTest::ChangeWorld(worldchange::Change change, int otherAddress, const std::function<void()>& closeWindow) {
+    switch (change) {
+        case worldchange::Change::kCloseWindow:
+            closeWindow();
+            // Frames made after the close take the freed frames' addresses.
+            for (size_t i = 0; i <= kGwGraveyardLimit; ++i)
+                (new GwCore(GwDIALOGFRAME_CLASS, "Later", nullptr))->destroy();
+            break;
+        case worldchange::Change::kUncouple:
+            main_->UncoupleAllDevices();
+            break;
+        case worldchange::Change::kOtherDevice:
+            gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
+            main_->SetActiveDevice(otherAddress);
+            break;
+        case worldchange::Change::kSetupAgain:
+            break;
+    }
 }
 
 void MainTest::OpenSerialBus() {

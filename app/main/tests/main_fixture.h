@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "app/main/main_object.h"
 #include "platform/testing/memory_serial_line.h"
 #include "sim/virtual_drive.h"
+#include "testsupport/world_change_cases.h"
 
 namespace maintest {
 
@@ -61,6 +63,13 @@ protected:
     // A drive at the address added to the open serial bus as a found device
     // (a second drive on the line, which a test can make the active one).
     sim::VirtualDrive& CoupleDrive(int address, sim::DriveTable table);
+    // The user's change of a window's world during a wait, for a window
+    // without a setup context of its own: the window closed by
+    // `closeWindow` (its freed frames' addresses then reused), the devices
+    // uncoupled, or the drive at `otherAddress` made active (inside a serial
+    // exchange the line refuses it and the user cancels the retry boxes).
+    // kSetupAgain changes nothing here.
+    void ChangeWorld(worldchange::Change change, int otherAddress, const std::function<void()>& closeWindow);
     // Opens the bus and activates the drive at kAddress, asserting success.
     void Activate();
     // Requests the drive at the address heard since its capture was cleared.

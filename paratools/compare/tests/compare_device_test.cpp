@@ -163,10 +163,7 @@ protected:
     void SetUp() override {
         DeviceCompareTest::SetUp();
         if (HasFatalFailure()) return;
-        sim::VirtualDrive& other = AddDrive(kOtherAddress);
-        main_->GetSerialBus()->AddDevice(
-            kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
-        RebuildDeviceList();
+        CoupleDrive(kOtherAddress, maintest::ActivationTable());
         ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
     }
 };
@@ -184,22 +181,7 @@ TEST_P(CompareWaitTest, AChangeDuringTheDevicesReadEndsTheReportWithoutABox) {
     size_t boxesAtChange = 0;
     bool changed = false;
     gwtest::At(1200, [&] {
-        switch (GetParam()) {
-            case worldchange::Change::kCloseWindow:
-                window->destroy();
-                for (size_t i = 0; i <= kGwGraveyardLimit; ++i)
-                    (new GwCore(GwDIALOGFRAME_CLASS, "Later", nullptr))->destroy();
-                break;
-            case worldchange::Change::kUncouple:
-                main_->UncoupleAllDevices();
-                break;
-            default:
-                // Inside a serial exchange the line refuses another one, so
-                // the activation fails; the user cancels its retry boxes.
-                gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
-                main_->SetActiveDevice(kOtherAddress);
-                break;
-        }
+        ChangeWorld(GetParam(), kOtherAddress, [&window] { window->destroy(); });
         boxesAtChange = gwtest::Boxes().size();
         changed = true;
     });
@@ -214,14 +196,7 @@ TEST_P(CompareWaitTest, AChangeDuringTheDevicesReadEndsTheReportWithoutABox) {
     if (window != nullptr) window->destroy();
 }
 
-std::string CompareChangeName(const ::testing::TestParamInfo<worldchange::Change>& info) {
-    const char* names[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
-    return names[static_cast<int>(info.param)];
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryChange, CompareWaitTest,
-                         ::testing::Values(worldchange::Change::kCloseWindow, worldchange::Change::kUncouple,
-                                           worldchange::Change::kOtherDevice),
-                         CompareChangeName);
+INSTANTIATE_TEST_SUITE_P(EveryChange, CompareWaitTest, ::testing::ValuesIn(worldchange::kChangesWithoutSetup),
+                         worldchange::ChangeCaseName);
 
 }  // namespace

@@ -247,32 +247,14 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         if (HasFatalFailure()) return;
-        sim::VirtualDrive& other = AddDrive(kOtherAddress, Table());
-        main_->GetSerialBus()->AddDevice(
-            kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
-        RebuildDeviceList();
+        CoupleDrive(kOtherAddress, Table());
         ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
     }
     void MakeChange() {
-        switch (GetParam()) {
-            case worldchange::Change::kCloseWindow:
-                gwtest::AnswerBox(GwRESULT_NO);  // closing: store the changes? No
-                gwtest::Close(editor_);
-                for (size_t i = 0; i <= kGwGraveyardLimit; ++i)
-                    (new GwCore(GwDIALOGFRAME_CLASS, "Later", nullptr))->destroy();
-                break;
-            case worldchange::Change::kUncouple:
-                main_->UncoupleAllDevices();
-                break;
-            case worldchange::Change::kOtherDevice:
-                // Inside a serial exchange the line refuses another one, so
-                // the activation fails; the user cancels its retry boxes.
-                gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
-                main_->SetActiveDevice(kOtherAddress);
-                break;
-            case worldchange::Change::kSetupAgain:
-                break;
-        }
+        ChangeWorld(GetParam(), kOtherAddress, [this] {
+            gwtest::AnswerBox(GwRESULT_NO);  // closing: store the changes? No
+            gwtest::Close(editor_);
+        });
         for (int address : {maintest::kAddress, kOtherAddress}) requestsAtChange_[address] = Requests(address).size();
         boxesAtChange_ = gwtest::Boxes().size();
         changed_ = true;
@@ -313,15 +295,8 @@ TEST_P(StoreWaitTest, AChangeDuringTheStoreEndsItWithoutAWriteOrABox) {
     }
 }
 
-std::string StoreChangeName(const ::testing::TestParamInfo<worldchange::Change>& info) {
-    const char* names[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
-    return names[static_cast<int>(info.param)];
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryChange, StoreWaitTest,
-                         ::testing::Values(worldchange::Change::kCloseWindow, worldchange::Change::kUncouple,
-                                           worldchange::Change::kOtherDevice),
-                         StoreChangeName);
+INSTANTIATE_TEST_SUITE_P(EveryChange, StoreWaitTest, ::testing::ValuesIn(worldchange::kChangesWithoutSetup),
+                         worldchange::ChangeCaseName);
 
 }  // namespace
 }  // namespace editortest

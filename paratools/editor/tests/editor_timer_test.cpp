@@ -101,10 +101,7 @@ protected:
     void SetUp() override {
         EditorTest::SetUp();
         if (HasFatalFailure()) return;
-        sim::VirtualDrive& other = AddDrive(kOtherAddress, Table());
-        main_->GetSerialBus()->AddDevice(
-            kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
-        RebuildDeviceList();
+        CoupleDrive(kOtherAddress, Table());
         ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
         OpenEditor(kEditorModeOnline);
         ASSERT_TRUE(gwtest::SelectTreeEntry("ParameterEditor/GroupTree", "Root"));
@@ -125,22 +122,7 @@ TEST_P(ListTimerWaitTest, AChangeDuringTheRowsReadEndsTheTickWithoutABox) {
     size_t requestsAtChange = 0;
     bool changed = false;
     gwtest::At(1200, [&] {
-        switch (GetParam()) {
-            case worldchange::Change::kCloseWindow:
-                gwtest::Close(editor_);
-                for (size_t i = 0; i <= kGwGraveyardLimit; ++i)
-                    (new GwCore(GwDIALOGFRAME_CLASS, "Later", nullptr))->destroy();
-                break;
-            case worldchange::Change::kUncouple:
-                main_->UncoupleAllDevices();
-                break;
-            default:
-                // Inside a serial exchange the line refuses another one, so
-                // the activation fails; the user cancels its retry boxes.
-                gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
-                main_->SetActiveDevice(kOtherAddress);
-                break;
-        }
+        ChangeWorld(GetParam(), kOtherAddress, [this] { gwtest::Close(editor_); });
         boxesAtChange = gwtest::Boxes().size();
         requestsAtChange = Requests().size();
         changed = true;
@@ -155,15 +137,8 @@ TEST_P(ListTimerWaitTest, AChangeDuringTheRowsReadEndsTheTickWithoutABox) {
     }
 }
 
-std::string ListChangeName(const ::testing::TestParamInfo<worldchange::Change>& info) {
-    const char* names[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
-    return names[static_cast<int>(info.param)];
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryChange, ListTimerWaitTest,
-                         ::testing::Values(worldchange::Change::kCloseWindow, worldchange::Change::kUncouple,
-                                           worldchange::Change::kOtherDevice),
-                         ListChangeName);
+INSTANTIATE_TEST_SUITE_P(EveryChange, ListTimerWaitTest, ::testing::ValuesIn(worldchange::kChangesWithoutSetup),
+                         worldchange::ChangeCaseName);
 
 }  // namespace
 }  // namespace editortest

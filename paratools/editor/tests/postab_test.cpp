@@ -263,10 +263,7 @@ protected:
     void SetUp() override {
         PosTabTest::SetUp();
         if (HasFatalFailure()) return;
-        sim::VirtualDrive& other = AddDrive(kOtherAddress, Table());
-        main_->GetSerialBus()->AddDevice(
-            kOtherAddress, static_cast<uint16_t>(other.Table().type_number), other.Table().version / 20.0f);
-        RebuildDeviceList();
+        CoupleDrive(kOtherAddress, Table());
         ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
     }
 };
@@ -283,23 +280,10 @@ TEST_P(PosTabWaitTest, AChangeDuringTheStoreEndsItWithoutAWriteOrABox) {
     size_t boxesAtChange = 0;
     bool changed = false;
     gwtest::At(1200, [&] {
-        switch (GetParam()) {
-            case worldchange::Change::kCloseWindow:
-                gwtest::AnswerBox(GwRESULT_NO);  // closing: store the changes? No
-                gwtest::Close(window_);
-                for (size_t i = 0; i <= kGwGraveyardLimit; ++i)
-                    (new GwCore(GwDIALOGFRAME_CLASS, "Later", nullptr))->destroy();
-                break;
-            case worldchange::Change::kUncouple:
-                main_->UncoupleAllDevices();
-                break;
-            default:
-                // Inside a serial exchange the line refuses another one, so
-                // the activation fails; the user cancels its retry boxes.
-                gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
-                main_->SetActiveDevice(kOtherAddress);
-                break;
-        }
+        ChangeWorld(GetParam(), kOtherAddress, [this] {
+            gwtest::AnswerBox(GwRESULT_NO);  // closing: store the changes? No
+            gwtest::Close(window_);
+        });
         for (int address : {maintest::kAddress, kOtherAddress}) requestsAtChange[address] = Requests(address).size();
         boxesAtChange = gwtest::Boxes().size();
         changed = true;
@@ -318,15 +302,8 @@ TEST_P(PosTabWaitTest, AChangeDuringTheStoreEndsItWithoutAWriteOrABox) {
     }
 }
 
-std::string PosTabChangeName(const ::testing::TestParamInfo<worldchange::Change>& info) {
-    const char* names[] = {"WindowClosed", "SetupMadeAgain", "Uncoupled", "OtherDeviceActive"};
-    return names[static_cast<int>(info.param)];
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryChange, PosTabWaitTest,
-                         ::testing::Values(worldchange::Change::kCloseWindow, worldchange::Change::kUncouple,
-                                           worldchange::Change::kOtherDevice),
-                         PosTabChangeName);
+INSTANTIATE_TEST_SUITE_P(EveryChange, PosTabWaitTest, ::testing::ValuesIn(worldchange::kChangesWithoutSetup),
+                         worldchange::ChangeCaseName);
 
 }  // namespace
 }  // namespace editortest
