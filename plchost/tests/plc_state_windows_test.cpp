@@ -237,23 +237,10 @@ public:
     void MakeChange() {
         const Texts heard = MaskTraffic();
         lastHeardAtChange_ = heard.empty() ? std::string() : heard.back();
-        switch (GetParam().change) {
-            case worldchange::Change::kCloseWindow:
-                DestroyAndFree(window_);
-                window_ = nullptr;
-                break;
-            case worldchange::Change::kUncouple:
-                main_->UncoupleAllDevices();
-                break;
-            case worldchange::Change::kOtherDevice:
-                // Inside a serial exchange the line refuses another one, so
-                // the activation fails; the user cancels its retry boxes.
-                gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
-                main_->SetActiveDevice(kOtherAddress);
-                break;
-            case worldchange::Change::kSetupAgain:
-                break;
-        }
+        ChangeWorld(GetParam().change, kOtherAddress, [this] {
+            window_->destroy();
+            window_ = nullptr;
+        });
         trafficAtChange_ = MaskTraffic();
         heardAtChange_ = Drive().Capture().TelegramTexts();
         changed_ = true;

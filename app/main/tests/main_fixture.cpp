@@ -120,19 +120,22 @@ sim::VirtualDrive& MainTest::CoupleDrive(int address, sim::DriveTable table) {
     return drive;
 }
 
-void MainTest::ChangeWorld(worldchange::Change change, int otherAddress, const std::function<void()>& closeWindow) {
+void MainTest::FreeDestroyedFrames() {
+    for (size_t i = 0; i <= kGwGraveyardLimit; ++i) (new GwCore(GwDIALOGFRAME_CLASS, "Later", nullptr))->destroy();
+}
+
+void MainTest::ChangeWorld(worldchange::Change change, int otherAddress, const std::function<void()>& closeWindow,
+                           int otherDeviceAnswer) {
     switch (change) {
         case worldchange::Change::kCloseWindow:
             closeWindow();
-            // Frames made after the close take the freed frames' addresses.
-            for (size_t i = 0; i <= kGwGraveyardLimit; ++i)
-                (new GwCore(GwDIALOGFRAME_CLASS, "Later", nullptr))->destroy();
+            FreeDestroyedFrames();
             break;
         case worldchange::Change::kUncouple:
             main_->UncoupleAllDevices();
             break;
         case worldchange::Change::kOtherDevice:
-            gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
+            gwtest::SetDefaultBoxAnswer(otherDeviceAnswer);
             main_->SetActiveDevice(otherAddress);
             break;
         case worldchange::Change::kSetupAgain:

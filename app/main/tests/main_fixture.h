@@ -19,6 +19,7 @@
 #include "platform/testing/memory_serial_line.h"
 #include "sim/virtual_drive.h"
 #include "testsupport/world_change_cases.h"
+#include "toolkit/core/gw_types.h"
 
 namespace maintest {
 
@@ -67,9 +68,15 @@ protected:
     // without a setup context of its own: the window closed by
     // `closeWindow` (its freed frames' addresses then reused), the devices
     // uncoupled, or the drive at `otherAddress` made active (inside a serial
-    // exchange the line refuses it and the user cancels the retry boxes).
-    // kSetupAgain changes nothing here.
-    void ChangeWorld(worldchange::Change change, int otherAddress, const std::function<void()>& closeWindow);
+    // exchange the line refuses it; the retry boxes are answered with
+    // `otherDeviceAnswer`, by default cancelled). kSetupAgain changes nothing
+    // here.
+    void ChangeWorld(worldchange::Change change, int otherAddress, const std::function<void()>& closeWindow,
+                     int otherDeviceAnswer = GwRESULT_CANCEL);
+    // Destroys enough frames that the toolkit frees the ones destroyed
+    // before once no callback runs: a pointer kept to one then reads freed
+    // memory, and later frames take their addresses.
+    static void FreeDestroyedFrames();
     // Opens the bus and activates the drive at kAddress, asserting success.
     void Activate();
     // Requests the drive at the address heard since its capture was cleared.

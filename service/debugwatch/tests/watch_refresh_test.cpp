@@ -261,24 +261,7 @@ protected:
     void MakeChange(GwCore* window) {
         const Strings heard = Heard();
         lastHeardAtChange_ = heard.empty() ? std::string() : heard.back();
-        switch (GetParam().change) {
-            case worldchange::Change::kCloseWindow:
-                gwtest::Close(window);
-                for (size_t i = 0; i <= kGwGraveyardLimit; ++i)
-                    (new GwCore(GwDIALOGFRAME_CLASS, "Later", nullptr))->destroy();
-                break;
-            case worldchange::Change::kUncouple:
-                main_->UncoupleAllDevices();
-                break;
-            case worldchange::Change::kOtherDevice:
-                // Inside a serial exchange the line refuses another one, so
-                // the activation fails; the user cancels its retry boxes.
-                gwtest::SetDefaultBoxAnswer(GwRESULT_CANCEL);
-                main_->SetActiveDevice(kOtherAddress);
-                break;
-            case worldchange::Change::kSetupAgain:
-                break;
-        }
+        ChangeWorld(GetParam().change, kOtherAddress, [window] { gwtest::Close(window); });
         heardAtChange_ = Heard();
         boxesAtChange_ = gwtest::Boxes().size();
         changed_ = true;
