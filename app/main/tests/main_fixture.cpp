@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/main/app_main_callbacks.h"
 #include "app/main/user_levels.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
@@ -24,17 +25,16 @@ namespace maintest {
 
 namespace {
 
-const GwFuncDesc kCallbacks[] = {
-    {"CB_Info_StartVideo", CB_Info_StartVideo},
-    {"Ident_Show", WithCallContext<Ident_Show>},
-    {"Ident_SetEbene", Ident_SetEbene},
-    {"CB_IdentOk", WithCallContext<CB_IdentOk>},
-    {"CB_ShowIdent", CB_ShowIdent},
-    {"CB_SetPassword", CB_SetPassword},
-    {"CB_EnableGlobalHandMode", CB_EnableGlobalHandMode},
-    {"CB_GetUserLevelTextById", CB_GetUserLevelTextById},
-    {nullptr, nullptr},
-};
+// The application object's own callbacks and the info window's video.
+const GwFuncDesc* FixtureCallbacks() {
+    static const std::vector<GwFuncDesc> table = [] {
+        std::vector<GwFuncDesc> entries = {{"CB_Info_StartVideo", CB_Info_StartVideo}};
+        for (const GwFuncDesc* e = AppMainGeneralCallbacks(); e->name != nullptr; ++e) entries.push_back(*e);
+        entries.push_back({nullptr, nullptr});
+        return entries;
+    }();
+    return table.data();
+}
 
 }  // namespace
 
@@ -74,7 +74,7 @@ sim::DriveTable ActivationTable(uint32_t typeNumber, uint32_t versionSteps) {
 
 void MainTest::SetUp() {
     ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/torvan.cgw").c_str()));
-    ASSERT_NE(GwRcMgr::use_func_desc(kCallbacks), 0);
+    ASSERT_NE(GwRcMgr::use_func_desc(FixtureCallbacks()), 0);
     mainWindow_ = new GwApplFrame("MainWindow");
     mainWindow_->show();
     SetMainWindow(mainWindow_);
