@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/main/device_state_read.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -41,25 +42,13 @@ bool WriteIdentCommand(WindowDevice& device, double value, GwCore* parent) {
     return written.Ok() || device.ErrorMessage(kDeviceErrorMessage, parent) == Answer::kYes;
 }
 
-// The drive's state through the bus of the window's base; no device once
-// the call's world changed.
-uint16_t ReadState(WindowCallContext& call) {
-    Main* main = call.GetMain();
-    const DeviceResult<uint16_t> state = call.Device().Access([&](ParaBase& base) -> uint16_t {
-        DataBus* bus = base.GetBus();
-        if (main == nullptr || bus == nullptr) return kDeviceStateNoDevice;
-        return bus->ReadDeviceState(main->GetActiveAddress());
-    });
-    return state.Changed() ? kDeviceStateNoDevice : *state;
-}
-
 enum class StartState { kReady, kWasReady1, kCancelled };
 
 // Waits for a state that allows the start, busy, 1000 ms after every check.
 StartState AwaitStartState(WindowCallContext& call, GwCore* window) {
     WindowDevice device = call.Device();
     for (;;) {
-        const uint16_t state = ReadState(call);
+        const uint16_t state = ReadCallDeviceState(call);
         if (!call.Unchanged()) return StartState::kCancelled;
         StartState result = StartState::kReady;
         bool leave = true;
@@ -91,7 +80,7 @@ bool LeftWaitingStates(WindowCallContext& call) {
     GwWaitObject wait;
     for (int poll = 0; poll < kIdentStartPolls; ++poll) {
         BusyWait(kIdentStartPollMs);
-        if (!KeepsWaiting(ReadState(call))) return true;
+        if (!KeepsWaiting(ReadCallDeviceState(call))) return true;
     }
     return false;
 }
