@@ -13,6 +13,7 @@
 #include "app/shell/main_window_parts.h"
 #include "bus/base/basic_bus.h"
 #include "bus/serial/tarn_bus.h"
+#include "families/manual_positioning/manual_positioning.h"
 #include "motor/datalogger/data_logger.h"
 #include "platform/system/system_error.h"
 #include "toolkit/core/gw_core.h"
@@ -84,6 +85,9 @@ void ExitProgram(GwCore* confirmation) {
     GwProfile* profile = MainProfile();
     if (profile != nullptr) SavePlacement(*profile, mainFrame);
     if (confirmation != nullptr) confirmation->hide();
+    // A window that moves a drive by hand leaves its hand mode as its own
+    // close does before the windows are ended.
+    LeaveHandModes(TheWindowHandler());
     TheWindowHandler().CloseAllOnExit();
     if (profile != nullptr && main != nullptr) {
         SaveBusSettings(*profile, *main);

@@ -11,6 +11,7 @@
 class GwCore;
 class WindowCallContext;
 class WindowDevice;
+class WindowHandler;
 struct GwEvent;
 
 inline constexpr char kPosHandWayName[] = "PositionWay";
@@ -55,6 +56,12 @@ bool PosHandChecked(GwCore* widget, const char* name);
 double PosHand_GetPositionWay(GwCore* widget);
 // True when "PositionAbsolut" is missing or not checked.
 bool PosHand_IsRelative(GwCore* widget);
+
+// Leaves the hand mode of every listed manual positioning window that is in
+// it, as its own close does (the drive stopped, the saved values written
+// back, the window closed; its boxes ask where a step fails), for the end of
+// the program.
+void LeaveHandModes(WindowHandler& windows);
 
 // Starts the calling widget's timer with 500 ms when the window's base is
 // online, else stops it. Returns 1.

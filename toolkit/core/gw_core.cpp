@@ -735,6 +735,10 @@ void GwCore::mark_dead() {
     bindings_.clear();
     if (modal_running_) modal_ended_ = true;
     on_destroyed();
+    // Taken out first: a part's end may look at the widget's parts.
+    std::map<std::type_index, std::shared_ptr<void>> parts;
+    parts.swap(parts_);
+    parts.clear();
 }
 
 void GwCore::destroy() {
