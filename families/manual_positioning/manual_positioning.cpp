@@ -8,6 +8,7 @@
 #include "app/main/window_call_dispatch.h"
 #include "app/services/device_error.h"
 #include "app/services/window_handler.h"
+#include "devicewin/services/device_window.h"
 #include "families/manual_positioning/manual_positioning_pesco.h"
 #include "families/manual_positioning/manual_positioning_ruvex.h"
 #include "families/setup_contexts/setup_context.h"
@@ -45,6 +46,10 @@ void PosHandCloseWindow(GwCore* widget) {
     GwRcMgr::disconnect_frame(frame);
     frame->hide();
     frame->destroy();
+}
+
+void PosHandCloseCallWindow(WindowCallContext& call) {
+    if (call.WindowOpen() && call.Window() != nullptr) CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
 }
 
 void PosHandSetUnit(WindowCallContext& call, GwCore* widget, int number) {

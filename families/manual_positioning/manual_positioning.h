@@ -4,6 +4,7 @@
 // timer of the window's status widget.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "toolkit/core/gw_ud.h"
@@ -44,6 +45,17 @@ int PosHandWriteText(WindowDevice& device, int number, const std::string& text);
 
 // Destroys the frame of the widget (the window), unless it is gone already.
 void PosHandCloseWindow(GwCore* widget);
+// Closes the call's window as its close key does, unless it is gone.
+void PosHandCloseCallWindow(WindowCallContext& call);
+
+// Runs `step` on the hand mode (`Mode::Of`) of the calling widget's window,
+// held for the length of the call; 1 when the window has ended.
+template <typename Mode, typename Step>
+int IntoHandMode(GwCore* widget, Step&& step) {
+    if (widget == nullptr) return 1;
+    const std::shared_ptr<Mode> mode = Mode::Of(widget);
+    return mode != nullptr ? step(*mode) : 1;
+}
 // Sets the unit suffix of the calling edit to the text of `number`; a failed
 // read shows device error 5 and closes the window when that is declined;
 // nothing once the call's world changed.

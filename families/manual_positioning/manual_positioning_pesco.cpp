@@ -91,20 +91,6 @@ bool PollTick(WindowCallContext& call, GwCore* widget) {
     return widget != nullptr && main != nullptr && main->CheckTimerIntegrity(widget, true);
 }
 
-// Closes the call's window as its close key does, unless it is gone.
-void CloseCallWindow(WindowCallContext& call) {
-    if (call.WindowOpen() && call.Window() != nullptr) CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
-}
-
-// Runs `step` on the calling widget's window's hand mode, held for the
-// call; 1 when the window has ended.
-template <typename Step>
-int Into(GwCore* widget, Step&& step) {
-    if (widget == nullptr) return 1;
-    const std::shared_ptr<PescoHandMode> mode = PescoHandMode::Of(widget);
-    return mode != nullptr ? step(*mode) : 1;
-}
-
 }  // namespace
 
 bool HeldWriteLock::Acquire() {
@@ -201,7 +187,7 @@ int PescoHandMode::EndHere() {
 
 int PescoHandMode::EndAndClose(WindowCallContext& call) {
     EndHere();
-    CloseCallWindow(call);
+    PosHandCloseCallWindow(call);
     return 1;
 }
 
@@ -582,10 +568,10 @@ bool PosHand5_DisableControl(WindowCallContext& call) { return ControlBitOfWindo
 bool PosHand5_StopMotion(WindowCallContext& call) { return ControlBitOfWindow(call, 0x4, 0xFFFFFFFF); }
 
 int CB_5_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget, [&](PescoHandMode& mode) { return mode.Enter(call, widget); });
+    return IntoHandMode<PescoHandMode>(widget, [&](PescoHandMode& mode) { return mode.Enter(call, widget); });
 }
 int CB_5_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget, [&](PescoHandMode& mode) { return mode.Leave(call, widget); });
+    return IntoHandMode<PescoHandMode>(widget, [&](PescoHandMode& mode) { return mode.Leave(call, widget); });
 }
 int CB_5_PosHand_ControlStart(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (call.Setup() != nullptr) (void)PosHand5_EnableControl(call);
@@ -596,20 +582,22 @@ int CB_5_PosHand_ControlStop(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 int CB_5_PosHand_TippPlus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
-    return Into(widget, [&](PescoHandMode& mode) { return mode.Jog(call, widget, event, kJogPlusBit); });
+    return IntoHandMode<PescoHandMode>(widget,
+                                       [&](PescoHandMode& mode) { return mode.Jog(call, widget, event, kJogPlusBit); });
 }
 int CB_5_PosHand_TippMinus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
-    return Into(widget, [&](PescoHandMode& mode) { return mode.Jog(call, widget, event, kJogMinusBit); });
+    return IntoHandMode<PescoHandMode>(
+        widget, [&](PescoHandMode& mode) { return mode.Jog(call, widget, event, kJogMinusBit); });
 }
 int CB5_LeaveTipp(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
-    return Into(widget, [&](PescoHandMode& mode) { return mode.EndJog(call, widget, event); });
+    return IntoHandMode<PescoHandMode>(widget, [&](PescoHandMode& mode) { return mode.EndJog(call, widget, event); });
 }
 int CB_5_PosHand_SetWayUnit(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() != nullptr) PosHandSetUnit(call, widget, kPescoWayUnit);
     return 1;
 }
 int CB_5_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget, [&](PescoHandMode& mode) { return mode.PositionStart(call, widget); });
+    return IntoHandMode<PescoHandMode>(widget, [&](PescoHandMode& mode) { return mode.PositionStart(call, widget); });
 }
 int CB_5_PosHand_PositionStop(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (call.Setup() != nullptr) (void)PosHand5_StopMotion(call);
@@ -622,10 +610,10 @@ int CB_5_PosHand_StopSet(GwCore* widget, GwEvent* event, GwUD userData) {
     return WithCallContext<CB_5_PosHand_PositionStop>(widget, event, userData);
 }
 int CB_5_PosHand_StartRef(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget, [&](PescoHandMode& mode) { return mode.StartRef(call, widget); });
+    return IntoHandMode<PescoHandMode>(widget, [&](PescoHandMode& mode) { return mode.StartRef(call, widget); });
 }
 int CB_5_PosHand_RefTimer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget, [&](PescoHandMode& mode) { return mode.HomingTick(call, widget); });
+    return IntoHandMode<PescoHandMode>(widget, [&](PescoHandMode& mode) { return mode.HomingTick(call, widget); });
 }
 int CB_5_PosHand_TeachIn(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
@@ -655,30 +643,30 @@ int CB_5_PosHand_TeachIn(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
 }
 
 int CB_5_PosHand_StartNext(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget, [&](PescoHandMode& mode) { return mode.StartNext(call, widget); });
+    return IntoHandMode<PescoHandMode>(widget, [&](PescoHandMode& mode) { return mode.StartNext(call, widget); });
 }
 int CB_5_PosHand_StartSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget, [&](PescoHandMode& mode) { return mode.StartSet(call, widget); });
+    return IntoHandMode<PescoHandMode>(widget, [&](PescoHandMode& mode) { return mode.StartSet(call, widget); });
 }
 int CB_5_PosHand_ActivateTippMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget,
-                [&](PescoHandMode& mode) { return mode.ChangeMode(call, widget, true, kPescoModeWord, 0, 280, 7); });
+    return IntoHandMode<PescoHandMode>(
+        widget, [&](PescoHandMode& mode) { return mode.ChangeMode(call, widget, true, kPescoModeWord, 0, 280, 7); });
 }
 int CB_5_PosHand_ActivatePosMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget,
-                [&](PescoHandMode& mode) { return mode.ChangeMode(call, widget, true, kPescoModeWord, 0, 280, 12); });
+    return IntoHandMode<PescoHandMode>(
+        widget, [&](PescoHandMode& mode) { return mode.ChangeMode(call, widget, true, kPescoModeWord, 0, 280, 12); });
 }
 int CB_5_PosHand_ActivateRefMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget,
-                [&](PescoHandMode& mode) { return mode.ChangeMode(call, widget, false, 280, 12, kPescoModeWord, 0); });
+    return IntoHandMode<PescoHandMode>(
+        widget, [&](PescoHandMode& mode) { return mode.ChangeMode(call, widget, false, 280, 12, kPescoModeWord, 0); });
 }
 int CB_5_PosHand_ActivateTabMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget,
-                [&](PescoHandMode& mode) { return mode.ChangeMode(call, widget, false, 280, 7, kPescoModeWord, 0); });
+    return IntoHandMode<PescoHandMode>(
+        widget, [&](PescoHandMode& mode) { return mode.ChangeMode(call, widget, false, 280, 7, kPescoModeWord, 0); });
 }
 int CB_5_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget, [&](PescoHandMode& mode) { return mode.ControlTick(call, widget); });
+    return IntoHandMode<PescoHandMode>(widget, [&](PescoHandMode& mode) { return mode.ControlTick(call, widget); });
 }
 int CB_5_PosHand_ShowState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget, [&](PescoHandMode& mode) { return mode.StateTick(call, widget); });
+    return IntoHandMode<PescoHandMode>(widget, [&](PescoHandMode& mode) { return mode.StateTick(call, widget); });
 }

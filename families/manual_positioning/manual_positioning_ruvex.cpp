@@ -125,20 +125,6 @@ void ResetFault(ParaBase& base) {
     StopOn(base);
 }
 
-// Closes the call's window as its close key does, unless it is gone.
-void CloseCallWindow(WindowCallContext& call) {
-    if (call.WindowOpen() && call.Window() != nullptr) CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
-}
-
-// Runs `step` on the calling widget's window's hand mode, held for the
-// call; 1 when the window has ended.
-template <typename Step>
-int Into(GwCore* widget, Step&& step) {
-    if (widget == nullptr) return 1;
-    const std::shared_ptr<RuvexHandMode> mode = RuvexHandMode::Of(widget);
-    return mode != nullptr ? step(*mode) : 1;
-}
-
 }  // namespace
 
 int PosHand4_GetDriveState(ParaBase* base, int& lastState) {
@@ -293,7 +279,7 @@ bool RuvexHandMode::AwaitStandstill(WindowCallContext& call, int state, ActivMes
             const Answer go = ErrorBox(call, *typeRead != 0 ? kPosHandNoAnswer : kPosHandStillMoving);
             if (go == Answer::kChanged) return false;
             if (go != Answer::kYes) {
-                CloseCallWindow(call);
+                PosHandCloseCallWindow(call);
                 return false;
             }
             pass = 0;
@@ -303,7 +289,7 @@ bool RuvexHandMode::AwaitStandstill(WindowCallContext& call, int state, ActivMes
             const Answer go = ErrorBox(call, kPosHandNoAnswer);
             if (go == Answer::kChanged) return false;
             if (go != Answer::kYes) {
-                CloseCallWindow(call);
+                PosHandCloseCallWindow(call);
                 return false;
             }
         }
@@ -413,7 +399,7 @@ int RuvexHandMode::Leave(WindowCallContext& call, GwCore* widget) {
         const Answer go = ErrorBox(call, kPosHandNoAnswer);
         if (go == Answer::kChanged) return 1;
         if (go != Answer::kYes) {
-            CloseCallWindow(call);
+            PosHandCloseCallWindow(call);
             return 1;
         }
     }
@@ -437,17 +423,17 @@ int RuvexHandMode::Leave(WindowCallContext& call, GwCore* widget) {
 }
 
 int CB_4_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget, [&](RuvexHandMode& mode) { return mode.Enter(call, widget); });
+    return IntoHandMode<RuvexHandMode>(widget, [&](RuvexHandMode& mode) { return mode.Enter(call, widget); });
 }
 int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget, [&](RuvexHandMode& mode) { return mode.Leave(call, widget); });
+    return IntoHandMode<RuvexHandMode>(widget, [&](RuvexHandMode& mode) { return mode.Leave(call, widget); });
 }
 
 int CB_4_PosHand_TippPlus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
-    return Into(widget, [&](RuvexHandMode& mode) { return mode.Jog(call, widget, event, "+"); });
+    return IntoHandMode<RuvexHandMode>(widget, [&](RuvexHandMode& mode) { return mode.Jog(call, widget, event, "+"); });
 }
 int CB_4_PosHand_TippMinus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
-    return Into(widget, [&](RuvexHandMode& mode) { return mode.Jog(call, widget, event, "-"); });
+    return IntoHandMode<RuvexHandMode>(widget, [&](RuvexHandMode& mode) { return mode.Jog(call, widget, event, "-"); });
 }
 
 int CB_4_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
@@ -557,7 +543,7 @@ int RuvexHandMode::ControlTick(WindowCallContext& call, GwCore* widget) {
 }
 
 int CB_4_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget, [&](RuvexHandMode& mode) { return mode.ControlTick(call, widget); });
+    return IntoHandMode<RuvexHandMode>(widget, [&](RuvexHandMode& mode) { return mode.ControlTick(call, widget); });
 }
 
 int CB_StartTipWdgTimer(GwCore* widget, GwEvent*, GwUD) {
@@ -588,5 +574,5 @@ int RuvexHandMode::WatchdogTick(WindowCallContext& call, GwCore* widget) {
 }
 
 int CB_TimerTipWdg(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return Into(widget, [&](RuvexHandMode& mode) { return mode.WatchdogTick(call, widget); });
+    return IntoHandMode<RuvexHandMode>(widget, [&](RuvexHandMode& mode) { return mode.WatchdogTick(call, widget); });
 }
