@@ -687,13 +687,18 @@ int GwCore::go() {
 
 void GwCore::end_modal(int result) {
     if (!alive_) return;
-    // The innermost window in a modal run that holds this widget; else its frame.
-    GwCore* run = frame();
+    // The innermost widget in a modal run between this one and its window,
+    // the window included; else the window. A window that is not in a run
+    // of its own (a dialog whose run ended while it stays shown) never ends
+    // the run of the window it belongs to: that may be the program's own.
+    GwCore* const window = frame();
+    GwCore* run = window;
     for (GwCore* w = this; w != nullptr; w = w->parent_) {
         if (w->modal_running_ && !w->modal_ended_) {
             run = w;
             break;
         }
+        if (w == window) break;
     }
     run->result_ = result;
     run->modal_ended_ = true;

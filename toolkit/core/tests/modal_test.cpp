@@ -63,6 +63,27 @@ TEST_F(Modal, RunsOfTheWrongWindowOrNotEndedFailTheTest) {
     EXPECT_TRUE(failures_.empty());
 }
 
+// A dialog whose own run has ended but that stays shown belongs to the
+// window around it: a click on its result button there, or a second click,
+// ends nothing of that window's run (the program's main window runs as one).
+TEST_F(Modal, AResultButtonOutsideItsWindowsRunLeavesTheOwnersRunGoing) {
+    GwCore* main = GwRcMgr::load(nullptr, "MainWindow", 1);
+    main->show();
+    GwCore* dialog = GwRcMgr::load(main, "Settings", 1);
+    bool ownerEnded = true;
+    gwtest::ScriptModal({"MainWindow",
+                         [&](GwCore* w) {
+                             dialog->show();
+                             EXPECT_TRUE(gwtest::Click(dialog->child("OK")));
+                             EXPECT_TRUE(gwtest::Click(dialog->child("OK")));
+                             ownerEnded = w->modal_ended();
+                             w->end_modal(GwRESULT_NO);
+                         },
+                         std::nullopt});
+    EXPECT_EQ(main->go(), GwRESULT_NO);
+    EXPECT_FALSE(ownerEnded);
+}
+
 // What the program's box function does with a box definition.
 int ShowBox(const char* definition, GwCore* parent, const std::string& caption, const std::string& text) {
     GwCore* box = GwRcMgr::load(parent, definition, 1);
