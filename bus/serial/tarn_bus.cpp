@@ -279,10 +279,24 @@ bool TarnBus::ReadParameterInfo(int number, ParameterEntry& entry, bool& notPres
     entry.extraWords[1] = static_cast<uint16_t>(HexFieldValue(record, kSecondWordField));
     entry.KPGroup = static_cast<uint8_t>(HexFieldValue(record, kKeypadGroupField));
     entry.SCGroup = static_cast<uint8_t>(HexFieldValue(record, kScGroupField));
-    dstring unit;
-    if (ReadValueText(kUnitTextParameter, unitIndex_, unit, address) == nullptr) return false;
-    CopyCut(entry.unit, kEntryUnitSize, unit.GetAt(0) == '-' ? std::string_view() : unit.View());
+    const std::pair<int, uint8_t> unitKey{address, unitIndex_};
+    const auto known = keepUnitTexts_ ? unitTexts_.find(unitKey) : unitTexts_.end();
+    std::string unit;
+    if (known != unitTexts_.end()) {
+        unit = known->second;
+    } else {
+        dstring read;
+        if (ReadValueText(kUnitTextParameter, unitIndex_, read, address) == nullptr) return false;
+        unit = std::string(read.View());
+        if (keepUnitTexts_) unitTexts_[unitKey] = unit;
+    }
+    CopyCut(entry.unit, kEntryUnitSize, !unit.empty() && unit[0] == '-' ? std::string_view() : std::string_view(unit));
     return Finish(0);
+}
+
+void TarnBus::KeepUnitTexts(bool keep) {
+    keepUnitTexts_ = keep;
+    unitTexts_.clear();
 }
 
 const char* TarnBus::ReadValueText(int number, uint8_t index, dstring& text, int address) {

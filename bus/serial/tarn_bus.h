@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "bus/base/basic_bus.h"
 #include "bus/base/device_parameters.h"
@@ -43,6 +46,7 @@ public:
     // Registers every device that answers at addresses 1..30.
     bool CheckDevice(BasicSlider* slider) override;
     bool ReadParameterInfo(int number, ParameterEntry& entry, bool& notPresent, int address) override;
+    void KeepUnitTexts(bool keep) override;
     const char* ReadValueText(int number, uint8_t index, dstring& text, int address) override;
     // The sample block's hex byte pairs; a '!' marks the last block.
     bool ReadSampleBlock(uint8_t* destination, uint16_t& count, bool& lastBlock, int address) override;
@@ -63,4 +67,7 @@ private:
     char code_[kTarnCodeSize] = {};
     char value_[kTarnValueSize] = {};
     uint8_t unitIndex_ = 0;
+    // Unit texts by device address and unit index, while a table is read.
+    bool keepUnitTexts_ = false;
+    std::map<std::pair<int, uint8_t>, std::string> unitTexts_;
 };

@@ -58,6 +58,24 @@ public:
     WriteLoggingOff& operator=(const WriteLoggingOff&) = delete;
 };
 
+// Lets the bus keep the unit texts for one whole-table read: many
+// parameters share a unit, and each would read its text again. The bus is
+// asked again at the end, as it may have gone meanwhile.
+class UnitTextsKept {
+public:
+    explicit UnitTextsKept(DataBus* const& bus) : bus_(bus) {
+        if (bus_ != nullptr) bus_->KeepUnitTexts(true);
+    }
+    ~UnitTextsKept() {
+        if (bus_ != nullptr) bus_->KeepUnitTexts(false);
+    }
+    UnitTextsKept(const UnitTextsKept&) = delete;
+    UnitTextsKept& operator=(const UnitTextsKept&) = delete;
+
+private:
+    DataBus* const& bus_;
+};
+
 bool IsPresentEntry(const ParameterEntry& e) { return e.number != 0 && e.valid != 0; }
 
 bool IsRelatedKind(int kind) { return kind >= kFirstRelatedKind && kind <= kLastRelatedKind; }
@@ -75,6 +93,7 @@ int ParaBase::ReadBusBase() {
     if (bus_ != nullptr && DevicesUncoupled) return kParaOk;
     BusTransferGuard transfer;
     WriteLoggingOff noWriteLog;
+    const UnitTextsKept units(bus_);
     UnloadTable();
     entries_.assign(kParameterCount, ParameterEntry{});
     EntryCount = kParameterCount;

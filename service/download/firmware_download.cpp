@@ -48,6 +48,10 @@ constexpr int kWarmLoadedInfo = 52;
 constexpr int kNoDeviceFoundInfo = 53;
 constexpr int kConfirmFileQuestion = 55;
 constexpr int kServiceStateWarning = 145;
+// What follows the warning of a network scan, whatever the answer.
+constexpr char kScanWarningNextStep[] =
+    "The firmware download ends here, whichever you answer. Search the device (Device > Search device), then "
+    "load the firmware again.";
 constexpr int kDeviceRunningWarning = 150;
 // The offer to stop a drive that still runs after a Yes to warning 150.
 constexpr int kDeviceStillRunningStopQuestion = 2913;
@@ -229,7 +233,8 @@ bool FirmwareDownload::FindClass() {
         if (ParaBase* base = call_.ActiveBase()) base->ReadValueFloat(kFirmwareVersionParameter, &version_);
         if (!Ask([] { return ShowQuestionMessage(kWarmStartQuestion); })) return false;
         if (main_.LastSearchWasScan()) {
-            ShowWarningMessage(kNetworkScanWarning);
+            // Either answer ends the download: the box says so and what to do.
+            ShowWarningText((MainStatement(kNetworkScanWarning, "") + "\n" + kScanWarningNextStep).c_str());
             return false;
         }
         deviceClass_ = main_.GetActiveDeviceFamily();

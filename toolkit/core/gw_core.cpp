@@ -15,6 +15,9 @@
 
 namespace {
 
+// The button a dialog that names no default button answers Return with.
+constexpr char kDialogOkButton[] = "OK";
+
 // The "rect" attribute of a definition, or `if_missing`.
 GwRect DefinitionRect(const GwDefinition& def, int language, const GwRect& if_missing) {
     const GwAttribute* a = def.find("rect", language);
@@ -638,6 +641,14 @@ GwCore* GwCore::default_button() const {
     if (!attribute_text("box").empty()) {
         for (GwCore* child : children_) {
             if (dynamic_cast<GwPushButton*>(child) != nullptr && child->is_shown()) return child;
+        }
+    }
+    // A dialog that names none takes its OK button: Return in one of its
+    // one-line fields takes the value and answers as OK does.
+    if (is_class(GwDIALOGFRAME_CLASS)) {
+        for (GwCore* child : children_) {
+            if (child->name() == kDialogOkButton && dynamic_cast<GwPushButton*>(child) != nullptr && child->is_shown())
+                return child;
         }
     }
     return nullptr;

@@ -260,6 +260,8 @@ public:
     bool is_waiting() const { return waiting_; }
     void set_document_option(int value) { document_option_ = value; }
     int document_option() const { return document_option_; }
+    // The button set or named ("default_button"), else a box's first shown
+    // button, else a dialog frame's shown "OK" button; null when none.
     GwCore* default_button() const;
     void set_default_button(GwCore* button);
     void set_icon(const std::string& name);

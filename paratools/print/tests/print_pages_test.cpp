@@ -146,6 +146,11 @@ TEST_F(PrintPagesTest, CellsWrapAtBreakCharactersAndKeepWordsWhole) {
         {"abcde,ghijkl-nopqrstu", 10, {"abcde,", "ghijkl-", "nopqrstu"}},
         {"short", 10, {"short"}},
         {"abc", 0, {"a", "b", "c"}},
+        // A number keeps its sign, its point and its commas: no piece ends
+        // inside it.
+        {"Limit -1000.25", 10, {"Limit ", "-1000.25"}},
+        {"3.14159 rad", 8, {"3.14159 ", "rad"}},
+        {"from 1,250 on", 8, {"from ", "1,250 on"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ParaPrintJob::WrapCell(c.text, c.width), c.pieces) << c.text;
 
@@ -162,6 +167,22 @@ TEST_F(PrintPagesTest, CellsWrapAtBreakCharactersAndKeepWordsWhole) {
         "text 40,120 left \"21\"",
     };
     EXPECT_TRUE(std::search(texts.begin(), texts.end(), expected.begin(), expected.end()) != texts.end());
+}
+
+// A column is as wide as the widest number it prints: the raw limits of a
+// floating-point parameter stand whole on their line, with the next column
+// after them, while a long word still wraps at the column's width.
+TEST_F(PrintPagesTest, AColumnHoldsItsWidestNumberOnOneLine) {
+    ParameterEntry& e = Define(base, {.number = 20, .name = "A", .type = kTypeFloat32, .maximum = 0x49742400});
+    e.minimum = static_cast<int32_t>(0xC9742400);
+    Define(base, {.number = 21, .name = "B", .unit = "ABCDEFGHIJKLMNO"});
+    settings.PProp = {};
+    for (int column : {0, 3, 17, 18}) settings.PProp[column] = 1;
+    const auto texts = Texts(Print(6).front());
+    EXPECT_TRUE(Has(texts, "text 140,90 left \"-1000000.000000\"")) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(Has(texts, "text 235,90 left \"1000000.000000\"")) << ::testing::PrintToString(texts);
+    for (const std::string& text : texts) EXPECT_EQ(text.find("\"000000\""), std::string::npos) << text;
+    EXPECT_TRUE(Has(texts, "text 90,100 left \"ABCDEF\"")) << "the unit wraps at its own width";
 }
 
 TEST_F(PrintPagesTest, GroupHeadingsAndChangedValues) {

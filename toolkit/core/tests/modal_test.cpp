@@ -43,6 +43,24 @@ TEST_F(Modal, ScriptActsInTheWindowAndAResultButtonEndsTheRun) {
     EXPECT_EQ(dialog->child("Name")->text(), "Drive 7");
 }
 
+// Return in a dialog's one-line field takes the typed value and answers as
+// the dialog's OK button does, where the dialog names no default button.
+TEST_F(Modal, ReturnInADialogsFieldAnswersAsItsOkButton) {
+    GwCore* dialog = GwRcMgr::load(nullptr, "Settings", 1);
+    EXPECT_EQ(dialog->default_button(), dialog->child("OK"));
+    gwtest::ScriptModal({"Settings",
+                         [](GwCore* w) {
+                             gwtest::Type(w->child("Name"), "Drive 7");
+                             EXPECT_TRUE(gwtest::PressKey(w->child("Name"), GwKEY_RETURN));
+                         },
+                         std::nullopt});
+    EXPECT_EQ(dialog->go(), GwRESULT_OK);
+    EXPECT_EQ(dialog->child("Name")->text(), "Drive 7");
+    // A hidden OK answers nothing.
+    dialog->child("OK")->hide();
+    EXPECT_EQ(dialog->default_button(), nullptr);
+}
+
 TEST_F(Modal, RunsOfTheWrongWindowOrNotEndedFailTheTest) {
     CaptureFailures();
     GwCore* dialog = GwRcMgr::load(nullptr, "Settings", 1);
