@@ -1,11 +1,14 @@
 #include "plchost/plc_control_events.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
+#include "app/services/device_error.h"
+#include "app/services/device_gate.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
 #include "app/services/window_surroundings.h"
@@ -84,6 +87,14 @@ ParaBase* ActivePlcBase(const WindowCallContext& call, int message) {
     return nullptr;
 }
 
+// A gate on an archive file's base, held by the callback, in the world of
+// `widget`'s window: the transfer ends quietly once the window closed.
+DeviceGate ArchiveGate(ParaBase& archive, GwCore* widget) {
+    return DeviceGate(std::shared_ptr<ParaBase>(std::shared_ptr<ParaBase>(), &archive),
+                      std::make_shared<WindowSurroundings>(widget),
+                      RunningCaller());
+}
+
 bool DeviceFailed(int code, ParaBase* base) {
     if (code == kParaOk) return false;
     ShowErrorMessageFor(kPlcDeviceErrorMessage, base);
@@ -103,7 +114,7 @@ int cb_ocx_PlcFileToArchiv(GwCore* widget, GwEvent* event, GwUD) {
     archive.InitFile(chosen.c_str());
     if (DeviceFailed(archive.ReadFileBase(), &archive)) return 1;
     archive.SetValueString(kPlcProjectParameter, dstring(State().ProjectName.c_str()));
-    if (ImportPlcProgram(&archive, file, false)) DeviceFailed(archive.WriteFileBase(), &archive);
+    if (ImportPlcProgram(ArchiveGate(archive, widget), file, false)) DeviceFailed(archive.WriteFileBase(), &archive);
     return 1;
 }
 
@@ -119,7 +130,7 @@ int cb_ocx_PlcFileFromArchiv(GwCore* widget, GwEvent* event, GwUD) {
     ParaBase archive;
     archive.InitFile(chosen.c_str());
     if (DeviceFailed(archive.ReadFileBase(), &archive)) return 1;
-    const bool exported = ExportPlcProgram(&archive, kPlcInFile, false);
+    const bool exported = ExportPlcProgram(ArchiveGate(archive, widget), kPlcInFile, false);
     GwStringToVARIANT(exported ? kPlcInFile : "", GwOleEventArgument(event, 0));
     return 1;
 }
@@ -135,7 +146,7 @@ int cb_ocx_PlcOnCancel(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 int cb_ocx_PlcFileFromDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwUD) {
     ParaBase* active = ActivePlcBase(call, kNoPlcProjectToReadMessage);
     if (active == nullptr) return 1;
-    const bool exported = ExportPlcProgram(active, kPlcInFile, true, [&call] { return call.Unchanged(); });
+    const bool exported = ExportPlcProgram(call.ActiveDeviceGate(), kPlcInFile, true);
     GwStringToVARIANT(exported ? kPlcInFile : "", GwOleEventArgument(event, 0));
     return 1;
 }
@@ -160,7 +171,7 @@ int cb_ocx_PlcFileToDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwU
         failed([&] { return active->WriteValueDouble(kPlcRunSwitchParameter, 0.0); }))
         return 1;
     // A program that did not load completely is never started.
-    if (!ImportPlcProgram(active, file, true, [&call] { return call.Unchanged(); })) return 1;
+    if (!ImportPlcProgram(call.ActiveDeviceGate(), file, true)) return 1;
     if (failed([&] { return active->WriteFileBase(); })) return 1;
     double loadState = 0.0;
     if (failed([&] { return active->ReadValueDouble(kPlcLoadStateParameter, &loadState); })) return 1;

@@ -138,8 +138,8 @@ int CB_CallPlcProgrammEditor(WindowCallContext& call, GwCore* widget, GwEvent*, 
     // Held for the call: the export and the version read wait for the drive.
     const std::shared_ptr<ParaBase> windowBase = PlcParaBase.lock();
     const bool fromDevice = windowBase == nullptr || windowBase->IsOnline();
-    ParaBase* source = fromDevice ? call.ActiveBase() : windowBase.get();
-    if (!ExportPlcProgram(source, state.ProgrammeFile, fromDevice, [&call] { return call.Unchanged(); })) return 1;
+    const DeviceGate source = fromDevice ? call.ActiveDeviceGate() : call.ActiveDeviceGate().On(windowBase);
+    if (!ExportPlcProgram(source, state.ProgrammeFile, fromDevice)) return 1;
     if (!call.Unchanged()) return 1;
     double version = 0.0;
     double length = 0.0;

@@ -312,19 +312,23 @@ int CB_MakeParcialBase(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_NewParameterArchiv(GwCore*, GwEvent*, GwUD) {
+int CB_NewParameterArchiv(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     Main* main = ActiveMain();
     if (main == nullptr || !main->HasOnlineDevice()) return 1;
-    ParaBase* active = main->ActiveParaBase();
     {
         // The engine reads the device's variable list while the device is
         // still known; it lets go of the base before the base is dropped.
-        ScopeRecorder engine(main->ActiveParaBaseRef(), "");
-        if (active->GetDescriptionFile() != nullptr &&
-            TrimmedName(*active, kDescriptionIdParameter) == kDescriptionIdName) {
-            platform::RemoveFile(active->GetPath(kDescriptionFilePath));
-        }
-        platform::RemoveFile(active->GetPath(kDFilePath));
+        ScopeRecorder engine(call.ActiveDeviceGate(), "");
+        // Another device made active or the devices uncoupled meanwhile:
+        // the files are not this call's to remove, nor the devices to search.
+        const DeviceResult<bool> removed = call.ActiveDevice().Access([](ParaBase& active) {
+            if (active.GetDescriptionFile() != nullptr &&
+                TrimmedName(active, kDescriptionIdParameter) == kDescriptionIdName) {
+                platform::RemoveFile(active.GetPath(kDescriptionFilePath));
+            }
+            platform::RemoveFile(active.GetPath(kDFilePath));
+        });
+        if (removed.Changed()) return 1;
     }
     main->UncoupleAllDevices();
     main->SearchDevice();

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/main/device_state_read.h"
 #include "app/main/main_object.h"
@@ -262,9 +263,10 @@ int CB_4_200_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* ev
     const std::string text = AmplitudeText(frame);
     if (text.empty()) return 1;
     const double amplitude = std::atof(text.c_str());
-    const std::shared_ptr<OnOffBase> base = call.SetupBaseRef();
-    if (base == nullptr) return 1;
-    ScopeRecorder scope(base, kTestSignalSetupFile200);
+    // The recorder gives its settings back also after the window closed.
+    DeviceGate recorderDevice = call.GateIn(call.World().WithoutWindow());
+    if (recorderDevice.BaseRef() == nullptr) return 1;
+    ScopeRecorder scope(std::move(recorderDevice), kTestSignalSetupFile200);
     scope.Stop();
     SetUpTestSignalRecorder(scope, amplitude);
     if (!WriteTestSignalShape(device, amplitude, frame) || !StartTestSignal(device, amplitude, frame)) return 1;
@@ -304,9 +306,10 @@ int CB4_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     if (!OpenFrozenTestSignal(call, widget, event, userData, freeze, [&] { return PrepareDriveForTest(call, widget); }))
         return 1;
     const double current = State().MotorCurrent;
-    const std::shared_ptr<OnOffBase> base = call.SetupBaseRef();
-    if (base == nullptr) return 1;
-    ScopeRecorder scope(base, kTestSignalSetupFile);
+    // The recorder gives its settings back also after the window closed.
+    DeviceGate recorderDevice = call.GateIn(call.World().WithoutWindow());
+    if (recorderDevice.BaseRef() == nullptr) return 1;
+    ScopeRecorder scope(std::move(recorderDevice), kTestSignalSetupFile);
     scope.Stop();
     SetUpTestSignalRecorder(scope, current);
     if (!WriteTestSignalShape(device, current, frame)) return 1;

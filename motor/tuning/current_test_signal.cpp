@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -103,9 +104,10 @@ int CB_2_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event,
         return 1;
 
     const double current = State().RatedCurrent;
-    const std::shared_ptr<OnOffBase> base = call.SetupBaseRef();
-    if (base == nullptr) return 1;
-    ScopeRecorder scope(base, kCtrlTestSignalSetupFile);
+    // The recorder gives its settings back also after the window closed.
+    DeviceGate recorderDevice = call.GateIn(call.World().WithoutWindow());
+    if (recorderDevice.BaseRef() == nullptr) return 1;
+    ScopeRecorder scope(std::move(recorderDevice), kCtrlTestSignalSetupFile);
     scope.Stop();
     SetUpTestSignalRecorder(scope, current);
     if (!WriteTestSignalShape(device, current, frame)) return 1;

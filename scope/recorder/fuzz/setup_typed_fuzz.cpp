@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "app/services/device_gate.h"
 #include "app/services/program_flags.h"
+#include "app/services/window_surroundings.h"
 #include "parameters/parabase/fuzz/fuzz_parameter.h"
 #include "parameters/parabase/fuzz/fuzz_work_dir.h"
 #include "parameters/parabase/para_base.h"
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int number : kOthers) Define(*base, number, kTypeInt32);
     const std::string path =
         work.Write("input.scs", data + kScopeSetupParameterCount, size - kScopeSetupParameterCount);
-    ScopeRecorder engine(base, "");
+    ScopeRecorder engine(DeviceGate(base, std::make_shared<WindowSurroundings>(nullptr), DeviceCaller{}), "");
     if (!engine.ReadSetupFile(path.c_str())) std::abort();
     for (int number : kOthers)
         if (base->GetEntry(number)->value != kUntouched) std::abort();
