@@ -20,21 +20,17 @@
 namespace {
 
 struct BoxKind {
-    const char* definition;   // window definition of the box
-    const char* captionKey;   // caption in section "Titles"
-    const char* ending;       // appended to a numbered text
-    const char* answerLine;   // log line before the answer, or null
-    const char* questionKey;  // in "Titles": the question its Yes and No answer, or null
+    const char* definition;  // window definition of the box
+    const char* captionKey;  // caption in section "Titles"
+    const char* ending;      // appended to a numbered text
+    const char* answerLine;  // log line before the answer, or null
 };
 
-// A warning's Yes and No decide whether the job that warns goes on: a text
-// that does not ask itself gets the question they answer as a line of its
-// own.
 constexpr BoxKind kKinds[] = {
-    {"x_ErrorBox", "ErrorBanner", "!", "ShowErrorMessage answer = ", nullptr},
-    {"x_WarningBox", "WarningBanner", "!", "ShowWarningMessage answer = ", "GoOnQuestion"},
-    {"x_InfoBox", "InfoBanner", "!", nullptr, nullptr},
-    {"x_QuestionBox", "QuestionBanner", "?", "ShowQuestionMessage answer = ", nullptr},
+    {"x_ErrorBox", "ErrorBanner", "!", "ShowErrorMessage answer = "},
+    {"x_WarningBox", "WarningBanner", "!", "ShowWarningMessage answer = "},
+    {"x_InfoBox", "InfoBanner", "!", nullptr},
+    {"x_QuestionBox", "QuestionBanner", "?", "ShowQuestionMessage answer = "},
 };
 
 // Callers pass only the four kinds; anything else is shown as an error box
@@ -244,40 +240,9 @@ bool ShowMessageByNumber(int number, ParaBase* paraBase, int kind, GwCore* paren
     return ShowMessageBox(text.c_str(), kind, parent, hasCaption ? caption.c_str() : nullptr);
 }
 
-namespace {
-
-// The text with the kind's question as its last line, unless it asks
-// already; within the box's length, the question kept whole.
-std::string WithQuestion(const BoxKind& kind, const char* text) {
-    std::string message = text != nullptr ? text : "";
-    if (kind.questionKey == nullptr) return Cut(message, kMaxBoxText);
-    const size_t last = message.find_last_not_of(" \n");
-    if (last != std::string::npos && message[last] == '?') return Cut(message, kMaxBoxText);
-    char question[kMessageTextSize];
-    GetMessageText(question, kTitlesSection, kind.questionKey, kMessageTextSize);
-    // Without the key the lookup gives the key itself: no question then.
-    if (std::strcmp(question, kind.questionKey) == 0 || question[0] == '\0') return Cut(message, kMaxBoxText);
-    // A text that ends with the question's words asks it already: it gets
-    // its question mark in place of its ending.
-    std::string words = question;
-    if (!words.empty() && words.back() == '?') words.pop_back();
-    const std::string ending = kind.ending;
-    const std::string said = words + ending;
-    if (!words.empty() && message.size() >= said.size() &&
-        message.compare(message.size() - said.size(), said.size(), said) == 0) {
-        message.replace(message.size() - ending.size(), ending.size(), "?");
-        return Cut(message, kMaxBoxText);
-    }
-    const std::string line = std::string("\n") + question;
-    if (line.size() >= kMaxBoxText) return Cut(message, kMaxBoxText);
-    return Cut(message, kMaxBoxText - line.size()) + line;
-}
-
-}  // namespace
-
 bool ShowMessageBox(const char* text, int kind, GwCore* parent, const char* caption) {
     const BoxKind& boxKind = KindOf(kind);
-    const std::string message = WithQuestion(boxKind, text);
+    const std::string message = Cut(text != nullptr ? text : "", kMaxBoxText);
     // Every timer guard refuses its work while a box is open: through the
     // modal flag and the bus-transfer flag, each lowered only by whoever
     // raised it.

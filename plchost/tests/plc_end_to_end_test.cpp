@@ -174,6 +174,7 @@ TEST_F(PlcEndToEndTest, ReadFromTheDeviceShowsTheDecodedProgram) {
 // says so, decodes nothing and leaves the text as it is.
 TEST_F(PlcEndToEndTest, ReadingADeviceWithoutAProgrammeSaysSoAndKeepsTheText) {
     OpenEditorOn(kProgram);
+    const std::string before = gwtest::Text("PlcEditorDialog/Edit");
     for (int k = 0; k < 3; ++k) std::fill(Program(k).elements.begin(), Program(k).elements.end(), 0u);
     gwtest::ChooseMenuItem(kReadFromDevice);
     const Texts boxes = NewBoxTexts();
@@ -181,7 +182,7 @@ TEST_F(PlcEndToEndTest, ReadingADeviceWithoutAProgrammeSaysSoAndKeepsTheText) {
     EXPECT_NE(boxes[0].find("The device holds no programme. The text is left as it is."), std::string::npos)
         << boxes[0];
     EXPECT_EQ(boxes[0].find("error"), std::string::npos) << boxes[0];
-    EXPECT_EQ(gwtest::Text("PlcEditorDialog/Edit"), kProgram);
+    EXPECT_EQ(gwtest::Text("PlcEditorDialog/Edit"), before);
 }
 
 TEST_F(PlcEndToEndTest, FailedReadShowsTheEditorsMessage) {

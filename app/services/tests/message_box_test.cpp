@@ -147,69 +147,6 @@ TEST_F(MessageBoxTest, LongTextIsCutSoTheEndingStillFits) {
     EXPECT_EQ(gwtest::Boxes()[1].text, std::string(511, 'y'));
 }
 
-// The message file names the question a warning's Yes and No answer.
-class GoOnQuestionTest : public ServicesTest {
-protected:
-    void SetUp() override {
-        ServicesTest::SetUp();
-        OpenFiles(
-            "[Main-Messages]\n"
-            "MN_00005=Device error\n"
-            "MN_00006=No device\n"
-            "MN_00030=The drive is running. Continue\n"
-            "MN_00031=Store the data set\n"
-            "MN_00032=The resolution F712 is too small\n"
-            "[Titles]\n"
-            "ErrorBanner=Error\n"
-            "WarningBanner=Warning\n"
-            "InfoBanner=Information\n"
-            "QuestionBanner=Question\n"
-            "QuitText=Quit\n"
-            "GoOnQuestion=Continue?\n");
-        UseShippedDefinitions();
-        MakeMainWindow();
-        gwtest::SetDefaultBoxAnswer(GwRESULT_YES);
-    }
-};
-
-// A warning (Yes and No) ends with the question its answer decides; a text
-// that asks already is left asking once; the other kinds are as they were.
-TEST_F(GoOnQuestionTest, AWarningEndsWithTheQuestionItsButtonsAnswer) {
-    hooks.baseErrors[FakeBase(1)] = "New Value for parameter 390-ILIM (20 A) is out of valid range";
-    const struct {
-        const char* name;
-        std::function<void()> show;
-        const char* text;
-    } cases[] = {
-        {"numbered warning", [] { ShowWarningMessage(32); }, "The resolution F712 is too small!\nContinue?"},
-        {"base's error as a warning",
-         [this] { ShowWarningMessageFor(5, FakeBase(1)); },
-         "New Value for parameter 390-ILIM (20 A) is out of valid range!\nContinue?"},
-        {"warning text",
-         [] { ShowWarningText("Parameter 89-SCRPT may not be written in user level 1!"); },
-         "Parameter 89-SCRPT may not be written in user level 1!\nContinue?"},
-        {"warning that says the question", [] { ShowWarningMessage(30); }, "The drive is running. Continue?"},
-        {"warning that asks", [] { ShowWarningText("Store the data set?"); }, "Store the data set?"},
-        {"error", [] { ShowErrorMessage(32); }, "The resolution F712 is too small!"},
-        {"information", [] { ShowInfoMessage(32); }, "The resolution F712 is too small!"},
-        {"question", [] { ShowQuestionMessage(31); }, "Store the data set?"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const size_t before = gwtest::Boxes().size();
-        c.show();
-        ASSERT_EQ(gwtest::Boxes().size(), before + 1);
-        EXPECT_EQ(gwtest::Boxes().back().text, c.text);
-    }
-}
-
-// A long warning is cut so that its question still shows whole.
-TEST_F(GoOnQuestionTest, ALongWarningKeepsItsQuestion) {
-    ShowWarningText(std::string(600, 'w').c_str());
-    ASSERT_EQ(gwtest::Boxes().size(), 1u);
-    EXPECT_EQ(gwtest::Boxes()[0].text, std::string(511 - 10, 'w') + "\nContinue?");
-}
-
 TEST_F(MessageBoxTest, BeforeTheMainWindowEveryRequestIsTrueWithoutABox) {
     MessageBoxesEnabled = false;
     EXPECT_TRUE(ShowErrorMessageFor(20, nullptr));
