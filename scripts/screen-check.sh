@@ -1690,5 +1690,72 @@ else fail "the editor shows the drive's values again" "$(editor_rows | tr '\t\n'
 check "no error box after the drive came back" "$(status_of x_ErrorBox)" ""
 capture drive_back.png
 
+# --- at Operator the oscilloscope, the serial monitor and File to device are refused --------
+# File > User identification, Operator, OK: the menus and tools follow at
+# once; clicking their entries on the screen opens nothing, and "File to
+# device" reached past its disabled button says which level it needs before
+# any file chooser or risk note.
+click_at locate MainWindow.MenuBar.M_File
+wait_for 10 located locate MainWindow.MenuBar.M_File.M_IdentUser &&
+  click_at locate MainWindow.MenuBar.M_File.M_IdentUser
+if wait_for 10 located locatein IdentUser E1; then
+  click_at locatein IdentUser E1
+  sleep 0.3
+  click_at locatein IdentUser OK
+fi
+wait_for 10 status_is user_level 1
+check "the identification sets the level Operator" "$(status_of user_level)" "1"
+sleep 1
+click_at locate MainWindow.MenuBar.M_Tools
+wait_for 10 located locate MainWindow.MenuBar.M_Tools.MD_Scope
+sleep 0.3
+capture operator_tools_menu.png
+for entry in M_Tools.MD_Scope M_File.M_SioMonitor Extras.SioMonitor; do
+  menu=${entry%%.*}
+  if ! located locate "MainWindow.MenuBar.$entry"; then
+    xdotool key Escape
+    sleep 0.3
+    click_at locate "MainWindow.MenuBar.$menu"
+    wait_for 10 located locate "MainWindow.MenuBar.$entry"
+  fi
+  click_at locate "MainWindow.MenuBar.$entry"
+  sleep 0.5
+  xdotool key Escape
+  sleep 0.3
+done
+click_at locate MainWindow.TB_Standard.TD_Scope
+sleep 1
+check "at Operator no menu entry or tool opens the oscilloscope" "$(status_of scope_open)" "0"
+check "at Operator no menu entry opens the serial monitor" "$(status_of siomonitor_open)" "0"
+check "at Operator the oscilloscope's and the serial monitor's entries are disabled" \
+  "$(ask enabled MainWindow MD_Scope)$(ask enabled MainWindow TD_Scope)$(ask enabled MainWindow M_SioMonitor)$(ask enabled MainWindow SioMonitor)" \
+  "0000"
+setup_def=4_SetupMain
+located locatein "$setup_def" CopyToDevice || setup_def=4_200_SetupMain
+check "at Operator the setup window's File to device is disabled" "$(ask enabled "$setup_def" CopyToDevice)" "0"
+click_at locatein "$setup_def" CopyToDevice
+sleep 1
+check "a click on the disabled File to device opens nothing" "$(status_of x_InfoBox)$(file_dialog && echo chooser)" ""
+ask activate "$setup_def" CopyToDevice >/dev/null
+if wait_for 10 status_not x_InfoBox ""; then
+  sleep 0.5
+  capture operator_file_to_device.png
+  ask walk >/dev/null
+  check "File to device at Operator is refused first, with the level it needs" \
+    "$(ask text "$(status_of x_InfoBox).Message")" "This needs the user level Expert. The level is Operator now!"
+  risk_up() { ask walk >/dev/null && grep -q "RiskNote" "$out/walk.txt"; }
+  if risk_up || file_dialog; then fail "no risk note or file chooser comes with the refusal"
+  else pass "no risk note or file chooser comes with the refusal"; fi
+  click_at locatein x_InfoBox OK
+  wait_for 5 status_is x_InfoBox ""
+else
+  capture operator_file_to_device.png
+  fail "File to device at Operator is refused first, with the level it needs" "no information box"
+fi
+wait_for 10 status_is activate done
+sleep 1
+check "nothing more follows the refusal" "$(status_of x_InfoBox)$(status_of x_QuestionBox)$(status_of x_WarningBox)$(file_dialog && echo chooser)" ""
+log "captures of the levels: $out/operator_tools_menu.png $out/operator_file_to_device.png"
+
 log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png $out/drive_gone.png $out/drive_gone_after_ok.png $out/drive_back.png $out/bus_monitor.png $out/main_maximised.png $out/compare_report.png $out/print_wizard_0.png $out/print_wizard_1.png $out/print_wizard_2.png $out/print_wizard_3.png $out/family3.png $out/family3_more.png $out/switch_progress.png $out/plot_print.png"
 finish

@@ -1,4 +1,5 @@
 #include "app/shell/data_set_callbacks.h"
+#include "app/main/level_gates.h"
 
 #include <array>
 #include <memory>
@@ -224,6 +225,8 @@ bool CopiesThroughScriptWindow(int family) { return family == 3 || (family >= 5 
 int CB_CopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     Main* main = ActiveMain();
     GwCore* frame = FrameOf(widget);
+    // Before any question, note or chooser: nothing of the copy happens.
+    if (RefusedForLevel("CB_CopyFileData2Device", frame)) return 1;
     if (main == nullptr || !CloseDeviceControlForCopy(call, frame)) return 1;
     if (main->IsActiveDeviceRunning()) {
         ShowInfoMessage(kInfoCopyDeviceRunning, frame);
@@ -241,6 +244,7 @@ int CB_CopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent* eve
 }
 
 int CB_CopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    if (RefusedForLevel("CB_CopyDevice2File", FrameOf(widget))) return 1;
     Main* main = ActiveMain();
     if (main == nullptr || !CloseDeviceControlForCopy(call, FrameOf(widget))) return 1;
     const int family = main->GetActiveDeviceFamily();
@@ -274,6 +278,7 @@ int CB_PrintParaFile(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_PrintADevPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    if (RefusedForLevel("CB_PrintADevPara", FrameOf(widget))) return 1;
     Main* main = call.GetMain();
     const std::shared_ptr<ParaBase> active = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
     if (active == nullptr) return 1;
@@ -293,6 +298,7 @@ int CB_PrintADevPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
 
 int CB_MakeParcialBase(GwCore* widget, GwEvent*, GwUD) {
     GwCore* parent = FrameOf(widget);
+    if (RefusedForLevel("CB_MakeParcialBase", parent)) return 1;
     const std::string path = ChooseParameterFile(parent, "PartialBase", GwFILESELECTOR_OPEN, State().PartialBaseDir);
     if (path.empty()) return 0;
     State().PartialBaseDir = DirectoryOfPath(path);
@@ -343,6 +349,7 @@ int CB_NewParameterArchiv(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     GwCore* parent = FrameOf(widget);
+    if (RefusedForLevel("CB_ResetDeviceParaSet", parent)) return 1;
     if (main != nullptr && main->HasOnlineDevice()) {
         const DeviceResult<bool> running = call.Checked([main] { return main->IsActiveDeviceRunning(); });
         if (running.Changed()) return 1;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
@@ -462,6 +463,7 @@ int CTRL_ErrorReset(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_CallDeviceControl(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    if (RefusedForLevel("CB_CallDeviceControl", call.GetMainWindow())) return 1;
     // The take-over works on the active device: its setup context made
     // again meanwhile stops it as well.
     WindowHandler& windows = call.Windows();

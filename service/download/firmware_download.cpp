@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
@@ -358,6 +359,7 @@ void FirmwareDownload::Reconnect() {
 }  // namespace
 
 int CB_LoadFirmwareBrenta(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    if (RefusedForLevel("CB_LoadFirmwareBrenta", call.GetMainWindow())) return 1;
     DeviceBusyGuard busy;
     if (call.GetMain() == nullptr) return 1;
     FirmwareDownload download(call);

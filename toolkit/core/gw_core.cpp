@@ -903,6 +903,13 @@ std::string GwCore::callback_name(GwCallbackType type) const {
     return it != bindings_.end() ? it->second.callback_name : std::string();
 }
 
+GwUD GwCore::callback_argument(GwCallbackType type) const {
+    const char* event = GwCallbackTypeName(type);
+    if (event == nullptr) return GwUD();
+    auto it = bindings_.find(event);
+    return it != bindings_.end() ? it->second.ud : GwUD();
+}
+
 int GwCore::fire(GwCallbackType type, GwEvent& event, int if_unbound) {
     const char* event_name = GwCallbackTypeName(type);
     if (event_name == nullptr) return if_unbound;

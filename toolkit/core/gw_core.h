@@ -345,6 +345,8 @@ public:
     // Name under which the binding was made in the definition ("" when none
     // or set in code).
     std::string callback_name(GwCallbackType type) const;
+    // The argument the definition gave that binding (its quoted text).
+    GwUD callback_argument(GwCallbackType type) const;
     // Fires a binding with the event; returns the callback's result, or
     // `if_unbound` when there is no callback.
     int fire(GwCallbackType type, GwEvent& event, int if_unbound = 1);

@@ -348,14 +348,14 @@ TEST_F(WindowCallbackTest, ExtrasMenuFollowsLevelDeviceAndBus) {
         const char* expected;
     };
     const Case cases[] = {
-        {maintest::kAddress, 3, kSerial, "LF:-+ DB:- PE:+ MF:- SM:-"},
+        {maintest::kAddress, 3, kSerial, "LF:-- DB:- PE:+ MF:- SM:-"},
         {maintest::kAddress, 4, kSerial, "LF:++ DB:- PE:+ MF:+ SM:-"},
         {maintest::kAddress, 5, kSerial, "LF:++ DB:- PE:+ MF:+ SM:+"},
         {maintest::kAddress, 6, kSerial, "LF:++ DB:+ PE:+ MF:+ SM:+"},
         {4, 6, kSerial, "LF:-- DB:+ PE:+ MF:+ SM:+"},
         {4, 4, kSerial, "LF:-- DB:- PE:+ MF:+ SM:-"},
         {-1, 6, kSerial, "LF:++ DB:- PE:- MF:+ SM:+"},
-        {-1, 3, kSerial, "LF:-+ DB:- PE:- MF:- SM:-"},
+        {-1, 3, kSerial, "LF:-- DB:- PE:- MF:- SM:-"},
         {-1, 6, kCan, "LF:+- DB:- PE:- MF:+ SM:-"},
         {-1, 3, kCan, "LF:-- DB:- PE:- MF:- SM:-"},
         {-1, 6, kNone, "LF:+- DB:- PE:- MF:+ SM:-"},
@@ -392,6 +392,8 @@ TEST_F(WindowCallbackTest, ExtrasMenuFollowsLevelDeviceAndBus) {
 
 TEST_F(WindowCallbackTest, ReopeningOpensEachMarkedWindowWhoseEntryIsEnabled) {
     Activate();
+    // The level of every window of the table.
+    SetUserLevel(6);
     TheWindowHandler().CloseAllOnExit();
     Define(
         "dialogframe BusMonitor { }\ndialogframe DebugDevice { }\ndialogframe DigitalScope { }\n"
