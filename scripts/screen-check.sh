@@ -1690,6 +1690,69 @@ else fail "the editor shows the drive's values again" "$(editor_rows | tr '\t\n'
 check "no error box after the drive came back" "$(status_of x_ErrorBox)" ""
 capture drive_back.png
 
+# --- a drive that ends during "Device to file", and one back behind the port -------------
+# The drive's process ends while "Device to file" reads its data set: one
+# box, which says that no file was written, and no file is left. A drive started again behind the same port is reached by the
+# program's own polls: the parameter editor shows values again without a
+# search.
+editor=$(window_starting "Parameter editor")
+if [ -z "$editor" ]; then
+  click_at locate MainWindow.TB_Standard.TD_Edit
+  wait_for 20 editor_shown
+fi
+wait_for 20 editor_filled
+boxes_before=$(status_of error_boxes)
+rm -f "$userdata"/check_gone.*
+click_at locate MainWindow.TB_Standard.TB_Dv2Fi
+if wait_for 10 file_dialog; then
+  sleep 0.5
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 20 "$userdata/check_gone.00d"
+  xdotool key Return
+else
+  fail "Device to file offers its file selector"
+fi
+if wait_for 20 located locatein 4_CopyDeviceToFile OK; then
+  # The drive ends while its data set is being read.
+  click_at locatein 4_CopyDeviceToFile OK
+  kill -TERM "$drive_pid" 2>/dev/null
+  wait "$drive_pid" 2>/dev/null
+  if wait_for 60 status_not x_ErrorBox ""; then
+    sleep 1
+    capture copy_drive_gone.png
+    box_text=$(ask text "$(status_of x_ErrorBox).Message")
+    log "     the box says: $box_text"
+    case "$box_text" in
+      *"No file was written."*) pass "the box of Device to file says that no file was written" ;;
+      *) fail "the box of Device to file says that no file was written" "$box_text" ;;
+    esac
+    click_at locatein x_ErrorBox OK
+    wait_for 10 status_is x_ErrorBox ""
+    sleep 5
+    check "Device to file on a drive that ended gives one box" \
+      "$(($(status_of error_boxes) - boxes_before))$(status_of x_ErrorBox)$(status_of x_WarningBox)" "1"
+    check "the editor shows the silent drive's list as not available" "$(status_of editor_unavailable)" "1"
+    capture copy_drive_gone_after_ok.png
+  else
+    fail "Device to file on a drive that ended gives one box" "no box in 60 s"
+  fi
+  check "Device to file on a drive that ended writes no file" "$(find "$userdata" -iname 'check_gone.*' | wc -l)" "0"
+else
+  fail "Device to file opens its copy window"
+fi
+"$bin/torvan_virtual_drive" "${drive_args[@]}" >"$out/drive3.out" &
+drive_pid=$!
+wait_for 10 test -s "$out/drive3.out" || fail "the third run drive starts"
+if wait_for 30 status_is editor_unavailable 0 && wait_for 20 editor_filled; then
+  pass "the editor shows values again without a search once the drive answers behind the same port"
+else
+  fail "the editor shows values again without a search once the drive answers behind the same port" \
+    "editor_unavailable=$(status_of editor_unavailable)"
+fi
+check "no box once the drive answers again" "$(status_of x_ErrorBox)$(status_of x_WarningBox)" ""
+capture copy_drive_back.png
+log "captures of the drive that ended during Device to file: $out/copy_drive_gone.png $out/copy_drive_gone_after_ok.png $out/copy_drive_back.png"
+
 # --- at Operator the oscilloscope, the serial monitor and File to device are refused --------
 # File > User identification, Operator, OK: the menus and tools follow at
 # once; clicking their entries on the screen opens nothing, and "File to

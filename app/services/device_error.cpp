@@ -118,6 +118,15 @@ bool IsSilence(DeviceFaultKind kind) {
     return kind == DeviceFaultKind::kNoAnswer || kind == DeviceFaultKind::kTransmission;
 }
 
+}  // namespace
+
+bool DeviceIsSilent(ParaBase* base) {
+    ServicesHooks* hooks = GetServicesHooks();
+    return base != nullptr && hooks != nullptr && hooks->FaultOf(base).kind == DeviceFaultKind::kNoAnswer;
+}
+
+namespace {
+
 bool SameEpisode(const DeviceFault& a, const DeviceFault& b) {
     return a.bus == b.bus && a.address == b.address && a.kind == b.kind;
 }

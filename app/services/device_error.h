@@ -29,6 +29,11 @@ enum class DeviceErrorAnswer {
 // without a box, as ShowDeviceError's false.
 DeviceErrorAnswer AskDeviceError(int number, ParaBase* base, GwCore* parent = nullptr);
 
+// Whether the last failed access of `base` found its device silent (no
+// answer, or the line to it gone): trying again cannot succeed before the
+// device answers. False without a base or a bus.
+bool DeviceIsSilent(ParaBase* base);
+
 // One episode, one box. A device fault raised by a poll (a timer's callback)
 // shows no box while an earlier box of the same device and kind is open, or
 // was answered and the device has answered no exchange since; a parameter

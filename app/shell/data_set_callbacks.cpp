@@ -172,6 +172,7 @@ void CopyFileData2Device() {
     const std::string path = ChooseParameterFile(parent, "FileToDevice", GwFILESELECTOR_OPEN, State().FileToDeviceDir);
     if (path.empty()) return;
     State().FileToDeviceDir = DirectoryOfPath(path);
+    if (!CheckDataSetFileForCopy(path, parent)) return;
     TheWindowHandler().CloseDeviceWindows();
     if (!ShowRiskNoteAdjustmentChanged(parent)) return;
     ParaBase file;

@@ -24,8 +24,10 @@
 #include "families/setup_contexts/setup_context.h"
 #include "families/setup_windows/ruvex_side_windows.h"
 #include "parameters/parabase/para_base.h"
+#include "paratools/editor/postab_editor.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
+#include "scope/recorder/scope_parameters.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_cursor.h"
 #include "toolkit/core/gw_file_selector.h"
@@ -425,6 +427,25 @@ void InstallAutostartWindowsReopener() {
     SetAutostartWindowsReopener([] { ReopenAutostartWindowsNow(); });
 }
 
+namespace {
+
+// The windows reopened on their own come back only for a device that has
+// what they show: a window the program chose to reopen raises no box that
+// it does not fit the device.
+bool ActiveDeviceHasRecorder() {
+    Main* main = GetMain();
+    ParaBase* active = main != nullptr ? main->ActiveParaBase() : nullptr;
+    return active != nullptr && active->IsPresent(kScopeControlParameter);
+}
+
+bool ActiveDeviceHasPositionTables() {
+    Main* main = GetMain();
+    return main != nullptr &&
+           main->GetActiveDeviceTypeClass() / kDeviceClassDivisor == static_cast<int>(kPosTabDeviceClass);
+}
+
+}  // namespace
+
 int ReopenAutostartWindowsNow() {
     if (MainEntryEnabled("MK_Bdiag") && MarkedForAutostart("Pos_SioMonitor")) {
         CB_CallSioMonitor(nullptr, nullptr, GwUD());
@@ -434,10 +455,12 @@ int ReopenAutostartWindowsNow() {
         CB_CallDebugWatch(nullptr, nullptr, GwUD());
     }
     if (MainEntryEnabled("MD_Scope") && LevelAllowsAct("CB_CallDigitalScope") &&
-        MarkedForAutostart("Pos_DigitalScope")) {
+        MarkedForAutostart("Pos_DigitalScope") && ActiveDeviceHasRecorder()) {
         CB_CallDigitalScope(nullptr, nullptr, GwUD());
     }
     if (MainEntryEnabled("MD_Edit")) OpenSetupMainOnline();
-    if (MainEntryEnabled("AllPOS_PosTabEditor") && MarkedForAutostart("Pos_PosTabEditor")) OpenPosTabEditor();
+    if (MainEntryEnabled("AllPOS_PosTabEditor") && MarkedForAutostart("Pos_PosTabEditor") &&
+        ActiveDeviceHasPositionTables())
+        OpenPosTabEditor();
     return 1;
 }

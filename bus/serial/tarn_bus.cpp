@@ -93,6 +93,7 @@ TarnBus::TarnBus(unsigned port, int32_t baud) : port_(port) {
     TelegramTryCount = 3;
     const int result = InitTarnBus(port_, baud, settleFlag_);
     open_ = result == 0;
+    portInUse_ = !open_ && SerioPortInUse();
     Finish(result);
 }
 
@@ -126,10 +127,16 @@ int TarnBus::CheckSlot(int number, int address) const {
 int TarnBus::Exchange(const char* code, int address, int mode) {
     CopyCut(code_, kTarnCodeSize, code);
     const bool reentered = ActivFlag;
+    // A port whose line failed is opened again by its name before the next
+    // exchange: a device back behind it (a cable plugged in again, a new
+    // drive on the same port) then answers the program's own requests, its
+    // polls among them, without a search.
+    if (lineFailed_ && !reentered) ReopenAt(static_cast<int32_t>(baudRate_));
     int result = TarnBusTelegram(code_, value_, address, mode);
     // The port itself failed (its far end went away, an adapter was pulled):
     // to the user that is no connection to the device, not an unknown error.
     // A refused re-entrance keeps its own code.
+    if (!reentered) lineFailed_ = result == kSerioLineFailed;
     if (result == kSerioLineFailed && !reentered) result = kTarnNoConnection;
     // With no tries at all nothing was sent, so nothing answered.
     if (result == 0 && TelegramTryCount != 0) NoteAnswer(address);

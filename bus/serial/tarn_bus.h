@@ -32,6 +32,8 @@ public:
 
     void SetWriteSettleWait(bool on);
     unsigned GetPortNumber() const { return port_; }
+    // Whether the port did not open because another program holds it.
+    bool PortInUse() const { return portInUse_; }
 
     bool ReadBlock(int number, void* destination, int first, uint16_t& count, int width, int address) override;
     bool ReadParameterText(int number, dstring& text, int address) override;
@@ -63,6 +65,10 @@ private:
     void ReopenAt(int32_t baud);
 
     unsigned port_;
+    // Set when the port itself failed in the last exchange (not only the
+    // device's silence): the next exchange opens it again first.
+    bool lineFailed_ = false;
+    bool portInUse_ = false;
     int32_t settleFlag_ = 0;
     char code_[kTarnCodeSize] = {};
     char value_[kTarnValueSize] = {};

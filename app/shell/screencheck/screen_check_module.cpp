@@ -202,6 +202,12 @@ std::string Status() {
         out << "netlist_size=" << r.width << "," << r.height << "\n";
     }
     if (GwCore* compare = VisibleFrame("ParaCompare")) out << "compare=" << compare->title() << "\n";
+    // Whether the parameter editor shows its list as not available (its
+    // device silent) or values it reads.
+    if (GwCore* editor = VisibleFrame("ParameterEditor")) {
+        const GwCore* list = editor->frame_child("ParaList");
+        out << "editor_unavailable=" << (list != nullptr && list->is_unavailable() ? 1 : 0) << "\n";
+    }
     if (GwCore* monitor = VisibleFrame("BusMonitor")) out << "busmonitor=" << monitor->identifier() << "\n";
     out << "user_level=" << GetUserLevel() << "\n";
     out << "scope_open=" << (VisibleFrame("DigitalScope") != nullptr ? 1 : 0) << "\n";

@@ -26,6 +26,7 @@
 #include "paratools/editor/parameter_editor_state.h"
 #include "paratools/editor/postab_editor.h"
 #include "paratools/print/print_wizard.h"
+#include "scope/recorder/scope_parameters.h"
 #include "sim/can_bus.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
@@ -391,6 +392,10 @@ TEST_F(WindowCallbackTest, ExtrasMenuFollowsLevelDeviceAndBus) {
 }
 
 TEST_F(WindowCallbackTest, ReopeningOpensEachMarkedWindowWhoseEntryIsEnabled) {
+    // A class-4 drive with a recorder has every window that reopens.
+    sim::DriveTable table = maintest::ActivationTable();
+    table.PutFullRange(kScopeControlParameter, "SCCTL", "USIGN8", 0);
+    AddDrive(maintest::kAddress, std::move(table));
     Activate();
     // The level of every window of the table.
     SetUserLevel(6);
@@ -440,6 +445,49 @@ TEST_F(WindowCallbackTest, ReopeningOpensEachMarkedWindowWhoseEntryIsEnabled) {
     main_->GetSerialBus()->AddDevice(maintest::kAddress, maintest::kTypeNumber, 1.3f);
     ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
     EXPECT_NE(Listed("4_SetupMain"), nullptr);
+}
+
+// A window the program reopens on its own at a start or a device switch
+// comes back only for a device that has what it shows, and so raises no box
+// that it does not fit the device.
+TEST_F(WindowCallbackTest, ReopeningLeavesOutTheWindowsTheDeviceCannotHave) {
+    Activate();
+    Define("dialogframe DigitalScope { }\ndialogframe PosTabEditor { title = \"Table\" }\n");
+    GwProfile* profile = MainProfile();
+    ASSERT_NE(profile, nullptr);
+    struct Case {
+        uint16_t type;
+        bool recorder;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {4121, true, {"DigitalScope", "PosTabEditor"}},
+        {4120, false, {"PosTabEditor"}},
+        {5120, true, {"DigitalScope"}},
+        {3120, false, {}},
+    };
+    int address = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        sim::DriveTable table = maintest::ActivationTable(c.type);
+        if (c.recorder) table.PutFullRange(kScopeControlParameter, "SCCTL", "USIGN8", 0);
+        CoupleDrive(++address, std::move(table));
+        NewBoxes();
+        ASSERT_TRUE(main_->SetActiveDevice(address));
+        TheWindowHandler().CloseAllOnExit();
+        for (const char* entry : {"MD_Scope", "AllPOS_PosTabEditor"}) frame_->child(entry)->enable();
+        for (const char* section : {"Pos_DigitalScope", "Pos_PosTabEditor"}) {
+            ASSERT_TRUE(profile->select_section(section, true));
+            profile->write_int("autostart", 1);
+        }
+        // What the start and every activation run.
+        ReopenAutostartWindows();
+        std::vector<std::string> opened;
+        for (const char* name : {"DigitalScope", "PosTabEditor"}) {
+            if (Listed(name) != nullptr) opened.push_back(name);
+        }
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_TRUE(NewBoxes().empty()) << ::testing::PrintToString(NewBoxes());
+    }
 }
 
 }  // namespace
