@@ -198,9 +198,12 @@ bool ParaPrintJob::HasName(ParaBase& base, int number, const char* name) {
 
 std::string ParaPrintJob::HeaderDateLine() const { return frame_.Text(0) + " " + date_; }
 
-std::string ParaPrintJob::SourceLine(ParaBase& base, const std::string& sep) {
+std::string ParaPrintJob::SourceLine(ParaBase& base, const std::string& sep, bool onPaper) {
     if (base.GetBus() != nullptr) return frame_.Text(2) + sep + ToolsDeviceLabel();
-    return frame_.Text(1) + sep + platform::ShownPath(base.GetPath(kDFilePath));
+    // The files keep the path as the program names it; paper shows it as
+    // this system does.
+    const std::string path = base.GetPath(kDFilePath);
+    return frame_.Text(1) + sep + (onPaper ? platform::ShownPath(path) : path);
 }
 
 std::string ParaPrintJob::SerialPart(ParaBase& base, const std::string& sep) {
@@ -348,7 +351,7 @@ bool ParaPrintJob::DrawFirstPage(GwDeviceContext& dc, const PreviewMeasure* prev
         ++currentLine_;
     };
     line(HeaderDateLine());
-    line(SourceLine(base, sep));
+    line(SourceLine(base, sep, true));
     line(IdentityLine(base, sep));
     const std::string checksums = ChecksumLine(base, sep);
     if (!checksums.empty()) line(checksums);

@@ -107,7 +107,8 @@ private:
     // Header texts shared by the page and the files. These helpers work on
     // the base that the public call holds for its duration.
     std::string HeaderDateLine() const;
-    std::string SourceLine(ParaBase& base, const std::string& sep);
+    // The device, or the file (in this system's form on paper).
+    std::string SourceLine(ParaBase& base, const std::string& sep, bool onPaper = false);
     std::string SerialPart(ParaBase& base, const std::string& sep);
     std::string VersionText(ParaBase& base);
     // Device type, serial part and firmware version on one line.

@@ -263,8 +263,10 @@ TEST_F(FloatListOnTheSpooler, NumbersStayWholeAndEveryHeadingAndTheLogoAreOnPape
                                        word.front() == ',' || (word.front() == '-' && word.size() == 1));
         EXPECT_FALSE(broken) << "\"" << word << "\" is a part of a number:\n" << text;
     }
-    ExpectInOrder(PaperText(1), {"Torvan", "Parameter print of", "Group 0"});
-    EXPECT_NE(text.find("Group 1"), std::string::npos) << text;
+    const std::string first = PaperText(1);
+    ExpectInOrder(first, {"Parameter print of", "Group 0"});
+    EXPECT_NE(first.find("Torvan"), std::string::npos) << "the logo's words:\n" << first;
+    EXPECT_NE(text.find("(_NONE)"), std::string::npos) << "the second group's heading:\n" << text;
     EXPECT_EQ(text.find("()"), std::string::npos) << "no heading without its group:\n" << text;
 
     Print(3);
