@@ -190,7 +190,13 @@ LinkState ReadLinkAnswer(const uint8_t* data, size_t size, uint32_t sequence) {
         body + kLinkHeaderSize, bodySize - kLinkHeaderSize, [&](uint16_t type, const uint8_t* value, size_t valueSize) {
             if (type == IFLA_LINKINFO && !ReadLinkInfo(value, valueSize, link)) link.error = EBADMSG;
         });
-    if (!fits) link.error = EBADMSG;
+    // A link whose attributes cannot be read reports nothing of it: no
+    // state comes from an answer that is not whole.
+    if (!fits || link.error != 0) {
+        LinkState refused;
+        refused.error = EBADMSG;
+        return refused;
+    }
     return link;
 }
 

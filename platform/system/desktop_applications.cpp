@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "platform/base/reset_hooks.h"
 #include "platform/system/program_start.h"
@@ -81,6 +82,15 @@ std::vector<std::string> DataFolders() {
 std::optional<std::vector<std::string>> ReadExec(const std::string& path) {
     std::ifstream in(path);
     if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return DesktopEntryExec(text.str());
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> DesktopEntryExec(std::string_view text) {
+    std::istringstream in{std::string(text)};
     std::string line;
     bool in_entry = false;
     while (std::getline(in, line)) {
@@ -95,8 +105,6 @@ std::optional<std::vector<std::string>> ReadExec(const std::string& path) {
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 std::optional<DesktopApplication> DefaultApplicationFor(std::string_view mime_type) {
     if (!g_use_desktop) return std::nullopt;
@@ -132,7 +140,8 @@ std::vector<std::string> CommandToOpen(const DesktopApplication& application, co
                 placed = true;
             }
         }
-        if (!expanded.empty()) command.push_back(expanded);
+        // A word of codes alone goes; an empty argument written as "" stays.
+        if (!expanded.empty() || word.empty()) command.push_back(expanded);
     }
     if (!placed) command.push_back(file);
     return command;

@@ -2,7 +2,10 @@
 // parameters of the types a drive gives them: the first 19 bytes choose the
 // type of each setup parameter, the rest is the file. Every value a line
 // gives goes through the type's checks and conversion; nothing but the
-// setup parameters changes, and nothing crashes or overflows.
+// setup parameters changes, and nothing crashes or overflows. The setup read
+// is written out again, and that file read into a recorder of the same
+// types gives the same setup values, to the file's six decimals.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +51,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!engine.ReadSetupFile(path.c_str())) std::abort();
     for (int number : kOthers)
         if (base->GetEntry(number)->value != kUntouched) std::abort();
+
+    const std::string written = work.File("written.scs");
+    if (!engine.WriteSetupFile(written.c_str())) std::abort();
+    auto again = std::make_shared<ParaBase>();
+    for (int i = 0; i < kScopeSetupParameterCount; ++i)
+        Define(*again, kScopeSetupParameters[i], kTypes[data[i] % std::size(kTypes)]);
+    for (int number : kOthers) Define(*again, number, kTypeInt32);
+    ScopeRecorder reread(again, "");
+    if (!reread.ReadSetupFile(written.c_str())) std::abort();
+    for (int i = 0; i < kScopeSetupParameterCount; ++i) {
+        // The file keeps six decimals: whole numbers come back as they were,
+        // others within that and the float's own precision.
+        const int number = kScopeSetupParameters[i];
+        double read = 0.0;
+        double reread = 0.0;
+        if (base->GetValueDouble(number, &read) != kParaOk || again->GetValueDouble(number, &reread) != kParaOk)
+            std::abort();
+        if (!(std::fabs(reread - read) <= 5e-7 + std::fabs(read) * 2e-7)) std::abort();
+    }
     DevicesUncoupled = false;
     return 0;
 }
