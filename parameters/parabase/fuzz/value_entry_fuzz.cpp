@@ -5,8 +5,9 @@
 //
 // A text is taken only as a value within the limits, and a text refused
 // leaves the value as it was. The text shown for a value taken reads back as
-// the same value (the same text for the types with a fraction, whose shown
-// text is rounded), unless the rounding carried it past a limit.
+// the same value (the same text for a float, whose shown text is rounded;
+// within one raw step for the scaled types, whose reading cuts toward zero),
+// unless the rounding carried it past a limit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -62,8 +63,9 @@ int32_t Raw(ParaBase& base) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 10) return 0;
-    DevicesUncoupled = true;
-    ParaBase base;
+    // One base for every input: the parameter is defined afresh each time.
+    static ParaBase& base = *new ParaBase;
+    DevicesUncoupled = true;  // after the base: a new base clears it
     const char type = kTypes[data[0] % std::size(kTypes)];
     parabasefuzz::DefineParameter(base, kNumber, type, 0);
     ParameterEntry& e = *base.GetEntry(kNumber);
@@ -90,7 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(Raw(base) == taken);
     } else {
         Require(again == kParaOk);
-        if (HasFraction(type)) {
+        if (type == kTypeFixpt16 || type == kTypeInt32Q16) {
+            // The shown text is rounded and its reading cuts toward zero:
+            // the value may move by one raw step, never more.
+            const int64_t moved = int64_t{Raw(base)} - taken;
+            Require(moved >= -1 && moved <= 1);
+        } else if (HasFraction(type)) {
             dstring reshown;
             Require(base.GetValueString(kNumber, reshown) == kParaOk);
             Require(reshown.View() == shown.View());

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "app/services/program_flags.h"
 #include "parameters/parabase/fuzz/fuzz_parameter.h"
 #include "parameters/parabase/fuzz/fuzz_work_dir.h"
+#include "parameters/parabase/fuzz/uncoupled_bus.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/files/text_file.h"
 #include "scope/recorder/scope_parameters.h"
@@ -73,16 +75,35 @@ std::vector<std::string> LinesOf(const std::string& path) {
     return text ? platform::SplitLines(*text) : std::vector<std::string>{};
 }
 
+// Each parameter of the type the export reads it as.
+char TypeOf(int number) {
+    if (number < kScopeFirstConfigParameter + 2 * kScopeChannelCount)
+        return number % 2 == kScopeFirstConfigParameter % 2 ? kTypeUsign8 : kTypeUsign16;
+    switch (number) {
+        case kScopeTriggerModeParameter:
+        case kScopeTriggerLevelParameter:
+            return kTypeInt16;
+        case kScopeDividerParameter:
+        case kScopePreTriggerParameter:
+            return kTypeUsign16;
+        case kScopeBaseTimeParameter:
+            return kTypeFloat32;
+        default:
+            return kTypeUsign8;
+    }
+}
+
 void Define(ParaBase& base, int number, int32_t raw) {
-    parabasefuzz::DefineParameter(base, number, number == kScopeBaseTimeParameter ? kTypeFloat32 : kTypeInt32, raw);
+    parabasefuzz::DefineParameter(base, number, TypeOf(number), raw);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const parabasefuzz::WorkDirectory work("torvan_export_fuzz_");
-    DevicesUncoupled = true;  // every read gives the table's value
-    ParaBase base;
+    parabasefuzz::UncoupledBus bus;
+    ParaBase base(&bus, 1);
+    DevicesUncoupled = true;  // every read gives the table's value (a new base clears it)
     int active = 0;
     int bytesPerRow = 0;
     for (int number : kValueParameters) {
@@ -107,7 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string values = work.File("fuzz.dat");
     std::filesystem::remove(header);
     std::filesystem::remove(values);
+    const std::string raws = work.File("fuzz.hex");
+    std::filesystem::remove(raws);
     base.SetScopeExportPaths(header.c_str(), values.c_str());
+    // The raw file stays at its scratch path, which is put into the work
+    // directory too.
+    std::snprintf(base.Recording().scratchPaths[0], kParaPathSize, "%s", raws.c_str());
     const size_t recorded = std::min<size_t>(
         {base.Recording().bytesReceived, base.Recording().bufferLength, base.Recording().samples.size()});
     const int result = base.ExportScopeData();
@@ -121,7 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // The channels, then trigger channel, variable, value and mode.
             Require(headerLines.size() == static_cast<size_t>(active) + 4);
             Require(valueLines.size() == recorded / static_cast<size_t>(bytesPerRow));
-            for (const std::string& line : valueLines) Require(std::count(line.begin(), line.end(), '\t') == 4);
+            const std::vector<std::string> rawLines = LinesOf(raws);
+            Require(rawLines.size() == valueLines.size());
+            for (const std::vector<std::string>* lines : {&valueLines, &rawLines}) {
+                for (const std::string& line : *lines) Require(std::count(line.begin(), line.end(), '\t') == 4);
+            }
         }
     }
     DevicesUncoupled = false;

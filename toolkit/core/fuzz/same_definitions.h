@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_definition.h"
 
 namespace gwfuzz {
