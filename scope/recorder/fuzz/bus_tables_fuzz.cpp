@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 parabasefuzz::DefineParameter(base, kScopeTransferParameter, kTypeUsign8, 0);
                 base.ReadScopeBuffer();
                 const ScopeRecording& recording = base.Recording();
-                Require(recording.samples.size() <= recording.bufferLength + kScopeBufferReserve);
+                Require(recording.samples.size() <= size_t{recording.bufferLength} + kScopeBufferReserve);
                 Require(recording.bytesReceived <= recording.samples.size());
                 break;
             }
