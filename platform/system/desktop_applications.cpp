@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "platform/base/reset_hooks.h"
 #include "platform/system/program_start.h"
@@ -81,10 +82,9 @@ std::vector<std::string> DataFolders() {
     return folders;
 }
 
-// The value of `key` ("Exec=") in the entry's "[Desktop Entry]" group.
-std::optional<std::string> ReadEntryValue(const std::string& path, std::string_view key) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
+// The value of `key` ("Exec=") in the "[Desktop Entry]" group of an entry's text.
+std::optional<std::string> DesktopEntryValue(std::string_view text, std::string_view key) {
+    std::istringstream in{std::string(text)};
     std::string line;
     bool in_entry = false;
     while (std::getline(in, line)) {
@@ -98,15 +98,32 @@ std::optional<std::string> ReadEntryValue(const std::string& path, std::string_v
     return std::nullopt;
 }
 
+// The value of `key` in the entry file at `path`.
+std::optional<std::string> ReadEntryValue(const std::string& path, std::string_view key) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return DesktopEntryValue(text.str(), key);
+}
+
 std::optional<std::vector<std::string>> ReadExec(const std::string& path) {
-    const std::optional<std::string> exec = ReadEntryValue(path, kExecKey);
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return DesktopEntryExec(text.str());
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> DesktopEntryExec(std::string_view text) {
+    const std::optional<std::string> exec = DesktopEntryValue(text, kExecKey);
     if (!exec) return std::nullopt;
     std::vector<std::string> words = SplitCommandWords(*exec, true);
     if (words.empty()) return std::nullopt;
     return words;
 }
-
-}  // namespace
 
 std::optional<DesktopApplication> DefaultApplicationFor(std::string_view mime_type) {
     if (!g_use_desktop) return std::nullopt;
@@ -143,7 +160,8 @@ std::vector<std::string> CommandToOpen(const DesktopApplication& application, co
                 placed = true;
             }
         }
-        if (!expanded.empty()) command.push_back(expanded);
+        // A word of codes alone goes; an empty argument written as "" stays.
+        if (!expanded.empty() || word.empty()) command.push_back(expanded);
     }
     if (!placed) command.push_back(file);
     return command;

@@ -22,6 +22,12 @@ struct DesktopApplication {
 // desktop names none, or its entry cannot be found or has no Exec line.
 std::optional<DesktopApplication> DefaultApplicationFor(std::string_view mime_type);
 
+// The Exec words of a desktop entry's text: the first "Exec=" line of its
+// "[Desktop Entry]" group, split as a command line with backslash escapes
+// inside quotes (lines may end in CR LF); none without such a line or when
+// it has no words.
+std::optional<std::vector<std::string>> DesktopEntryExec(std::string_view text);
+
 // The argument vector that opens `file` with the application: its Exec
 // words with the file for %f, %F, %u and %U (appended when there is none),
 // %% as '%', and the other field codes left out.

@@ -24,6 +24,8 @@ TEST(DesktopApplications, TheExecLineOpensTheFileInPlaceOfItsFieldCode) {
         // icon, name and entry codes are left out; a line without a file code gets it last
         {{"calc", "%i", "%c", "%k"}, {"calc", "../userdata/a.txt"}},
         {{"viewer"}, {"viewer", "../userdata/a.txt"}},
+        // an empty argument keeps its place
+        {{"viewer", "", "--page", "%i", "%f"}, {"viewer", "", "--page", "../userdata/a.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exec.back());

@@ -329,6 +329,11 @@ TEST_F(TarnBusTest, TextsCannotBreakTheFraming) {
         EXPECT_FALSE(bus_->WriteParameterText(kTextParameter, text.c_str(), kAddress)) << int{framing};
         EXPECT_EQ(bus_->GetLastError(), 19);
     }
+    // Seven data bits: a character above them would arrive as another one.
+    for (const char* eightBit : {"1\x88.50", "Sp\xE4ter", "\xFF"}) {
+        EXPECT_FALSE(bus_->WriteParameterText(kTextParameter, eightBit, kAddress)) << eightBit;
+        EXPECT_EQ(bus_->GetLastError(), 19);
+    }
     EXPECT_EQ(Heard(), "");
 
     // Positioning programs carry escape and carriage return.
