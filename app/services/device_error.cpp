@@ -18,7 +18,8 @@ namespace {
 // The accesses running now, innermost last, with whom each is for.
 struct RunningAccess {
     const DeviceCallerScope* Scope;
-    const ParaBase* Base;
+    // Compared by address only, never reached.
+    const void* Base;
     const DeviceCaller* Caller;
 };
 
@@ -28,7 +29,7 @@ std::vector<RunningAccess>& RunningAccesses() {
 }
 
 // The innermost access's caller for `base`, compared by address only.
-const DeviceCaller* RunningCallerFor(const ParaBase* base) {
+const DeviceCaller* RunningCallerFor(const void* base) {
     const std::vector<RunningAccess>& accesses = RunningAccesses();
     for (auto it = accesses.rbegin(); it != accesses.rend(); ++it) {
         if (it->Base == base) return it->Caller;

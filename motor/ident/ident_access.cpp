@@ -7,23 +7,24 @@
 #include "parameters/parabase/on_off_base.h"
 
 IdentAccess::IdentAccess(const WindowCallContext& call, const CallWorld& world)
-    : gate_(call.GateIn(world).On(call.SetupBaseRef())),
-      base_(call.SetupBaseRef().get()),
-      active_(call.ActiveDeviceGate().BaseRef()) {}
+    : gate_(call.GateIn(world).On(call.SetupBaseRef())), active_(call.ActiveDeviceGate().BaseRef()) {}
+
+// The gate holds the setup context's base, an OnOffBase.
+OnOffBase* IdentAccess::Base() const { return static_cast<OnOffBase*>(gate_.BaseRef().get()); }
 
 bool IdentAccess::ReadQuiet(int role, double* out, int element) {
     const int number = IdentParameter(role);
     int code = -1;
     // Checked again after the access: the line lets events run while it waits.
     return number != kNoIdentParameter &&
-           gate_.Pass([&](ParaBase&) { code = base_->ReadValue(number, out, element); }) && code == 0;
+           gate_.Pass([&](ParaBase&) { code = Base()->ReadValue(number, out, element); }) && code == 0;
 }
 
 bool IdentAccess::WriteQuiet(int role, double value, int element) {
     const int number = IdentParameter(role);
     int code = -1;
     return number != kNoIdentParameter &&
-           gate_.Pass([&](ParaBase&) { code = base_->WriteValue(number, value, element); }) && code == 0;
+           gate_.Pass([&](ParaBase&) { code = Base()->WriteValue(number, value, element); }) && code == 0;
 }
 
 bool IdentAccess::Read(int role, double* out, int element) {

@@ -38,14 +38,13 @@ public:
     // Lets events run for `ms` milliseconds; Unchanged() afterwards.
     bool Wait(unsigned ms);
 
-    OnOffBase* Base() const { return base_; }
+    // The setup context's base the run works on (its read and store rule).
+    OnOffBase* Base() const;
     // The active device as the run's call had it, in the run's world: the
     // recorder the run reads and gives its settings back through.
     DeviceGate ActiveDeviceGate() const { return gate_.On(active_); }
 
 private:
     DeviceGate gate_;
-    // The gate's base as the setup context's (its read and store rule).
-    OnOffBase* base_ = nullptr;
     std::shared_ptr<ParaBase> active_;
 };
