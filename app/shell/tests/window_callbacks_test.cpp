@@ -488,6 +488,15 @@ TEST_F(WindowCallbackTest, ReopeningLeavesOutTheWindowsTheDeviceCannotHave) {
         EXPECT_EQ(opened, c.opened);
         EXPECT_TRUE(NewBoxes().empty()) << ::testing::PrintToString(NewBoxes());
     }
+    // The cached bases of these drives lack what other tests' drives of the
+    // same types hold.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::RuntimePath("FIRMDATA"), error)) {
+        const std::string name = entry.path().filename().string();
+        for (const char* type : {"4121_", "5120_", "3120_"}) {
+            if (name.rfind(type, 0) == 0) std::filesystem::remove(entry.path(), error);
+        }
+    }
 }
 
 }  // namespace
