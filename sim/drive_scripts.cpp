@@ -30,11 +30,15 @@ void DriveTable::ScriptReads(int number, std::vector<ReadStep> steps) {
 }
 
 void DriveTable::ScriptCommand(int number, uint32_t written, std::vector<ReadStep> reads) {
-    command_scripts_.push_back({number, written, std::move(reads), 0});
+    command_scripts_.push_back({number, written, std::move(reads), 0, {}});
 }
 
 void DriveTable::ScriptCommandReturn(int number, uint32_t written, uint64_t after_us) {
-    command_scripts_.push_back({number, written, {}, after_us});
+    command_scripts_.push_back({number, written, {}, after_us, {}});
+}
+
+void DriveTable::ScriptCommandResults(int number, uint32_t written, uint64_t after_us, CommandResults results) {
+    command_scripts_.push_back({number, written, {}, after_us, std::move(results)});
 }
 
 void DriveTable::StepReadScript(int number) {
@@ -72,6 +76,10 @@ void DriveTable::AfterScriptedWrite(int number, uint32_t raw) {
                     step.until_us += now_us_;
             }
             ScriptReads(number, std::move(steps));
+        }
+        if (command.results) {
+            for (const auto& [result, value] : command.results(*this))
+                ScheduleValue(result, value, now_us_ + command.zero_after_us);
         }
         if (command.zero_after_us != 0) ScheduleValue(number, 0, now_us_ + command.zero_after_us);
     }

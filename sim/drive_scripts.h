@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -40,11 +42,17 @@ struct ReadScript {
 // A command parameter's answer to being written with `written`: its reads
 // then follow `reads` (times of kUntilTime steps count from the write), and,
 // when `zero_after_us` is not 0, it holds 0 again that long after the write.
+// `results`, when set, gives what the command computes from the table as it
+// stands at the write (parameter number and raw value); the parameters take
+// those values together with the command's return to 0.
+class DriveTable;
+using CommandResults = std::function<std::vector<std::pair<int, uint32_t>>(const DriveTable&)>;
 struct CommandScript {
     int number = 0;
     uint32_t written = 0;
     std::vector<ReadStep> reads;
     uint64_t zero_after_us = 0;
+    CommandResults results;
 };
 
 // The motor identification inside a family-3 drive, off unless a test turns

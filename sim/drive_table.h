@@ -247,6 +247,9 @@ public:
     void ScriptCommand(int number, uint32_t written, std::vector<ReadStep> reads);
     // Once `written` is written to `number`, it holds 0 again `after_us` later.
     void ScriptCommandReturn(int number, uint32_t written, uint64_t after_us);
+    // The same, and the parameters `results` names take what it computes
+    // from the table at the write when the command holds 0 again.
+    void ScriptCommandResults(int number, uint32_t written, uint64_t after_us, CommandResults results);
     // The drive's clock as of the last character it heard.
     uint64_t NowUs() const { return now_us_; }
     // Moves the activity counters of the running PLC event programs on.

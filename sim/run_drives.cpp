@@ -2,8 +2,11 @@
 // the virtual drive.
 #include "sim/run_drives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "sim/drive_plc.h"
 #include "sim/drive_recorder.h"
@@ -120,11 +123,87 @@ void FeedTestSignal(VirtualDrive& drive) {
     });
 }
 
+float FloatOf(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+uint32_t BitsOf(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// What the firmware-200 line's motor-data calculation sets from the rated
+// data (154 power kW, 155 voltage V, 156 frequency Hz, 157 speed 1/min, 158
+// current A): the current controller's gain 280 and reset time 281 and the
+// speed controller's gain 289 and reset time 290, each kept inside its
+// limits. Nothing without all rated data or with a zero among them.
+std::vector<std::pair<int, uint32_t>> MotorCalcResults(const DriveTable& table) {
+    double rated[5];
+    for (int i = 0; i < 5; ++i) {
+        const DriveParameter* p = table.Find(kRunMotorRatedFirst + i);
+        if (p == nullptr || p->type == nullptr || !p->type->is_float || FloatOf(p->value) <= 0.0f) return {};
+        rated[i] = FloatOf(p->value);
+    }
+    const double power = rated[0], voltage = rated[1], frequency = rated[2], speed = rated[3], current = rated[4];
+    const std::pair<int, double> computed[] = {
+        {kRunMotorCalcResults[0], std::round(voltage / (2.0 * current) * 100.0) / 100.0},
+        {kRunMotorCalcResults[1], std::round(1000.0 / frequency * 100.0) / 100.0},
+        {kRunMotorCalcResults[2], std::round(power * 1000.0 / speed * 100.0) / 100.0},
+        {kRunMotorCalcResults[3], std::round(60000.0 / speed * 100.0) / 100.0},
+    };
+    std::vector<std::pair<int, uint32_t>> results;
+    for (const auto& [number, value] : computed) {
+        const DriveParameter* p = table.Find(number);
+        if (p == nullptr || p->type == nullptr || !p->type->is_float) continue;
+        const double limited =
+            std::clamp(value, static_cast<double>(FloatOf(p->minimum)), static_cast<double>(FloatOf(p->maximum)));
+        results.emplace_back(number, BitsOf(static_cast<float>(limited)));
+    }
+    return results;
+}
+
+// What the second drive's auto-tuning sets from its motor and load (841
+// stator inductance H, 842 stator resistance Ohm, 817 inertia kg m^2, 304
+// the controller's cycle in ms): the current controller's gain 800 and lag
+// time 802 and the speed controller's gain 810 and lag time 812, for a
+// current loop of twice the cycle and a speed loop of 50 Hz, each kept inside
+// its limits.
+std::vector<std::pair<int, uint32_t>> AutoTuningResults(const DriveTable& table) {
+    auto value = [&table](int number) {
+        const DriveParameter* p = table.Find(number);
+        return p != nullptr && p->type != nullptr && p->type->is_float ? FloatOf(p->value) : 0.0f;
+    };
+    const double inductance = value(841), resistance = value(842), inertia = value(817), cycle_ms = value(304);
+    if (inductance <= 0.0 || resistance <= 0.0 || inertia <= 0.0 || cycle_ms <= 0.0) return {};
+    constexpr double kSpeedLoopHz = 50.0;
+    const double omega = 2.0 * 3.141592653589793 * kSpeedLoopHz;
+    const std::pair<int, double> computed[] = {
+        {kRunAutoTuningResults[0], inductance / (2.0 * cycle_ms / 1000.0)},
+        {kRunAutoTuningResults[1], inductance / resistance * 1000.0},
+        {kRunAutoTuningResults[2], inertia * omega},
+        {kRunAutoTuningResults[3], 4.0 / omega * 1000.0},
+    };
+    std::vector<std::pair<int, uint32_t>> results;
+    for (const auto& [number, raw] : computed) {
+        const DriveParameter* p = table.Find(number);
+        if (p == nullptr || p->type == nullptr || !p->type->is_float) continue;
+        const double rounded = std::round(raw * 1000.0) / 1000.0;
+        const double limited =
+            std::clamp(rounded, static_cast<double>(FloatOf(p->minimum)), static_cast<double>(FloatOf(p->maximum)));
+        results.emplace_back(number, BitsOf(static_cast<float>(limited)));
+    }
+    return results;
+}
+
 // A drive of another family or line in the servo drive's place (a table
 // given to the run command) carries out what its windows start as such a
 // drive does: a family-3 drive identifies its motor (163, its progress in
 // 167), a family-4 drive of the firmware-200 line calculates its motor data
-// (2 written to 163 reads 0 again when done) and detects its encoder offset
+// (2 written to 163 reads 0 again when done, with the controller settings
+// it computed from the rated data) and detects its encoder offset
 // (the texts "ECOID" and "ECOFF" written to 120, which reads 0 again).
 void EquipOtherLine(DriveTable& table) {
     if (table.type_number / 1000 == 3) {
@@ -133,7 +212,7 @@ void EquipOtherLine(DriveTable& table) {
     }
     if (table.type_number / 1000 != 4) return;
     if (table.Find(kRunMotorCalcParameter) != nullptr) {
-        table.ScriptCommandReturn(kRunMotorCalcParameter, kRunMotorCalcStart, kRunMotorCalcUs);
+        table.ScriptCommandResults(kRunMotorCalcParameter, kRunMotorCalcStart, kRunMotorCalcUs, MotorCalcResults);
     }
     if (const DriveParameter* command = table.Find(kMotorIdentCommandParameter)) {
         for (const auto& [value, text] : command->value_texts) {
@@ -196,7 +275,7 @@ void EquipRunSecond(VirtualDrive& drive) {
     FeedTestSignal(drive);
     // The controller's auto-tuning: 1 written to 896 runs it, and the drive
     // shows 0 again when it has set the controllers.
-    table.ScriptCommandReturn(kRunAutoTuningParameter, 1, kRunAutoTuningUs);
+    table.ScriptCommandResults(kRunAutoTuningParameter, 1, kRunAutoTuningUs, AutoTuningResults);
 }
 
 bool MakeRunDrives(const std::string& servo_table, const std::string& second_table, RunDrives* drives,

@@ -28,10 +28,17 @@ inline constexpr int32_t kRunDriveBaud = 9600;
 inline constexpr int kRunMotorCalcParameter = 163;
 inline constexpr uint32_t kRunMotorCalcStart = 2;
 inline constexpr uint64_t kRunMotorCalcUs = 2000000;
+// The calculation reads the rated data 154 to 158 and sets the current and
+// speed controllers' gains and reset times.
+inline constexpr int kRunMotorRatedFirst = 154;
+inline constexpr int kRunMotorCalcResults[] = {280, 281, 289, 290};
 inline constexpr uint64_t kRunEncoderOffsetUs = 3000000;
 // The second drive's auto-tuning command and how long a run takes.
 inline constexpr int kRunAutoTuningParameter = 896;
 inline constexpr uint64_t kRunAutoTuningUs = 3000000;
+// The controller settings it sets: the current and speed controllers' gains
+// and lag times.
+inline constexpr int kRunAutoTuningResults[] = {800, 802, 810, 812};
 
 // The programs the servo drive holds, by number.
 inline constexpr char kRunProgramA[] = "01";

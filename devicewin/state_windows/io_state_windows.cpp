@@ -14,6 +14,7 @@
 #include "devicewin/state_windows/state_window_support.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_write_lock.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"
 
@@ -214,10 +215,15 @@ void SetTooltip(const IoStateModel& model, ParaBase& base, GwCore* window, const
     w->set_tip_text(std::string(terminal.Label) + " = " + (text != nullptr ? text : ""));
 }
 
+// A function a control panel holds forced for its run is not the terminal's
+// function: its caption and tip stay as the user set them, and it is read
+// again once the panel gives it back.
+bool HeldByPanel(int parameter) { return TheParaWriteLock().IsHeld() && TheParaWriteLock().IsProtected(parameter); }
+
 void ShowFunctionTexts(const IoStateModel& model, ParaBase& base, GwCore* window) {
     if (RecordOf(model).NameView) return;
     for (const IoTerminal& terminal : model.Terminals) {
-        if (terminal.Parameter == 0) continue;
+        if (terminal.Parameter == 0 || HeldByPanel(terminal.Parameter)) continue;
         GwCore* w = Child(window, terminal.Widget);
         if (w == nullptr) continue;
         const char* value = base.FormatStoredValue(terminal.Parameter, 0, false);
@@ -241,7 +247,7 @@ void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* wi
     const auto option = [&] { return device.Access([&](ParaBase& base) { return RunModeOption(model, base); }); };
     if (model.ReadsAllFunctions) {
         for (const IoTerminal& terminal : model.Terminals) {
-            if (terminal.Parameter == 0) continue;
+            if (terminal.Parameter == 0 || HeldByPanel(terminal.Parameter)) continue;
             const int parameter = terminal.Parameter;
             if (Failed(call, widget, [parameter](ParaBase& base) { return ReadFunction(base, parameter); })) return;
         }
@@ -249,7 +255,8 @@ void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* wi
         if (chosen.Changed()) return;
         static_cast<void>(device.Access([&](ParaBase& base) {
             for (const IoTerminal& terminal : model.Terminals) {
-                if (terminal.Parameter != 0) SetTooltip(model, base, window, terminal, *chosen);
+                if (terminal.Parameter != 0 && !HeldByPanel(terminal.Parameter))
+                    SetTooltip(model, base, window, terminal, *chosen);
             }
             ShowFunctionTexts(model, base, window);
         }));
@@ -258,6 +265,10 @@ void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* wi
     IoStateRecord& record = RecordOf(model);
     if (record.FunctionIndex >= model.Terminals.size()) record.FunctionIndex = 0;
     const IoTerminal& terminal = model.Terminals[record.FunctionIndex];
+    if (terminal.Parameter != 0 && HeldByPanel(terminal.Parameter)) {
+        ++record.FunctionIndex;
+        return;
+    }
     if (terminal.Parameter == 0) {
         ++record.FunctionIndex;
         if (!model.StopsAtEntryWithoutParameter)

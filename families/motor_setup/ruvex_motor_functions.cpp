@@ -1,6 +1,9 @@
 #include "families/motor_setup/ruvex_motor_functions.h"
 
+#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
@@ -20,6 +23,7 @@
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
+#include "platform/base/format.h"
 #include "platform/system/clock.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -125,8 +129,24 @@ int CB_4_200_StartMotorCalc(WindowCallContext& call, GwCore* widget, GwEvent* ev
     if (device.IsOnline() && !AwaitMotorCalc(call, activity)) return 1;
     if (!call.Wait(kAfterCalcMs)) return 1;
     activity.reset();
-    // The calculated values are the result: the window reads and shows them.
-    if (device.IsOnline() && frame) WithCallContext<CB_DvFctShowStandard>(frame.get(), nullptr, GwUD());
+    if (!device.IsOnline()) return 1;
+    // The calculated values are the result: the window reads and shows them,
+    // and the word names the controller settings the drive computed.
+    if (frame) WithCallContext<CB_DvFctShowStandard>(frame.get(), nullptr, GwUD());
+    if (!call.Unchanged()) return 1;
+    std::vector<std::string> results;
+    for (const int number : kMotorCalcResultParameters) {
+        const DeviceResult<double> read = device.ReadDouble(number);
+        if (read.Changed()) return 1;
+        if (!read.Ok()) break;
+        results.push_back(platform::Format("%g", *read));
+    }
+    GwCore* parent = frame ? frame.get() : nullptr;
+    if (results.size() == std::size(kMotorCalcResultParameters)) {
+        ShowInfoMessageWith(kMotorCalcDoneMessage, results, parent);
+    } else {
+        ShowInfoMessageWith(kMotorCalcDoneUnreadMessage, {}, parent);
+    }
     return 1;
 }
 

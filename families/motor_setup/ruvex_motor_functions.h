@@ -35,6 +35,12 @@ inline constexpr int kStoreInDeviceQuestion = 75;
 inline constexpr int kStoreInFileQuestion = 76;
 // The identification button is for this user level and above.
 inline constexpr int kMotorIdentUserLevel = 6;
+// Main messages at the end of the calculation: the controller settings the
+// drive computed (current controller gain and reset time, speed controller
+// gain and reset time), or the end alone when they cannot be read back.
+inline constexpr int kMotorCalcDoneMessage = 2943;
+inline constexpr int kMotorCalcDoneUnreadMessage = 2944;
+inline constexpr int kMotorCalcResultParameters[] = {280, 281, 289, 290};
 // How long the calculation may keep 163 at 2 before it counts as hung.
 inline constexpr uint64_t kMotorCalcTimeoutUs = 19'000'000;
 

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -17,6 +20,7 @@
 #include "motor/tuning/current_test_signal.h"
 #include "motor/tuning/drive_ready.h"
 #include "parameters/parabase/para_base.h"
+#include "platform/base/format.h"
 #include "scope/rounding/significant_digits.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_ref.h"
@@ -91,6 +95,7 @@ int CB_1_200_StartAutoTuning(WindowCallContext& call, GwCore* widget, GwEvent* e
     const GwRef<> frame(widget->frame());
     if (!WaitDriveReadyForTest(call, frame) || !call.Unchanged()) return 1;
     if (!Start(device, kAutoTuningParameter, kAutoTuningStart, frame)) return 1;
+    bool finished = false;
     const auto look = [&](std::optional<ActivMessage>& activity) {
         double residue = 0.0;
         if (!ReadInRun(device, kAutoTuningParameter, &residue, activity, frame)) return true;
@@ -101,10 +106,26 @@ int CB_1_200_StartAutoTuning(WindowCallContext& call, GwCore* widget, GwEvent* e
             WithCallContext<CB_DvFctShowStandard>(tuning, event, userData);
         }
         if (self && call.Unchanged()) WithCallContext<CB_DvFctShowStandard>(self, event, userData);
+        finished = true;
         return true;
     };
     const bool ended = WatchDriveRun(call, kAutoTuningRounds, kWaitingForDriveActivity, frame, look);
     if (!ended && frame && call.Unchanged()) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
+    if (!finished || !call.Unchanged()) return 1;
+    // The word names what the drive set, as read back.
+    std::vector<std::string> values;
+    for (const int number : kAutoTuningResultParameters) {
+        const DeviceResult<double> read = device.ReadDouble(number);
+        if (read.Changed()) return 1;
+        if (!read.Ok()) break;
+        values.push_back(platform::Format("%g", *read));
+    }
+    GwCore* parent = frame ? frame.get() : nullptr;
+    if (values.size() == std::size(kAutoTuningResultParameters)) {
+        ShowInfoMessageWith(kAutoTuningDoneMessage, values, parent);
+    } else {
+        ShowInfoMessageWith(kAutoTuningDoneUnreadMessage, {}, parent);
+    }
     return 1;
 }
 

@@ -17,6 +17,12 @@ inline constexpr int kEncoderOffsetActivity = 27;
 // Rounds of 1000 ms each run is given.
 inline constexpr int kEncoderOffsetRounds = 19;
 inline constexpr int kAutoTuningRounds = 9;
+// Main messages at the auto-tuning's end: the controller settings the drive
+// now holds (current controller gain and lag time, speed controller gain
+// and lag time), or the end alone when they cannot be read back.
+inline constexpr int kAutoTuningDoneMessage = 2945;
+inline constexpr int kAutoTuningDoneUnreadMessage = 2946;
+inline constexpr int kAutoTuningResultParameters[] = {800, 802, 810, 812};
 
 int CB2_DetectEncoderOffset(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_1_200_StartAutoTuning(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/services/window_handler.h"
 #include "app/shell/program_exit.h"
 #include "app/shell/tests/shell_fixture.h"
+#include "platform/base/format.h"
 #include "sim/drive_model.h"
 #include "sim/drive_table.h"
 #include "sim/run_drives.h"
@@ -251,6 +253,120 @@ TEST_F(Family3IdentificationTest, TheFinishedIdentificationLeavesTheSetupWindowA
     for (const sim::HeardTelegram& t : drive.Capture().Telegrams()) stored = stored || t.text == "W 20150=1";
     EXPECT_TRUE(stored);
     EXPECT_TRUE(setup_ && setup_->is_visible());
+}
+
+// A family-4 drive of type 4012 (the motor drive's table) in the servo
+// drive's place, as the run command equips it; its motor-data window open
+// from the setup window.
+class MotorCalcTest : public DriveJobWordsTest {
+protected:
+    sim::VirtualDrive& UseMotorDrive() {
+        std::string error;
+        auto table = sim::DriveTable::Load(sim::StockFixturePath("ruvex_motor_drive.tbl"), &error);
+        EXPECT_TRUE(table.has_value()) << error;
+        sim::VirtualDrive& drive = AddDrive(kServo, table.value_or(sim::DriveTable{}));
+        sim::EquipRunServo(drive);
+        OpenSerialBus();
+        frame_->child("MD_Edit")->enable();
+        EXPECT_TRUE(main_->SetActiveDevice(kServo));
+        gwtest::Advance(3000);
+        GwRef<> setup(Listed("4_200_SetupMain"));
+        EXPECT_TRUE(setup);
+        if (setup) EXPECT_TRUE(gwtest::Click(setup->frame_child("MotorData")));
+        motorData_ = GwRef<>(Listed("4_200_Motordata"));
+        EXPECT_TRUE(motorData_);
+        NewBoxes();
+        return drive;
+    }
+    static float Value(sim::VirtualDrive& drive, int number) {
+        float value = 0.0f;
+        const uint32_t bits = drive.Table().Find(number)->value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    static uint32_t Bits(float value) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    GwRef<> motorData_;
+};
+
+// Calculate ends with a word: the controller settings the drive computed
+// from the rated data in the window, as the drive holds them, and the
+// window still open on the drive's values; a drive that never ends its
+// calculation is named a time-out.
+TEST_F(MotorCalcTest, TheCalculationEndsWithWhatTheDriveComputedOrATimeOut) {
+    sim::VirtualDrive& drive = UseMotorDrive();
+    ASSERT_TRUE(motorData_);
+    // A rated current typed in is taken over by the calculation.
+    ASSERT_TRUE(gwtest::Replace(motorData_->frame_child("_PN_158"), "5\n"));
+    ASSERT_TRUE(gwtest::Click(motorData_->frame_child("Calc")));
+    gwtest::Advance(5000);
+    EXPECT_FLOAT_EQ(Value(drive, 158), 5.0f);
+    EXPECT_EQ(drive.Table().Find(163)->value, 0u);
+    // 400 V / (2 x 5 A), 1000 / 50 Hz, 4 kW x 1000 / 1450 1/min, 60000 / 1450.
+    const float expected[] = {40.0f, 20.0f, 2.76f, 41.38f};
+    const int numbers[] = {280, 281, 289, 290};
+    std::string values[4];
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(Value(drive, numbers[i]), expected[i], 0.005f) << numbers[i];
+        values[i] = platform::Format("%g", static_cast<double>(Value(drive, numbers[i])));
+    }
+    EXPECT_EQ(NewBoxes(),
+              (std::vector<std::string>{"info: The motor data calculation is finished. The drive now holds the current "
+                                        "controller gain 280 = " +
+                                        values[0] + " and reset time 281 = " + values[1] +
+                                        ", the speed controller gain 289 = " + values[2] +
+                                        " and reset time 290 = " + values[3] + "!"}));
+    ASSERT_TRUE(motorData_ && motorData_->is_visible());
+    EXPECT_EQ(gwtest::Text(motorData_->frame_child("_PN_158")).rfind("5", 0), 0u);
+
+    // The drive keeps calculating: the wait ends with the time-out's word.
+    drive.Table().ScriptCommand(163, 2, {sim::ReadStep::Forever(2)});
+    ASSERT_TRUE(gwtest::Click(motorData_->frame_child("Calc")));
+    gwtest::Advance(25000);
+    EXPECT_EQ(NewBoxes(), (std::vector<std::string>{"error: Time-out: the drive did not answer in time!"}));
+    EXPECT_TRUE(motorData_ && motorData_->is_visible());
+}
+
+// The second drive's auto-tuning, started from its window after the note,
+// ends with a word naming the controller settings the drive set, as it
+// holds them, and the window shows the command back at rest.
+TEST_F(DriveJobWordsTest, TheAutoTuningEndsWithTheSettingsTheDriveMade) {
+    sim::VirtualDrive& drive = UseRunDrive(kSecond);
+    GwRef<> setup(Listed("5_SetupMain"));
+    ASSERT_TRUE(setup);
+    ASSERT_TRUE(gwtest::Click(setup->frame_child("AutoTuning")));
+    GwRef<> tuning(Listed("1_200_AdjustAutotuning"));
+    ASSERT_TRUE(tuning);
+    NewBoxes();
+    auto value = [&drive](int number) {
+        float read = 0.0f;
+        const uint32_t bits = drive.Table().Find(number)->value;
+        std::memcpy(&read, &bits, sizeof read);
+        return read;
+    };
+    const float before[] = {value(800), value(802), value(810), value(812)};
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
+    ASSERT_TRUE(gwtest::Click(tuning->frame_child("Start")));
+    gwtest::Advance(3000);
+    EXPECT_EQ(drive.Table().Find(896)->value, 0u);
+    const int numbers[] = {800, 802, 810, 812};
+    std::string values[4];
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(value(numbers[i]), before[i]) << numbers[i];
+        values[i] = platform::Format("%g", static_cast<double>(value(numbers[i])));
+    }
+    EXPECT_EQ(NewBoxes(),
+              (std::vector<std::string>{"info: The auto-tuning is finished. The drive now holds the "
+                                        "current controller gain 800 = " +
+                                        values[0] + " and lag time 802 = " + values[1] +
+                                        ", the speed controller gain 810 = " + values[2] +
+                                        " and lag time 812 = " + values[3] + "!"}));
+    ASSERT_TRUE(tuning && tuning->is_visible());
+    EXPECT_EQ(gwtest::Text(tuning->frame_child("_PN_896")), "Idle");
 }
 
 INSTANTIATE_TEST_SUITE_P(RunDrives, ExitWithManualControlTest, ::testing::Values(kServo, kSecond),

@@ -16,6 +16,7 @@
 #include "devicewin/state_windows/io_state_windows.h"
 #include "devicewin/state_windows/state_window_support.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_write_lock.h"
 #include "sim/virtual_drive.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_frame.h"
@@ -265,6 +266,41 @@ TEST_F(IoStateTest, PescoReadsOneEntryPerTickAndRetriesARefusedOne) {
     EXPECT_EQ(W("oe03")->tip_text(), "OED03 = ON");
     Tick(WithCallContext<Pesco_Timer_fct>, enpo);
     EXPECT_TRUE(Read(Heard(), 180));
+}
+
+// A control panel holds input functions forced off for its run (the write
+// lock protecting them, the drive and the stored value at 0): their captions
+// and tips stay those of the functions set, no tick reads them, and once the
+// panel gives them back the pane follows the drive again.
+TEST_F(IoStateTest, FunctionsAControlPanelHoldsKeepTheirCaptionsUntilItGivesThemBack) {
+    constexpr int32_t kPanel = 77;
+    Connect(kPescoType);
+    QuietWindow("Pesco_IO_State");
+    GwCore* enpo = W("enpo");
+    auto pass = [&] {
+        for (int tick = 0; tick < 22; ++tick) Tick(WithCallContext<Pesco_Timer_fct>, enpo);
+    };
+    pass();
+    const std::string caption = W("is00")->text();
+    const std::string tip = W("is00")->tip_text();
+    ASSERT_NE(caption.rfind("OFF", 0), 0u) << caption;
+    ParaWriteLock& lock = TheParaWriteLock();
+    ASSERT_TRUE(lock.Acquire(kPanel));
+    for (int number : {210, 211, 212, 213, 180, 181}) ASSERT_TRUE(lock.Protect(kPanel, number));
+    P(210)->value = 0;
+    ASSERT_TRUE(lock.AllowNextWrite(kPanel));
+    ASSERT_EQ(Base().WriteValueDouble(210, 0.0), 0);
+    Heard();
+    pass();
+    EXPECT_EQ(W("is00")->text(), caption);
+    EXPECT_EQ(W("is00")->tip_text(), tip);
+    const std::vector<std::string> heard = Heard();
+    for (int number : {210, 211, 212, 213, 180, 181}) EXPECT_FALSE(Read(heard, number)) << number;
+    EXPECT_TRUE(Read(heard, 214));
+    ASSERT_TRUE(lock.Release(kPanel));
+    pass();
+    EXPECT_TRUE(Read(Heard(), 210));
+    EXPECT_EQ(W("is00")->text(), "OFF  ");
 }
 
 TEST_F(IoStateTest, MarloReadsTheRunModeAndTakesARefusedOneAsNone) {

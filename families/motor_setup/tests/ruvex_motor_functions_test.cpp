@@ -179,7 +179,13 @@ TEST_F(RuvexMotorTest, TheMotorCalculationWaitsForTheDrive) {
     EXPECT_LT(calcs.back().ms, 3200u);
     EXPECT_GE(calcs.back().ms, 3000u);
     EXPECT_GE(calcs.size(), 20u);
-    EXPECT_TRUE(NewBoxes().empty());
+    // The word at the end names the controller settings as the drive holds
+    // them (the table's, which this drive does not recompute).
+    const auto boxes = NewBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "The motor data calculation is finished. The drive now holds the current controller gain 280 = 10 and "
+              "reset time 281 = 20, the speed controller gain 289 = 30 and reset time 290 = 40!");
     // The calculation ends with its result in the window.
     EXPECT_EQ(W("_PN_158")->text().rfind("12.5", 0), 0u) << W("_PN_158")->text();
     window_->destroy();

@@ -324,7 +324,8 @@ TEST_F(RunDriveTestSignalTest, TheSignalRunsAndItsRecordingIsPlottedWithTheGains
 }
 
 // The drive's auto-tuning on the same drive, started by an expert: the
-// drive takes the start and shows 0 again once it has tuned.
+// drive takes the start and shows 0 again once it has tuned, and the word
+// at the end names the controller settings it made.
 TEST_F(RunDriveTestSignalTest, AnExpertRunsTheAutoTuning) {
     SetUserLevel(4);
     OpenWindow(kSetupWindow, MakeContext(true));
@@ -332,7 +333,10 @@ TEST_F(RunDriveTestSignalTest, AnExpertRunsTheAutoTuning) {
     MarkBoxes();
     gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
     EXPECT_EQ(WithCallContext<CB_1_200_StartAutoTuning>(W("Test"), nullptr, GwUD()), 1);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"info: The auto-tuning is finished. The drive now holds the current "
+                                       "controller gain 800 = 51.2 and lag time 802 = 6.737, the speed "
+                                       "controller gain 810 = 0.182 and lag time 812 = 12.732!"});
     EXPECT_EQ(Count(Heard(), "W 20896=1"), 1u);
     EXPECT_EQ(Raw(896), 0u);
 }

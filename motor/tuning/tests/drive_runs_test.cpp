@@ -27,6 +27,9 @@ constexpr char kSetupWindow[] =
     " on show = CB_DvFctShowStandard\n edit _PN_155 { }\n button Go { }\n button BT_TakeIt { }";
 constexpr char kFailed[] = "error: Time-out of the encoder offset detection!";
 constexpr char kTimeout[] = "error: Time-out: the drive did not answer in time!";
+// The end of an auto-tuning on a drive without the controller settings.
+constexpr char kTunedUnread[] =
+    "info: The auto-tuning is finished. The controller settings it made could not be read back!";
 
 class DriveRunsTest : public TuningTest {
 public:
@@ -148,8 +151,8 @@ TEST_F(DriveRunsTest, TheAutoTuningEndsWhenTheDriveResetsItsCommand) {
         bool tuningWindowOpen;
     } const cases[] = {
         // 0.004 rounded up to two digits has no whole part; 0.96 becomes 1.
-        {"residue 0.004", {ReadStep::ForReads(F(0.96f), 1), ReadStep::Forever(F(0.004f))}, 2, {}, true},
-        {"residue 0.004, no tuning window", {ReadStep::Forever(F(0.004f))}, 1, {}, false},
+        {"residue 0.004", {ReadStep::ForReads(F(0.96f), 1), ReadStep::Forever(F(0.004f))}, 2, {kTunedUnread}, true},
+        {"residue 0.004, no tuning window", {ReadStep::Forever(F(0.004f))}, 1, {kTunedUnread}, false},
         {"0.96 stays", {ReadStep::Forever(F(0.96f))}, 9, {kTimeout}, true},
         {"1.0 stays", {ReadStep::Forever(F(1.0f))}, 9, {kTimeout}, true},
     };
@@ -173,11 +176,11 @@ TEST_F(DriveRunsTest, TheAutoTuningEndsWhenTheDriveResetsItsCommand) {
         EXPECT_EQ(WithCallContext<CB_1_200_StartAutoTuning>(W("Go"), nullptr, GwUD()), 1);
         const std::vector<std::string> heard = Heard();
         EXPECT_TRUE(InOrder(heard, {"R 20403", "R 20410", "W 20896=3F800000", "R 20896"}));
-        EXPECT_EQ(Count(heard, "R 20896"), c.polls + (c.boxes.empty() && c.tuningWindowOpen ? 1u : 0u));
+        const bool finished = c.boxes != std::vector<std::string>{kTimeout};
+        EXPECT_EQ(Count(heard, "R 20896"), c.polls + (finished && c.tuningWindowOpen ? 1u : 0u));
         EXPECT_EQ(BoxTexts(), c.boxes);
         EXPECT_TRUE(activity);
         EXPECT_FALSE(ActivityWindowOpen);
-        const bool finished = c.boxes.empty();
         // Finished: the tuning window (when open) and the calling window
         // read their fields again.
         EXPECT_EQ(ReadsAfterLast("R 20154", "W 20896=3F800000"), finished && c.tuningWindowOpen ? 1u : 0u);
