@@ -367,10 +367,12 @@ int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event,
         caller->hide();
         caller->show();
     }
+    // The factor too fine is told, not asked: the check ends either way and
+    // the window stays for a new choice, so the note has OK alone.
     if (factors.Factors.Velocity < kSmallestFactor) {
-        ShowWarningMessage(kFineVelocityFactorMessage, frame);
+        ShowInfoMessage(kFineVelocityFactorMessage, frame);
     } else if (factors.Factors.Position < kSmallestFactor) {
-        ShowWarningMessage(kFinePositionFactorMessage, frame);
+        ShowInfoMessage(kFinePositionFactorMessage, frame);
     } else {
         State().Na1Caller.reset();
         if (frame) frame->hide();

@@ -146,7 +146,7 @@ TEST_F(RuvexScalingTest, Na2TakeOverAndCheck) {
          32768 / 1000.0},
         {"angle",
          {{827, 0}, {825, 3}, {826, 7}, {819, 3}, {823, 4}, {824, 3}},
-         {"warning: The resolution F712 is too small!"},
+         {"info: The resolution F712 is too small!"},
          false,
          3,
          7,
@@ -172,7 +172,7 @@ TEST_F(RuvexScalingTest, Na2TakeOverAndCheck) {
          0},
         {"small F712",
          {{825, 1}, {826, 1}, {819, 0}, {823, 0}, {824, 0}},
-         {"warning: The resolution F712 is too small!"},
+         {"info: The resolution F712 is too small!"},
          false,
          1,
          1,
@@ -515,13 +515,13 @@ TEST_F(RuvexNaWindowTest, Na2CheckRedrawsAListedNa1CallerOnly) {
     // The check works on stored values only.
     for (auto [number, value] : {std::pair{825, 3.0}, {826, 7.0}, {819, 1.0}, {823, 2.0}, {824, 6.0}, {827, 0.0}})
         Store(number, value);
-    // A check with a warning (F712 too small) redraws the caller and keeps it.
+    // A check with a note (F712 too small, OK alone) redraws the caller and keeps it.
     Store(823, 1);
     Store(824, 1);
     CallerShows() = 0;
     MarkBoxes();
     WithCallContext<CB_NA2_TakeAndCheck>(na->child("Na2"), nullptr, GwUD());
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{"warning: The resolution F712 is too small!"}));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"info: The resolution F712 is too small!"}));
     EXPECT_EQ(CallerShows(), 1);
     EXPECT_TRUE(caller->is_visible());
     EXPECT_EQ(RuvexNaStateForTesting().Na1Caller.get(), caller.get());
