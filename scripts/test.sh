@@ -144,10 +144,22 @@ run_format_gate() {
 # Each test file compiles on its own, as in a plain configure: the batches of
 # the sanitizer build would hide an include that a file lacks. Parsed only,
 # with the batch's own command; a file passed before is not parsed again
-# while neither it nor the headers its batch read change.
-run_include_check() {
-  echo "=== includes: each batched test file on its own"
-  if python3 scripts/include-check.py build/asan "$jobs"; then
+# while neither it nor the headers its batch read change. It runs beside the
+# later phases at the lowest priority, on what they leave of the processors
+# (the screen check mostly waits for the screen), and is counted at the end.
+include_check_log=$(mktemp)
+include_check_pid=
+start_include_check() {
+  echo "=== includes: each batched test file on its own (beside the later phases)"
+  nice -n 19 python3 scripts/include-check.py build/asan "$jobs" >"$include_check_log" 2>&1 &
+  include_check_pid=$!
+}
+finish_include_check() {
+  [ -n "$include_check_pid" ] || return
+  local rc=0
+  wait "$include_check_pid" || rc=$?
+  cat "$include_check_log"
+  if [ "$rc" -eq 0 ]; then
     echo "=== includes: 1 passed, 0 failed"
     add_counts 1 0
   else
@@ -197,7 +209,7 @@ run_screen_check() {
 # Each phase says what it cost: wall time and the CPU time of its processes
 # (user and system), so a slow run shows where its time went.
 times_file=$(mktemp)
-trap 'rm -f "$times_file"' EXIT
+trap 'rm -f "$times_file" "$include_check_log"' EXIT
 
 # The children's CPU seconds so far into cpu_user and cpu_sys ("times" must
 # run in this shell: a subshell would count only its own children).
@@ -224,12 +236,13 @@ timed_phase() {
 
 timed_phase format run_format_gate
 timed_phase asan run_preset asan
-timed_phase includes run_include_check
+start_include_check
 timed_phase tidy run_tidy
 timed_phase tsan run_preset tsan threaded
 timed_phase release run_preset release
 timed_phase benchmarks run_benchmarks
 timed_phase "screen check" run_screen_check
+timed_phase includes finish_include_check
 
 echo "$total_passed passed, $total_failed failed"
 [ "$total_failed" -eq 0 ]
