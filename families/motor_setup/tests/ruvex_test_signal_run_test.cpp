@@ -461,7 +461,9 @@ TEST_P(RecorderWorldTest, TheRecorderReachesOnlyTheDriveItsRunChanged) {
     ASSERT_TRUE(changed_);
     // The frozen parameters' write-back after an uncoupling reports its own
     // failure; nothing else speaks after the change.
-    if (c.change != Change::kUncouple) EXPECT_EQ(BoxesAfterChange(), 0u) << NewBoxes().back().text;
+    if (c.change != Change::kUncouple) {
+        EXPECT_EQ(BoxesAfterChange(), 0u) << NewBoxes().back().text;
+    }
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
     if (c.change == Change::kCloseWindow) {
         EXPECT_EQ(RecorderSettings(), before);
