@@ -134,12 +134,22 @@ int CB_CallPlcProgrammEditor(WindowCallContext& call, GwCore* widget, GwEvent*, 
         OpenPlcEditor(file, false);
         return 1;
     }
-    if (DeviceSetupContext* context = call.Setup(); context != nullptr && context->Base) PlcParaBase.Set(*context);
+    if (const std::shared_ptr<DeviceSetupContext> context = call.SetupRef(); context != nullptr && context->Base)
+        PlcParaBase.Set(*context);
     // Held for the call: the export and the version read wait for the drive.
     const std::shared_ptr<ParaBase> windowBase = PlcParaBase.lock();
     const bool fromDevice = windowBase == nullptr || windowBase->IsOnline();
-    ParaBase* source = fromDevice ? call.ActiveBase() : windowBase.get();
-    if (!ExportPlcProgram(source, state.ProgrammeFile, fromDevice, [&call] { return call.Unchanged(); })) return 1;
+    const auto exportFrom = [&](ParaBase* source) {
+        return ExportPlcProgram(source, state.ProgrammeFile, fromDevice, [&call] { return call.Unchanged(); });
+    };
+    WindowDevice active = call.ActiveDevice();
+    if (fromDevice && active.Present()) {
+        const DeviceResult<bool> exported = active.Access([&](ParaBase& base) { return exportFrom(&base); });
+        if (!exported.Ok() || !exported.Value()) return 1;
+    } else if (!exportFrom(fromDevice ? nullptr : windowBase.get())) {
+        // Without an active device the export says there is no project.
+        return 1;
+    }
     if (!call.Unchanged()) return 1;
     double version = 0.0;
     double length = 0.0;
@@ -185,7 +195,8 @@ void UpdatePlcEditorOnline() {
     // Appended piece by piece: GCC 12 takes the chained concatenation of a
     // temporary for an overrun (-Warray-bounds).
     std::string title(kPlcEditorTitle);
-    if (online && HasPlcProject(call.ActiveBase())) {
+    const DeviceResult<bool> project = call.ActiveDevice().Access([](ParaBase& base) { return HasPlcProject(&base); });
+    if (online && project.Ok() && project.Value()) {
         editor.PlcSetOnline();
         title.append(" - online with ").append(device);
     } else if (online) {

@@ -290,7 +290,7 @@ int CB_4_200_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* ev
 }
 
 int CB4_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
     // Held across the waits: a window closed meanwhile ends the callback,
@@ -300,7 +300,7 @@ int CB4_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     const GwRef<> frame(widget->frame());
     // The user confirms the risk before the freeze writes the gains to 0.
     if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return 1;
-    ParameterFreeze freeze(WeakBaseRef(*context), frame);
+    ParameterFreeze freeze(std::weak_ptr<OnOffBase>(call.SetupBaseRef()), frame);
     if (!freeze.Active()) return 1;
     CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;

@@ -94,7 +94,7 @@ int CB_Show2CurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent*, 
 // again, the devices uncoupled or another device made active end the watch
 // as well, with no further look at the drive.
 int CB_2_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
     const GwRef<> self(widget);
@@ -102,7 +102,7 @@ int CB_2_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event,
     if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return 1;
     // Declared first, so that the recorder's settings are back before the
     // frozen parameters are written back.
-    ParameterFreeze freeze(WeakBaseRef(*context), frame);
+    ParameterFreeze freeze(std::weak_ptr<OnOffBase>(call.SetupBaseRef()), frame);
     if (!freeze.Active()) return 1;
     CB_DvFctTakeIt(call, widget, event, userData);
     if (!WaitDriveReadyForTest(call, frame) || !call.Unchanged()) return 1;
