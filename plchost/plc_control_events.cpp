@@ -1,11 +1,14 @@
 #include "plchost/plc_control_events.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
+#include "app/services/device_error.h"
+#include "app/services/device_gate.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
 #include "app/services/window_surroundings.h"
@@ -84,6 +87,14 @@ bool ActivePlcPresent(WindowDevice& active, int message) {
     return false;
 }
 
+// A gate on an archive file's base, held by the callback, in the world of
+// `widget`'s window: the transfer ends quietly once the window closed.
+DeviceGate ArchiveGate(ParaBase& archive, GwCore* widget) {
+    return DeviceGate(std::shared_ptr<ParaBase>(std::shared_ptr<ParaBase>(), &archive),
+                      std::make_shared<WindowSurroundings>(widget),
+                      RunningCaller());
+}
+
 bool DeviceFailed(int code, ParaBase* base) {
     if (code == kParaOk) return false;
     ShowErrorMessageFor(kPlcDeviceErrorMessage, base);
@@ -112,7 +123,7 @@ int cb_ocx_PlcFileToArchiv(GwCore* widget, GwEvent* event, GwUD) {
     archive.InitFile(chosen.c_str());
     if (DeviceFailed(archive.ReadFileBase(), &archive)) return 1;
     archive.SetValueString(kPlcProjectParameter, dstring(State().ProjectName.c_str()));
-    if (ImportPlcProgram(&archive, file, false)) DeviceFailed(archive.WriteFileBase(), &archive);
+    if (ImportPlcProgram(ArchiveGate(archive, widget), file, false)) DeviceFailed(archive.WriteFileBase(), &archive);
     return 1;
 }
 
@@ -128,7 +139,7 @@ int cb_ocx_PlcFileFromArchiv(GwCore* widget, GwEvent* event, GwUD) {
     ParaBase archive;
     archive.InitFile(chosen.c_str());
     if (DeviceFailed(archive.ReadFileBase(), &archive)) return 1;
-    const bool exported = ExportPlcProgram(&archive, kPlcInFile, false);
+    const bool exported = ExportPlcProgram(ArchiveGate(archive, widget), kPlcInFile, false);
     GwStringToVARIANT(exported ? kPlcInFile : "", GwOleEventArgument(event, 0));
     return 1;
 }
@@ -144,10 +155,7 @@ int cb_ocx_PlcOnCancel(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 int cb_ocx_PlcFileFromDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwUD) {
     WindowDevice active = call.ActiveDevice();
     if (!ActivePlcPresent(active, kNoPlcProjectToReadMessage)) return 1;
-    bool exported = false;
-    (void)active.Access([&](ParaBase& base) {
-        exported = ExportPlcProgram(&base, kPlcInFile, true, [&call] { return call.Unchanged(); });
-    });
+    const bool exported = ExportPlcProgram(call.ActiveDeviceGate(), kPlcInFile, true);
     GwStringToVARIANT(exported ? kPlcInFile : "", GwOleEventArgument(event, 0));
     return 1;
 }
@@ -172,9 +180,7 @@ int cb_ocx_PlcFileToDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwU
         failed([](ParaBase& base) { return base.WriteValueDouble(kPlcRunSwitchParameter, 0.0); }))
         return 1;
     // A program that did not load completely is never started.
-    const DeviceResult<bool> imported = active.Access(
-        [&](ParaBase& base) { return ImportPlcProgram(&base, file, true, [&call] { return call.Unchanged(); }); });
-    if (!imported.Ok() || !imported.Value()) return 1;
+    if (!ImportPlcProgram(call.ActiveDeviceGate(), file, true)) return 1;
     if (failed([](ParaBase& base) { return base.WriteFileBase(); })) return 1;
     double loadState = 0.0;
     if (failed([&](ParaBase& base) { return base.ReadValueDouble(kPlcLoadStateParameter, &loadState); })) return 1;

@@ -139,17 +139,8 @@ int CB_CallPlcProgrammEditor(WindowCallContext& call, GwCore* widget, GwEvent*, 
     // Held for the call: the export and the version read wait for the drive.
     const std::shared_ptr<ParaBase> windowBase = PlcParaBase.lock();
     const bool fromDevice = windowBase == nullptr || windowBase->IsOnline();
-    const auto exportFrom = [&](ParaBase* source) {
-        return ExportPlcProgram(source, state.ProgrammeFile, fromDevice, [&call] { return call.Unchanged(); });
-    };
-    WindowDevice active = call.ActiveDevice();
-    if (fromDevice && active.Present()) {
-        const DeviceResult<bool> exported = active.Access([&](ParaBase& base) { return exportFrom(&base); });
-        if (!exported.Ok() || !exported.Value()) return 1;
-    } else if (!exportFrom(fromDevice ? nullptr : windowBase.get())) {
-        // Without an active device the export says there is no project.
-        return 1;
-    }
+    const DeviceGate source = fromDevice ? call.ActiveDeviceGate() : call.ActiveDeviceGate().On(windowBase);
+    if (!ExportPlcProgram(source, state.ProgrammeFile, fromDevice)) return 1;
     if (!call.Unchanged()) return 1;
     double version = 0.0;
     double length = 0.0;

@@ -37,13 +37,12 @@ std::string CannotOpenText(const std::string& path) { return "Cannot open file \
 
 // A failed read, store or write of the base: the activity window closes and
 // main error 5 names the base's error.
-bool DeviceFailure(TransferActivity& activity, ParaBase* base) {
+bool DeviceFailure(TransferActivity& activity, const DeviceGate& device) {
     activity.Close();
-    ShowErrorMessageFor(kPlcDeviceErrorMessage, base);
+    [[maybe_unused]] const bool shown =
+        device.Pass([](ParaBase& base) { ShowErrorMessageFor(kPlcDeviceErrorMessage, &base); });
     return false;
 }
-
-bool Unchanged(const PlcTransferWorld& unchanged) { return !unchanged || unchanged(); }
 
 // The world changed during a wait: the transfer ends quietly, the user made
 // the change.
@@ -62,13 +61,14 @@ int FindPlcProgramParameter(ParaBase& base, int k, int from) {
     return -1;
 }
 
-bool ExportPlcProgram(ParaBase* base, const std::string& path, bool online, const PlcTransferWorld& unchanged) {
+bool ExportPlcProgram(const DeviceGate& device, const std::string& path, bool online) {
+    ParaBase* base = device.BaseRef().get();
     if (!HasPlcProject(base)) {
         ShowWarningMessage(kNoPlcProjectMessage);
         return false;
     }
     TransferActivity activity(online ? kExportOnlineActivity : kExportOfflineActivity, kExportSettleMs);
-    if (!Unchanged(unchanged)) return WorldChanged(activity);
+    if (!device.Unchanged()) return WorldChanged(activity);
     // Written beside the target and put in place only when whole: a failed
     // export leaves an earlier file as it was.
     platform::StagedFile file;
@@ -84,13 +84,14 @@ bool ExportPlcProgram(ParaBase* base, const std::string& path, bool online, cons
         from = number;
         const int count = base->GetValueCount(number);
         if (online) {
-            const bool read = base->ReadBusParameter(number, 0, count) == kParaOk;
-            if (!Unchanged(unchanged)) return WorldChanged(activity);
-            if (!read) return DeviceFailure(activity, base);
+            bool read = false;
+            if (!device.Pass([&](ParaBase& b) { read = b.ReadBusParameter(number, 0, count) == kParaOk; }))
+                return WorldChanged(activity);
+            if (!read) return DeviceFailure(activity, device);
         }
         for (int element = 0; element < count; ++element) {
             uint32_t word = 0;
-            if (base->GetValueU32(number, &word, element) != kParaOk) return DeviceFailure(activity, base);
+            if (base->GetValueU32(number, &word, element) != kParaOk) return DeviceFailure(activity, device);
             file.Write(FormatPlcWord(word));
         }
     }
@@ -102,13 +103,14 @@ bool ExportPlcProgram(ParaBase* base, const std::string& path, bool online, cons
     return true;
 }
 
-bool ImportPlcProgram(ParaBase* base, const std::string& path, bool online, const PlcTransferWorld& unchanged) {
+bool ImportPlcProgram(const DeviceGate& device, const std::string& path, bool online) {
+    ParaBase* base = device.BaseRef().get();
     if (!HasPlcProject(base)) {
         ShowWarningMessage(kNoPlcProjectMessage);
         return false;
     }
     TransferActivity activity(online ? kImportOnlineActivity : kImportOfflineActivity, kImportSettleMs);
-    if (!Unchanged(unchanged)) return WorldChanged(activity);
+    if (!device.Unchanged()) return WorldChanged(activity);
     const std::optional<std::string> text = platform::ReadBinaryFile(path);
     if (!text) {
         activity.Close();
@@ -141,15 +143,15 @@ bool ImportPlcProgram(ParaBase* base, const std::string& path, bool online, cons
                 fileEnded = true;
                 break;
             }
-            if (base->SetValueU32(number, word, stored) != kParaOk) return DeviceFailure(activity, base);
+            if (base->SetValueU32(number, word, stored) != kParaOk) return DeviceFailure(activity, device);
             ++placed;
         }
         if (fileEnded && stored == 0) return true;
         if (online) {
-            if (!Unchanged(unchanged)) return WorldChanged(activity);
-            const bool written = base->WriteBusParameter(number, 0, count) == kParaOk;
-            if (!Unchanged(unchanged)) return WorldChanged(activity);
-            if (!written) return DeviceFailure(activity, base);
+            bool written = false;
+            if (!device.Pass([&](ParaBase& b) { written = b.WriteBusParameter(number, 0, count) == kParaOk; }))
+                return WorldChanged(activity);
+            if (!written) return DeviceFailure(activity, device);
         }
         if (fileEnded || placed == total) return true;
     }

@@ -5,8 +5,9 @@
 // during the import.
 #pragma once
 
-#include <functional>
 #include <string>
+
+#include "app/services/device_gate.h"
 
 class ParaBase;
 
@@ -28,22 +29,22 @@ inline constexpr int kNoPlcProjectMessage = 115;
 // upward from `from`; -1 when there is none.
 int FindPlcProgramParameter(ParaBase& base, int k, int from);
 
-// Whether the world a transfer started in (its window, the device) is still
-// the same; the transfer's activity window and the device accesses let
-// events run. None means it always is.
-using PlcTransferWorld = std::function<bool()>;
-
+// A transfer works on the base of `device`, the gate of the call it is
+// made for (see DeviceGate): the transfer's activity window and the device
+// accesses let events run, and once the call's world changed (its window
+// closed, the devices uncoupled, another device made active) the transfer
+// ends without a box: nothing more is read, stored or written.
+//
 // Writes the words of the base's PLC program parameters into `path`. False,
 // after telling the user why, when the base has no PLC project, the file
 // cannot be written or a parameter cannot be read. False without a box once
-// `unchanged` says the world changed: nothing more is read, an earlier file
-// stays as it was.
-bool ExportPlcProgram(ParaBase* base, const std::string& path, bool online, const PlcTransferWorld& unchanged = {});
+// the world changed: nothing more is read, an earlier file stays as it was.
+bool ExportPlcProgram(const DeviceGate& device, const std::string& path, bool online);
 // Stores the words of `path` into the base's PLC program parameters in order.
 // A file that ends inside a parameter ends the import with true (online that
 // parameter is written first). False, after telling the user why, when the
 // base has no PLC project, the file cannot be read, the file holds more words
 // than the parameters take, or a store or device write fails; the parameters
-// stored before keep their new values. False without a box once `unchanged`
-// says the world changed: nothing more is stored or written to the device.
-bool ImportPlcProgram(ParaBase* base, const std::string& path, bool online, const PlcTransferWorld& unchanged = {});
+// stored before keep their new values. False without a box once the world
+// changed: nothing more is stored or written to the device.
+bool ImportPlcProgram(const DeviceGate& device, const std::string& path, bool online);

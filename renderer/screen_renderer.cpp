@@ -338,8 +338,14 @@ int Screen::RunDialog(QDialog& dialog) {
 }
 
 bool Screen::ProcessEvents() {
-    // Program code pumps inside a callback: input and painting go on.
-    if (inProcessEvents_) return false;
+    // Program code pumps inside a callback: input and painting go on. A
+    // callback that input started inside another pump (a click taken while a
+    // poll waited on the line) keeps the windows painted while it works, and
+    // leaves further input to the outer pump.
+    if (inProcessEvents_) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return false;
+    }
     FlagScope scope(inProcessEvents_);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return false;

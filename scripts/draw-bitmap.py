@@ -8,8 +8,9 @@ window icon (Icon1) and the parameter list's marks (pt_epara writable,
 pt_nepar locked at the user's level, pt_ipara information only) and the main window's
 toolbar tools, the PLC editor's strip of tool pictures (plc_tools: square
 pieces as high as asked, side by side, whatever the width asked) and the status
-lamps (LED_ON lit, LED_OFF dark, LED_ERR failed read, LED_HIDE no lamp) have
-designs of their own; any other name gets a neutral
+lamps (LED_ON lit, LED_OFF dark, LED_ERR failed read, LED_HIDE no lamp) and
+the print logo (PrintLogo: the framed panel without letters, the page prints
+its words) have designs of their own; any other name gets a neutral
 framed panel with the name's initials, so a bitmap that a window names can be
 given its image file at once. Needs nothing but Python's standard library.
 """
@@ -126,11 +127,13 @@ def program_icon(canvas):
     canvas.glyph("T", w / 2, h / 2, max(1, int(min(w, h) // 10)), WHITE)
 
 
-def panel(canvas, name):
+def panel(canvas, name, initials=True):
     w, h = canvas.width, canvas.height
     canvas.rect(0, 0, w, h, DARK)
     canvas.rect(1, 1, w - 1, h - 1, GREY)
     canvas.rect(4, 4, w - 4, h // 3, TEAL)
+    if not initials:
+        return
     initials = [c for c in name.upper() if c.isalnum()][:2] or ["x"]
     scale = max(1, h // 20)
     for i, c in enumerate(initials):
@@ -396,6 +399,9 @@ def draw(name, width, height):
     elif name in TOOLS:
         canvas = Canvas(width, height, GREY)
         tool(canvas, name)
+    elif name == "PrintLogo":
+        # The printed page writes the logo's words into the panel as text.
+        panel(canvas, name, initials=False)
     else:
         panel(canvas, name)
     return canvas.png()

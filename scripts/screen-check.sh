@@ -1102,6 +1102,31 @@ if [ -n "$plot_title" ]; then
   capture plot_grid_applied.png
   check "the plot shows no box after its dialogs" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
 fi
+# The plot printed as a PDF file: its header names the recording's file as
+# this system does, in its real folder with forward slashes.
+if [ -n "$plot_title" ]; then
+  plot_pdfs_before=$(ls "$tree/userdata"/*.pdf 2>/dev/null | wc -l)
+  xdotool windowraise "$(window_named "$plot_title")" 2>/dev/null
+  sleep 0.3
+  click_at locatein PlotTool PWPrint
+  wait_for 10 located locatein Print PDTake && click_at locatein Print PDTake
+  wait_for 10 located locate PrintOK && click_at locate PrintOK
+  plot_printed() { [ "$(ls "$tree/userdata"/*.pdf 2>/dev/null | wc -l)" -gt "$plot_pdfs_before" ]; }
+  if wait_for 20 plot_printed; then
+    plot_pdf=$(ls -t "$tree/userdata"/*.pdf | head -n 1)
+    pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$plot_pdf" "$out/plot_print" 2>/dev/null
+    plot_header=$(pdftotext -layout "$plot_pdf" - 2>/dev/null | grep -o "File: [^ ]*" | head -n 1)
+    plot_path=${plot_header#File: }
+    log "the plot's header: $plot_header"
+    if [[ "$plot_path" == /* && "$plot_path" != *\\* && -f "$plot_path" ]]; then
+      pass "the plot's header names its file in this system's form"
+    else
+      fail "the plot's header names its file in this system's form" "$plot_header"
+    fi
+  else
+    fail "the plot prints as a PDF file"
+  fi
+fi
 if [ -s "$tree/TMP/Scope.DAT" ] &&
   tr -d '\r' <"$tree/TMP/Scope.DAT" | awk -F'\t' 'NF >= 3 { v = $3 + 0; if (min == "" || v < min) min = v; if (max == "" || v > max) max = v }
     END { exit !(min > 950 && max < 1050) }'; then
@@ -1395,15 +1420,38 @@ else fail "the family-4 windows are looked at" "$(status_of windows) at $(status
 # The second drive made active through the Device menu; its motor data window
 # opens the identification, whose run shows its progress until the drive has
 # done every step, then asks whether to store the results.
+# This is the first switch to it: the program reads its parameter list from
+# the drive. The switch is timed from the click to its setup window, and a
+# switch that takes longer than a second shows its progress meanwhile.
 click_at locate MainWindow.MenuBar.M_Device
 wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice &&
   click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice
 wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice.02 &&
+  switch_start=$(date +%s.%N) &&
   click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice.02
-# A box about the device left behind (a changed parameter set) is answered.
-wait_for 5 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
-if wait_for 30 located locatein 5_SetupMain More; then pass "the family-5 drive's setup window opens"
+switch_progress=0
+switch_done=0
+switch_end_by=$((SECONDS + 90))
+while [ $SECONDS -lt $switch_end_by ]; do
+  # A box about the device left behind (a changed parameter set) is answered.
+  status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+  if [ $switch_progress = 0 ] &&
+    { [ -n "$(status_of AnimatedStateMessage)$(status_of NonAnimatedStateMessage)" ] || status_is progress_message 1; }; then
+    switch_progress=1
+    capture switch_progress.png
+  fi
+  if located locatein 5_SetupMain More; then switch_done=1; break; fi
+  sleep 0.2
+done
+switch_seconds=$(awk -v a="${switch_start:-0}" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+log "the first switch to the family-5 drive took $switch_seconds s (progress shown: $switch_progress)"
+if [ $switch_done = 1 ]; then pass "the family-5 drive's setup window opens"
 else fail "the family-5 drive's setup window opens"; fi
+if awk -v s="$switch_seconds" 'BEGIN { exit !(s <= 1) }' || [ $switch_progress = 1 ]; then
+  pass "the first switch to the family-5 drive shows its progress ($switch_seconds s)"
+else
+  fail "the first switch to the family-5 drive shows its progress" "$switch_seconds s without an activity window"
+fi
 # The setup window opens folded; "More" shows its second row of functions.
 pesco_setup=$(window_starting "Setup ")
 [ -n "$pesco_setup" ] && xdotool windowactivate --sync "$pesco_setup" 2>/dev/null
@@ -1642,5 +1690,135 @@ else fail "the editor shows the drive's values again" "$(editor_rows | tr '\t\n'
 check "no error box after the drive came back" "$(status_of x_ErrorBox)" ""
 capture drive_back.png
 
-log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png $out/drive_gone.png $out/drive_gone_after_ok.png $out/drive_back.png $out/bus_monitor.png $out/main_maximised.png $out/compare_report.png $out/print_wizard_0.png $out/print_wizard_1.png $out/print_wizard_2.png $out/print_wizard_3.png $out/family3.png $out/family3_more.png"
+# --- a drive that ends during "Device to file", and one back behind the port -------------
+# The drive's process ends while "Device to file" reads its data set: one
+# box, which says that no file was written, and no file is left. A drive started again behind the same port is reached by the
+# program's own polls: the parameter editor shows values again without a
+# search.
+editor=$(window_starting "Parameter editor")
+if [ -z "$editor" ]; then
+  click_at locate MainWindow.TB_Standard.TD_Edit
+  wait_for 20 editor_shown
+fi
+wait_for 20 editor_filled
+boxes_before=$(status_of error_boxes)
+rm -f "$userdata"/check_gone.*
+click_at locate MainWindow.TB_Standard.TB_Dv2Fi
+if wait_for 10 file_dialog; then
+  sleep 0.5
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 20 "$userdata/check_gone.00d"
+  xdotool key Return
+else
+  fail "Device to file offers its file selector"
+fi
+if wait_for 20 located locatein 4_CopyDeviceToFile OK; then
+  # The drive ends while its data set is being read.
+  click_at locatein 4_CopyDeviceToFile OK
+  kill -TERM "$drive_pid" 2>/dev/null
+  wait "$drive_pid" 2>/dev/null
+  if wait_for 60 status_not x_ErrorBox ""; then
+    sleep 1
+    capture copy_drive_gone.png
+    box_text=$(ask text "$(status_of x_ErrorBox).Message")
+    log "     the box says: $box_text"
+    case "$box_text" in
+      *"No file was written."*) pass "the box of Device to file says that no file was written" ;;
+      *) fail "the box of Device to file says that no file was written" "$box_text" ;;
+    esac
+    click_at locatein x_ErrorBox OK
+    wait_for 10 status_is x_ErrorBox ""
+    sleep 5
+    check "Device to file on a drive that ended gives one box" \
+      "$(($(status_of error_boxes) - boxes_before))$(status_of x_ErrorBox)$(status_of x_WarningBox)" "1"
+    check "the editor shows the silent drive's list as not available" "$(status_of editor_unavailable)" "1"
+    capture copy_drive_gone_after_ok.png
+  else
+    fail "Device to file on a drive that ended gives one box" "no box in 60 s"
+  fi
+  check "Device to file on a drive that ended writes no file" "$(find "$userdata" -iname 'check_gone.*' | wc -l)" "0"
+else
+  fail "Device to file opens its copy window"
+fi
+"$bin/torvan_virtual_drive" "${drive_args[@]}" >"$out/drive3.out" &
+drive_pid=$!
+wait_for 10 test -s "$out/drive3.out" || fail "the third run drive starts"
+if wait_for 30 status_is editor_unavailable 0 && wait_for 20 editor_filled; then
+  pass "the editor shows values again without a search once the drive answers behind the same port"
+else
+  fail "the editor shows values again without a search once the drive answers behind the same port" \
+    "editor_unavailable=$(status_of editor_unavailable)"
+fi
+check "no box once the drive answers again" "$(status_of x_ErrorBox)$(status_of x_WarningBox)" ""
+capture copy_drive_back.png
+log "captures of the drive that ended during Device to file: $out/copy_drive_gone.png $out/copy_drive_gone_after_ok.png $out/copy_drive_back.png"
+
+# --- at Operator the oscilloscope, the serial monitor and File to device are refused --------
+# File > User identification, Operator, OK: the menus and tools follow at
+# once; clicking their entries on the screen opens nothing, and "File to
+# device" reached past its disabled button says which level it needs before
+# any file chooser or risk note.
+click_at locate MainWindow.MenuBar.M_File
+wait_for 10 located locate MainWindow.MenuBar.M_File.M_IdentUser &&
+  click_at locate MainWindow.MenuBar.M_File.M_IdentUser
+if wait_for 10 located locatein IdentUser E1; then
+  click_at locatein IdentUser E1
+  sleep 0.3
+  click_at locatein IdentUser OK
+fi
+wait_for 10 status_is user_level 1
+check "the identification sets the level Operator" "$(status_of user_level)" "1"
+sleep 1
+click_at locate MainWindow.MenuBar.M_Tools
+wait_for 10 located locate MainWindow.MenuBar.M_Tools.MD_Scope
+sleep 0.3
+capture operator_tools_menu.png
+for entry in M_Tools.MD_Scope M_File.M_SioMonitor Extras.SioMonitor; do
+  menu=${entry%%.*}
+  if ! located locate "MainWindow.MenuBar.$entry"; then
+    xdotool key Escape
+    sleep 0.3
+    click_at locate "MainWindow.MenuBar.$menu"
+    wait_for 10 located locate "MainWindow.MenuBar.$entry"
+  fi
+  click_at locate "MainWindow.MenuBar.$entry"
+  sleep 0.5
+  xdotool key Escape
+  sleep 0.3
+done
+click_at locate MainWindow.TB_Standard.TD_Scope
+sleep 1
+check "at Operator no menu entry or tool opens the oscilloscope" "$(status_of scope_open)" "0"
+check "at Operator no menu entry opens the serial monitor" "$(status_of siomonitor_open)" "0"
+check "at Operator the oscilloscope's and the serial monitor's entries are disabled" \
+  "$(ask enabled MainWindow MD_Scope)$(ask enabled MainWindow TD_Scope)$(ask enabled MainWindow M_SioMonitor)$(ask enabled MainWindow SioMonitor)" \
+  "0000"
+setup_def=4_SetupMain
+located locatein "$setup_def" CopyToDevice || setup_def=4_200_SetupMain
+check "at Operator the setup window's File to device is disabled" "$(ask enabled "$setup_def" CopyToDevice)" "0"
+click_at locatein "$setup_def" CopyToDevice
+sleep 1
+check "a click on the disabled File to device opens nothing" "$(status_of x_InfoBox)$(file_dialog && echo chooser)" ""
+ask activate "$setup_def" CopyToDevice >/dev/null
+if wait_for 10 status_not x_InfoBox ""; then
+  sleep 0.5
+  capture operator_file_to_device.png
+  ask walk >/dev/null
+  check "File to device at Operator is refused first, with the level it needs" \
+    "$(ask text "$(status_of x_InfoBox).Message")" "This needs the user level Expert. The level is Operator now!"
+  risk_up() { ask walk >/dev/null && grep -q "RiskNote" "$out/walk.txt"; }
+  if risk_up || file_dialog; then fail "no risk note or file chooser comes with the refusal"
+  else pass "no risk note or file chooser comes with the refusal"; fi
+  click_at locatein x_InfoBox OK
+  wait_for 5 status_is x_InfoBox ""
+else
+  capture operator_file_to_device.png
+  fail "File to device at Operator is refused first, with the level it needs" "no information box"
+fi
+wait_for 10 status_is activate done
+sleep 1
+check "nothing more follows the refusal" "$(status_of x_InfoBox)$(status_of x_QuestionBox)$(status_of x_WarningBox)$(file_dialog && echo chooser)" ""
+log "captures of the levels: $out/operator_tools_menu.png $out/operator_file_to_device.png"
+
+log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png $out/drive_gone.png $out/drive_gone_after_ok.png $out/drive_back.png $out/bus_monitor.png $out/main_maximised.png $out/compare_report.png $out/print_wizard_0.png $out/print_wizard_1.png $out/print_wizard_2.png $out/print_wizard_3.png $out/family3.png $out/family3_more.png $out/switch_progress.png $out/plot_print.png"
 finish

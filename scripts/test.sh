@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the sanitizer build (AddressSanitizer and
 # UndefinedBehaviorSanitizer) with all tests and seed replays, the format gate
-# (clang-format over every tracked source, after .clang-format), clang-tidy's
-# bugprone checks over the parsers, the ThreadSanitizer build of the threaded
+# (clang-format over every tracked source, after .clang-format), the check
+# that each batched test file compiles on its own (scripts/include-check.py),
+# clang-tidy's bugprone checks over the parsers, the ThreadSanitizer build of the threaded
 # tests, all tests again on the build that ships (the release preset: GCC,
 # -O2), every benchmark once over that build, and the screen check of the
 # renderer under a virtual X server with openbox (scripts/screen-check.sh). The last line
-# totals all runs: "N passed, N failed" (the format gate and the clang-tidy
-# run count as one each).
+# totals all runs: "N passed, N failed" (the format gate, the include check
+# and the clang-tidy run count as one each).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -140,6 +141,21 @@ run_format_gate() {
   fi
 }
 
+# Each test file compiles on its own, as in a plain configure: the batches of
+# the sanitizer build would hide an include that a file lacks. Parsed only,
+# with the batch's own command; a file passed before is not parsed again
+# while neither it nor the headers its batch read change.
+run_include_check() {
+  echo "=== includes: each batched test file on its own"
+  if python3 scripts/include-check.py build/asan "$jobs"; then
+    echo "=== includes: 1 passed, 0 failed"
+    add_counts 1 0
+  else
+    echo "=== includes: a file does not compile on its own"
+    add_counts 0 1
+  fi
+}
+
 # clang-tidy reads the compile commands of the sanitizer build.
 run_tidy() {
   echo "=== tidy: bugprone checks over the parsers"
@@ -208,6 +224,7 @@ timed_phase() {
 
 timed_phase format run_format_gate
 timed_phase asan run_preset asan
+timed_phase includes run_include_check
 timed_phase tidy run_tidy
 timed_phase tsan run_preset tsan threaded
 timed_phase release run_preset release

@@ -27,6 +27,8 @@ public:
         Set("XDG_CONFIG_HOME", (root_ / "config").string());
         Set("XDG_DATA_DIRS", (root_ / "system").string());
         Set("XDG_CONFIG_DIRS", (root_ / "system").string());
+        const char* path = std::getenv("PATH");
+        Set("PATH", (root_ / "programs").string() + (path != nullptr ? ":" + std::string(path) : ""));
         for (const char* name :
              {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
             Set(name, std::nullopt);
@@ -45,20 +47,30 @@ public:
     TestDesktop& operator=(const TestDesktop&) = delete;
 
     // An installed program (a script that does nothing) with its desktop
-    // entry `id`, whose Exec line is the program's path followed by `arguments`;
-    // returns the program's path.
-    std::string AddApplication(const std::string& id, const std::string& arguments) {
-        const std::filesystem::path program = root_ / "programs" / id.substr(0, id.find('.'));
+    // entry `id`, whose Exec line is the program's path followed by `arguments`
+    // (and that runs in a terminal with `terminal`); returns the program's path.
+    std::string AddApplication(const std::string& id, const std::string& arguments, bool terminal = false) {
+        const std::string program = AddProgram(id.substr(0, id.find('.')));
+        std::ofstream(root_ / "data/applications" / id)
+            << "[Desktop Entry]\nType=Application\nName=" << id << "\nExec=" << program << " " << arguments << "\n"
+            << (terminal ? "Terminal=true\n" : "");
+        return program;
+    }
+    // A program (a script that does nothing) in the desktop's own folder of
+    // programs, which stands first on the PATH; returns its path.
+    std::string AddProgram(const std::string& name) {
+        const std::filesystem::path program = root_ / "programs" / name;
         std::ofstream(program) << "#!/bin/sh\nexit 0\n";
         ::chmod(program.c_str(), 0755);
-        std::ofstream(root_ / "data/applications" / id) << "[Desktop Entry]\nType=Application\nName=" << id
-                                                        << "\nExec=" << program.string() << " " << arguments << "\n";
         return program.string();
     }
     // The user's default application for a MIME type.
+    // A type's default set again replaces the one before.
     void SetDefault(const std::string& mime_type, const std::string& id) {
-        defaults_ += mime_type + "=" + id + "\n";
-        std::ofstream(root_ / "config/mimeapps.list") << "[Default Applications]\n" << defaults_;
+        defaults_[mime_type] = id;
+        std::ofstream list(root_ / "config/mimeapps.list");
+        list << "[Default Applications]\n";
+        for (const auto& [type, application] : defaults_) list << type << "=" << application << "\n";
     }
 
 private:
@@ -75,7 +87,7 @@ private:
 
     std::filesystem::path root_;
     std::map<std::string, std::optional<std::string>> saved_;
-    std::string defaults_;
+    std::map<std::string, std::string> defaults_;
 };
 
 }  // namespace testsupport

@@ -6,8 +6,8 @@
 #include "parameters/parabase/para_base.h"
 #include "toolkit/core/gw_core.h"
 
-GwCore* AbsentReads::CallingWindow() {
-    GwCore* widget = GwCore::running_callback_widget();
+GwCore* AbsentReads::CallingWindow(const DeviceCaller& caller) {
+    GwCore* widget = caller.Widget.get();
     return widget != nullptr ? widget->frame() : nullptr;
 }
 
@@ -21,15 +21,16 @@ bool AbsentReads::Found(const GwCore* window, const ParaBase& base, int number) 
 }
 
 bool AbsentReads::MayRead(const ParaBase& base, int number) {
-    if (!InPollCallback()) return true;
+    const DeviceCaller caller = CallerOf(&base);
+    if (!caller.Poll()) return true;
     // Which device each poll reads, for the fields a silent device greys.
-    NotePollReads(base.GetBus(), base.GetAddress());
-    const GwCore* window = CallingWindow();
+    NotePollReads(caller, base.GetBus(), base.GetAddress());
+    const GwCore* window = CallingWindow(caller);
     return window == nullptr || !Found(window, base, number);
 }
 
 void AbsentReads::Lacks(const ParaBase& base, int number) {
-    GwCore* window = CallingWindow();
+    GwCore* window = CallingWindow(CallerOf(&base));
     if (window == nullptr || Found(window, base, number)) return;
     entries_.push_back({GwRef<>(window), base.GetBus(), base.GetAddress(), number});
 }

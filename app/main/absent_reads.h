@@ -2,11 +2,14 @@
 // answered "no such parameter" does not read that parameter of that device
 // again from its polls: the read fails at once as for a parameter the base
 // does not have, without a telegram, and the window shows the field as
-// absent. What the user does (any callback but a timer's) still reads.
+// absent. What the user does (any callback but a timer's) still reads. The
+// poll and its window are the ones the access is made for (the caller the
+// base carries), not whatever callback runs when the gate is asked.
 #pragma once
 
 #include <vector>
 
+#include "app/services/device_caller.h"
 #include "parameters/parabase/para_read_gate.h"
 #include "toolkit/core/gw_ref.h"
 
@@ -27,8 +30,9 @@ private:
         int Address = -1;
         int Number = 0;
     };
-    // The window of the callback running now, null outside one.
-    static GwCore* CallingWindow();
+    // The window of the call an access is for (see DeviceCaller); null for
+    // none, or once it is gone.
+    static GwCore* CallingWindow(const DeviceCaller& caller);
     bool Found(const GwCore* window, const ParaBase& base, int number);
 
     std::vector<Entry> entries_;

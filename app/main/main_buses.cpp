@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kBusErrorBox = 1;  // warning, info or error message 1
 constexpr int kNoActiveBusInfo = 2;
+constexpr unsigned kPortInUseMessage = 2893;
 constexpr int kSearchActivity = 0;
 constexpr int kScanActivity = 4;
 constexpr double kSearchProgressMaximum = 100;
@@ -65,7 +66,15 @@ bool Main::OpenTarnBus(int32_t baud, unsigned port, bool makeActive) {
     }
     auto bus = std::make_unique<TarnBus>(port, baud);
     if (!bus->IsOpen()) {
-        ShowWarningMessage(kBusErrorBox);
+        if (bus->PortInUse()) {
+            // Said for what it is: no setting of this program can free it.
+            const dstring format = GetMessageString(kPortInUseMessage, kMainMessagesSection);
+            const std::string text =
+                platform::FormatChecked(format.Text(), {platform::Format("COM%u", port)}).text + "!";
+            ShowWarningTextBox(text.c_str());
+        } else {
+            ShowWarningMessage(kBusErrorBox);
+        }
         return false;
     }
     bus->SetWriteSettleWait(false);

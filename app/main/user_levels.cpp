@@ -111,6 +111,8 @@ void RefreshUserLevelOffline(ParaBase* base) {
     if (Main::OnlineDevicePresent()) return;
     ReadAccessCodesFrom(base);
     ComputeUserLevel();
+    // The file's level holds in the menus and tools at once, as a device's does.
+    UpdateLevelDependentTools();
 }
 
 void ShowUserLevel() {

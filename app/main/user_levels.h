@@ -33,7 +33,8 @@ void ComputeUserLevel();
 // After a device became active: its codes (when online), the level, and hand
 // mode enabled when the device has no control code.
 void RefreshUserLevel();
-// After an offline parameter file was opened, only while no device is online.
+// After an offline parameter file was opened, only while no device is online;
+// the level-dependent tools follow.
 void RefreshUserLevelOffline(ParaBase* base);
 // Shows the current level's text in the toolbar.
 void ShowUserLevel();

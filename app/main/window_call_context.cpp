@@ -57,7 +57,7 @@ std::shared_ptr<DeviceSetupContext> CallWorld::Setup() const {
     return setup != nullptr && !setup->IsRetired() ? setup : nullptr;
 }
 
-WindowCallContext::WindowCallContext(GwCore* widget) : WindowSurroundings(widget) {
+WindowCallContext::WindowCallContext(GwCore* widget) : WindowSurroundings(widget), caller_(RunningCaller()) {
     setup_ = SetupContextOf(Window());
     main_ = App().GetMain();
     world_.window_ = WindowRef();
@@ -125,6 +125,24 @@ bool WindowCallContext::ActiveDeviceOnBusOf(const ParaBase& other) const {
 
 Main* WindowCallContext::GetMain() const { return App().GetMain(); }
 
+DeviceGate WindowCallContext::GateIn(const CallWorld& world) const {
+    std::shared_ptr<ParaBase> base;
+    if (setup_ != nullptr) {
+        if (Setup() != nullptr && setup_->Base != nullptr) base = std::shared_ptr<ParaBase>(setup_, setup_->Base.get());
+    } else if (ActiveDeviceUnchanged()) {
+        base = activeBase_;
+    }
+    // Boxes stand over the call's window while it is open, also in a world
+    // that leaves the window out.
+    return DeviceGate(std::move(base), std::make_shared<WorldSurroundings>(Window(), world), caller_);
+}
+
+DeviceGate WindowCallContext::ActiveDeviceGate() const {
+    return DeviceGate(ActiveDeviceUnchanged() ? activeBase_ : nullptr,
+                      std::make_shared<WorldSurroundings>(Window(), world_),
+                      caller_);
+}
+
 bool WindowCallContext::SetupUnchanged() const { return world_.SetupUnchanged(); }
 
 bool WindowCallContext::BaseUnchanged() const {
@@ -174,6 +192,7 @@ int WindowDevice::Kind() const {
 DeviceResult<double> WindowDevice::ReadDouble(int number, int element) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<double>::ChangedWorld();
+    const DeviceCallerScope caller(*base, call_->Caller());
     double value = 0.0;
     int code = 0;
     if (DeviceSetupContext* setup = LiveSetup(); setup != nullptr && element == 0) {
@@ -189,6 +208,7 @@ DeviceResult<double> WindowDevice::ReadDouble(int number, int element) {
 DeviceResult<uint8_t> WindowDevice::ReadU8(int number, int element) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<uint8_t>::ChangedWorld();
+    const DeviceCallerScope caller(*base, call_->Caller());
     uint8_t value = 0;
     const int code =
         base->IsOnline() ? base->ReadValueU8(number, &value, element) : base->GetValueU8(number, &value, element);
@@ -199,6 +219,7 @@ DeviceResult<uint8_t> WindowDevice::ReadU8(int number, int element) {
 DeviceResult<int> WindowDevice::ReadString(int number, dstring& out) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<int>::ChangedWorld();
+    const DeviceCallerScope caller(*base, call_->Caller());
     const int code = base->IsOnline() ? base->ReadValueString(number, out) : base->GetValueString(number, out);
     if (!Live()) return DeviceResult<int>::ChangedWorld();
     return DeviceResult<int>(code, code);
@@ -207,6 +228,7 @@ DeviceResult<int> WindowDevice::ReadString(int number, dstring& out) {
 DeviceResult<int> WindowDevice::Store(int number, double value, int element) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<int>::ChangedWorld();
+    const DeviceCallerScope caller(*base, call_->Caller());
     int code = 0;
     if (DeviceSetupContext* setup = LiveSetup(); setup != nullptr) {
         code = setup->StoreDouble(number, value, element);
@@ -221,6 +243,7 @@ DeviceResult<int> WindowDevice::Store(int number, double value, int element) {
 DeviceResult<int> WindowDevice::StoreString(int number, const dstring& text, int element) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<int>::ChangedWorld();
+    const DeviceCallerScope caller(*base, call_->Caller());
     const int code =
         base->IsOnline() ? base->WriteValueString(number, text, element) : base->SetValueString(number, text, element);
     if (!Live()) return DeviceResult<int>::ChangedWorld();
@@ -230,6 +253,7 @@ DeviceResult<int> WindowDevice::StoreString(int number, const dstring& text, int
 DeviceResult<int> WindowDevice::Write(int number, double value, int element) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<int>::ChangedWorld();
+    const DeviceCallerScope caller(*base, call_->Caller());
     const int code = base->WriteValueDouble(number, value, element);
     if (!Live()) return DeviceResult<int>::ChangedWorld();
     return DeviceResult<int>(code, code);
@@ -270,6 +294,7 @@ DeviceResult<bool> WindowDevice::ReloadTexts() {
 Answer WindowDevice::DeviceError(int number, GwCore* parent) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return Answer::kChanged;
+    const DeviceCallerScope caller(*base, call_->Caller());
     const bool go = ShowDeviceError(number, base, parent);
     if (!Live()) return Answer::kChanged;
     return go ? Answer::kYes : Answer::kCancel;
@@ -278,6 +303,7 @@ Answer WindowDevice::DeviceError(int number, GwCore* parent) {
 Answer WindowDevice::ErrorMessage(int number, GwCore* parent) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return Answer::kChanged;
+    const DeviceCallerScope caller(*base, call_->Caller());
     const bool go = ShowErrorMessageFor(number, base, parent);
     if (!Live()) return Answer::kChanged;
     return go ? Answer::kYes : Answer::kCancel;

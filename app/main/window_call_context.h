@@ -85,6 +85,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/services/device_caller.h"
+#include "app/services/device_gate.h"
 #include "app/services/window_surroundings.h"
 #include "toolkit/core/gw_ref.h"
 
@@ -356,6 +358,18 @@ public:
     // The call's world as it is now, to keep beyond the call (see
     // CallWorld); it answers as Unchanged() does.
     const CallWorld& World() const { return world_; }
+    // The window's device (the base Device() reaches) for what runs on
+    // after the call (a recorder, a run; see DeviceGate): its accesses stop
+    // on the changes that stop the call, and carry the call's Caller(). The
+    // gate's base is empty when there is no device or it changed already.
+    DeviceGate Gate() const { return GateIn(world_); }
+    // The same in `world`, a world kept from this call: World().
+    // WithoutWindow() for what may go on after the window closed (the
+    // settings a recorder gives back to the drive the run changed).
+    DeviceGate GateIn(const CallWorld& world) const;
+    // A gate on the active device as it was when the context was made (the
+    // base ActiveDevice() reaches).
+    DeviceGate ActiveDeviceGate() const;
 
     // A view of the window's setup context (no base, no bus); null when it
     // has none or once its owner retired it.
@@ -374,6 +388,12 @@ public:
     bool ActiveDeviceOnBusOf(const ParaBase& other) const;
     // The application object (null where the program has not made it).
     Main* GetMain() const;
+    // Whom the call's device accesses are for: a poll for a timer's
+    // callback, else the user's act, and the callback's widget, as they were
+    // when the context was made (the dispatch makes it at the call's start).
+    // Every access through the call's handles carries it, so a timer run
+    // inside a slow reply does not change what the access counts as.
+    const DeviceCaller& Caller() const { return caller_; }
 
     // Whether the window, the setup context, the base and the active device
     // are all still what they were when the context was made.
@@ -435,6 +455,7 @@ private:
     std::shared_ptr<ParaBase> activeBase_;
     Main* main_ = nullptr;
     CallWorld world_;
+    DeviceCaller caller_;
 };
 
 template <typename Fn>
@@ -442,6 +463,7 @@ auto WindowDevice::Access(Fn&& access) -> DeviceResult<AccessValue<std::invoke_r
     using R = AccessValue<std::invoke_result_t<Fn, ParaBase&>>;
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<R>::ChangedWorld();
+    const DeviceCallerScope caller(*base, call_->Caller());
     if constexpr (std::is_void_v<std::invoke_result_t<Fn, ParaBase&>>) {
         std::forward<Fn>(access)(*base);
         if (!Live()) return DeviceResult<R>::ChangedWorld();

@@ -1,9 +1,12 @@
 #include "app/mainwindow/main_window_display.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/main/app_context.h"
+#include "app/main/level_gates.h"
 #include "app/main/main_display.h"
 #include "app/main/main_object.h"
 #include "app/main/user_levels.h"
@@ -33,10 +36,32 @@ constexpr const char* kDeviceTools[] = {
 constexpr const char* kGatedTools[] = {
     "TB_Dv2Fi", "TB_Fi2Dv", "TK_ClAll", "TD_Edit", "TD_PPrn", "CompareDeviceWithFile"};
 constexpr const char* kBusTools[] = {"TK_SeDev", "TK_ScNet", "TK_Bdiag", "TK_SwLst"};
+// Entries whose enabled state has a rule of its own besides the level (the
+// device, the bus, hand mode): the level gates only disable them.
+constexpr const char* kEntriesWithOwnRule[] = {"TD_PPrn",
+                                               "TD_Edit",
+                                               "TD_LdMot",
+                                               "TD_Ctrl",
+                                               "TD_Scope",
+                                               "TK_ClAll",
+                                               "TB_Fi2Dv",
+                                               "TB_Dv2Fi",
+                                               "TF_Part",
+                                               "CompareDeviceWithFile",
+                                               "Debug",
+                                               "SioMonitor",
+                                               "M_SioMonitor",
+                                               "LoadFirmware"};
 constexpr char kAutoMessageFrame[] = "AutoMessage";
-constexpr int kPartialBaseLevel = 5;
-constexpr int kResetLevel = 4;
-constexpr int kScopeLevel = 2;
+constexpr char kScopeAct[] = "CB_CallDigitalScope";
+constexpr char kResetAct[] = "CB_ResetDeviceParaSet";
+constexpr char kPartialBaseAct[] = "CB_MakeParcialBase";
+constexpr char kFirmwareAct[] = "CB_LoadFirmwareBrenta";
+constexpr char kSioMonitorAct[] = "CB_SioMonitor";
+constexpr char kDebugWatchAct[] = "CB_CallDebugWatch";
+constexpr int kFamilyWithoutFirmwareLoad = 8;
+constexpr int kFirstLoadableFamily = 2;
+constexpr int kLastLoadableFamily = 7;
 constexpr char kNewActiveDeviceLog[] = "NewActivDevice: ";
 
 void SetEnabled(const char* name, bool on) {
@@ -45,6 +70,16 @@ void SetEnabled(const char* name, bool on) {
 
 void SetEnabled(GwCore* widget, bool on) {
     if (widget != nullptr) on ? widget->enable() : widget->disable();
+}
+
+void SetShown(GwCore* widget, bool on) {
+    if (widget != nullptr) on ? widget->show() : widget->hide();
+}
+
+bool HasOwnRule(const GwCore* widget) {
+    return std::any_of(std::begin(kEntriesWithOwnRule), std::end(kEntriesWithOwnRule), [widget](const char* name) {
+        return widget->name() == name;
+    });
 }
 
 void SetDeviceMenusEnabled(bool on) {
@@ -166,16 +201,17 @@ bool IsSerialBusActive() {
     return bus != nullptr && bus->GetBusType() == kSerialBusType;
 }
 
-void ResetDeviceTools() {
+namespace {
+
+void DisableDeviceTools() {
     SetEnabled("CompareDeviceWithFile", false);
     SetEnabled("Debug", false);
-    if (DockingManager* manager = App().GetDockingManager()) {
-        for (const char* frame : kStateFrames) manager->CloseDockingFrame(frame);
-    }
     for (const char* tool : kDeviceTools) SetEnabled(tool, false);
 }
 
-void EnableDeviceTools() {
+// The tools of the active device at the current level; returns its family
+// (0 without an active bus).
+int EnableToolsOfDevice() {
     const int level = GetUserLevel();
     for (const char* tool : kGatedTools) {
         SetEnabled(tool, false);
@@ -184,15 +220,65 @@ void EnableDeviceTools() {
     const int controlGate = ToolLevelGate("TD_Ctrl");
     const bool serial = IsSerialBusActive();
     SetEnabled("Debug", serial);
-    SetEnabled("TF_Part", level >= kPartialBaseLevel);
+    SetEnabled("TF_Part", LevelAllowsAct(kPartialBaseAct));
     Main* main = App().GetMain();
     DataBus* bus = main != nullptr ? main->GetActiveBus() : nullptr;
-    if (bus == nullptr) return;
+    if (bus == nullptr) return 0;
     const int family = bus->GetDeviceKind(main->GetActiveAddress());
     if (family >= 2 && family <= 10) SetEnabled("TD_Scope", true);
     if (family >= 3 && family <= 7) SetEnabled("TD_Ctrl", serial && level >= controlGate);
     if (family == 8) SetEnabled("TD_Ctrl", false);
+    return family;
+}
+
+}  // namespace
+
+void ResetDeviceTools() {
+    DisableDeviceTools();
+    if (DockingManager* manager = App().GetDockingManager()) {
+        for (const char* frame : kStateFrames) manager->CloseDockingFrame(frame);
+    }
+}
+
+void EnableDeviceTools() {
+    const int family = EnableToolsOfDevice();
+    if (family == 0) return;
+    Main* main = App().GetMain();
     ShowFamilyFrames(family, main->GetActiveDeviceVersion());
+}
+
+void ApplyExtrasEntries(GwCore* menu) {
+    if (menu == nullptr) return;
+    Main* main = App().GetMain();
+    const bool online = main != nullptr && main->HasOnlineDevice();
+    const int family = main != nullptr ? main->GetActiveDeviceFamily() : 0;
+    GwCore* firmware = menu->child("LoadFirmware");
+    SetShown(firmware, family != kFamilyWithoutFirmwareLoad && LevelAllowsAct(kFirmwareAct));
+    const bool developer = LevelAllowsAct(kDebugWatchAct) && online;
+    SetShown(menu->child("Debug"), developer);
+    SetShown(menu->child("RunModeDefaults"), developer);
+    SetShown(menu->child("ParaEdit"), online);
+    SetShown(MainChild("MF_Part"), LevelAllowsAct(kPartialBaseAct));
+
+    // The serial monitor of the File menu is the same act as this one.
+    const bool serial = IsSerialBusActive();
+    for (GwCore* monitor : {menu->child("SioMonitor"), MainChild("M_SioMonitor")}) {
+        SetEnabled(monitor, serial && LevelAllowsAct(kSioMonitorAct));
+    }
+    if (!serial) {
+        SetEnabled(firmware, false);
+        return;
+    }
+    // Enabled again on the serial bus, so a menu that was opened without it
+    // does not keep the entry disabled for the rest of the run.
+    SetEnabled(firmware, !online || (family >= kFirstLoadableFamily && family <= kLastLoadableFamily));
+}
+
+void ApplyMainWindowLevels() {
+    GwCore* frame = MainFrame();
+    if (frame == nullptr) return;
+    ApplyExtrasEntries(MainChild("Extras"));
+    ApplyLevelGates(frame, HasOwnRule);
 }
 
 void SetActiveDeviceTitle() {
@@ -212,6 +298,7 @@ void UpdateActiveDeviceDisplay() {
     if (main == nullptr || !main->HasOnlineDevice()) {
         SetDeviceMenusEnabled(false);
         frame->set_title(GetBaseTitle());
+        ApplyMainWindowLevels();
         return;
     }
     EnableDeviceTools();
@@ -222,6 +309,7 @@ void UpdateActiveDeviceDisplay() {
         }
     }
     SetDeviceMenusEnabled(true);
+    ApplyMainWindowLevels();
     SetActiveDeviceTitle();
     TheDataLogger().WriteEntry(kNewActiveDeviceLog + frame->title());
 }
@@ -239,12 +327,15 @@ void UpdateBusDisplay() {
 
 void RefreshLevelDependentTools() {
     if (MainFrame() == nullptr) return;
-    const int level = GetUserLevel();
+    // The state frames belong to the device, not to the level: they stay
+    // open with their values.
     if (Main* main = App().GetMain()) {
-        ResetDeviceTools();
-        if (main->HasOnlineDevice()) EnableDeviceTools();
+        DisableDeviceTools();
+        if (main->HasOnlineDevice()) EnableToolsOfDevice();
     }
     SetEnabled("TD_Ctrl", IsHandModeEnabled() && IsSerialBusActive());
-    SetEnabled("MD_Reset", level >= kResetLevel);
-    SetEnabled("TD_Scope", level >= kScopeLevel);
+    SetEnabled("MD_Reset", LevelAllowsAct(kResetAct));
+    SetEnabled("TD_Scope", LevelAllowsAct(kScopeAct));
+    ApplyMainWindowLevels();
+    FollowLevelInListedWindows();
 }

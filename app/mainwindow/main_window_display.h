@@ -5,6 +5,8 @@
 
 #include <string>
 
+class GwCore;
+
 // Makes the calls of app/main/main_display.h reach the main window.
 void InstallMainWindowDisplay();
 // What reopens the windows marked for reopening after the active device
@@ -28,8 +30,17 @@ void EnableDeviceTools();
 void SetActiveDeviceTitle();
 // The device menus' items and the toolbar's device list, from the active bus.
 void RebuildDeviceMenus();
-// The tools gated by the user level.
+// Every entry, tool and window gated by the user level, after the level
+// changed: the tools and menus at once, and the windows the level no longer
+// opens closed. The device's state frames stay as they are.
 void RefreshLevelDependentTools();
+// The entries of the "Extras" menu (and the same acts elsewhere: the File
+// menu's serial monitor, the Tools menu's partial parameter base) for the
+// level, the device and the bus.
+void ApplyExtrasEntries(GwCore* menu);
+// The level gates over the whole main window; the entries with a rule of
+// their own are only disabled below their level.
+void ApplyMainWindowLevels();
 
 // The lowest user level at which a tool is enabled: its user-data text as a
 // decimal number, 0 (no gate) when that text is empty.

@@ -1,4 +1,5 @@
 #include "app/mainwindow/net_list.h"
+#include "app/main/level_gates.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -259,7 +260,8 @@ int CB_Netlist_Key(GwCore* widget, GwEvent* event, GwUD) {
     return 1;
 }
 
-int CB_SioMonitor(GwCore*, GwEvent*, GwUD) {
+int CB_SioMonitor(GwCore* widget, GwEvent*, GwUD) {
+    if (RefusedForLevel("CB_SioMonitor", widget != nullptr ? widget->frame() : nullptr)) return 1;
     if (!IsSerialBusActive() || TheWindowHandler().FindByName(kSioMonitorWindow) != nullptr) return 1;
     GwCore* window = GwRcMgr::load(GetMainWindow(), kSioMonitorWindow, 1);
     if (window == nullptr) return 1;

@@ -15,6 +15,28 @@
 
 namespace {
 
+// The accesses running now, innermost last, with whom each is for.
+struct RunningAccess {
+    const DeviceCallerScope* Scope;
+    // Compared by address only, never reached.
+    const void* Base;
+    const DeviceCaller* Caller;
+};
+
+std::vector<RunningAccess>& RunningAccesses() {
+    static std::vector<RunningAccess> accesses;
+    return accesses;
+}
+
+// The innermost access's caller for `base`, compared by address only.
+const DeviceCaller* RunningCallerFor(const void* base) {
+    const std::vector<RunningAccess>& accesses = RunningAccesses();
+    for (auto it = accesses.rbegin(); it != accesses.rend(); ++it) {
+        if (it->Base == base) return it->Caller;
+    }
+    return nullptr;
+}
+
 // The faults reported and not yet ended by an answer of their device.
 std::vector<DeviceFault>& Episodes() {
     static std::vector<DeviceFault> episodes;
@@ -97,6 +119,15 @@ bool IsSilence(DeviceFaultKind kind) {
     return kind == DeviceFaultKind::kNoAnswer || kind == DeviceFaultKind::kTransmission;
 }
 
+}  // namespace
+
+bool DeviceIsSilent(ParaBase* base) {
+    ServicesHooks* hooks = GetServicesHooks();
+    return base != nullptr && hooks != nullptr && hooks->FaultOf(base).kind == DeviceFaultKind::kNoAnswer;
+}
+
+namespace {
+
 bool SameEpisode(const DeviceFault& a, const DeviceFault& b) {
     return a.bus == b.bus && a.address == b.address && a.kind == b.kind;
 }
@@ -123,11 +154,35 @@ bool DeviceAnswered(const DeviceFault& fault) { return fault.kind == DeviceFault
 
 }  // namespace
 
-bool InPollCallback() { return GwCore::running_callback_type() == GwCB_TIMER; }
+DeviceCallerScope::DeviceCallerScope(const ParaBase& base, const DeviceCaller& caller) {
+    RunningAccesses().push_back({this, &base, &caller});
+}
 
-void NotePollReads(const void* bus, int address) {
-    if (!InPollCallback()) return;
-    GwCore* poll = GwCore::running_callback_widget();
+DeviceCallerScope::~DeviceCallerScope() {
+    std::erase_if(RunningAccesses(), [this](const RunningAccess& a) { return a.Scope == this; });
+}
+
+const DeviceCaller* DeviceCallerOf(const ParaBase& base) { return RunningCallerFor(&base); }
+
+DeviceCaller RunningCaller() {
+    DeviceCaller caller;
+    if (GwCore::running_callback_type() == GwCB_TIMER) caller.Kind = CallKind::kPoll;
+    caller.Widget = GwRef<>(GwCore::running_callback_widget());
+    return caller;
+}
+
+DeviceCaller CallerOf(const ParaBase* base) {
+    if (const DeviceCaller* caller = RunningCallerFor(base)) return *caller;
+    return RunningCaller();
+}
+
+bool InPollCallback() { return RunningCaller().Poll(); }
+
+void NotePollReads(const void* bus, int address) { NotePollReads(RunningCaller(), bus, address); }
+
+void NotePollReads(const DeviceCaller& caller, const void* bus, int address) {
+    if (!caller.Poll()) return;
+    GwCore* poll = caller.Widget.get();
     if (poll == nullptr) return;
     std::vector<PollDevice>& polls = PollDevices();
     std::erase_if(polls, [poll](const PollDevice& p) { return p.Poll == nullptr || p.Poll.get() == poll; });
@@ -135,8 +190,9 @@ void NotePollReads(const void* bus, int address) {
 }
 
 void MarkPollFieldsUnavailable(ParaBase* base) {
-    if (!InPollCallback()) return;
-    GwCore* running = GwCore::running_callback_widget();
+    const DeviceCaller caller = CallerOf(base);
+    if (!caller.Poll()) return;
+    GwCore* running = caller.Widget.get();
     const DeviceFault fault = FaultOfBase(base);
     if (running == nullptr || fault.bus == nullptr || !IsSilence(fault.kind)) return;
     std::vector<GwCore*> polls{running};
@@ -170,10 +226,12 @@ void ShowAnsweredFieldsAgain() {
     });
 }
 
-bool DeviceFaultNeedsBox(const DeviceFault& fault) {
+bool DeviceFaultNeedsBox(const DeviceFault& fault) { return DeviceFaultNeedsBox(fault, RunningCaller()); }
+
+bool DeviceFaultNeedsBox(const DeviceFault& fault, const DeviceCaller& caller) {
     if (fault.kind == DeviceFaultKind::kNone || fault.bus == nullptr) return true;
     EndAnsweredEpisodes();
-    const bool poll = InPollCallback();
+    const bool poll = caller.Poll();
     // A parameter the device lacks is the window's to show as unavailable.
     if (fault.kind == DeviceFaultKind::kAbsent) return !poll;
     std::vector<DeviceFault>& episodes = Episodes();
@@ -199,7 +257,7 @@ DeviceErrorAnswer AskDeviceError(int number, ParaBase* base, GwCore* parent) {
     // to uncouple for an error they never saw.
     if (ErrorBoxFlag) return DeviceErrorAnswer::kKeptCoupled;
     const DeviceFault fault = FaultOfBase(base);
-    if (!DeviceFaultNeedsBox(fault)) return DeviceErrorAnswer::kKeptCoupled;
+    if (!DeviceFaultNeedsBox(fault, CallerOf(base))) return DeviceErrorAnswer::kKeptCoupled;
     // The box lets events run: the window it was shown over may close. The
     // question is still the user's (it is about the device), but it is
     // never placed over a window that is gone.

@@ -1,6 +1,7 @@
 // Reporting a failed device access, with the offer to uncouple all devices.
 #pragma once
 
+#include "app/services/device_caller.h"
 #include "app/services/device_fault.h"
 
 class GwCore;
@@ -28,6 +29,11 @@ enum class DeviceErrorAnswer {
 // without a box, as ShowDeviceError's false.
 DeviceErrorAnswer AskDeviceError(int number, ParaBase* base, GwCore* parent = nullptr);
 
+// Whether the last failed access of `base` found its device silent (no
+// answer, or the line to it gone): trying again cannot succeed before the
+// device answers. False without a base or a bus.
+bool DeviceIsSilent(ParaBase* base);
+
 // One episode, one box. A device fault raised by a poll (a timer's callback)
 // shows no box while an earlier box of the same device and kind is open, or
 // was answered and the device has answered no exchange since; a parameter
@@ -38,9 +44,19 @@ DeviceErrorAnswer AskDeviceError(int number, ParaBase* base, GwCore* parent = nu
 //
 // Whether a box for `fault` is to be shown now; records the episode when it
 // is.
+// The kind is the caller's: the call the access was made for.
+bool DeviceFaultNeedsBox(const DeviceFault& fault, const DeviceCaller& caller);
+// The same for the callback running now (an access made for no call).
 bool DeviceFaultNeedsBox(const DeviceFault& fault);
 // Whether the callback running now is a poll (a timer's).
 bool InPollCallback();
+// The caller of the callback running now: a poll for a timer's callback,
+// the user's act for any other (and outside every callback).
+DeviceCaller RunningCaller();
+// Whom the access running on `base` is for: the caller it carries (see
+// DeviceCallerScope), else, for an access made for no call, the callback
+// running now.
+DeviceCaller CallerOf(const ParaBase* base);
 // Forgets every episode (the devices were uncoupled or searched again); the
 // fields shown as not available show again.
 void ForgetDeviceFaultEpisodes();
@@ -66,6 +82,8 @@ void MarkPollFieldsUnavailable(ParaBase* base);
 // Tells which device the running poll reads (the device at `address` of
 // `bus`); nothing outside a poll.
 void NotePollReads(const void* bus, int address);
+// The same for the poll `caller` (nothing for a user's act).
+void NotePollReads(const DeviceCaller& caller, const void* bus, int address);
 // Shows again the fields whose device answered since they were marked (or
 // whose bus is gone). Run at the start of every poll.
 void ShowAnsweredFieldsAgain();

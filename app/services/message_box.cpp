@@ -153,7 +153,7 @@ bool RepeatedDeviceFault(int number, ParaBase* base) {
     if (number == kWorkingBaseErrorMessage) base = hooks->WorkingParaBase();
     MarkPollFieldsUnavailable(base);
     if (ErrorBoxFlag) return false;
-    return !DeviceFaultNeedsBox(hooks->FaultOf(base));
+    return !DeviceFaultNeedsBox(hooks->FaultOf(base), CallerOf(base));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/shell/data_set_callbacks.h"
+#include "app/main/level_gates.h"
 
 #include <array>
 #include <memory>
@@ -152,6 +153,7 @@ void CopyFileData2Device(WindowCallContext& call) {
     const std::string path = ChooseParameterFile(parent, "FileToDevice", GwFILESELECTOR_OPEN, State().FileToDeviceDir);
     if (path.empty()) return;
     State().FileToDeviceDir = DirectoryOfPath(path);
+    if (!CheckDataSetFileForCopy(path, parent)) return;
     TheWindowHandler().CloseDeviceWindows();
     if (!ShowRiskNoteAdjustmentChanged(parent)) return;
     ParaBase file;
@@ -215,6 +217,8 @@ bool CopiesThroughScriptWindow(int family) { return family == 3 || (family >= 5 
 int CB_CopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     Main* main = ActiveMain();
     GwCore* frame = FrameOf(widget);
+    // Before any question, note or chooser: nothing of the copy happens.
+    if (RefusedForLevel("CB_CopyFileData2Device", frame)) return 1;
     if (main == nullptr || !CloseDeviceControlForCopy(call, frame)) return 1;
     if (main->IsActiveDeviceRunning()) {
         ShowInfoMessage(kInfoCopyDeviceRunning, frame);
@@ -232,6 +236,7 @@ int CB_CopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent* eve
 }
 
 int CB_CopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
+    if (RefusedForLevel("CB_CopyDevice2File", FrameOf(widget))) return 1;
     Main* main = ActiveMain();
     if (main == nullptr || !CloseDeviceControlForCopy(call, FrameOf(widget))) return 1;
     const int family = main->GetActiveDeviceFamily();
@@ -265,6 +270,7 @@ int CB_PrintParaFile(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_PrintADevPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    if (RefusedForLevel("CB_PrintADevPara", FrameOf(widget))) return 1;
     Main* main = call.GetMain();
     const std::shared_ptr<ParaBase> active = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
     if (active == nullptr) return 1;
@@ -284,6 +290,7 @@ int CB_PrintADevPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
 
 int CB_MakeParcialBase(GwCore* widget, GwEvent*, GwUD) {
     GwCore* parent = FrameOf(widget);
+    if (RefusedForLevel("CB_MakeParcialBase", parent)) return 1;
     const std::string path = ChooseParameterFile(parent, "PartialBase", GwFILESELECTOR_OPEN, State().PartialBaseDir);
     if (path.empty()) return 0;
     State().PartialBaseDir = DirectoryOfPath(path);
@@ -303,19 +310,23 @@ int CB_MakeParcialBase(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_NewParameterArchiv(GwCore*, GwEvent*, GwUD) {
+int CB_NewParameterArchiv(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     Main* main = ActiveMain();
     if (main == nullptr || !main->HasOnlineDevice()) return 1;
-    ParaBase* active = main->ActiveParaBase();
     {
         // The engine reads the device's variable list while the device is
         // still known; it lets go of the base before the base is dropped.
-        ScopeRecorder engine(main->ActiveParaBaseRef(), "");
-        if (active->GetDescriptionFile() != nullptr &&
-            TrimmedName(*active, kDescriptionIdParameter) == kDescriptionIdName) {
-            platform::RemoveFile(active->GetPath(kDescriptionFilePath));
-        }
-        platform::RemoveFile(active->GetPath(kDFilePath));
+        ScopeRecorder engine(call.ActiveDeviceGate(), "");
+        // Another device made active or the devices uncoupled meanwhile:
+        // the files are not this call's to remove, nor the devices to search.
+        const DeviceResult<bool> removed = call.ActiveDevice().Access([](ParaBase& active) {
+            if (active.GetDescriptionFile() != nullptr &&
+                TrimmedName(active, kDescriptionIdParameter) == kDescriptionIdName) {
+                platform::RemoveFile(active.GetPath(kDescriptionFilePath));
+            }
+            platform::RemoveFile(active.GetPath(kDFilePath));
+        });
+        if (removed.Changed()) return 1;
     }
     main->UncoupleAllDevices();
     main->SearchDevice();
@@ -330,6 +341,7 @@ int CB_NewParameterArchiv(GwCore*, GwEvent*, GwUD) {
 int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
     GwCore* parent = FrameOf(widget);
+    if (RefusedForLevel("CB_ResetDeviceParaSet", parent)) return 1;
     if (main != nullptr && main->HasOnlineDevice()) {
         const DeviceResult<bool> running = call.Checked([main] { return main->IsActiveDeviceRunning(); });
         if (running.Changed()) return 1;

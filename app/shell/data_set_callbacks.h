@@ -44,7 +44,7 @@ int CB_MakeParcialBase(GwCore* widget, GwEvent* event, GwUD userData);
 // Deletes the active device's cached base (and its description file when
 // the device names one) and finds and activates the device again, so the
 // cache is built anew from the device.
-int CB_NewParameterArchiv(GwCore* widget, GwEvent* event, GwUD userData);
+int CB_NewParameterArchiv(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 // Factory reset of the active device's parameter set, then the signature
 // check.
 int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

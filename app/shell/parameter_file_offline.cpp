@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/main/editor_context.h"
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/user_levels.h"
 #include "app/services/message_box.h"
@@ -15,6 +16,7 @@
 #include "toolkit/base/gw_path.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 
 namespace {
 
@@ -121,6 +123,8 @@ int OpenSetupMainOffline() {
     window->set_user_data(GwUD("offline"));
     window->set_document_option(1);
     TheWindowHandler().Add(window, 0);
+    const GwRef<> shown(window);
     window->show();
+    ApplyLevelGates(shown);
     return 1;
 }

@@ -8,12 +8,15 @@
 #include "app/main/main_display.h"
 #include "app/main/main_object.h"
 #include "app/services/app_files.h"
+#include "app/services/message_text.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
 #include "app/shell/main_window_parts.h"
 #include "bus/base/basic_bus.h"
 #include "bus/serial/tarn_bus.h"
+#include "families/manual_positioning/manual_positioning.h"
 #include "motor/datalogger/data_logger.h"
+#include "platform/base/format.h"
 #include "platform/system/system_error.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -23,6 +26,10 @@ namespace {
 
 constexpr char kExitWindowName[] = "ExitTorvel";
 constexpr char kPlacementSection[] = "Pos_MainWindow";
+// The window of manual control, and the line of the question that names the
+// drive it runs (its label and state).
+constexpr char kManualControlWindow[] = "DeviceControl";
+constexpr unsigned kDriveUnderManualControlLine = 2940;
 
 void SetLabel(GwCore* window, const char* child, const char* key) {
     const char* text = GetProfileText("CloseWindow", key);
@@ -84,6 +91,9 @@ void ExitProgram(GwCore* confirmation) {
     GwProfile* profile = MainProfile();
     if (profile != nullptr) SavePlacement(*profile, mainFrame);
     if (confirmation != nullptr) confirmation->hide();
+    // A window that moves a drive by hand leaves its hand mode as its own
+    // close does before the windows are ended.
+    LeaveHandModes(TheWindowHandler());
     TheWindowHandler().CloseAllOnExit();
     if (profile != nullptr && main != nullptr) {
         SaveBusSettings(*profile, *main);
@@ -98,6 +108,21 @@ void ExitProgram(GwCore* confirmation) {
     DestroyDeviceStateMessagesOnExit();
     if (mainFrame != nullptr && GwRcMgr::is_valid_child(mainFrame)) mainFrame->hide();
     DestroyMainObject();
+}
+
+// The exit stops a drive that manual control runs: the question says which,
+// and in what state it is now.
+void NameDriveUnderManualControl(GwCore* window) {
+    Main* main = GetMain();
+    GwCore* text = window->child("Text");
+    if (main == nullptr || text == nullptr || TheWindowHandler().FindByName(kManualControlWindow) == nullptr) return;
+    if (!main->IsActiveDeviceRunning()) return;
+    const dstring format = GetMessageString(kDriveUnderManualControlLine, kMainMessagesSection);
+    const std::string label = main->GetActiveDeviceLabel();
+    const std::string line = platform::Format(format.Text(), label, main->GetDeviceStateText(main->GetActiveAddress()));
+    // The state read lets events run: the question may be gone.
+    if (!GwRcMgr::is_valid_child(text)) return;
+    text->set_text(text->text() + "\n" + line + ".");
 }
 
 }  // namespace
@@ -119,6 +144,7 @@ int CB_ShowCloseTorvelText(GwCore* widget, GwEvent*, GwUD) {
     if (window == nullptr) return 1;
     SetLabel(window, "Text", "Text");
     SetLabel(window, "Button", "Button");
+    NameDriveUnderManualControl(window);
     return 1;
 }
 

@@ -1,4 +1,5 @@
 #include "app/shell/run_mode_sets.h"
+#include "app/main/level_gates.h"
 
 #include <memory>
 #include <string>
@@ -40,6 +41,7 @@ std::string OutputPath(Main& main, const std::string& modeName) {
 // context made again meanwhile ends the run before anything more is written
 // or read into a file.
 int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    if (RefusedForLevel("CB_GenerateRunModeParaSets", widget != nullptr ? widget->frame() : nullptr)) return 1;
     Main* main = call.GetMain();
     if (main == nullptr || !main->HasOnlineDevice()) return 1;
     const std::shared_ptr<DeviceSetupContext> context = call.SetupRef();

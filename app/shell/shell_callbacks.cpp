@@ -36,7 +36,7 @@ const GwFuncDesc* ShellMainWindowCallbacks() {
         {"CB_PrintParaFile", CB_PrintParaFile},
         {"CB_PrintADevPara", WithCallContext<CB_PrintADevPara>},
         {"CB_MakeParcialBase", CB_MakeParcialBase},
-        {"CB_NewParameterArchiv", CB_NewParameterArchiv},
+        {"CB_NewParameterArchiv", WithCallContext<CB_NewParameterArchiv>},
         {"CB_ResetDeviceParaSet", WithCallContext<CB_ResetDeviceParaSet>},
         {"CB_GenerateRunModeParaSets", WithActiveDevicesContext<CB_GenerateRunModeParaSets>},
         {"CB_CopyFileData2Device", WithCallContext<CB_CopyFileData2Device>},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main/editor_context.h"
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/mainwindow/main_window.h"
@@ -22,8 +23,10 @@
 #include "families/setup_contexts/setup_context.h"
 #include "families/setup_windows/ruvex_side_windows.h"
 #include "parameters/parabase/para_base.h"
+#include "paratools/editor/postab_editor.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
+#include "scope/recorder/scope_parameters.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_cursor.h"
 #include "toolkit/core/gw_file_selector.h"
@@ -49,15 +52,6 @@ constexpr char kPosTabFilterFormat[] = "%s|*.00D|%s|*|";
 constexpr char kAutostartKey[] = "autostart";
 constexpr char kWindowItemPrefix[] = "M_";
 constexpr char kCloseAllItem[] = "M_CloseAll";
-
-// Levels of the "Extras" menu.
-constexpr int kFirmwareLevel = 4;
-constexpr int kDeveloperLevel = 6;
-constexpr int kPartialBaseLevel = 4;
-constexpr int kSioMonitorLevel = 5;
-constexpr int kFamilyWithoutFirmwareLoad = 8;
-constexpr int kFirstLoadableFamily = 2;
-constexpr int kLastLoadableFamily = 7;
 
 struct WindowCallbackState {
     std::string LastPosTabPath;
@@ -85,8 +79,8 @@ std::string LabelText(const char* section, const char* key) {
     return text != nullptr ? text : "";
 }
 
-void Show(GwCore* widget, bool on) {
-    if (widget != nullptr) on ? widget->show() : widget->hide();
+GwCore* FrameOf(GwCore* widget) {
+    return widget != nullptr && widget->frame() != nullptr ? widget->frame() : GetMainWindow();
 }
 
 void Enable(GwCore* widget, bool on) {
@@ -96,7 +90,10 @@ void Enable(GwCore* widget, bool on) {
 // Lists the window and shows it.
 void ListAndShow(GwCore* window, bool online) {
     TheWindowHandler().Add(window, online ? 1 : 0);
+    const GwRef<> shown(window);
     window->show();
+    // Its buttons of gated acts follow the level from the start.
+    ApplyLevelGates(shown);
 }
 
 // Whether the main profile marks the window of section `section` for
@@ -168,8 +165,9 @@ GwCore* OpenDeviceWindow(const char* name) {
     return window;
 }
 
-int CB_CallParameterEditor(GwCore*, GwEvent*, GwUD userData) {
+int CB_CallParameterEditor(GwCore* widget, GwEvent*, GwUD userData) {
     const std::string mode = userData.string();
+    if (RefusedForLevel("CB_CallParameterEditor", FrameOf(widget), mode.c_str())) return 1;
     if (mode == kUserDataOnline) {
         TheParameterEditorContext().Mode = kEditorModeOnline;
     } else if (mode == kUserDataOffline) {
@@ -247,7 +245,8 @@ int CB_CallSioMonitor(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_CallDebugWatch(GwCore*, GwEvent*, GwUD) {
+int CB_CallDebugWatch(GwCore* widget, GwEvent*, GwUD) {
+    if (RefusedForLevel("CB_CallDebugWatch", FrameOf(widget))) return 1;
     if (TheWindowHandler().FindByName(kDebugWatchWindow) != nullptr) return 1;
     GwCore* watch = OpenDeviceWindow(kDebugWatchWindow);
     if (watch == nullptr) return 0;
@@ -255,7 +254,8 @@ int CB_CallDebugWatch(GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_CallDigitalScope(GwCore*, GwEvent*, GwUD) {
+int CB_CallDigitalScope(GwCore* widget, GwEvent*, GwUD) {
+    if (RefusedForLevel("CB_CallDigitalScope", FrameOf(widget))) return 1;
     if (GwCore* scope = TheWindowHandler().FindByName(kDigitalScopeWindow)) {
         TheWindowHandler().Activate(scope);
         return 1;
@@ -379,34 +379,8 @@ int CB_IdentUser(GwCore* widget, GwEvent*, GwUD) {
 
 int CB_ShowExtras(GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
-    Main* main = GetMain();
-    const int level = GetUserLevel();
-    const bool online = Main::OnlineDevicePresent();
-    const int family = main != nullptr ? main->GetActiveDeviceFamily() : 0;
-    GwCore* firmware = widget->child("LoadFirmware");
-    GwCore* debug = widget->child("Debug");
-    GwCore* runModes = widget->child("RunModeDefaults");
-    GwCore* paraEdit = widget->child("ParaEdit");
-    GwCore* partialBase = MainChild("MF_Part");
-    GwCore* sioMonitor = widget->child("SioMonitor");
-
-    Show(firmware, family != kFamilyWithoutFirmwareLoad && level >= kFirmwareLevel);
-    const bool developer = level == kDeveloperLevel && online;
-    Show(debug, developer);
-    Show(runModes, developer);
-    Show(paraEdit, online);
-    Show(partialBase, level >= kPartialBaseLevel);
-
-    Enable(sioMonitor, false);
-    DataBus* bus = main != nullptr ? main->GetActiveBus() : nullptr;
-    if (bus == nullptr || bus->GetBusType() != kSerialBusType) {
-        Enable(firmware, false);
-        return 1;
-    }
-    Enable(sioMonitor, level >= kSioMonitorLevel);
-    // Enabled again on the serial bus, so a menu that was opened without it
-    // does not keep the entry disabled for the rest of the run.
-    Enable(firmware, !online || (family >= kFirstLoadableFamily && family <= kLastLoadableFamily));
+    ApplyExtrasEntries(widget);
+    ApplyMainWindowLevels();
     return 1;
 }
 
@@ -442,6 +416,7 @@ int CB_CloseAllWindows(GwCore*, GwEvent*, GwUD) {
 int CallChildWindow(GwCore* widget, GwEvent*, GwUD userData) {
     const std::string name = userData.string();
     if (name.empty()) return 1;
+    if (RefusedForLevel("CallChildWindow", FrameOf(widget), name.c_str())) return 1;
     TheWindowHandler().CloseByName(name.c_str());
     GwCore* parent = widget != nullptr && widget->frame() != nullptr ? widget->frame() : GetMainWindow();
     GwCore* window = GwRcMgr::load(parent, name.c_str(), 1);
@@ -457,17 +432,40 @@ void InstallAutostartWindowsReopener() {
     SetAutostartWindowsReopener([] { ReopenAutostartWindowsNow(); });
 }
 
+namespace {
+
+// The windows reopened on their own come back only for a device that has
+// what they show: a window the program chose to reopen raises no box that
+// it does not fit the device.
+bool ActiveDeviceHasRecorder() {
+    Main* main = GetMain();
+    ParaBase* active = main != nullptr ? main->ActiveParaBase() : nullptr;
+    return active != nullptr && active->IsPresent(kScopeControlParameter);
+}
+
+bool ActiveDeviceHasPositionTables() {
+    Main* main = GetMain();
+    return main != nullptr &&
+           main->GetActiveDeviceTypeClass() / kDeviceClassDivisor == static_cast<int>(kPosTabDeviceClass);
+}
+
+}  // namespace
+
 int ReopenAutostartWindowsNow() {
     if (MainEntryEnabled("MK_Bdiag") && MarkedForAutostart("Pos_SioMonitor")) {
         CB_CallSioMonitor(nullptr, nullptr, GwUD());
     }
-    if (MainEntryEnabled("Debug") && MarkedForAutostart("Pos_DebugDevice")) {
+    // A window the level does not open is not reopened, whatever its mark.
+    if (MainEntryEnabled("Debug") && LevelAllowsAct("CB_CallDebugWatch") && MarkedForAutostart("Pos_DebugDevice")) {
         CB_CallDebugWatch(nullptr, nullptr, GwUD());
     }
-    if (MainEntryEnabled("MD_Scope") && MarkedForAutostart("Pos_DigitalScope")) {
+    if (MainEntryEnabled("MD_Scope") && LevelAllowsAct("CB_CallDigitalScope") &&
+        MarkedForAutostart("Pos_DigitalScope") && ActiveDeviceHasRecorder()) {
         CB_CallDigitalScope(nullptr, nullptr, GwUD());
     }
     if (MainEntryEnabled("MD_Edit")) OpenSetupMainOnline();
-    if (MainEntryEnabled("AllPOS_PosTabEditor") && MarkedForAutostart("Pos_PosTabEditor")) OpenPosTabEditor();
+    if (MainEntryEnabled("AllPOS_PosTabEditor") && MarkedForAutostart("Pos_PosTabEditor") &&
+        ActiveDeviceHasPositionTables())
+        OpenPosTabEditor();
     return 1;
 }

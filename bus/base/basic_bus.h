@@ -158,6 +158,10 @@ public:
     // The text of value `index` of a parameter into `text`; returns the text,
     // or null on failure.
     virtual const char* ReadValueText(int number, uint8_t index, dstring& text, int address) = 0;
+    // While `keep` is set (a whole table being read), a bus may read each
+    // unit text that descriptions name by index once per device and give it
+    // again from memory; clearing it forgets them. The default keeps none.
+    virtual void KeepUnitTexts(bool keep) { (void)keep; }
     // The next block of the recorder's sample buffer. `count` in: room in
     // `destination` (bytes); out: bytes stored. `lastBlock` is set on the
     // last block.

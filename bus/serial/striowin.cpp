@@ -39,6 +39,7 @@ struct SerioState {
     std::unique_ptr<platform::SerialPort> Port;
     int32_t Baud = 0;
     std::string LastSystemError;
+    bool PortInUse = false;
     std::vector<uint8_t> ReadAhead = std::vector<uint8_t>(kSerioReadAheadSize);
     int ReadCount = 0;
     int ReadPosition = 0;
@@ -134,6 +135,7 @@ int iInitSerio(unsigned port, int32_t baud, int dataBits, int stopBits, char par
 
     std::string error;
     std::unique_ptr<platform::SerialPort> opened = platform::OpenSerialPort(platform::Format("COM%u", port), &error);
+    State().PortInUse = !opened && error == platform::SystemErrorText(EBUSY);
     if (!opened) {
         State().LastSystemError = error;
         LogSystemFailure("Striowin->iInitSerio->CreateFile", error);
@@ -412,3 +414,5 @@ uint16_t HexToWord(const char* characters, int count) {
 bool SerioIsOpen() { return State().Port != nullptr; }
 
 const char* SerioLastSystemError() { return State().LastSystemError.c_str(); }
+
+bool SerioPortInUse() { return State().PortInUse; }

@@ -97,3 +97,5 @@ uint16_t HexToWord(const char* characters, int count);
 // or configuration.
 bool SerioIsOpen();
 const char* SerioLastSystemError();
+// Whether the last open failed because another program holds the port.
+bool SerioPortInUse();

@@ -93,6 +93,7 @@ TarnBus::TarnBus(unsigned port, int32_t baud) : port_(port) {
     TelegramTryCount = 3;
     const int result = InitTarnBus(port_, baud, settleFlag_);
     open_ = result == 0;
+    portInUse_ = !open_ && SerioPortInUse();
     Finish(result);
 }
 
@@ -126,10 +127,16 @@ int TarnBus::CheckSlot(int number, int address) const {
 int TarnBus::Exchange(const char* code, int address, int mode) {
     CopyCut(code_, kTarnCodeSize, code);
     const bool reentered = ActivFlag;
+    // A port whose line failed is opened again by its name before the next
+    // exchange: a device back behind it (a cable plugged in again, a new
+    // drive on the same port) then answers the program's own requests, its
+    // polls among them, without a search.
+    if (lineFailed_ && !reentered) ReopenAt(static_cast<int32_t>(baudRate_));
     int result = TarnBusTelegram(code_, value_, address, mode);
     // The port itself failed (its far end went away, an adapter was pulled):
     // to the user that is no connection to the device, not an unknown error.
     // A refused re-entrance keeps its own code.
+    if (!reentered) lineFailed_ = result == kSerioLineFailed;
     if (result == kSerioLineFailed && !reentered) result = kTarnNoConnection;
     // With no tries at all nothing was sent, so nothing answered.
     if (result == 0 && TelegramTryCount != 0) NoteAnswer(address);
@@ -279,10 +286,24 @@ bool TarnBus::ReadParameterInfo(int number, ParameterEntry& entry, bool& notPres
     entry.extraWords[1] = static_cast<uint16_t>(HexFieldValue(record, kSecondWordField));
     entry.KPGroup = static_cast<uint8_t>(HexFieldValue(record, kKeypadGroupField));
     entry.SCGroup = static_cast<uint8_t>(HexFieldValue(record, kScGroupField));
-    dstring unit;
-    if (ReadValueText(kUnitTextParameter, unitIndex_, unit, address) == nullptr) return false;
-    CopyCut(entry.unit, kEntryUnitSize, unit.GetAt(0) == '-' ? std::string_view() : unit.View());
+    const std::pair<int, uint8_t> unitKey{address, unitIndex_};
+    const auto known = keepUnitTexts_ ? unitTexts_.find(unitKey) : unitTexts_.end();
+    std::string unit;
+    if (known != unitTexts_.end()) {
+        unit = known->second;
+    } else {
+        dstring read;
+        if (ReadValueText(kUnitTextParameter, unitIndex_, read, address) == nullptr) return false;
+        unit = std::string(read.View());
+        if (keepUnitTexts_) unitTexts_[unitKey] = unit;
+    }
+    CopyCut(entry.unit, kEntryUnitSize, !unit.empty() && unit[0] == '-' ? std::string_view() : std::string_view(unit));
     return Finish(0);
+}
+
+void TarnBus::KeepUnitTexts(bool keep) {
+    keepUnitTexts_ = keep;
+    unitTexts_.clear();
 }
 
 const char* TarnBus::ReadValueText(int number, uint8_t index, dstring& text, int address) {

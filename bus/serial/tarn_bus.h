@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "bus/base/basic_bus.h"
 #include "bus/base/device_parameters.h"
@@ -29,6 +32,8 @@ public:
 
     void SetWriteSettleWait(bool on);
     unsigned GetPortNumber() const { return port_; }
+    // Whether the port did not open because another program holds it.
+    bool PortInUse() const { return portInUse_; }
 
     bool ReadBlock(int number, void* destination, int first, uint16_t& count, int width, int address) override;
     bool ReadParameterText(int number, dstring& text, int address) override;
@@ -43,6 +48,7 @@ public:
     // Registers every device that answers at addresses 1..30.
     bool CheckDevice(BasicSlider* slider) override;
     bool ReadParameterInfo(int number, ParameterEntry& entry, bool& notPresent, int address) override;
+    void KeepUnitTexts(bool keep) override;
     const char* ReadValueText(int number, uint8_t index, dstring& text, int address) override;
     // The sample block's hex byte pairs; a '!' marks the last block.
     bool ReadSampleBlock(uint8_t* destination, uint16_t& count, bool& lastBlock, int address) override;
@@ -59,8 +65,15 @@ private:
     void ReopenAt(int32_t baud);
 
     unsigned port_;
+    // Set when the port itself failed in the last exchange (not only the
+    // device's silence): the next exchange opens it again first.
+    bool lineFailed_ = false;
+    bool portInUse_ = false;
     int32_t settleFlag_ = 0;
     char code_[kTarnCodeSize] = {};
     char value_[kTarnValueSize] = {};
     uint8_t unitIndex_ = 0;
+    // Unit texts by device address and unit index, while a table is read.
+    bool keepUnitTexts_ = false;
+    std::map<std::pair<int, uint8_t>, std::string> unitTexts_;
 };

@@ -125,6 +125,9 @@ bool ReadStatusWord(char addressChar, uint16_t& status) {
 bool IsTelegramValueText(const char* text) {
     if (text == nullptr) return false;
     for (const char* c = text; *c != '\0'; ++c) {
+        // The line carries seven data bits: a character above them would
+        // reach the device as another one.
+        if (static_cast<uint8_t>(*c) > 0x7F) return false;
         switch (static_cast<uint8_t>(*c)) {
             case kSTX:
             case kETX:

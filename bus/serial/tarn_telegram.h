@@ -71,5 +71,6 @@ int TarnAddressChar(int& address);
 void ClearTelegramStatistics();
 
 // Whether a text can travel as a value: it must not hold a character that
-// frames telegrams (STX, ETX, EOT, ENQ, ACK, NAK).
+// frames telegrams (STX, ETX, EOT, ENQ, ACK, NAK) nor one above the line's
+// seven data bits.
 bool IsTelegramValueText(const char* text);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace socketcan {
 
@@ -138,7 +139,11 @@ bool FindAnswer(const uint8_t* data, size_t size, uint32_t sequence, nlmsghdr& h
 // The errno of an error answer (0 for an acknowledgement); EBADMSG when short.
 int ErrorOfAnswer(const nlmsghdr& header, const uint8_t* body) {
     if (header.nlmsg_len - kHeaderSize < sizeof(int32_t)) return EBADMSG;
-    return -Get<int32_t>(body);
+    // The kernel sends a negated errno (0 for an acknowledgement); anything
+    // else, the lowest number too, which has no negation, is no answer.
+    const int32_t code = Get<int32_t>(body);
+    if (code > 0 || code == std::numeric_limits<int32_t>::min()) return EBADMSG;
+    return -code;
 }
 
 }  // namespace
@@ -190,7 +195,13 @@ LinkState ReadLinkAnswer(const uint8_t* data, size_t size, uint32_t sequence) {
         body + kLinkHeaderSize, bodySize - kLinkHeaderSize, [&](uint16_t type, const uint8_t* value, size_t valueSize) {
             if (type == IFLA_LINKINFO && !ReadLinkInfo(value, valueSize, link)) link.error = EBADMSG;
         });
-    if (!fits) link.error = EBADMSG;
+    // A link whose attributes cannot be read reports nothing of it: no
+    // state comes from an answer that is not whole.
+    if (!fits || link.error != 0) {
+        LinkState refused;
+        refused.error = EBADMSG;
+        return refused;
+    }
     return link;
 }
 

@@ -38,6 +38,8 @@ constexpr int kStoppingActivity = 6;
 constexpr int kSwitchingOffActivity = 10;
 constexpr int kRestoreTimeoutText = 8;
 constexpr int kRefusedValueText = 9;
+// The interval at which a stopped drive's state is read back.
+constexpr uint32_t kStopReadBackStepMs = 200;
 
 }  // namespace
 
@@ -265,6 +267,18 @@ bool DeviceControl::RestoreParameters(WindowCallContext& call) {
 }
 
 void DeviceControl::Close(WindowCallContext& call) { ShutDown(call, StopsFirst()); }
+
+bool DeviceControl::StopAndReadBack() {
+    if (!Opened) return false;
+    WindowCallContext call(Window.get(), WindowCallContext::ActiveDevicesSetup{});
+    if (!Stop() || !call.Unchanged()) return false;
+    for (uint32_t waited = 0;; waited += kStopReadBackStepMs) {
+        UpdateDeviceState();
+        if (!call.Unchanged()) return false;
+        if (!IsStopEnabled() && !IsHaltEnabled()) return true;
+        if (waited >= kStopReadBackMs || !call.Wait(kStopReadBackStepMs)) return false;
+    }
+}
 
 void DeviceControl::ShutDown(bool stopFirst) {
     if (!Opened) return;

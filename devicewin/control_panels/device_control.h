@@ -98,6 +98,12 @@ public:
     // still runs on the panel (in a box) ends on it without touching the
     // drive again, and the panel is deleted after that.
     void Close(WindowCallContext& call);
+    // The stop of the model, then the drive's state read back until no Stop
+    // or Halt key is usable in it, for at most kStopReadBackMs; true once the
+    // drive is read back stopped. False, with nothing more written, when a
+    // write failed or the world changed meanwhile.
+    bool StopAndReadBack();
+    static constexpr uint32_t kStopReadBackMs = 5000;
 
     bool ProtectParameters(WindowCallContext& call);
     bool RestoreParameters(WindowCallContext& call);

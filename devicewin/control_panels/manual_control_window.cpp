@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
@@ -15,6 +16,7 @@
 #include "devicewin/control_panels/manual_control_window_testing.h"
 #include "devicewin/services/device_control_windows.h"
 #include "devicewin/services/poll_timer.h"
+#include "devicewin/state_windows/device_state_windows.h"
 #include "devicewin/widget_binding/widget_take.h"
 #include "platform/base/reset_hooks.h"
 #include "platform/system/clock.h"
@@ -219,21 +221,27 @@ void MatchKey(const GwRef<>& key, bool enabled) {
     if (w != nullptr && w->is_enabled() != enabled) w->set_sensitive(enabled);
 }
 
-// Says that the drive is still enabled while the window is still up, once:
+// Says that the drive was still enabled while the window is still up, once:
 // a box after the window has gone is about nothing the user can see. The
 // drive is enabled where its Stop or Halt key is usable in the state it
 // reports now; a usable Start key means it stands switched off, which is
-// nothing to warn about.
+// nothing to warn about. The note says the drive is stopped now, so it comes
+// only after the stop was written and the drive read back stopped; a drive
+// that does not stop is left to the shut-down, which says so.
 void TellStillEnabled(ManualControlState& state, GwCore* window) {
     const std::shared_ptr<DeviceControl> panel = state.Panel;
     if (panel == nullptr || state.StillEnabledTold) return;
     panel->UpdateDeviceState();
     // A box of the state read lets events through; the window may be gone.
     if (state.Panel != panel) return;
-    if (panel->IsStopEnabled() || panel->IsHaltEnabled()) {
-        state.StillEnabledTold = true;
-        ShowInfoMessage(kStillEnabledMessage, window);
-    }
+    if (!panel->IsStopEnabled() && !panel->IsHaltEnabled()) return;
+    state.StillEnabledTold = true;
+    const bool stopped = panel->StopAndReadBack();
+    if (state.Panel != panel || !stopped) return;
+    // The state panes show the stopped drive while the note is up.
+    if (Main* main = GetMain()) ShowActiveDeviceStateNow(*main);
+    if (state.Panel != panel) return;
+    ShowInfoMessage(kStillEnabledMessage, window);
 }
 
 int CloseRequested(GwCore* widget, GwEvent*, GwUD) {
@@ -454,6 +462,7 @@ int CTRL_ErrorReset(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_CallDeviceControl(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    if (RefusedForLevel("CB_CallDeviceControl", call.GetMainWindow())) return 1;
     // The take-over works on the active device: its setup context made
     // again meanwhile stops it as well.
     WindowHandler& windows = call.Windows();

@@ -1,10 +1,13 @@
 #include "devicewin/state_windows/device_state_windows.h"
 
+#include <vector>
+
 #include "app/main/window_call_context.h"
 #include "devicewin/state_windows/state_window_support.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_ref.h"
 
 namespace {
 
@@ -26,7 +29,15 @@ constexpr StateWindowModel kPesco{{StateModel::kPesco, 410, true, 0x0008, 0x0008
 constexpr StateWindowModel kWenzo{
     {StateModel::kWenzo, 410, false, 0x0008, 0x0008, 0x0010, true, false}, true, false, true};
 
+// The state windows made so far; a destroyed one is dropped at the next use.
+std::vector<GwRef<>>& MadeWindows() {
+    static std::vector<GwRef<>> windows;
+    return windows;
+}
+
 bool Create(GwCore* window, const StateWindowModel& model) {
+    std::erase_if(MadeWindows(), [](const GwRef<>& made) { return made.get() == nullptr; });
+    MadeWindows().emplace_back(window);
     if (model.ShowsLinkVoltage) return FindWindowWidgets(window, {"error", "eres", "uzk", "state"});
     if (model.HasFeatureField) return FindWindowWidgets(window, {"error", "eres", "SH", "state"});
     return FindWindowWidgets(window, {"error", "eres", "state"});
@@ -134,4 +145,14 @@ int Wenzo_Hide_State(GwCore* widget, GwEvent*, GwUD) { return Hide(widget, kWenz
 int Ruvex_Eres(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     ResetActiveDeviceError(call);
     return 1;
+}
+
+void ShowActiveDeviceStateNow(Main& main) {
+    std::erase_if(MadeWindows(), [](const GwRef<>& made) { return made.get() == nullptr; });
+    // Each read may let events run: the list is taken as it is now.
+    const std::vector<GwRef<>> windows = MadeWindows();
+    for (const GwRef<>& made : windows) {
+        GwCore* window = made.get();
+        if (window != nullptr && window->is_visible()) ShowDeviceStateText(main, window);
+    }
 }

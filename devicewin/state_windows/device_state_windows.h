@@ -4,6 +4,7 @@
 #pragma once
 
 class GwCore;
+class Main;
 class GwUD;
 struct GwEvent;
 class WindowCallContext;
@@ -27,3 +28,7 @@ int Wenzo_Hide_State(GwCore* widget, GwEvent* event, GwUD data);
 // Bound as Ruvex_Eres and Marlo_Eres: resets the active device's error
 // (74 := 1, 8-bit); the result is not looked at.
 int Ruvex_Eres(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
+
+// Shows the active device's state, as read now, in every shown state window:
+// for a word about the drive's state that comes before their next poll.
+void ShowActiveDeviceStateNow(Main& main);

@@ -65,7 +65,7 @@ int CB_DS_Init(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     EndRecorder();
     ScopeChannelState& state = State();
     state.Context = call.SetupRef();
-    state.Recorder = std::make_unique<ScopeRecorder>(call.SetupBaseRef(), "");
+    state.Recorder = std::make_unique<ScopeRecorder>(call.Gate(), "");
     if (!state.Recorder->IsValid()) {
         EndRecorder();
         if (GwCore* window = call.Window()) window->destroy();

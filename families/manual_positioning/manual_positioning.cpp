@@ -1,16 +1,23 @@
 #include "families/manual_positioning/manual_positioning.h"
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/services/device_error.h"
+#include "app/services/window_handler.h"
+#include "devicewin/services/device_window.h"
+#include "families/manual_positioning/manual_positioning_pesco.h"
+#include "families/manual_positioning/manual_positioning_ruvex.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_toggle.h"
 
 int PosHandRead(WindowDevice& device, int number, double* out) {
@@ -41,6 +48,10 @@ void PosHandCloseWindow(GwCore* widget) {
     frame->destroy();
 }
 
+void PosHandCloseCallWindow(WindowCallContext& call) {
+    if (call.WindowOpen() && call.Window() != nullptr) CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
+}
+
 void PosHandSetUnit(WindowCallContext& call, GwCore* widget, int number) {
     WindowDevice device = call.Device();
     std::string unit;
@@ -69,6 +80,19 @@ double PosHand_GetPositionWay(GwCore* widget) {
 }
 
 bool PosHand_IsRelative(GwCore* widget) { return !PosHandChecked(widget, kPosHandAbsoluteName); }
+
+void LeaveHandModes(WindowHandler& windows) {
+    std::vector<GwRef<>> inHandMode;
+    for (GwCore* window = windows.First(); window != nullptr; window = windows.Next()) {
+        const std::shared_ptr<PescoHandMode> pesco = window->part<PescoHandMode>();
+        const std::shared_ptr<RuvexHandMode> ruvex = window->part<RuvexHandMode>();
+        if ((pesco != nullptr && pesco->InHandMode()) || (ruvex != nullptr && ruvex->InHandMode()))
+            inHandMode.emplace_back(window);
+    }
+    // The close request runs the window's close binding, its leaving.
+    for (GwRef<>& window : inHandMode)
+        if (window.get() != nullptr) window->close();
+}
 
 int CB_4_PosHand_InitTimer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;

@@ -4,6 +4,7 @@
 // timer of the window's status widget.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "toolkit/core/gw_ud.h"
@@ -11,6 +12,7 @@
 class GwCore;
 class WindowCallContext;
 class WindowDevice;
+class WindowHandler;
 struct GwEvent;
 
 inline constexpr char kPosHandWayName[] = "PositionWay";
@@ -43,6 +45,17 @@ int PosHandWriteText(WindowDevice& device, int number, const std::string& text);
 
 // Destroys the frame of the widget (the window), unless it is gone already.
 void PosHandCloseWindow(GwCore* widget);
+// Closes the call's window as its close key does, unless it is gone.
+void PosHandCloseCallWindow(WindowCallContext& call);
+
+// Runs `step` on the hand mode (`Mode::Of`) of the calling widget's window,
+// held for the length of the call; 1 when the window has ended.
+template <typename Mode, typename Step>
+int IntoHandMode(GwCore* widget, Step&& step) {
+    if (widget == nullptr) return 1;
+    const std::shared_ptr<Mode> mode = Mode::Of(widget);
+    return mode != nullptr ? step(*mode) : 1;
+}
 // Sets the unit suffix of the calling edit to the text of `number`; a failed
 // read shows device error 5 and closes the window when that is declined;
 // nothing once the call's world changed.
@@ -55,6 +68,12 @@ bool PosHandChecked(GwCore* widget, const char* name);
 double PosHand_GetPositionWay(GwCore* widget);
 // True when "PositionAbsolut" is missing or not checked.
 bool PosHand_IsRelative(GwCore* widget);
+
+// Leaves the hand mode of every listed manual positioning window that is in
+// it, as its own close does (the drive stopped, the saved values written
+// back, the window closed; its boxes ask where a step fails), for the end of
+// the program.
+void LeaveHandModes(WindowHandler& windows);
 
 // Starts the calling widget's timer with 500 ms when the window's base is
 // online, else stops it. Returns 1.

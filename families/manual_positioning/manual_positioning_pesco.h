@@ -5,7 +5,9 @@
 // gives the lock back.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "devicewin/services/poll_timer.h"
 #include "toolkit/core/gw_ref.h"
@@ -14,6 +16,7 @@
 class GwCore;
 class ParaBase;
 class WindowCallContext;
+class WindowDevice;
 struct GwEvent;
 
 inline constexpr int kPescoControlWord = 231;
@@ -43,6 +46,96 @@ inline constexpr unsigned kPescoEdgeMs = 10;
 inline constexpr unsigned kPescoLeavePassMs = 200;
 inline constexpr unsigned kPescoRestoreWaitMs = 500;
 inline constexpr int kPescoLeaveAskEvery = 22;
+
+// The program's parameter write lock, held by one owner token for the
+// holder's life: its end gives the lock back, whichever way it comes.
+class HeldWriteLock {
+public:
+    HeldWriteLock() = default;
+    ~HeldWriteLock() { Release(); }
+    HeldWriteLock(const HeldWriteLock&) = delete;
+    HeldWriteLock& operator=(const HeldWriteLock&) = delete;
+
+    // Takes the lock for a new owner token; false (nothing held) while
+    // another owner holds it.
+    bool Acquire();
+    void Release();
+    bool Held() const { return owner_ != 0; }
+    int32_t Owner() const { return owner_; }
+    // The holder protects `number` against every other writer.
+    void Protect(int number) const;
+    // The holder permits exactly the next write of a protected parameter;
+    // false when nothing is held.
+    bool AllowNextWrite() const;
+
+private:
+    int32_t owner_ = 0;
+};
+
+// The hand mode of one Pesco manual positioning window, a part of the
+// window's frame that ends with it: the lock it holds goes back then, on
+// every way the window ends. Entering reads and saves 280, 281 and 260 and
+// writes the hand-mode values; leaving waits for standstill and writes the
+// saved values back. Each of the window's callbacks is one call into it.
+class PescoHandMode {
+public:
+    enum class Phase { kIdle, kEntering, kInHandMode, kLeaving };
+
+    // The mode of `widget`'s window, made at its first use; held by the
+    // caller for the length of its call. Empty once the window ended.
+    static std::shared_ptr<PescoHandMode> Of(GwCore* widget);
+
+    int Enter(WindowCallContext& call, GwCore* widget);
+    int Leave(WindowCallContext& call, GwCore* widget);
+    int Jog(WindowCallContext& call, GwCore* widget, GwEvent* event, uint32_t directionBit);
+    int EndJog(WindowCallContext& call, GwCore* widget, GwEvent* event);
+    int PositionStart(WindowCallContext& call, GwCore* widget);
+    int StartRef(WindowCallContext& call, GwCore* widget);
+    int StartNext(WindowCallContext& call, GwCore* widget);
+    int StartSet(WindowCallContext& call, GwCore* widget);
+    int ChangeMode(WindowCallContext& call, GwCore* widget, bool showSpeed, int first, double firstValue, int second,
+                   double secondValue);
+    int ControlTick(WindowCallContext& call, GwCore* widget);
+    int StateTick(WindowCallContext& call, GwCore* widget);
+    int HomingTick(WindowCallContext& call, GwCore* widget);
+    // Bits of 231 through the call's device, past the lock; false after a
+    // failure (shown as the active device's error 5, unless the world
+    // changed).
+    bool ControlBit(WindowCallContext& call, uint32_t set, uint32_t keep);
+
+    Phase CurrentPhase() const { return phase_; }
+    bool InHandMode() const { return phase_ == Phase::kInHandMode; }
+    bool Jogging() const { return jogging_; }
+    GwCore* JogButton() const { return jogButton_.get(); }
+    const HeldWriteLock& Lock() const { return lock_; }
+    const PollTimer& ControlTimer() const { return controlTimer_; }
+    const PollTimer& StateTimer() const { return stateTimer_; }
+    const PollTimer& HomingTimer() const { return homingTimer_; }
+    // Hand mode as the entering leaves it, without its traffic: the lock
+    // held and the hand-mode parameters protected (tests).
+    bool ArrangeInHandModeForTesting();
+
+private:
+    // A write of a protected parameter: the holder permits exactly this one.
+    // A changed world leaves no permit behind.
+    int GuardedWrite(WindowDevice& device, int number, double value);
+    bool ChangeBits(WindowDevice& device, GwCore* widget, uint32_t (*change)(uint32_t, int), int index);
+    bool WriteHandValues(WindowCallContext& call, GwCore* widget);
+    void UndoEntering(WindowDevice& device, GwCore* widget, int written);
+    // Ends hand mode where the leaving stops: the lock back, the phase idle.
+    int EndHere();
+    // The leaving ends at a declined box: hand mode ends, the window closes.
+    int EndAndClose(WindowCallContext& call);
+
+    Phase phase_ = Phase::kIdle;
+    HeldWriteLock lock_;
+    std::array<double, 3> saved_{};
+    bool jogging_ = false;
+    GwRef<> jogButton_;
+    PollTimer controlTimer_{100000, 2000, 1000, {}, 0};
+    PollTimer stateTimer_{100000, 2000, 600, {}, 0};
+    PollTimer homingTimer_{100000, 6000, 3000, {}, 0};
+};
 
 struct PescoHandKeys {
     bool Start, Stop;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,9 +20,7 @@
 #include "bus/base/basic_bus.h"
 #include "devicewin/services/device_window.h"
 #include "families/manual_positioning/manual_positioning.h"
-#include "families/manual_positioning/manual_positioning_ruvex_testing.h"
 #include "parameters/parabase/para_base.h"
-#include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
@@ -49,11 +48,6 @@ const std::array<RuvexHandKeys, 14> kRuvexHandKeys = {{
 
 namespace {
 
-RuvexHandState& State() {
-    static RuvexHandState state;
-    return state;
-}
-
 constexpr int kStateFault = 1;
 constexpr int kStateFaultCleared = 9;
 constexpr int kLastDriveState = 11;
@@ -69,8 +63,6 @@ constexpr int kDeviceTypeParameter = 91;
 constexpr int kBaseDeviceRefused = 13;
 constexpr int kBaseDeviceError = 14;
 constexpr uint16_t kBusCommandRefused = 19;
-
-const platform::ResetHook kResetRuvexHandState([] { State() = RuvexHandState{}; });
 
 // Device error 5 over the window: kChanged (no box) once the call's world
 // changed.
@@ -91,48 +83,12 @@ bool Present771(WindowDevice& device) {
     return present.Ok() && *present;
 }
 
-// The drive state through the call's device; kRuvexHandNoDevice once the
-// world changed (the caller checks it).
-int DriveState(WindowDevice& device) {
-    const DeviceResult<int> state = device.Access([](ParaBase& base) { return PosHand4_GetDriveState(&base); });
-    return state.Changed() ? kRuvexHandNoDevice : *state;
-}
-
-// Writes the saved values back that the entering changed; one failure shows
-// device error 5, the others stay quiet.
-void UndoEntering(WindowDevice& device, GwCore* widget, int written) {
-    const RuvexHandState& state = State();
-    const int numbers[] = {kSaved280, kSaved260, kRuvexOptionalHandParameter};
-    const double values[] = {state.Saved280, state.Saved260, state.Saved771};
-    bool failed = false;
-    for (int i = 0; i < written; ++i) failed |= PosHandWrite(device, numbers[i], values[i]) != 0;
-    if (failed) (void)DeviceError(device, widget);
-}
-
 std::string Whole(double value) { return std::to_string(static_cast<long>(std::trunc(value))); }
 
 // Sends the command; a failure the user declines closes the window, unless
 // the world changed meanwhile.
 void SendOrClose(WindowCallContext& call, GwCore* widget, const std::string& command) {
     if (!PosHand4_SendCommand(call, widget, command) && call.Unchanged()) PosHandCloseWindow(widget);
-}
-
-int Jog(WindowCallContext& call, GwCore* widget, GwEvent* event, const char* direction) {
-    if (widget == nullptr || event == nullptr) return 1;
-    if (call.Setup() == nullptr) return 1;
-    RuvexHandState& state = State();
-    if (event->reason == GwBUTTON_DOWN) {
-        const std::string command = std::string("GO V") + direction + Whole(PosHand4_GetJogSpeed(call, widget));
-        if (!call.Unchanged()) return 1;
-        state.Jogging = true;
-        state.JogButton = GwRef<>(widget);
-        SendOrClose(call, widget, command);
-    } else if (event->reason == GwBUTTON_UP) {
-        state.Jogging = false;
-        state.JogButton = GwRef<>();
-        SendOrClose(call, widget, kRuvexStopCommand);
-    }
-    return 1;
 }
 
 int ShowSpeed(WindowCallContext& call, GwCore* widget, int number) {
@@ -169,91 +125,9 @@ void ResetFault(ParaBase& base) {
     StopOn(base);
 }
 
-// Step 5 to 8 of entering; the window stays without hand mode when a step
-// fails, and nothing more happens once the call's world changed.
-void EnterWithValues(WindowCallContext& call, GwCore* widget) {
-    RuvexHandState& state = State();
-    WindowDevice device = call.Device();
-    const bool has771 = Present771(device);
-    if (!call.Unchanged()) return;
-    if (PosHandRead(device, kSaved280, &state.Saved280) != 0 || PosHandRead(device, kSaved260, &state.Saved260) != 0 ||
-        (has771 && PosHandRead(device, kRuvexOptionalHandParameter, &state.Saved771) != 0)) {
-        (void)DeviceError(device, widget);
-        return;
-    }
-    const int numbers[] = {kSaved280, kSaved260, kRuvexOptionalHandParameter};
-    const double values[] = {kHand280, kHand260, 0.0};
-    const int count = has771 ? 3 : 2;
-    for (int i = 0; i < count; ++i) {
-        if (PosHandWrite(device, numbers[i], values[i]) != 0) {
-            if (DeviceError(device, widget) != Answer::kChanged) UndoEntering(device, widget, i);
-            return;
-        }
-    }
-    state.HandMode = true;
-    if (!PosHand4_SendCommand(call, widget, kRuvexEnterCommand)) {
-        state.HandMode = false;
-        if (!call.Unchanged()) return;
-        UndoEntering(device, widget, count);
-        PosHandCloseWindow(widget);
-        return;
-    }
-    if (!call.Unchanged()) return;
-    if (auto* low = widget->frame()->frame_child<GwToggle>(kPosHandLowSpeedName)) {
-        low->set_value(1);
-        ShowSpeed(call, low, kRuvexLowJogSpeed);
-    }
-}
-
-// Closes the call's window as its close key does, unless it is gone.
-void CloseCallWindow(WindowCallContext& call) {
-    if (call.WindowOpen() && call.Window() != nullptr) CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
-}
-
-// The leaving's wait for standstill; false when the window closed, the
-// world changed or the leaving ends here.
-bool AwaitStandstill(WindowCallContext& call, int state, ActivMessage& activity) {
-    WindowDevice device = call.Device();
-    int pass = 0;
-    while (HandStop(state)) {
-        activity.SetMessageText(activity.GetActivMessageText(kPosHandWaitingActivity));
-        if (!call.Wait(kRuvexLeavePassMs)) return false;
-        if (++pass == kRuvexLeaveAskEvery) {
-            const DeviceResult<int> typeRead = device.Access([](ParaBase& base) {
-                double type = 0.0;
-                return base.ReadValueDouble(kDeviceTypeParameter, &type);
-            });
-            if (typeRead.Changed()) return false;
-            const Answer go = ErrorBox(call, *typeRead != 0 ? kPosHandNoAnswer : kPosHandStillMoving);
-            if (go == Answer::kChanged) return false;
-            if (go != Answer::kYes) {
-                CloseCallWindow(call);
-                return false;
-            }
-            pass = 0;
-        }
-        if (!PosHand4_DriveStop(device)) {
-            if (!call.Unchanged()) return false;
-            const Answer go = ErrorBox(call, kPosHandNoAnswer);
-            if (go == Answer::kChanged) return false;
-            if (go != Answer::kYes) {
-                CloseCallWindow(call);
-                return false;
-            }
-        }
-        state = DriveState(device);
-        if (!call.Unchanged()) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-RuvexHandState RuvexHandStateForTesting() { return State(); }
-
-void ForgetRuvexDriveStateForTesting() { State().LastDriveState = 0; }
-
-int PosHand4_GetDriveState(ParaBase* base) {
+int PosHand4_GetDriveState(ParaBase* base, int& lastState) {
     Main* main = GetMain();
     if (main == nullptr || !main->HasOnlineDevice()) return kRuvexHandNoDevice;
     DataBus* bus = base != nullptr ? base->GetBus() : nullptr;
@@ -266,9 +140,8 @@ int PosHand4_GetDriveState(ParaBase* base) {
     const int state = read;
     if (state > kRuvexHandUnknown) return kRuvexHandUnknown;
     if (state > kLastDriveState) return state;
-    RuvexHandState& hand = State();
-    if (hand.LastDriveState == kStateFault && state == kStateFaultCleared) ResetFault(*base);
-    hand.LastDriveState = state;
+    if (lastState == kStateFault && state == kStateFaultCleared) ResetFault(*base);
+    lastState = state;
     return state;
 }
 
@@ -323,11 +196,140 @@ double PosHand4_GetJogSpeed(WindowCallContext& call, GwCore* widget) {
     return speed;
 }
 
-int CB_4_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+std::shared_ptr<RuvexHandMode> RuvexHandMode::Of(GwCore* widget) {
+    GwCore* frame = widget != nullptr ? widget->frame() : nullptr;
+    return frame != nullptr ? frame->make_part<RuvexHandMode>() : nullptr;
+}
+
+// The drive state through the call's device; kRuvexHandNoDevice once the
+// world changed (the caller checks it).
+int RuvexHandMode::DriveState(WindowDevice& device) {
+    const DeviceResult<int> state =
+        device.Access([this](ParaBase& base) { return PosHand4_GetDriveState(&base, lastDriveState_); });
+    if (!state.Ok()) return kRuvexHandNoDevice;
+    return *state;
+}
+
+// Writes the saved values back that the entering changed; one failure shows
+// device error 5, the others stay quiet.
+void RuvexHandMode::UndoEntering(WindowDevice& device, GwCore* widget, int written) {
+    const int numbers[] = {kSaved280, kSaved260, kRuvexOptionalHandParameter};
+    const double values[] = {saved280_, saved260_, saved771_};
+    bool failed = false;
+    for (int i = 0; i < written; ++i) failed |= PosHandWrite(device, numbers[i], values[i]) != 0;
+    if (failed) (void)DeviceError(device, widget);
+}
+
+int RuvexHandMode::EndHere() {
+    phase_ = Phase::kIdle;
+    jogging_ = false;
+    jogButton_.reset();
+    return 1;
+}
+
+// Step 5 to 8 of entering; the window stays without hand mode when a step
+// fails, and nothing more happens once the call's world changed.
+void RuvexHandMode::EnterWithValues(WindowCallContext& call, GwCore* widget) {
+    WindowDevice device = call.Device();
+    const bool has771 = Present771(device);
+    if (!call.Unchanged()) return;
+    if (PosHandRead(device, kSaved280, &saved280_) != 0 || PosHandRead(device, kSaved260, &saved260_) != 0 ||
+        (has771 && PosHandRead(device, kRuvexOptionalHandParameter, &saved771_) != 0)) {
+        (void)DeviceError(device, widget);
+        return;
+    }
+    const int numbers[] = {kSaved280, kSaved260, kRuvexOptionalHandParameter};
+    const double values[] = {kHand280, kHand260, 0.0};
+    const int count = has771 ? 3 : 2;
+    for (int i = 0; i < count; ++i) {
+        if (PosHandWrite(device, numbers[i], values[i]) != 0) {
+            if (DeviceError(device, widget) != Answer::kChanged) UndoEntering(device, widget, i);
+            return;
+        }
+    }
+    phase_ = Phase::kInHandMode;
+    if (!PosHand4_SendCommand(call, widget, kRuvexEnterCommand)) {
+        phase_ = Phase::kIdle;
+        if (!call.Unchanged()) return;
+        UndoEntering(device, widget, count);
+        PosHandCloseWindow(widget);
+        return;
+    }
+    if (!call.Unchanged()) return;
+    if (auto* low = widget->frame()->frame_child<GwToggle>(kPosHandLowSpeedName)) {
+        low->set_value(1);
+        ShowSpeed(call, low, kRuvexLowJogSpeed);
+    }
+}
+
+// The leaving's wait for standstill; false when the window closed, the
+// world changed or the leaving ends here.
+bool RuvexHandMode::AwaitStandstill(WindowCallContext& call, int state, ActivMessage& activity) {
+    WindowDevice device = call.Device();
+    int pass = 0;
+    while (HandStop(state)) {
+        activity.SetMessageText(activity.GetActivMessageText(kPosHandWaitingActivity));
+        if (!call.Wait(kRuvexLeavePassMs)) return false;
+        if (++pass == kRuvexLeaveAskEvery) {
+            const DeviceResult<int> typeRead = device.Access([](ParaBase& base) {
+                double type = 0.0;
+                return base.ReadValueDouble(kDeviceTypeParameter, &type);
+            });
+            if (typeRead.Changed()) return false;
+            const Answer go = ErrorBox(call, *typeRead != 0 ? kPosHandNoAnswer : kPosHandStillMoving);
+            if (go == Answer::kChanged) return false;
+            if (go != Answer::kYes) {
+                PosHandCloseCallWindow(call);
+                return false;
+            }
+            pass = 0;
+        }
+        if (!PosHand4_DriveStop(device)) {
+            if (!call.Unchanged()) return false;
+            const Answer go = ErrorBox(call, kPosHandNoAnswer);
+            if (go == Answer::kChanged) return false;
+            if (go != Answer::kYes) {
+                PosHandCloseCallWindow(call);
+                return false;
+            }
+        }
+        state = DriveState(device);
+        if (!call.Unchanged()) return false;
+    }
+    return true;
+}
+
+int RuvexHandMode::Jog(WindowCallContext& call, GwCore* widget, GwEvent* event, const char* direction) {
+    if (widget == nullptr || event == nullptr) return 1;
     if (call.Setup() == nullptr) return 1;
+    if (event->reason == GwBUTTON_DOWN) {
+        const std::string command = std::string("GO V") + direction + Whole(PosHand4_GetJogSpeed(call, widget));
+        if (!call.Unchanged()) return 1;
+        jogging_ = true;
+        jogButton_ = GwRef<>(widget);
+        SendOrClose(call, widget, command);
+    } else if (event->reason == GwBUTTON_UP) {
+        jogging_ = false;
+        jogButton_.reset();
+        SendOrClose(call, widget, kRuvexStopCommand);
+    }
+    return 1;
+}
+
+int RuvexHandMode::Enter(WindowCallContext& call, GwCore* widget) {
+    if (call.Setup() == nullptr) return 1;
+    if (phase_ != Phase::kIdle) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
-    State().HandMode = false;
+    phase_ = Phase::kEntering;
+    // Each way out of the entering before its values are written leaves
+    // the mode idle.
+    struct IdleUnlessEntered {
+        RuvexHandMode& mode;
+        ~IdleUnlessEntered() {
+            if (mode.phase_ == Phase::kEntering) mode.phase_ = Phase::kIdle;
+        }
+    } idle{*this};
     const int state = DriveState(device);
     if (!call.Unchanged()) return 1;
     if (state == 3 || state == 4 || state == 6 || state == 11) {
@@ -367,12 +369,12 @@ int CB_4_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, 
     return 1;
 }
 
-int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+int RuvexHandMode::Leave(WindowCallContext& call, GwCore* widget) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
-    RuvexHandState& state = State();
-    if (!state.HandMode) {
+    if (phase_ == Phase::kLeaving || phase_ == Phase::kEntering) return 1;
+    if (phase_ == Phase::kIdle) {
         // Without hand mode (its entering failed) the window may still have
         // switched the drive on: it is stopped as the leaving stops it.
         const int driveState = DriveState(device);
@@ -383,12 +385,21 @@ int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*
         }
         return CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
     }
+    // Each way out of the leaving but its end keeps hand mode: a second
+    // leaving takes it up again.
+    phase_ = Phase::kLeaving;
+    struct BackUnlessLeft {
+        RuvexHandMode& mode;
+        ~BackUnlessLeft() {
+            if (mode.phase_ == Phase::kLeaving) mode.phase_ = Phase::kInHandMode;
+        }
+    } back{*this};
     const int driveState = DriveState(device);
     if (driveState == kRuvexHandNoDevice && call.Unchanged()) {
         const Answer go = ErrorBox(call, kPosHandNoAnswer);
         if (go == Answer::kChanged) return 1;
         if (go != Answer::kYes) {
-            CloseCallWindow(call);
+            PosHandCloseCallWindow(call);
             return 1;
         }
     }
@@ -398,24 +409,31 @@ int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*
     activity.SetMessageText(activity.GetActivMessageText(kPosHandRestoringActivity));
     (void)PosHand4_SendCommand(call, widget, kRuvexLeaveCommand);
     if (!call.Unchanged()) return 1;
-    if (PosHandWrite(device, kSaved280, state.Saved280) != 0 || PosHandWrite(device, kSaved260, state.Saved260) != 0) {
+    if (PosHandWrite(device, kSaved280, saved280_) != 0 || PosHandWrite(device, kSaved260, saved260_) != 0) {
         if (DeviceError(device, widget) == Answer::kChanged) return 1;
     }
-    if (Present771(device) && PosHandWrite(device, kRuvexOptionalHandParameter, state.Saved771) != 0) {
+    if (Present771(device) && PosHandWrite(device, kRuvexOptionalHandParameter, saved771_) != 0) {
         (void)DeviceError(device, widget);
         return 1;
     }
     if (!call.Unchanged()) return 1;
-    state.HandMode = false;
+    EndHere();
     CB_CloseDeviceWindow(call.Window(), nullptr, GwUD());
     return 1;
 }
 
+int CB_4_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return IntoHandMode<RuvexHandMode>(widget, [&](RuvexHandMode& mode) { return mode.Enter(call, widget); });
+}
+int CB_4_PosHand_ResetHandMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return IntoHandMode<RuvexHandMode>(widget, [&](RuvexHandMode& mode) { return mode.Leave(call, widget); });
+}
+
 int CB_4_PosHand_TippPlus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
-    return Jog(call, widget, event, "+");
+    return IntoHandMode<RuvexHandMode>(widget, [&](RuvexHandMode& mode) { return mode.Jog(call, widget, event, "+"); });
 }
 int CB_4_PosHand_TippMinus(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
-    return Jog(call, widget, event, "-");
+    return IntoHandMode<RuvexHandMode>(widget, [&](RuvexHandMode& mode) { return mode.Jog(call, widget, event, "-"); });
 }
 
 int CB_4_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
@@ -508,13 +526,12 @@ int CB_4_PosHand_DeviceStop(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_4_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+int RuvexHandMode::ControlTick(WindowCallContext& call, GwCore* widget) {
     Main* main = call.GetMain();
     if (widget == nullptr || main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();
-    RuvexHandState& hand = State();
-    hand.ControlTimer.Widget = GwRef<>(widget);
-    PollTimerRestartAtEnd restart(hand.ControlTimer);
+    controlTimer_.Widget = GwRef<>(widget);
+    PollTimerRestartAtEnd restart(controlTimer_);
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const int state = DriveState(device);
@@ -525,30 +542,37 @@ int CB_4_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent*, Gw
     return 1;
 }
 
+int CB_4_CheckControlState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return IntoHandMode<RuvexHandMode>(widget, [&](RuvexHandMode& mode) { return mode.ControlTick(call, widget); });
+}
+
 int CB_StartTipWdgTimer(GwCore* widget, GwEvent*, GwUD) {
     if (widget != nullptr) widget->start_timer(kRuvexJogWatchdogMs);
     return 1;
 }
 
-int CB_TimerTipWdg(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+int RuvexHandMode::WatchdogTick(WindowCallContext& call, GwCore* widget) {
     if (widget == nullptr) return 1;
     if (call.Setup() == nullptr) return 1;
-    RuvexHandState& state = State();
     GwRef<> self(widget);
     if (!widget->frame()->is_visible()) {
         if (PosHand4_SendCommand(call, widget, kRuvexStopCommand)) {
-            state.Jogging = false;
-            state.JogButton = GwRef<>();
+            jogging_ = false;
+            jogButton_.reset();
             if (self.get() != nullptr) widget->stop_timer();
         }
         return 1;
     }
-    GwCore* button = state.JogButton.get();
-    if (state.Jogging && button != nullptr && GwCore::focus_widget() != button) {
+    GwCore* button = jogButton_.get();
+    if (jogging_ && button != nullptr && GwCore::focus_widget() != button) {
         if (PosHand4_SendCommand(call, widget, kRuvexStopCommand)) {
-            state.Jogging = false;
-            state.JogButton = GwRef<>();
+            jogging_ = false;
+            jogButton_.reset();
         }
     }
     return 1;
+}
+
+int CB_TimerTipWdg(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return IntoHandMode<RuvexHandMode>(widget, [&](RuvexHandMode& mode) { return mode.WatchdogTick(call, widget); });
 }

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "devicewin/services/poll_timer.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_ud.h"
 
+class ActivMessage;
 class GwCore;
 class ParaBase;
 class WindowCallContext;
@@ -49,7 +51,55 @@ struct RuvexHandKeys {
 // Keys by the state PosHand4_GetDriveState gives, 0 to 13.
 extern const std::array<RuvexHandKeys, 14> kRuvexHandKeys;
 
-int PosHand4_GetDriveState(ParaBase* base);
+// The drive's state through the bus of `base`; `lastState` is the state
+// seen last (the window's hand mode keeps it), whose fault state 1 followed
+// by 9 resets the fault.
+int PosHand4_GetDriveState(ParaBase* base, int& lastState);
+// The hand mode of one Ruvex manual positioning window, a part of the
+// window's frame that ends with it. Entering saves 280, 260 (and 771 where
+// the drive has it), writes the hand-mode values and sends "%+R"; leaving
+// waits for standstill, sends "%-R" and writes the saved values back. Each
+// of the window's callbacks that needs it is one call into it.
+class RuvexHandMode {
+public:
+    enum class Phase { kIdle, kEntering, kInHandMode, kLeaving };
+
+    // The mode of `widget`'s window, made at its first use; held by the
+    // caller for the length of its call. Empty once the window ended.
+    static std::shared_ptr<RuvexHandMode> Of(GwCore* widget);
+
+    int Enter(WindowCallContext& call, GwCore* widget);
+    int Leave(WindowCallContext& call, GwCore* widget);
+    int Jog(WindowCallContext& call, GwCore* widget, GwEvent* event, const char* direction);
+    int ControlTick(WindowCallContext& call, GwCore* widget);
+    int WatchdogTick(WindowCallContext& call, GwCore* widget);
+
+    Phase CurrentPhase() const { return phase_; }
+    bool InHandMode() const { return phase_ == Phase::kInHandMode; }
+    bool Jogging() const { return jogging_; }
+    double Saved280() const { return saved280_; }
+    double Saved260() const { return saved260_; }
+    int LastDriveState() const { return lastDriveState_; }
+    const PollTimer& ControlTimer() const { return controlTimer_; }
+
+private:
+    int DriveState(WindowDevice& device);
+    void EnterWithValues(WindowCallContext& call, GwCore* widget);
+    void UndoEntering(WindowDevice& device, GwCore* widget, int written);
+    bool AwaitStandstill(WindowCallContext& call, int state, ActivMessage& activity);
+    // Ends hand mode where a step stops it.
+    int EndHere();
+
+    Phase phase_ = Phase::kIdle;
+    bool jogging_ = false;
+    GwRef<> jogButton_;
+    double saved280_ = 0.0;
+    double saved260_ = 0.0;
+    double saved771_ = 0.0;
+    int lastDriveState_ = 0;
+    PollTimer controlTimer_{100000, 1000, 500, {}, 0};
+};
+
 bool PosHand4_DriveStart(WindowDevice& device);
 bool PosHand4_DriveStop(WindowDevice& device);
 // Writes the command into 751; on failure shows the error and returns the

@@ -1,7 +1,9 @@
 #include "families/motor_setup/marlo_identification.h"
 
 #include <cmath>
+#include <string>
 
+#include "app/main/device_state_read.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -15,6 +17,7 @@
 #include "families/motor_setup/marlo_identification_testing.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
+#include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_cursor.h"
@@ -41,25 +44,13 @@ bool WriteIdentCommand(WindowDevice& device, double value, GwCore* parent) {
     return written.Ok() || device.ErrorMessage(kDeviceErrorMessage, parent) == Answer::kYes;
 }
 
-// The drive's state through the bus of the window's base; no device once
-// the call's world changed.
-uint16_t ReadState(WindowCallContext& call) {
-    Main* main = call.GetMain();
-    const DeviceResult<uint16_t> state = call.Device().Access([&](ParaBase& base) -> uint16_t {
-        DataBus* bus = base.GetBus();
-        if (main == nullptr || bus == nullptr) return kDeviceStateNoDevice;
-        return bus->ReadDeviceState(main->GetActiveAddress());
-    });
-    return state.Changed() ? kDeviceStateNoDevice : *state;
-}
-
 enum class StartState { kReady, kWasReady1, kCancelled };
 
 // Waits for a state that allows the start, busy, 1000 ms after every check.
 StartState AwaitStartState(WindowCallContext& call, GwCore* window) {
     WindowDevice device = call.Device();
     for (;;) {
-        const uint16_t state = ReadState(call);
+        const uint16_t state = ReadCallDeviceState(call);
         if (!call.Unchanged()) return StartState::kCancelled;
         StartState result = StartState::kReady;
         bool leave = true;
@@ -91,12 +82,14 @@ bool LeftWaitingStates(WindowCallContext& call) {
     GwWaitObject wait;
     for (int poll = 0; poll < kIdentStartPolls; ++poll) {
         BusyWait(kIdentStartPollMs);
-        if (!KeepsWaiting(ReadState(call))) return true;
+        if (!KeepsWaiting(ReadCallDeviceState(call))) return true;
     }
     return false;
 }
 
 GwMedia* MediaOf(GwCore* window) { return window->frame_child<GwMedia>(kIdentMediaName); }
+
+std::string ValueText(double value) { return platform::Format("%g", value); }
 
 }  // namespace
 
@@ -170,15 +163,30 @@ int CB_3_StopIdent(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     GwCore* window = widget->frame();
+    // A window the drive's end hid already has nothing left to stop.
+    if (!window->is_visible()) return 1;
     if (GwCore* slider = window->frame_child(kIdentProgressSliderName)) slider->stop_timer();
     const bool stopped = WriteIdentCommand(device, 0.0, window);
     // The write lets events run: a changed world leaves the window alone.
     if (!call.Unchanged()) return 1;
-    if (stopped) {
-        State().Started = false;
-        if (GwMedia* media = MediaOf(window)) media->stop();
+    if (!stopped) {
+        window->hide();
+        return 1;
     }
+    State().Started = false;
+    if (GwMedia* media = MediaOf(window)) media->stop();
+    // The word says what the drive holds after the stop, as read back.
+    const DeviceResult<double> command = device.ReadDouble(kIdentCommandParameter);
+    if (command.Changed()) return 1;
+    const DeviceResult<double> progress = device.ReadDouble(kIdentProgressParameter);
+    if (progress.Changed()) return 1;
+    GwCore* owner = window->owner();
     window->hide();
+    if (command.Ok() && progress.Ok()) {
+        ShowInfoMessageWith(kIdentStoppedMessage, {ValueText(*command), ValueText(*progress)}, owner);
+    } else {
+        ShowInfoMessageWith(kIdentStoppedUnreadMessage, {}, owner);
+    }
     return 1;
 }
 
@@ -212,10 +220,12 @@ int CB_3_CheckIdentProgress(WindowCallContext& call, GwCore* widget, GwEvent*, G
     if (commandRead.Changed()) return 1;
     if (!commandRead.Ok()) return failed();
     const double command = *commandRead;
+    // The progress window goes before its word, so that nothing covers the
+    // box; the setup window that started the run stays open.
     if ((progress <= 0.0 || progress >= 100.0) && startedBefore) {
-        ShowInfoMessage(kIdentFinishedMessage);
-        if (GwCore* parent = window->owner()) parent->hide();
+        GwCore* owner = window->owner();
         window->hide();
+        ShowInfoMessage(kIdentFinishedMessage, owner);
     } else if (command != 0.0) {
         if (++state.AnimationTicks % kIdentAnimationTicks == 0) {
             if (GwMedia* media = MediaOf(window)) {
@@ -224,8 +234,10 @@ int CB_3_CheckIdentProgress(WindowCallContext& call, GwCore* widget, GwEvent*, G
             }
         }
     } else {
-        ShowWarningMessage(kIdentEndedMessage, window);
+        // The drive's end decides nothing more: a note with OK alone.
+        GwCore* owner = window->owner();
         window->hide();
+        ShowInfoMessage(kIdentEndedMessage, owner);
     }
     return 1;
 }

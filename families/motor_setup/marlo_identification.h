@@ -1,7 +1,8 @@
 // The motor identification that a Marlo (family-3) drive runs by itself:
 // the start button checks the drive's state, takes the page over and writes
 // 163 := 1.0; a progress window with a slider and an animation watches 167
-// until the drive reports the end, and its stop button writes 163 := 0.
+// until the drive reports the end, and its stop button (its x and Escape as
+// well) writes 163 := 0 and says what the drive holds then.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,10 @@ inline constexpr char kIdentNoClip[] = "NONE.avi";
 inline constexpr int kIdentFinishedMessage = 80;
 inline constexpr int kIdentEndedMessage = 81;
 inline constexpr int kIdentStateMessage = 82;
+// The user's stop: with the command and the progress the drive reads back,
+// or without them when they could not be read.
+inline constexpr int kIdentStoppedMessage = 2941;
+inline constexpr int kIdentStoppedUnreadMessage = 2942;
 // Busy waits of the start, in ms.
 inline constexpr uint32_t kIdentStateWaitMs = 1000;
 inline constexpr uint32_t kIdentStartPollMs = 500;

@@ -5,7 +5,9 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "app/main/device_state_read.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -19,7 +21,7 @@
 #include "families/drive_runs/parameter_freeze.h"
 #include "families/motor_setup/ruvex_test_signal_testing.h"
 #include "families/setup_contexts/setup_context.h"
-#include "families/setup_contexts/setup_context_ref.h"
+#include "parameters/parabase/on_off_base.h"
 #include "platform/base/reset_hooks.h"
 #include "scope/plot/plot_window.h"
 #include "scope/recorder/scope_recorder.h"
@@ -54,18 +56,6 @@ RuvexTestSignalState& State() {
 }
 
 const platform::ResetHook kResetTestSignalState([] { State() = RuvexTestSignalState{}; });
-
-// The drive's state, read through the bus of the window's own base; no
-// device once the call's world changed.
-uint16_t ReadState(WindowCallContext& call) {
-    Main* main = call.GetMain();
-    const DeviceResult<uint16_t> state = call.Device().Access([&](ParaBase& base) -> uint16_t {
-        DataBus* bus = base.GetBus();
-        if (main == nullptr || bus == nullptr) return kDeviceStateNoDevice;
-        return bus->ReadDeviceState(main->GetActiveAddress());
-    });
-    return state.Changed() ? kDeviceStateNoDevice : *state;
-}
 
 // Writes in order; the first failure shows error 5 for the base and ends.
 struct SignalWrite {
@@ -178,7 +168,7 @@ bool PrepareDriveForTest(WindowCallContext& call, GwCore* widget) {
     bool running = false;
     for (;;) {
         bool ready = false;
-        switch (ReadState(call)) {
+        switch (ReadCallDeviceState(call)) {
             case 2:
                 ready = true;
                 break;
@@ -264,7 +254,7 @@ int CB_4_200_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* ev
     if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return 1;
     CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
-    if (ReadState(call) == 5) {
+    if (ReadCallDeviceState(call) == 5) {
         if (!StopDrive(device, frame)) return 1;
         GwWaitObject wait;
         if (!call.Wait(kStopWaitMs)) return 1;
@@ -273,9 +263,10 @@ int CB_4_200_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* ev
     const std::string text = AmplitudeText(frame);
     if (text.empty()) return 1;
     const double amplitude = std::atof(text.c_str());
-    const std::shared_ptr<OnOffBase> base = call.SetupBaseRef();
-    if (base == nullptr) return 1;
-    ScopeRecorder scope(base, kTestSignalSetupFile200);
+    // The recorder gives its settings back also after the window closed.
+    DeviceGate recorderDevice = call.GateIn(call.World().WithoutWindow());
+    if (recorderDevice.BaseRef() == nullptr) return 1;
+    ScopeRecorder scope(std::move(recorderDevice), kTestSignalSetupFile200);
     scope.Stop();
     SetUpTestSignalRecorder(scope, amplitude);
     if (!WriteTestSignalShape(device, amplitude, frame) || !StartTestSignal(device, amplitude, frame)) return 1;
@@ -289,26 +280,36 @@ int CB_4_200_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* ev
     return 1;
 }
 
+bool OpenFrozenTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData,
+                          std::optional<ParameterFreeze>& freeze, const std::function<bool()>& ready) {
+    const GwRef<> self(widget);
+    const GwRef<> frame(widget->frame());
+    // The user confirms the risk before the freeze writes the gains to 0.
+    if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return false;
+    const std::shared_ptr<OnOffBase> base = call.SetupBaseRef();
+    if (base == nullptr) return false;
+    freeze.emplace(std::weak_ptr<ParaBase>(base), frame);
+    if (!freeze->Active()) return false;
+    CB_DvFctTakeIt(call, widget, event, userData);
+    return call.Unchanged() && ready();
+}
+
 int CB4_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    const SetupView context = call.Setup();
-    if (context == nullptr) return 1;
+    if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // Held across the waits: a window closed meanwhile ends the callback,
     // the recorder stopped and the frozen parameters written back; a setup
     // window made again or another device ends it as well.
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
-    // The user confirms the risk before the freeze writes the gains to 0.
-    if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return 1;
-    ParameterFreeze freeze(std::weak_ptr<OnOffBase>(call.SetupBaseRef()), frame);
-    if (!freeze.Active()) return 1;
-    CB_DvFctTakeIt(call, widget, event, userData);
-    if (!call.Unchanged()) return 1;
-    if (!PrepareDriveForTest(call, widget)) return 1;
+    std::optional<ParameterFreeze> freeze;
+    if (!OpenFrozenTestSignal(call, widget, event, userData, freeze, [&] { return PrepareDriveForTest(call, widget); }))
+        return 1;
     const double current = State().MotorCurrent;
-    const std::shared_ptr<OnOffBase> base = call.SetupBaseRef();
-    if (base == nullptr) return 1;
-    ScopeRecorder scope(base, kTestSignalSetupFile);
+    // The recorder gives its settings back also after the window closed.
+    DeviceGate recorderDevice = call.GateIn(call.World().WithoutWindow());
+    if (recorderDevice.BaseRef() == nullptr) return 1;
+    ScopeRecorder scope(std::move(recorderDevice), kTestSignalSetupFile);
     scope.Stop();
     SetUpTestSignalRecorder(scope, current);
     if (!WriteTestSignalShape(device, current, frame)) return 1;

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
+#include "families/drive_runs/parameter_freeze.h"
 #include "toolkit/core/gw_event.h"
 
 class GwCore;
@@ -65,6 +68,16 @@ bool StartTestSignal(WindowDevice& device, double amplitude, GwCore* frame);
 // failed.
 bool PlotTestSignalRecording(WindowCallContext& call, ScopeRecorder& scope, GwCore* widget, GwEvent* event,
                              GwUD userData);
+// The opening of a test signal that holds the drive's reference and limit
+// values: the tuning risk note (the drive is not touched before the user
+// confirms it), the freeze (made in `freeze`, which the caller declares
+// before what must end first), the take-over of the window's fields
+// (CB_DvFctTakeIt with the callback's widget, event and user data) and
+// `ready`, the drive's readiness. True when the test may go on; false, with
+// nothing left to do, when the user declined, the freeze failed, the drive
+// is not ready or the call's world changed.
+bool OpenFrozenTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData,
+                          std::optional<ParameterFreeze>& freeze, const std::function<bool()>& ready);
 
 int CB_ShowCurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB4_Show4CurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

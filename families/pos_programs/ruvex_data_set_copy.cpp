@@ -1,5 +1,6 @@
 #include "families/pos_programs/ruvex_data_set_copy.h"
 
+#include <memory>
 #include <vector>
 
 #include "app/main/main_object.h"
@@ -172,8 +173,12 @@ void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
     parameterbase base(main->GetActiveBus(), main->GetActiveAddress());
     dstring script;
     if (parts.DataSet) {
+        // A file that is no data set of a device is refused before the risk
+        // note, for what it is.
+        if (!CheckDataSetFileForCopy(PartPath(kDataSetExtension), frame)) return;
         base.InitFile(PartPath(kDataSetExtension).c_str());
         base.ReadFileBase();
+        if (!CheckLoadedDataSetFile(base, frame)) return;
     }
     if (base.TableLoaded != 0) {
         const uint16_t fileType = DeviceTypeNumber(base);
@@ -216,14 +221,15 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
     WindowDevice device = call.ActiveDeviceBeyondWindow();
     if (!device.Present()) return 1;
 
+    std::unique_ptr<ParaBase> file;
     if (choice.DataSet) {
         activity.ShowMessage(kActivityWriteDataSet);
-        ParaBase file(dstring(PartPath(kDataSetExtension).c_str()));
-        if (file.TableLoaded == 0) {
-            ShowErrorMessageFor(kErrorDeviceAccess, &file, parent);
+        file = std::make_unique<ParaBase>(dstring(PartPath(kDataSetExtension).c_str()));
+        if (file->TableLoaded == 0) {
+            ShowDataSetFileError(*file, kErrorBox, parent);
             return 1;
         }
-        if (!WriteFileDataSetToDevice(parent, file, script) || !call.ActiveDeviceUnchanged()) return 1;
+        if (!WriteFileDataSetToDevice(parent, *file, script) || !call.ActiveDeviceUnchanged()) return 1;
     }
     if (choice.Listed) {
         activity.ShowMessage(kActivityWriteListed);
@@ -254,8 +260,10 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
         activity.ShowMessage(kActivityDownloadPrograms);
         WaitMilliseconds(kBeforeProgramDownloadMs);
         if (!call.ActiveDeviceUnchanged()) return 1;
-        DownloadPosProgram(call, PartPath(kProgramExtension).c_str());
+        // A failed download has said why.
+        if (!DownloadPosProgram(call, PartPath(kProgramExtension).c_str()) || !call.ActiveDeviceUnchanged()) return 1;
     }
+    ShowCopiedIntoDevice(State().CopyPath, *device, file.get(), parent);
     return 1;
 }
 
@@ -324,7 +332,7 @@ int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
     base.ReadFileBase();
     ActivMessage activity(kActivityReadDataSet);
     while (base.ReadBusData(false) != 0) {
-        if (!ShowErrorMessageFor(kErrorDeviceAccess, &base, parent)) return 1;
+        if (!AskReadDataSetAgain(base, parent)) return 1;
     }
     if (choice.DataSet) {
         base.InitFile(PartPath(kDataSetExtension).c_str());

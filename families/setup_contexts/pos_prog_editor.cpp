@@ -25,8 +25,6 @@ PosProgEditorState& State() {
 
 platform::ResetHook ResetState([] { State() = {}; });
 
-constexpr char kTextType[] = "text/plain";
-
 // The file as the system names it: without the program's quotes.
 std::string NativeFile(std::string file) {
     if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
@@ -44,27 +42,39 @@ const char* GetPosProgEditor() {
 
 int StartPosProgEditor(const std::vector<std::string>& arguments, const std::string& file, bool wait, GwCore* parent) {
     const std::string editor = GetPosProgEditor();
+    const std::vector<std::string> command = platform::NativeCommand({editor, arguments, wait});
     const int result = platform::StartProgram(editor, arguments, wait);
-    if (result != -1) return result;
-    const std::string failed = platform::ErrorWithCause("\"" + editor + "\" cannot be started.", errno);
-    const auto desktop = platform::DefaultApplicationFor(kTextType);
-    if (!desktop) {
-        ShowErrorTextBox((failed + "\nThe desktop names no program for text files either: the positioning programs "
-                                   "are not opened. Name an editor as PosProgEditor in the section [Externals] of "
-                                   "Torvan.ini.")
-                             .c_str(),
-                         parent);
-        return -1;
+    std::string cause;
+    if (result == -1) {
+        cause = platform::ErrorWithCause("", errno);
+    } else if (wait && result != 0 && !command.empty() && command[0] == platform::kDesktopOpener) {
+        // The opener tells in its exit code that it found no program to open
+        // the file with.
+        cause = " The desktop's opener \"" + std::string(platform::kDesktopOpener) + "\" ended with code " +
+                std::to_string(result) + ".";
+    } else {
+        return result;
     }
-    const std::vector<std::string> command = platform::CommandToOpen(*desktop, NativeFile(file));
-    ShowInfoTextBox((failed + "\nThe positioning programs open in \"" + command.front() +
-                     "\", the desktop's program for text files.")
-                        .c_str(),
-                    parent);
-    const int started = platform::StartProgram(command.front(), command, wait);
-    if (started == -1) {
-        ShowErrorTextBox(
-            platform::ErrorWithCause("\"" + command.front() + "\" cannot be started either.", errno).c_str(), parent);
+    const std::string native = NativeFile(file);
+    const std::string failed =
+        "\"" + editor + "\" cannot be started to open \"" + platform::ShownPath(native) + "\"." + cause;
+    for (const platform::DesktopApplication& desktop : platform::DesktopTextEditors()) {
+        const std::vector<std::string> open = platform::CommandToOpen(desktop, native);
+        if (!command.empty() && open.front() == command.front()) continue;  // the one that failed
+        ShowInfoTextBox(
+            (failed + "\nThe positioning programs open in \"" + open.front() + "\", a text editor of the desktop.")
+                .c_str(),
+            parent);
+        const int started = platform::StartProgram(open.front(), open, wait);
+        if (started == -1) {
+            ShowErrorTextBox(
+                platform::ErrorWithCause("\"" + open.front() + "\" cannot be started either.", errno).c_str(), parent);
+        }
+        return started;
     }
-    return started;
+    ShowErrorTextBox((failed + "\nThe desktop has no text editor that can start either: the positioning programs are "
+                               "not opened. Name an editor as PosProgEditor in the section [Externals] of Torvan.ini.")
+                         .c_str(),
+                     parent);
+    return -1;
 }

@@ -6,17 +6,25 @@
 #include "motor/ident/ident_parameters.h"
 #include "parameters/parabase/on_off_base.h"
 
-IdentAccess::IdentAccess(const WindowCallContext& call) : base_(call.SetupBaseRef()), world_(call.World()) {}
+IdentAccess::IdentAccess(const WindowCallContext& call, const CallWorld& world)
+    : gate_(call.GateIn(world).On(call.SetupBaseRef())), active_(call.ActiveDeviceGate().BaseRef()) {}
+
+// The gate holds the setup context's base, an OnOffBase.
+OnOffBase* IdentAccess::Base() const { return static_cast<OnOffBase*>(gate_.BaseRef().get()); }
 
 bool IdentAccess::ReadQuiet(int role, double* out, int element) {
     const int number = IdentParameter(role);
+    int code = -1;
     // Checked again after the access: the line lets events run while it waits.
-    return number != kNoIdentParameter && Unchanged() && base_->ReadValue(number, out, element) == 0 && Unchanged();
+    return number != kNoIdentParameter &&
+           gate_.Pass([&](ParaBase&) { code = Base()->ReadValue(number, out, element); }) && code == 0;
 }
 
 bool IdentAccess::WriteQuiet(int role, double value, int element) {
     const int number = IdentParameter(role);
-    return number != kNoIdentParameter && Unchanged() && base_->WriteValue(number, value, element) == 0 && Unchanged();
+    int code = -1;
+    return number != kNoIdentParameter &&
+           gate_.Pass([&](ParaBase&) { code = Base()->WriteValue(number, value, element); }) && code == 0;
 }
 
 bool IdentAccess::Read(int role, double* out, int element) {
@@ -30,7 +38,8 @@ bool IdentAccess::Write(int role, double value, int element) {
 bool IdentAccess::ShowAccessError() {
     // A run whose window or device went away ends without a word: the
     // user made the change, and the base is no longer the one shown.
-    if (Unchanged()) ShowErrorMessageFor(kParaBaseErrorMessage, base_.get());
+    [[maybe_unused]] const bool shown =
+        gate_.Pass([](ParaBase& base) { ShowErrorMessageFor(kParaBaseErrorMessage, &base); });
     return false;
 }
 

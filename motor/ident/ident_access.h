@@ -2,14 +2,14 @@
 // the current run, through the window's base (on the device when online, in
 // its table when offline), with main error 5 for the base on a failure
 // unless the step ends quietly. A run lasts minutes and lets events run at
-// every wait, so the access holds the base it works on and asks, before and
-// after each access, whether the run's world (its window, setup context and
+// every wait, so every access passes the gate of the run's call (see
+// DeviceGate): it holds the base the run works on and asks, before and after
+// each access, whether the run's world (its window, setup context and
 // device) is still the one it started in: once it is not, every access fails
 // without a box and nothing more is written to the drive.
 #pragma once
 
 #include <memory>
-#include <utility>
 
 #include "app/main/window_call_context.h"
 
@@ -17,14 +17,13 @@ class OnOffBase;
 
 class IdentAccess {
 public:
-    // The run's world is `world` (a call's, see CallWorld); a world of no
-    // call always is the run's own.
-    explicit IdentAccess(std::shared_ptr<OnOffBase> base, CallWorld world = {})
-        : base_(std::move(base)), world_(std::move(world)) {}
     // The run of a window callback: the base of the caller's setup context
     // (held for the run) and the call's world, so the run stops on exactly
     // what stops the callback.
-    explicit IdentAccess(const WindowCallContext& call);
+    explicit IdentAccess(const WindowCallContext& call) : IdentAccess(call, call.World()) {}
+    // The same in `world`, a world kept from the call (the restore after the
+    // window closed works in the call's world without its window).
+    IdentAccess(const WindowCallContext& call, const CallWorld& world);
 
     bool Read(int role, double* out, int element = 0);
     bool Write(int role, double value, int element = 0);
@@ -35,13 +34,17 @@ public:
     bool ShowAccessError();
 
     // Whether the run's world is still the one it started in.
-    bool Unchanged() const { return world_.Unchanged(); }
+    bool Unchanged() const { return gate_.Unchanged(); }
     // Lets events run for `ms` milliseconds; Unchanged() afterwards.
     bool Wait(unsigned ms);
 
-    OnOffBase* Base() const { return base_.get(); }
+    // The setup context's base the run works on (its read and store rule).
+    OnOffBase* Base() const;
+    // The active device as the run's call had it, in the run's world: the
+    // recorder the run reads and gives its settings back through.
+    DeviceGate ActiveDeviceGate() const { return gate_.On(active_); }
 
 private:
-    std::shared_ptr<OnOffBase> base_;
-    CallWorld world_;
+    DeviceGate gate_;
+    std::shared_ptr<ParaBase> active_;
 };

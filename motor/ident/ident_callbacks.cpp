@@ -98,15 +98,14 @@ void EndAbandonedRun(const WindowCallContext& call, double mode) {
     // restore reaches the drive the run changed, in that world without its
     // window, checked before and after each write.
     const CallWorld drive = call.World().WithoutWindow();
-    std::shared_ptr<OnOffBase> base = drive.Unchanged() ? call.SetupBaseRef() : nullptr;
-    if (base == nullptr) {
+    IdentAccess restore(call, drive);
+    if (!drive.Unchanged() || restore.Base() == nullptr) {
         ShowInfoMessageWith(kIdentLeftMessage, {platform::Format("%g", mode)});
         return;
     }
-    IdentAccess restore(std::move(base), drive);
     const bool stopped = restore.WriteQuiet(kIdentCommand, kIdentStopCommand);
     const bool modeBack = restore.WriteQuiet(kIdentOperatingMode, mode);
-    if (modeBack) RestoreScopeSettings();
+    if (modeBack) RestoreScopeSettings(restore.ActiveDeviceGate());
     if (!restore.Unchanged()) {
         // Changed during the restore: what may be left is named, no error.
         ShowInfoMessageWith(kIdentLeftMessage, {platform::Format("%g", mode)});
@@ -178,7 +177,7 @@ int CB_5_IdentMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwU
     // the run has ended, whatever its end.
     const DisabledDuringRun startDisabled(self);
     State().KeepDriveRunning = false;
-    SaveScopeSettings();
+    SaveScopeSettings(access.ActiveDeviceGate());
     double mode = 0.0;
     if (!access.Read(kIdentOperatingMode, &mode) || !access.Write(kIdentOperatingMode, kIdentOperatingModeValue))
         return 0;
@@ -188,7 +187,7 @@ int CB_5_IdentMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwU
         return 1;
     }
     if (!access.Write(kIdentOperatingMode, mode)) return 0;
-    RestoreScopeSettings();
+    RestoreScopeSettings(access.ActiveDeviceGate());
     if (identified) {
         if (!self) return 1;
         const Answer store = call.Question([&] { return ShowQuestionMessage(kStoreIdentResultsQuestion, frame); });

@@ -108,7 +108,7 @@ bool ReadIdentResponse(IdentAccess& access, std::array<double, 4>* e) {
 
 bool RunFirstStep(IdentAccess& access) {
     if (!RunIdentStep(IdentStartCommand(), access) || !access.Unchanged()) return false;
-    ScopeRecorder scope("");
+    ScopeRecorder scope(access.ActiveDeviceGate(), "");
     scope.ReadAndExport();
     return true;
 }

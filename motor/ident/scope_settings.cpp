@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "platform/base/reset_hooks.h"
 #include "scope/recorder/scope_recorder.h"
@@ -46,10 +47,10 @@ bool ReadOk(ScopeRecorder& scope) {
 
 }  // namespace
 
-bool SaveScopeSettings() {
+bool SaveScopeSettings(DeviceGate device) {
     SavedScopeSettings& saved = State();
     saved = SavedScopeSettings{};
-    ScopeRecorder scope("");
+    ScopeRecorder scope(std::move(device), "");
     scope.ClearError();
     saved.TriggerChannel = scope.GetTriggerChannel();
     saved.HasTriggerChannel = ReadOk(scope);
@@ -71,9 +72,9 @@ bool SaveScopeSettings() {
     return true;
 }
 
-bool RestoreScopeSettings() {
+bool RestoreScopeSettings(DeviceGate device) {
     const SavedScopeSettings& saved = State();
-    ScopeRecorder scope("");
+    ScopeRecorder scope(std::move(device), "");
     if (saved.HasTriggerChannel) scope.SetTriggerChannel(saved.TriggerChannel);
     if (saved.HasTriggerLevel) scope.SetTriggerLevel(saved.TriggerLevel);
     if (saved.HasTriggerMode) scope.SetTriggerMode(saved.TriggerMode);

@@ -4,18 +4,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
-#include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
-#include "devicewin/window_frame/take_over.h"
 #include "families/drive_runs/drive_watch.h"
-#include "families/drive_runs/parameter_freeze.h"
 #include "families/motor_setup/ruvex_test_signal.h"
 #include "families/setup_contexts/setup_context.h"
-#include "families/setup_contexts/setup_context_ref.h"
 #include "motor/tuning/drive_ready.h"
 #include "parameters/parabase/on_off_base.h"
 #include "platform/base/reset_hooks.h"
@@ -94,23 +91,23 @@ int CB_Show2CurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent*, 
 // again, the devices uncoupled or another device made active end the watch
 // as well, with no further look at the drive.
 int CB_2_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    const SetupView context = call.Setup();
-    if (context == nullptr) return 1;
+    if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());
-    if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return 1;
     // Declared first, so that the recorder's settings are back before the
     // frozen parameters are written back.
-    ParameterFreeze freeze(std::weak_ptr<OnOffBase>(call.SetupBaseRef()), frame);
-    if (!freeze.Active()) return 1;
-    CB_DvFctTakeIt(call, widget, event, userData);
-    if (!WaitDriveReadyForTest(call, frame) || !call.Unchanged()) return 1;
+    std::optional<ParameterFreeze> freeze;
+    if (!OpenFrozenTestSignal(call, widget, event, userData, freeze, [&] {
+            return WaitDriveReadyForTest(call, frame) && call.Unchanged();
+        }))
+        return 1;
 
     const double current = State().RatedCurrent;
-    const std::shared_ptr<OnOffBase> base = call.SetupBaseRef();
-    if (base == nullptr) return 1;
-    ScopeRecorder scope(base, kCtrlTestSignalSetupFile);
+    // The recorder gives its settings back also after the window closed.
+    DeviceGate recorderDevice = call.GateIn(call.World().WithoutWindow());
+    if (recorderDevice.BaseRef() == nullptr) return 1;
+    ScopeRecorder scope(std::move(recorderDevice), kCtrlTestSignalSetupFile);
     scope.Stop();
     SetUpTestSignalRecorder(scope, current);
     if (!WriteTestSignalShape(device, current, frame)) return 1;

@@ -78,6 +78,7 @@ int RunCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
         return 1;
     }
     if (!datasetcopy::ChooseFile(widget, CopyDirection::kToDevice)) return 1;
+    if (!CheckDataSetFileForCopy(datasetcopy::ChosenDFilePath(true), frame)) return 1;
     if (!ShowRiskNoteAdjustmentChanged(frame)) return 1;
 
     auto fileBase = std::make_unique<parameterbase>(main->GetActiveBus(), main->GetActiveAddress());
@@ -135,7 +136,15 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
         }
     };
     ActivMessage activity(kWritingDataSetActivity, widget);
-    if (!written([&fileBase](ParaBase& base) { return base.WriteBusData(fileBase); })) return false;
+    if (!written([&fileBase](ParaBase& base) { return base.WriteBusData(fileBase); })) {
+        // What the device holds now is said where the user gave up on it:
+        // after a "No" and while the device is still the one written, its
+        // window open or not.
+        if (call.ActiveDeviceUnchanged())
+            (void)call.ActiveDeviceBeyondWindow().Access(
+                [&](ParaBase& base) { ShowPartlyWrittenDataSet(base, call.WindowOpen() ? widget : nullptr); });
+        return false;
+    }
     // A set the device class check refused: nothing went to the device, and
     // the script or a store must not follow as if it had.
     const DeviceResult<bool> nothing = device.Access([](ParaBase& base) { return base.NothingWritten != 0; });
@@ -177,7 +186,11 @@ int CB3_DoCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
         int result = device->ReadValueDouble(kPlcStateParameter, &state);
         if (result == kParaOk && std::trunc(state) == kPlcWasRunningState)
             result = device->WriteValueDouble(kPlcRunParameter, 1.0);
-        if (result != kParaOk) ShowErrorMessageFor(kParaBaseErrorMessage, device, parent);
+        if (result != kParaOk) {
+            ShowErrorMessageFor(kParaBaseErrorMessage, device, parent);
+            return 1;
+        }
     }
+    ShowCopiedIntoDevice(datasetcopy::ChosenDFilePath(false), *device, &fileBase, parent);
     return 1;
 }

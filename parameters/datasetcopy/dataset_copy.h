@@ -61,6 +61,36 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
 // 114 as a format for the type names of both device type numbers.
 void ShowOtherDeviceTypeWarning(uint16_t fileCode, uint16_t deviceCode, GwCore* parent);
 
+// --- what a copy says ---
+
+// Checks the D file of a data set chosen for a copy into the device before
+// anything else is asked: an empty file, one cut short and one that is no
+// data set each get their own warning (a "Parameter file error", never a
+// device access error) and false. A missing file passes: its load says so.
+bool CheckDataSetFileForCopy(const std::string& dPath, GwCore* parent);
+// After the file set was read into `file`: its load error as a parameter
+// file error, or info 13 for a set that holds no device's data; false then.
+bool CheckLoadedDataSetFile(ParaBase& file, GwCore* parent);
+// The load error of `file` in a box of `kind` titled as a parameter file
+// error.
+void ShowDataSetFileError(ParaBase& file, int kind, GwCore* parent);
+// After a failed read of the device's data set for a copy into a file:
+// whether to read again. A silent device (no answer, the line gone) gives
+// one error box with the word that no file was written, and false; any
+// other failure asks with error 5, and when that is not confirmed says that
+// no file was written.
+bool AskReadDataSetAgain(ParaBase& base, GwCore* parent);
+// After a data-set write into the device that stopped once it had started:
+// the warning that the device holds a partly written set, from which
+// parameter on (or that the device did not confirm the set), and what to
+// do. Nothing when nothing was written.
+void ShowPartlyWrittenDataSet(ParaBase& device, GwCore* parent);
+// The closing word of a copy of `path` into `device`: it is done and, when
+// the copy wrote the data set loaded in `file` (null when it did not), the
+// parameters of the file the device did not take and the file's other
+// firmware version, when there are any.
+void ShowCopiedIntoDevice(const std::string& path, ParaBase& device, ParaBase* file, GwCore* parent);
+
 // --- the group list and its filter ---
 
 // Fills `list` with "Alle" and every SC group of parameter 11 (1 to the low

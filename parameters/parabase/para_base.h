@@ -347,6 +347,12 @@ public:
     bool FileBaseExists() const;
     // Whether the file opens and holds exactly the 64000 bytes of a table.
     static bool HasFileTableSize(const char* path);
+    // What the D file at `path` is before it is loaded: missing (or not
+    // readable), empty, shorter than a table (its size in `size`), or not a
+    // table at all (longer than one, or a record that names another
+    // parameter than its place).
+    enum class DFileCheck { kTable, kMissing, kEmpty, kCutShort, kNotATable };
+    static DFileCheck CheckDFile(const char* path, size_t* size = nullptr);
     // Reads the file set into the table, with value objects, value texts and
     // the description file of the firmware. A failure leaves the base not
     // loaded.
@@ -402,6 +408,15 @@ public:
     // 1 after a WriteBusData that sent nothing to the device (a refused data
     // set, or a stop before the first write); 0 once it started writing.
     uint8_t NothingWritten = 0;
+    // After a WriteBusData that started writing and failed: the parameter
+    // whose write failed (it and those after it may keep the device's older
+    // values); 0 when the failure came after every parameter went out (the
+    // device did not confirm the set).
+    int WriteStoppedAt = 0;
+    // After a WriteBusData: the parameters of the source's data set that the
+    // device did not take, in number order: it has no such parameter, or it
+    // refused to let it be written.
+    std::vector<int> NotTaken;
 
     // --- end of file sets and transfer ---
 
@@ -500,6 +515,9 @@ private:
     bool StoredDeviceCode(uint16_t* code) const;
     // Whether `number` takes part in a data-set transfer from `source`.
     bool InDataSet(int number, const ParaBase& source) const;
+    // Whether `number` is in the data set of `source` and this device has
+    // no such parameter.
+    bool LacksSourceParameter(int number, const ParaBase& source) const;
     // The entry's name, "" for a number outside the table.
     std::string EntryName(int number) const;
 

@@ -93,6 +93,22 @@ bool ParaBase::HasFileTableSize(const char* path) {
     return std::filesystem::file_size(*native, error) == kTableFileSize && !error;
 }
 
+ParaBase::DFileCheck ParaBase::CheckDFile(const char* path, size_t* size) {
+    if (size != nullptr) *size = 0;
+    const std::optional<std::string> bytes = platform::ReadBinaryFile(path != nullptr ? path : "");
+    if (!bytes) return DFileCheck::kMissing;
+    if (size != nullptr) *size = bytes->size();
+    if (bytes->empty()) return DFileCheck::kEmpty;
+    if (bytes->size() < kTableFileSize) return DFileCheck::kCutShort;
+    if (bytes->size() > kTableFileSize) return DFileCheck::kNotATable;
+    for (int i = 0; i < kParameterCount; ++i) {
+        const ParameterEntry e = ReadEntryRecord(reinterpret_cast<const uint8_t*>(bytes->data()) +
+                                                 static_cast<std::size_t>(i) * kEntryRecordSize);
+        if (e.number != 0 && e.number != i) return DFileCheck::kNotATable;
+    }
+    return DFileCheck::kTable;
+}
+
 void ParaBase::UnloadTable() {
     TableLoaded = 0;
     for (ValueObject& object : values_) {

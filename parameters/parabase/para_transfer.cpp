@@ -10,6 +10,7 @@
 #include "app/services/program_flags.h"
 #include "bus/base/basic_bus.h"
 #include "bus/base/device_kind.h"
+#include "motor/datalogger/data_logger.h"
 #include "parameters/parabase/operation_log.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/value_text_table.h"
@@ -58,9 +59,36 @@ public:
     WriteLoggingOff& operator=(const WriteLoggingOff&) = delete;
 };
 
+// Lets the bus keep the unit texts for one whole-table read: many
+// parameters share a unit, and each would read its text again. The bus is
+// asked again at the end, as it may have gone meanwhile.
+class UnitTextsKept {
+public:
+    explicit UnitTextsKept(DataBus* const& bus) : bus_(bus) {
+        if (bus_ != nullptr) bus_->KeepUnitTexts(true);
+    }
+    ~UnitTextsKept() {
+        if (bus_ != nullptr) bus_->KeepUnitTexts(false);
+    }
+    UnitTextsKept(const UnitTextsKept&) = delete;
+    UnitTextsKept& operator=(const UnitTextsKept&) = delete;
+
+private:
+    DataBus* const& bus_;
+};
+
 bool IsPresentEntry(const ParameterEntry& e) { return e.number != 0 && e.valid != 0; }
 
 bool IsRelatedKind(int kind) { return kind >= kFirstRelatedKind && kind <= kLastRelatedKind; }
+
+// One line of the program log for each parameter a data-set write sends, so
+// the log tells what reached the device when the write stops part way.
+void LogDataSetWrite(int number, const std::string& name, const char* outcome) {
+    std::string trimmed = name;
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+    TheDataLogger().WriteLine(platform::Format("ParaBase->WriteBusData parameter %d-%s: ", number, trimmed.c_str()) +
+                              outcome);
+}
 
 // The types whose values the data-set copy moves: those with a number.
 bool HasNumericValue(char type) {
@@ -75,6 +103,7 @@ int ParaBase::ReadBusBase() {
     if (bus_ != nullptr && DevicesUncoupled) return kParaOk;
     BusTransferGuard transfer;
     WriteLoggingOff noWriteLog;
+    const UnitTextsKept units(bus_);
     UnloadTable();
     entries_.assign(kParameterCount, ParameterEntry{});
     EntryCount = kParameterCount;
@@ -176,6 +205,13 @@ int ParaBase::ReadBusData(bool selectedOnly) {
     return kParaOk;
 }
 
+bool ParaBase::LacksSourceParameter(int number, const ParaBase& source) const {
+    const ParameterEntry* here = GetEntry(number);
+    const ParameterEntry* there = source.GetEntry(number);
+    return there != nullptr && IsPresentEntry(*there) && there->transfer != 0 && there->SCGroup != 0 &&
+           (here == nullptr || !IsPresentEntry(*here));
+}
+
 bool ParaBase::InDataSet(int number, const ParaBase& source) const {
     const ParameterEntry* here = GetEntry(number);
     const ParameterEntry* there = source.GetEntry(number);
@@ -241,6 +277,8 @@ int ParaBase::WriteBusData(const ParaBase& source) {
     BusTransferGuard transfer;
     WriteLoggingOff noWriteLog;
     NothingWritten = 1;
+    WriteStoppedAt = 0;
+    NotTaken.clear();
     if (TableLoaded == 0) return SetMessage(kParaNoValidBase);
 
     const int match = CheckDataSetMatch(source);
@@ -255,12 +293,24 @@ int ParaBase::WriteBusData(const ParaBase& source) {
     if (const int r = WriteValueS16(kDownloadHandshakeParameter, kHandshakeSetStart)) return r;
     for (int i = 0; i < EntryCount && i < kParameterCount; ++i) {
         ReportProgress(i);
-        if (!InDataSet(i, source)) continue;
-        const int r = WriteBusParameter(i, 0, GetValueCount(i));
-        if (r == kParaOk || r == kParaNoParameter || r == kParaWriteLevel) continue;
-        if (r == kParaBusErrorInParameter && bus_ != nullptr && bus_->GetBusType() == kSerialBusType &&
-            (bus_->GetLastError() == kSerialNoParameter || bus_->GetLastError() == kSerialWriteRefused))
+        if (!InDataSet(i, source)) {
+            if (LacksSourceParameter(i, source)) NotTaken.push_back(i);
             continue;
+        }
+        const int r = WriteBusParameter(i, 0, GetValueCount(i));
+        if (r == kParaOk) {
+            LogDataSetWrite(i, EntryName(i), "written");
+            continue;
+        }
+        if (r == kParaNoParameter || r == kParaWriteLevel ||
+            (r == kParaBusErrorInParameter && bus_ != nullptr && bus_->GetBusType() == kSerialBusType &&
+             (bus_->GetLastError() == kSerialNoParameter || bus_->GetLastError() == kSerialWriteRefused))) {
+            LogDataSetWrite(i, EntryName(i), "not taken by the device");
+            NotTaken.push_back(i);
+            continue;
+        }
+        LogDataSetWrite(i, EntryName(i), "failed");
+        WriteStoppedAt = i;
         ReportProgress(0);
         return r;
     }

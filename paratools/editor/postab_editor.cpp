@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
@@ -156,48 +158,53 @@ bool BuildStateOf(GwCore* frame) {
     return true;
 }
 
-// Where a store to the drive writes: in file mode the active device, through
-// the call's handle, else the editor's own base on the device. Each write
+// Where a store to the drive writes: in file mode the active device, else
+// the editor's own base on the device, through the call's gate. Each write
 // and each box checks first that the call's world is unchanged and the
 // editor is still the one the store began with; once not, nothing more is
 // written and no box is shown (Changed).
+// The store's world: the call's, and the editor still the one the store
+// began with.
+class PosTabStoreWorld : public WorldSurroundings {
+public:
+    PosTabStoreWorld(GwCore* window, CallWorld world, const PosTabEditorState* s)
+        : WorldSurroundings(window, std::move(world)), s_(s) {}
+    bool Unchanged() const override { return State().Editor.get() == s_ && WorldSurroundings::Unchanged(); }
+
+private:
+    // Compared only, never reached: the editor may be gone.
+    const PosTabEditorState* s_;
+};
+
 class PosTabWriter {
 public:
-    PosTabWriter(WindowCallContext& call, PosTabEditorState* s) : call_(call), s_(s), device_(call.ActiveDevice()) {}
+    PosTabWriter(WindowCallContext& call, PosTabEditorState* s)
+        : s_(s),
+          gate_(s->FileMode ? call.ActiveDeviceGate().BaseRef() : s->Base,
+                std::make_shared<PosTabStoreWorld>(call.Window(), call.World(), s), call.Caller()) {}
 
-    bool Live() const { return State().Editor.get() == s_ && call_.Unchanged(); }
+    bool Live() const { return gate_.Unchanged(); }
 
     template <typename Access>
     DeviceResult<int> Write(Access&& access) {
-        if (!Live()) return DeviceResult<int>::ChangedWorld();
         int code = 0;
-        if (s_->FileMode) {
-            const DeviceResult<int> written = device_.Access(access);
-            if (written.Changed()) return written;
-            code = *written;
-        } else {
-            code = access(*s_->Base);
-        }
-        if (!Live()) return DeviceResult<int>::ChangedWorld();
+        if (!gate_.Pass([&](ParaBase& base) { code = access(base); })) return DeviceResult<int>::ChangedWorld();
         return DeviceResult<int>(code, code);
     }
     // Main error 5, or device error 5 (`device`), for the base written to.
     void ShowError(bool device) {
-        if (!Live()) return;
-        if (s_->FileMode) {
-            [[maybe_unused]] const Answer told =
-                device ? device_.DeviceError(5, s_->Frame) : device_.ErrorMessage(5, s_->Frame);
-        } else if (device) {
-            ShowDeviceError(5, s_->Base.get(), s_->Frame);
-        } else {
-            ShowErrorMessageFor(5, s_->Base.get(), s_->Frame);
-        }
+        [[maybe_unused]] const bool shown = gate_.Pass([&](ParaBase& base) {
+            if (device) {
+                ShowDeviceError(5, &base, s_->Frame);
+            } else {
+                ShowErrorMessageFor(5, &base, s_->Frame);
+            }
+        });
     }
 
 private:
-    WindowCallContext& call_;
     PosTabEditorState* s_;
-    WindowDevice device_;
+    DeviceGate gate_;
 };
 
 // Takes every sheet's column 1 into the base (and the drive through `writer`

@@ -43,7 +43,7 @@ bool ParaPrintJob::WriteTextFile(const std::string& path) {
             const int group = base.GetEntry(number)->KPGroup;
             if (!s.ClusterByGroup || group == currentGroup_) return;
             currentGroup_ = group;
-            const std::string text = " " + TranslatedGroupName(base, group) + " ";
+            const std::string text = " " + GroupHeadingName(base, group) + " ";
             const int length = static_cast<int>(text.size());
             const std::string stars(length < kHeadingLineWidth ? (kHeadingLineWidth - length) / 2 : 0, '*');
             out.Put("\n" + stars + text + stars + "\n\n");

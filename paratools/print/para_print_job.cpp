@@ -11,6 +11,7 @@
 #include "paratools/print/para_print_settings.h"
 #include "paratools/print/print_date.h"
 #include "platform/base/format.h"
+#include "platform/files/paths.h"
 #include "toolkit/core/gw_types.h"
 #include "toolkit/draw/gw_device_context.h"
 
@@ -35,10 +36,26 @@ constexpr double kReferenceScreenWidth = 1024;
 constexpr double kLogoMeasureDivisor = 24.7;
 constexpr int kLogoTopLines = 14;
 constexpr int kLogoRightColumns = 4;
+// The logo's text starts this many columns inside its left edge.
+constexpr int kLogoTextIndent = 2;
 constexpr int kRevisionParameter = 106;
 const char kMeasureSample[] = "fX";
 
-bool IsBreak(char c) { return c == ' ' || c == '.' || c == '-' || c == ','; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a piece of a wrapped text may end at `i`: a blank, point, dash or
+// comma, but none that stands inside a number (a decimal point, a thousands
+// comma, a sign before its digits), so a number is never parted.
+bool IsBreakAt(const std::string& text, size_t i) {
+    const char c = text[i];
+    if (c == ' ') return true;
+    if (c != '.' && c != '-' && c != ',') return false;
+    const bool digitAfter = i + 1 < text.size() && IsDigit(text[i + 1]);
+    if (!digitAfter) return true;
+    if (i > 0 && IsDigit(text[i - 1])) return false;
+    // A sign or a leading point: the number begins here.
+    return i > 0 && text[i - 1] != ' ' && c == ',';
+}
 
 // The columns the longest word of a text takes in the context's font, with
 // the blank that follows it when another word comes (a wrapped piece keeps
@@ -63,6 +80,35 @@ int TextColumns(GwDeviceContext& dc, const std::string& text) {
     GwDimension extent;
     if (!dc.text_extent(text, &extent) || dc.x_factor() <= 0) return static_cast<int>(text.size());
     return static_cast<int>(std::ceil(extent.width / dc.x_factor()));
+}
+
+// Whether a word is a number as the value formats write it: decimal with an
+// optional sign, point, thousands comma or exponent, or hexadecimal with
+// its trailing "H".
+bool IsNumberWord(std::string word) {
+    if (!word.empty() && (word.front() == '-' || word.front() == '+')) word.erase(0, 1);
+    if (word.empty()) return false;
+    const bool hex = word.size() > 1 && (word.back() == 'H' || word.back() == 'h') &&
+                     word.find_first_not_of("0123456789ABCDEFabcdef", 0) == word.size() - 1;
+    if (hex) return true;
+    if (!IsDigit(word.front()) && word.front() != '.') return false;
+    return word.find_first_not_of("0123456789.,eE+-") == std::string::npos &&
+           word.find_first_of("0123456789") != std::string::npos;
+}
+
+// The columns the widest number among the words of a text takes in the
+// context's font; 0 when it holds none.
+int WidestNumberColumns(GwDeviceContext& dc, const std::string& text) {
+    int widest = 0;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        // A number that ends a sentence or a list keeps its mark beside it.
+        std::string number = word;
+        while (!number.empty() && (number.back() == ',' || number.back() == ';' || number.back() == ')'))
+            number.pop_back();
+        if (IsNumberWord(number)) widest = std::max({widest, static_cast<int>(word.size()), TextColumns(dc, word)});
+    }
+    return widest;
 }
 
 std::string TrimmedEnd(std::string text) {
@@ -152,9 +198,12 @@ bool ParaPrintJob::HasName(ParaBase& base, int number, const char* name) {
 
 std::string ParaPrintJob::HeaderDateLine() const { return frame_.Text(0) + " " + date_; }
 
-std::string ParaPrintJob::SourceLine(ParaBase& base, const std::string& sep) {
+std::string ParaPrintJob::SourceLine(ParaBase& base, const std::string& sep, bool onPaper) {
     if (base.GetBus() != nullptr) return frame_.Text(2) + sep + ToolsDeviceLabel();
-    return frame_.Text(1) + sep + base.GetPath(kDFilePath);
+    // The files keep the path as the program names it; paper shows it as
+    // this system does.
+    const std::string path = base.GetPath(kDFilePath);
+    return frame_.Text(1) + sep + (onPaper ? platform::ShownPath(path) : path);
 }
 
 std::string ParaPrintJob::SerialPart(ParaBase& base, const std::string& sep) {
@@ -181,7 +230,7 @@ std::string ParaPrintJob::ChecksumLine(ParaBase& base, const std::string& sep) {
 
 std::string ParaPrintJob::TitleText(ParaBase& base) {
     std::string title = date_ + "   ";
-    title += base.GetBus() != nullptr ? ToolsDeviceLabel() : std::string(base.GetPath(kDFilePath));
+    title += base.GetBus() != nullptr ? ToolsDeviceLabel() : platform::ShownPath(base.GetPath(kDFilePath));
     title += " V" + ValueText(base, kFirmwareVersionParameter);
     if (HasName(base, kRevisionParameter, "CRIDX")) title += "-" + ValueText(base, kRevisionParameter);
     if (HasName(base, kSerialNumberParameter, "S_NR ")) title += " (" + ValueText(base, kSerialNumberParameter) + " )";
@@ -193,6 +242,20 @@ void ParaPrintJob::StartList(ParaBase& base) {
     currentGroup_ = kNoCurrentGroup;
     listPosition_ = 0;
     elementCounter_ = 0;
+}
+
+void ParaPrintJob::MeasureValueWords(GwDeviceContext& dc, ParaBase& base) {
+    valueWords_.fill(0);
+    for (int i = 0; i < kPrintListSize && list_[i] != 0; ++i) {
+        const int rows = PrintRowCount(base, *settings_, list_[i]);
+        for (int element = 0; element < rows; ++element) {
+            for (int c = 0; c < kPrintColumnCount; ++c) {
+                if (!settings_->PProp[c]) continue;
+                const int columns = WidestNumberColumns(dc, PrintCellText(base, c, list_[i], element));
+                valueWords_[c] = std::max(valueWords_[c], columns);
+            }
+        }
+    }
 }
 
 void ParaPrintJob::DrawFooter(GwDeviceContext& dc, const PreviewMeasure* preview, bool withTitle) {
@@ -224,10 +287,19 @@ ParaPrintJob::LogoPlace ParaPrintJob::DrawLogo(GwDeviceContext& dc, const Previe
     const double right = pageRight - kLogoRightColumns * horizontal + 10;
     const double left = right - size.width * scale;
     if (!dc.draw_bitmap(frame_.logoBitmap, dc.device_to_x(left), dc.device_to_y(top), scale)) return {};
-    return {true,
-            dc.device_to_x(left),
-            dc.device_to_y(top),
-            static_cast<int>(std::ceil(dc.device_to_y(top + size.height * scale)))};
+    const LogoPlace place{true,
+                          dc.device_to_x(left),
+                          dc.device_to_y(top),
+                          static_cast<int>(std::ceil(dc.device_to_y(top + size.height * scale)))};
+    // The logo's words are printed as text in the body font, in the lower
+    // part of the picture below its band: every glyph is the font's.
+    const std::string words = frame_.Text(kLogoFrameEntry);
+    if (!words.empty()) {
+        const int firstLine = static_cast<int>(std::ceil(place.top));
+        const int line = std::max(firstLine, (firstLine + place.below) / 2);
+        dc.draw_text(static_cast<int>(std::ceil(place.left)) + kLogoTextIndent, line, words);
+    }
+    return place;
 }
 
 void ParaPrintJob::DrawHeaderText(GwDeviceContext& dc, int column, std::string text, const LogoPlace& logo) {
@@ -279,7 +351,7 @@ bool ParaPrintJob::DrawFirstPage(GwDeviceContext& dc, const PreviewMeasure* prev
         ++currentLine_;
     };
     line(HeaderDateLine());
-    line(SourceLine(base, sep));
+    line(SourceLine(base, sep, true));
     line(IdentityLine(base, sep));
     const std::string checksums = ChecksumLine(base, sep);
     if (!checksums.empty()) line(checksums);
@@ -305,6 +377,8 @@ bool ParaPrintJob::DrawFirstPage(GwDeviceContext& dc, const PreviewMeasure* prev
     currentLine_ = std::max(currentLine_, logo.below);
     currentLine_ += 2;
     StartList(base);
+    dc.set_font(bodyFont_);
+    MeasureValueWords(dc, base);
     const bool more = DrawTable(dc, preview);
     if (preview != nullptr) {
         // The window beyond the page is surround; the page's own right and
@@ -344,12 +418,12 @@ std::vector<std::string> ParaPrintJob::WrapCell(const std::string& text, int wid
         int stop = std::min(end, length - 1);
         if (end < length - 1) {
             for (int b = end; b >= start; --b) {
-                if (!IsBreak(text[b])) continue;
+                if (!IsBreakAt(text, static_cast<size_t>(b))) continue;
                 // A break from half the width on, or an earlier one when the
                 // word cut at the nominal end fits a line of its own: a word
                 // is split only where it is longer than the column.
                 int next = b + 1;
-                while (next < length && !IsBreak(text[next])) ++next;
+                while (next < length && !IsBreakAt(text, static_cast<size_t>(next))) ++next;
                 if (b >= start + w / 2 || (b > start && next - (b + 1) <= w)) stop = b;
                 break;
             }
@@ -369,7 +443,7 @@ ParaPrintJob::TableBlocks ParaPrintJob::FitColumns(GwDeviceContext& dc, int page
     int x = leftMargin_;
     for (int c = 0; c < kPrintColumnCount; ++c) {
         if (!settings_->PProp[c]) continue;
-        int width = std::max(properties_[c].width, LongestWordColumns(dc, properties_[c].caption));
+        int width = std::max({properties_[c].width, LongestWordColumns(dc, properties_[c].caption), valueWords_[c]});
         if (fit) width = std::max(1, std::min(width, rightEdge - leftMargin_ - kContinuationIndent));
         if (fit && !blocks.back().empty() && x + width > rightEdge) {
             blocks.emplace_back();
@@ -395,7 +469,7 @@ std::vector<std::string> ParaPrintJob::FitCell(GwDeviceContext& dc, const std::s
             // Cut by the font's widths: at the last break that fits, if any.
             if (n < piece.size()) {
                 for (size_t b = n; b-- > 1;) {
-                    if (IsBreak(piece[b])) {
+                    if (IsBreakAt(piece, b)) {
                         n = b + 1;
                         break;
                     }
@@ -464,8 +538,11 @@ bool ParaPrintJob::DrawTable(GwDeviceContext& dc, const PreviewMeasure* preview)
                 currentGroup_ = group;
                 y += 1;
                 const char* own = base.GetKPGroupName(group);
-                const std::string heading =
-                    "(" + std::string(own != nullptr ? own : "") + ") " + TranslatedGroupName(base, group);
+                // A group the base gives no name is called by its number, so
+                // no heading stands empty.
+                const std::string heading = own != nullptr && *own != '\0'
+                                                ? "(" + std::string(own) + ") " + TranslatedGroupName(base, group)
+                                                : GroupHeadingName(base, group);
                 dc.draw_text(leftMargin_, y, heading);
                 dc.draw_line(leftMargin_, y + 1, endX, y + 1);
                 y += 2;

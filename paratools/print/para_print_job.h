@@ -4,6 +4,7 @@
 // the toolkit's device contexts; and the two file layouts.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "paratools/print/device_link.h"
 #include "paratools/print/para_print_list.h"
+#include "paratools/print/para_print_settings.h"
 #include "toolkit/core/gw_types.h"
 
 class GwDeviceContext;
@@ -27,9 +29,12 @@ struct PrintProperty {
 // What the page frame shows, by index, from the "PrintFrame" definition.
 struct PrintFrameTexts {
     std::vector<std::string> texts;
-    std::string logoBitmap;  // the bitmap of entry 7
+    std::string logoBitmap;  // the bitmap of entry 7; its text is printed in it
     std::string Text(int i) const { return i >= 0 && i < static_cast<int>(texts.size()) ? texts[i] : ""; }
 };
+
+// The "PrintFrame" entry of the logo: its bitmap and its text.
+inline constexpr int kLogoFrameEntry = 7;
 
 // A page measured in body-font characters.
 struct PreviewMeasure {
@@ -93,7 +98,8 @@ public:
     // on both sides): a row whose columns do not fit in one line goes on in
     // the next block below it (two columns further in), so no column is
     // ever left out. A column is at least as wide as the longest word of its
-    // caption in the caption font, and at most the printable width.
+    // caption in the caption font and the widest number of its cell texts
+    // in the body font, and at most the printable width.
     using TableBlocks = std::vector<std::vector<TableColumn>>;
     const TableBlocks& LastTableBlocks() const { return blocks_; }
 
@@ -101,7 +107,8 @@ private:
     // Header texts shared by the page and the files. These helpers work on
     // the base that the public call holds for its duration.
     std::string HeaderDateLine() const;
-    std::string SourceLine(ParaBase& base, const std::string& sep);
+    // The device, or the file (in this system's form on paper).
+    std::string SourceLine(ParaBase& base, const std::string& sep, bool onPaper = false);
     std::string SerialPart(ParaBase& base, const std::string& sep);
     std::string VersionText(ParaBase& base);
     // Device type, serial part and firmware version on one line.
@@ -132,6 +139,11 @@ private:
     // real width would run past the column.
     std::vector<std::string> FitCell(GwDeviceContext& dc, const std::string& text, int width) const;
     void StartList(ParaBase& base);
+    // The widest number among the words of every selected column's cell
+    // texts over the whole list, in the body font of `dc`: a column is never
+    // narrower, so no number is parted over two lines (other words wrap as
+    // the column's width has them).
+    void MeasureValueWords(GwDeviceContext& dc, ParaBase& base);
     // The file layouts' caption line and their walk over the rows of the list.
     std::string CaptionLine() const;
     void WalkRows(ParaBase& base, const std::function<void(int number)>& beforeParameter,
@@ -158,6 +170,7 @@ private:
     int currentGroup_ = kNoCurrentGroup;
     std::string title_;
     PrintList list_{};
+    std::array<int, kPrintColumnCount> valueWords_{};
     TableBlocks blocks_;
     std::string date_;
 };

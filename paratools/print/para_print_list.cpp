@@ -56,6 +56,11 @@ std::string TranslatedGroupName(ParaBase& base, int group) {
     return translated != nullptr ? translated : own;
 }
 
+std::string GroupHeadingName(ParaBase& base, int group) {
+    const std::string name = TranslatedGroupName(base, group);
+    return name.empty() ? "Group " + std::to_string(group) : name;
+}
+
 std::string PrintCellText(ParaBase& base, int column, int number, int element) {
     const ParameterEntry& e = *base.GetEntry(number);
     int32_t raw = 0;

@@ -24,6 +24,9 @@ std::string PrintCellText(ParaBase& base, int column, int number, int element);
 // The keypad group's name translated through the description file's menu
 // texts.
 std::string TranslatedGroupName(ParaBase& base, int group);
+// What a group heading calls the keypad group: its translated name, or
+// "Group " and its number where the base gives the group no name.
+std::string GroupHeadingName(ParaBase& base, int group);
 // Rows a parameter gives: its elements when the element column is printed
 // and it is an array, else 1.
 int PrintRowCount(ParaBase& base, const ParaPrintSettings& settings, int number);

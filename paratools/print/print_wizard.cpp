@@ -33,7 +33,6 @@ constexpr int kWindowMissingMessage = 7;
 constexpr int kSettingsFileMessage = 12343;
 constexpr int kDeviceReadActivity = 3;
 constexpr int kPrintingActivity = 12;
-constexpr int kLogoFrameEntry = 7;
 constexpr uint32_t kPageWaitMs = 100;
 constexpr int kHighestUserLevel = 6;
 constexpr int kExpandableUserLevel = 5;

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "platform/base/reset_hooks.h"
 #include "platform/system/program_start.h"
@@ -22,6 +24,8 @@ namespace {
 
 constexpr char kEntryGroup[] = "[Desktop Entry]";
 constexpr char kExecKey[] = "Exec=";
+constexpr char kTerminalKey[] = "Terminal=";
+constexpr char kTextType[] = "text/plain";
 constexpr size_t kAnswerLimit = 4096;
 
 std::atomic<bool> g_use_desktop{true};
@@ -78,33 +82,57 @@ std::vector<std::string> DataFolders() {
     return folders;
 }
 
-std::optional<std::vector<std::string>> ReadExec(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
+// The value of `key` ("Exec=") in the "[Desktop Entry]" group of an entry's text.
+std::optional<std::string> DesktopEntryValue(std::string_view text, std::string_view key) {
+    std::istringstream in{std::string(text)};
     std::string line;
     bool in_entry = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line.front() == '[') {
             in_entry = line == kEntryGroup;
-        } else if (in_entry && line.rfind(kExecKey, 0) == 0) {
-            std::vector<std::string> words = SplitCommandWords(line.substr(sizeof(kExecKey) - 1), true);
-            if (words.empty()) return std::nullopt;
-            return words;
+        } else if (in_entry && line.rfind(key, 0) == 0) {
+            return line.substr(key.size());
         }
     }
     return std::nullopt;
 }
 
+// The value of `key` in the entry file at `path`.
+std::optional<std::string> ReadEntryValue(const std::string& path, std::string_view key) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return DesktopEntryValue(text.str(), key);
+}
+
+std::optional<std::vector<std::string>> ReadExec(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return DesktopEntryExec(text.str());
+}
+
 }  // namespace
+
+std::optional<std::vector<std::string>> DesktopEntryExec(std::string_view text) {
+    const std::optional<std::string> exec = DesktopEntryValue(text, kExecKey);
+    if (!exec) return std::nullopt;
+    std::vector<std::string> words = SplitCommandWords(*exec, true);
+    if (words.empty()) return std::nullopt;
+    return words;
+}
 
 std::optional<DesktopApplication> DefaultApplicationFor(std::string_view mime_type) {
     if (!g_use_desktop) return std::nullopt;
     const std::string id = QueryDefault(mime_type);
     if (id.empty() || id.find('/') != std::string::npos) return std::nullopt;
     for (const std::string& folder : DataFolders()) {
-        if (std::optional<std::vector<std::string>> exec = ReadExec(folder + "/applications/" + id))
-            return DesktopApplication{id, *exec};
+        const std::string entry = folder + "/applications/" + id;
+        if (std::optional<std::vector<std::string>> exec = ReadExec(entry))
+            return DesktopApplication{id, *exec, ReadEntryValue(entry, kTerminalKey) == "true"};
     }
     return std::nullopt;
 }
@@ -132,7 +160,8 @@ std::vector<std::string> CommandToOpen(const DesktopApplication& application, co
                 placed = true;
             }
         }
-        if (!expanded.empty()) command.push_back(expanded);
+        // A word of codes alone goes; an empty argument written as "" stays.
+        if (!expanded.empty() || word.empty()) command.push_back(expanded);
     }
     if (!placed) command.push_back(file);
     return command;
@@ -141,6 +170,37 @@ std::vector<std::string> CommandToOpen(const DesktopApplication& application, co
 int StartDesktopApplication(const DesktopApplication& application, const std::string& file) {
     const std::vector<std::string> command = CommandToOpen(application, file);
     return StartProgram(command.front(), command, false);
+}
+
+bool IsRunnableProgram(const std::string& program) {
+    if (program.empty()) return false;
+    if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+        if (::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::vector<DesktopApplication> DesktopTextEditors() {
+    std::vector<DesktopApplication> editors;
+    if (!g_use_desktop) return editors;
+    // A terminal program would need a terminal the desktop may not have.
+    if (std::optional<DesktopApplication> mime = DefaultApplicationFor(kTextType);
+        mime && !mime->terminal && IsRunnableProgram(mime->exec.front()))
+        editors.push_back(*mime);
+    for (const char* name : kKnownTextEditors) {
+        const bool named = std::any_of(editors.begin(), editors.end(), [&](const DesktopApplication& editor) {
+            return editor.exec.front() == name;
+        });
+        if (!named && IsRunnableProgram(name)) editors.push_back({name, {name, "%f"}, false});
+    }
+    return editors;
 }
 
 void UseDesktopMimeDefaults(bool use) { g_use_desktop = use; }

@@ -12,6 +12,7 @@
 #include "platform/base/reset_hooks.h"
 #include "platform/files/paths.h"
 #include "platform/files/registry_store.h"
+#include "platform/system/desktop_applications.h"
 
 extern char** environ;
 
@@ -75,6 +76,18 @@ std::vector<std::string> EditorCommand() {
         if (value == nullptr) continue;
         std::vector<std::string> words = SplitCommandWords(value);
         if (!words.empty()) return words;
+    }
+    // A graphical editor before the opener: the opener may hand the file to
+    // a terminal program that cannot start without a terminal, and it says
+    // so only after it started.
+    const std::vector<DesktopApplication> editors = DesktopTextEditors();
+    if (!editors.empty()) {
+        std::vector<std::string> words;
+        for (const std::string& word : editors.front().exec) {
+            const bool fieldCode = word.size() == 2 && word[0] == '%';
+            if (!fieldCode) words.push_back(word);
+        }
+        return words;
     }
     return {std::string(kDesktopOpener)};
 }

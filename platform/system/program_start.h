@@ -39,7 +39,9 @@ int StartProgram(std::string_view program, const std::vector<std::string>& args,
 int OpenWithDesktop(std::string_view target);
 
 // The Linux argument vector that a start runs (element 0 is the program):
-// - Aliases: "notepad.exe" is $VISUAL or $EDITOR (else the desktop opener);
+// - Aliases: "notepad.exe" is $VISUAL or $EDITOR, else the first of the
+//   desktop's graphical text editors (DesktopTextEditors), else the desktop
+//   opener;
 //   "hh.exe" and "explorer" are the desktop opener, which gets the last
 //   argument only; a value under kProgramAliasKey overrides any of these.
 //   Names are matched by their last path component, without regard to case.

@@ -61,6 +61,8 @@ public:
     int stuck_output = 0;
     int write_limit = -1;
     bool disconnected = false;
+    // Counts the replugs; a host end works only in the one it was opened in.
+    uint64_t plug_count = 0;
     bool servicing = false;
 
     bool Unplugged() const { return line == nullptr || disconnected; }
@@ -132,7 +134,8 @@ namespace {
 
 class MemoryHostPort : public SerialPort {
 public:
-    explicit MemoryHostPort(std::shared_ptr<MemorySerialLineState> state) : state_(std::move(state)) {}
+    explicit MemoryHostPort(std::shared_ptr<MemorySerialLineState> state)
+        : state_(std::move(state)), plug_count_(state_->plug_count) {}
     ~MemoryHostPort() override { Close(); }
 
     bool Configure(const SerialSettings& settings) override {
@@ -223,7 +226,7 @@ private:
             if (error_.empty()) error_ = SystemErrorText(EBADF);
             return false;
         }
-        if (state_->Unplugged()) {
+        if (state_->Unplugged() || plug_count_ != state_->plug_count) {
             error_ = SystemErrorText(EIO);
             return false;
         }
@@ -239,6 +242,7 @@ private:
     }
 
     std::shared_ptr<MemorySerialLineState> state_;
+    uint64_t plug_count_ = 0;
     bool open_ = true;
     std::string error_;
 };
@@ -351,5 +355,10 @@ void MemorySerialLine::SetStuckOutput(int bytes) { state_->stuck_output = std::m
 void MemorySerialLine::LimitNextWrite(int bytes) { state_->write_limit = std::max(bytes, 0); }
 
 void MemorySerialLine::SetDisconnected(bool disconnected) { state_->disconnected = disconnected; }
+
+void MemorySerialLine::Replug() {
+    state_->disconnected = false;
+    ++state_->plug_count;
+}
 
 }  // namespace platform

@@ -118,6 +118,11 @@ public:
     void LimitNextWrite(int bytes);
     // Every host call fails as on an unplugged adapter, until cleared.
     void SetDisconnected(bool disconnected);
+    // Ends a disconnection as a device plugged in again does: the line works
+    // for a host end opened from now on, while the host end that was open
+    // stays failed until it is closed (its system handle went with the old
+    // device).
+    void Replug();
 
 private:
     std::shared_ptr<MemorySerialLineState> state_;

@@ -2,6 +2,10 @@
 // programme file and the text declaration file and handing it to the host,
 // asking the host for a programme file, and reading a programme file back
 // into source text with the generator that made it.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "platform/base/format.h"
 #include "plceditor/adapter/edit_control.h"
 #include "plceditor/adapter/message_box.h"
@@ -11,6 +15,7 @@
 #include "plceditor/control/sindel_strings.h"
 #include "plceditor/control/translation_lines.h"
 #include "plceditor/core/plc_messages.h"
+#include "plceditor/core/programme_file.h"
 #include "plceditor/v310/program_walker.h"
 
 namespace sindel {
@@ -19,6 +24,8 @@ namespace {
 
 using plc::msg::kNoError;
 constexpr char kLineEnd[] = "\r\n";
+// More words than any generator's programme memory holds.
+constexpr std::size_t kMostProgrammeWords = 65536;
 constexpr char kProgramEndLine[] = "END";
 // How the missing V1.10 program head is listed: no message id.
 constexpr char kNoHeadPrefix[] = "  LINE(%03ld): ERR() - ";
@@ -42,6 +49,13 @@ private:
     std::string text_;
     int lines_ = 0;
 };
+
+// Whether a programme file read holds nothing but cleared words (a file
+// that cannot be read is left to the reading, which says so).
+bool HoldsNoProgramme(const std::string& path) {
+    const auto words = plc::ReadProgrammeWordFile(path, kMostProgrammeWords);
+    return words && std::all_of(words->begin(), words->end(), [](uint32_t word) { return word == 0; });
+}
 
 }  // namespace
 
@@ -109,6 +123,12 @@ void PlcCommands::ReadFromHost(bool device) {
     }
     // A host that left the name as it was has no file for us.
     if (!HasText(answer)) return;
+    // A device without a programme hands over its empty memory: that is no
+    // programme to decode, and the text stays as it is.
+    if (device && HoldsNoProgramme(answer)) {
+        Box(std::string(LoadString(ids::kDeviceHoldsNoProgramme)), BoxButtons::kOk, BoxIcon::kInformation);
+        return;
+    }
     ReadProgrammeFile(answer);
 }
 

@@ -77,6 +77,7 @@ constexpr Entry kStrings[] = {
     {32911,
      "Can not create a new program body!\nIf you want to insert a new program body please place the cursor in "
      "an empty line."},
+    {32912, "The device holds no programme. The text is left as it is."},
     {57728, ", Compiling runs...."},
     {57729, "Maximum number of errors of 30 errors exceeded. Syntax check aborted."},
     {57730, "Checksum: %1 of memory used."},

@@ -64,6 +64,7 @@ constexpr int kBodyNotWithoutErrors = 32908;
 constexpr int kMaximumMemory = 32909;
 constexpr int kSwitchGenerator = 32910;
 constexpr int kBodyNeedsEmptyLine = 32911;
+constexpr int kDeviceHoldsNoProgramme = 32912;
 
 // The editor's lines and boxes around a translation.
 constexpr int kCompilingRuns = 57728;    // ", Compiling runs...."

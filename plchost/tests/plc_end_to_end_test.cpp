@@ -3,6 +3,7 @@
 // host's event callbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,21 @@ TEST_F(PlcEndToEndTest, ReadFromTheDeviceShowsTheDecodedProgram) {
     const std::string shown = gwtest::Text("PlcEditorDialog/Edit");
     EXPECT_NE(shown.find("N010 SET H001 = 5\r\nN020 JMP (H001 = 0) END\r\nN030 JMP N010\r\nEND"), std::string::npos)
         << shown;
+}
+
+// A drive whose programme memory is cleared holds no programme: reading it
+// says so, decodes nothing and leaves the text as it is.
+TEST_F(PlcEndToEndTest, ReadingADeviceWithoutAProgrammeSaysSoAndKeepsTheText) {
+    OpenEditorOn(kProgram);
+    const std::string before = gwtest::Text("PlcEditorDialog/Edit");
+    for (int k = 0; k < 3; ++k) std::fill(Program(k).elements.begin(), Program(k).elements.end(), 0u);
+    gwtest::ChooseMenuItem(kReadFromDevice);
+    const Texts boxes = NewBoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("The device holds no programme. The text is left as it is."), std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(boxes[0].find("error"), std::string::npos) << boxes[0];
+    EXPECT_EQ(gwtest::Text("PlcEditorDialog/Edit"), before);
 }
 
 TEST_F(PlcEndToEndTest, FailedReadShowsTheEditorsMessage) {

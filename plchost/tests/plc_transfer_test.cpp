@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/main/tests/main_fixture.h"
+#include "app/services/device_gate.h"
+#include "app/services/window_surroundings.h"
 #include "parameters/parabase/tests/parabase_fixture.h"
 #include "parameters/values/darray.h"
 #include "platform/system/clock.h"
@@ -31,6 +33,14 @@ using parabasetest::Param;
 
 constexpr char kWordFile[] = "..\\TMP\\PlcWords.txt";
 constexpr char kProgramLine[] = "\tActive Message from MainWindow:\t";
+
+// A gate on a base the test holds, in a world of no window that stays (the
+// transfer itself, apart from a caller's world).
+DeviceGate GateOn(ParaBase* base) {
+    return DeviceGate(std::shared_ptr<ParaBase>(std::shared_ptr<ParaBase>(), base),
+                      std::make_shared<WindowSurroundings>(nullptr),
+                      DeviceCaller{});
+}
 
 std::string WordFileBytes() { return testsupport::ReadFile(testsupport::RuntimePath("TMP/PlcWords.txt")); }
 void WriteWordFile(const std::string& bytes) {
@@ -106,7 +116,7 @@ TEST_F(PlcTransferTest, ExportWritesOneWordPerLineWithCrLf) {
     base_->SetValueU32(700, 0x000000AE, 0);
     base_->SetValueU32(700, 0x00250001, 1);
     const uint32_t start = platform::GetTickCount();
-    EXPECT_TRUE(ExportPlcProgram(base_.get(), kWordFile, false));
+    EXPECT_TRUE(ExportPlcProgram(GateOn(base_.get()), kWordFile, false));
     EXPECT_EQ(WordFileBytes(), "000000AE\r\n00250001\r\n");
     EXPECT_GE(platform::GetTickCount() - start, kExportSettleMs);
     EXPECT_EQ(ActivityTexts(), std::vector<std::string>{"Reading the PLC program from the file ..."});
@@ -129,21 +139,21 @@ TEST_F(PlcTransferTest, ExportFindsProgramParametersInRisingNumbers) {
         DefineProgram(c.parameters);
         for (auto [number, name, elements] : c.parameters)
             for (int i = 0; i < std::max(elements, 1); ++i) base_->SetValueU32(number, static_cast<uint32_t>(i + 1), i);
-        EXPECT_TRUE(ExportPlcProgram(base_.get(), kWordFile, false)) << c.what;
+        EXPECT_TRUE(ExportPlcProgram(GateOn(base_.get()), kWordFile, false)) << c.what;
         EXPECT_EQ(WordFileBytes(), c.bytes) << c.what;
     }
 }
 
 TEST_F(PlcTransferTest, ExportRefusesWithoutProjectOrFile) {
     DefineProgram({{700, "PLCC0", 2}}, false);
-    EXPECT_FALSE(ExportPlcProgram(base_.get(), kWordFile, false));
+    EXPECT_FALSE(ExportPlcProgram(GateOn(base_.get()), kWordFile, false));
     EXPECT_FALSE(std::filesystem::exists(testsupport::RuntimePath("TMP/PlcWords.txt")));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"warning: The device holds no PLC project!"});
     EXPECT_TRUE(ActivityTexts().empty());
 
     Define(*base_, Param{468, "PLCPJ", kTypeString});
     const std::string missing = "..\\NoSuchFolder\\PlcWords.txt";
-    EXPECT_FALSE(ExportPlcProgram(base_.get(), missing, false));
+    EXPECT_FALSE(ExportPlcProgram(GateOn(base_.get()), missing, false));
     EXPECT_EQ(BoxTexts().back(), "error: Cannot open file \"" + missing + "\"!");
 }
 
@@ -152,7 +162,7 @@ TEST_F(PlcTransferTest, OnlineExportReadsTheDeviceBeforeWritingTheFile) {
     sim::DriveParameter* program = drive.Table().Find(sim::kPlcProgramFirstParameter);
     for (int i = 0; i < sim::kPlcProgramWords; ++i) program->elements[i] = 0x100 + i;
     NewLogText();
-    EXPECT_TRUE(ExportPlcProgram(main_->ActiveParaBase(), kWordFile, true));
+    EXPECT_TRUE(ExportPlcProgram(GateOn(main_->ActiveParaBase()), kWordFile, true));
     const std::string bytes = WordFileBytes();
     EXPECT_EQ(bytes.substr(0, 20), "00000100\r\n00000101\r\n");
     EXPECT_EQ(bytes.size(), 3u * sim::kPlcProgramWords * 10);
@@ -162,7 +172,7 @@ TEST_F(PlcTransferTest, OnlineExportReadsTheDeviceBeforeWritingTheFile) {
     EXPECT_EQ(heard.front().substr(0, 7), "R 70600");
 
     drive.AddFault(sim::DriveFault::Nak(0x0008).For("706010000099").Times(sim::kForever));
-    EXPECT_FALSE(ExportPlcProgram(main_->ActiveParaBase(), kWordFile, true));
+    EXPECT_FALSE(ExportPlcProgram(GateOn(main_->ActiveParaBase()), kWordFile, true));
     ASSERT_FALSE(BoxTexts().empty());
     EXPECT_EQ(BoxTexts().back().substr(0, 7), "error: ");
 }
@@ -174,7 +184,7 @@ TEST_F(PlcTransferTest, AFailedExportLeavesTheEarlierFileAsItWas) {
     sim::VirtualDrive& drive = ActivatePlcDrive();
     WriteWordFile("earlier export\r\n");
     drive.AddFault(sim::DriveFault::Nak(0x0008).For("706010000099").Times(sim::kForever));
-    EXPECT_FALSE(ExportPlcProgram(main_->ActiveParaBase(), kWordFile, true));
+    EXPECT_FALSE(ExportPlcProgram(GateOn(main_->ActiveParaBase()), kWordFile, true));
     ASSERT_FALSE(BoxTexts().empty());
     EXPECT_EQ(BoxTexts().back().substr(0, 7), "error: ");
     EXPECT_EQ(WordFileBytes(), "earlier export\r\n");
@@ -190,7 +200,7 @@ TEST_F(PlcTransferTest, AFailedExportLeavesTheEarlierFileAsItWas) {
 
     // Whole, it replaces the earlier file.
     drive.ClearFaults();
-    EXPECT_TRUE(ExportPlcProgram(main_->ActiveParaBase(), kWordFile, true));
+    EXPECT_TRUE(ExportPlcProgram(GateOn(main_->ActiveParaBase()), kWordFile, true));
     EXPECT_EQ(WordFileBytes().size(), 3u * sim::kPlcProgramWords * 10);
 }
 
@@ -198,7 +208,7 @@ TEST_F(PlcTransferTest, ImportFillsTheParametersInOrder) {
     DefineProgram({{700, "PLCC0", 512}, {710, "PLCC1", 512}});
     WriteWordFile(Words(1, 1024));
     const uint32_t start = platform::GetTickCount();
-    EXPECT_TRUE(ImportPlcProgram(base_.get(), kWordFile, false));
+    EXPECT_TRUE(ImportPlcProgram(GateOn(base_.get()), kWordFile, false));
     EXPECT_GE(platform::GetTickCount() - start, kImportSettleMs);
     EXPECT_EQ(ActivityTexts(), std::vector<std::string>{"Writing the PLC program to the file ..."});
     EXPECT_EQ(Stored(700).front(), 1u);
@@ -211,7 +221,7 @@ TEST_F(PlcTransferTest, ImportFillsTheParametersInOrder) {
 TEST_F(PlcTransferTest, ImportOfMoreWordsThanParametersNamesTheLineCount) {
     DefineProgram({{700, "PLCC0", 512}, {710, "PLCC1", 512}});
     WriteWordFile(Words(1, 1100));
-    EXPECT_FALSE(ImportPlcProgram(base_.get(), kWordFile, false));
+    EXPECT_FALSE(ImportPlcProgram(GateOn(base_.get()), kWordFile, false));
     EXPECT_EQ(BoxTexts(),
               std::vector<std::string>{"error: The PLC-program out of file \"..\\TMP\\PlcWords.txt\" (1100 lines)\n"
                                        "doesn´t match with count of PLC-program-parameter PLCCx!"});
@@ -234,12 +244,12 @@ TEST_F(PlcTransferTest, ImportTakesShortFilesAndEitherCase) {
         base_ = std::make_unique<ParaBase>();
         DefineProgram({{700, "PLCC0", 3}, {701, "PLCC1", 3}});
         WriteWordFile(c.bytes);
-        EXPECT_TRUE(ImportPlcProgram(base_.get(), kWordFile, false)) << c.what;
+        EXPECT_TRUE(ImportPlcProgram(GateOn(base_.get()), kWordFile, false)) << c.what;
         EXPECT_EQ(Stored(700), c.first) << c.what;
         EXPECT_EQ(Stored(701), std::vector<uint32_t>({0, 0, 0})) << c.what;
     }
     EXPECT_TRUE(BoxTexts().empty());
-    EXPECT_FALSE(ImportPlcProgram(base_.get(), "..\\TMP\\NoWords.txt", false));
+    EXPECT_FALSE(ImportPlcProgram(GateOn(base_.get()), "..\\TMP\\NoWords.txt", false));
     EXPECT_EQ(BoxTexts().back(), "error: Cannot open file \"..\\TMP\\NoWords.txt\"!");
 }
 
@@ -248,7 +258,7 @@ TEST_F(PlcTransferTest, OnlineImportWritesEachParameterToTheDrive) {
     WriteWordFile(Words(0x1000, 768));
     NewLogText();
     const uint32_t start = platform::GetTickCount();
-    EXPECT_TRUE(ImportPlcProgram(main_->ActiveParaBase(), kWordFile, true));
+    EXPECT_TRUE(ImportPlcProgram(GateOn(main_->ActiveParaBase()), kWordFile, true));
     EXPECT_GE(platform::GetTickCount() - start, kImportSettleMs);
     EXPECT_EQ(ActivityTexts(), std::vector<std::string>{"Writing the PLC program to the device ..."});
     for (int k = 0; k < 3; ++k) {
@@ -268,7 +278,7 @@ TEST_F(PlcTransferTest, FailedDeviceWriteKeepsWhatWasWrittenBefore) {
     sim::VirtualDrive& drive = ActivatePlcDrive();
     WriteWordFile(Words(0x2000, 768));
     drive.AddFault(sim::DriveFault::Nak(0x0080).For("706010000012").Times(sim::kForever));
-    EXPECT_FALSE(ImportPlcProgram(main_->ActiveParaBase(), kWordFile, true));
+    EXPECT_FALSE(ImportPlcProgram(GateOn(main_->ActiveParaBase()), kWordFile, true));
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_EQ(BoxTexts()[0],
               "error: RS232 transmission error in parameter 601-PLCC1: \nInvalid new value for parameter!");

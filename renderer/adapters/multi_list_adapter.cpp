@@ -74,7 +74,11 @@ public:
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setModel(new ListModel(list, view));
         WatchClickKeys(view);
-        view->setHeaderHidden(list->column_count() == 0);
+        // A list whose columns have no titles shows no header: an empty
+        // header row would stand above the entries like one of them.
+        bool titled = false;
+        for (int c = 0; c < list->column_count(); ++c) titled = titled || !list->column_title(c).empty();
+        view->setHeaderHidden(!titled);
         for (int c = 0; c < list->column_count(); ++c) view->setColumnWidth(c, list->column_width(c));
         view->header()->setStretchLastSection(false);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

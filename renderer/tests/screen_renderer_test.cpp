@@ -275,6 +275,28 @@ TEST_F(Renderer, LongListLinesScrollSideways) {
     EXPECT_GE(view->columnWidth(0), view->viewport()->width());
 }
 
+// A list whose columns carry titles shows them in a header; one whose
+// columns have none shows its entries only, with no empty header row above
+// them that would read as an entry.
+TEST_F(Renderer, OnlyTitledColumnsShowAHeader) {
+    GwCore* dialog = Load("Editing");
+    auto* choices = static_cast<GwMultiList*>(dialog->child("Choices"));
+    for (const char* row : {"Frequency", "Speed", "Torque"}) choices->add_row(row);
+    struct Case {
+        const char* list;
+        bool header;
+    };
+    for (const Case& c : {Case{"Rows", true}, Case{"Choices", false}}) {
+        SCOPED_TRACE(c.list);
+        auto* view = Shown<QTreeView>(dialog->child(c.list));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(!view->isHeaderHidden(), c.header);
+    }
+    auto* view = Shown<QTreeView>(choices);
+    ASSERT_EQ(view->model()->rowCount(), 3);
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), "Frequency");
+}
+
 // A click selects without rebuilding the rows, so the second click of a
 // double click lands on the same row and reaches the model's double click
 // with that row.
@@ -1545,6 +1567,29 @@ TEST_F(Renderer, ThePumpWakesOnTheToolkitsNoticeWithoutPolling) {
     EXPECT_EQ(ticks, 1) << "the toolkit's pump ran from inside program code's wait";
     EXPECT_TRUE(screen_->PumpArmed()) << "the pump put off is armed again after the wait";
     EXPECT_TRUE(Until([&] { return ticks == 2; }));
+}
+
+// Program code that pumps inside a callback which input started within
+// another pump (a menu click taken while a poll waited on the line, then a
+// long download) still has its windows painted: what is due in Qt runs in
+// the inner pump too.
+TEST_F(Renderer, APumpInsideAPumpKeepsTheWindowsPainted) {
+    bool innerDone = false;
+    bool dueRanInside = false;
+    QTimer::singleShot(0, [&] {
+        bool due = false;
+        QTimer::singleShot(0, [&due] { due = true; });
+        QElapsedTimer bound;
+        bound.start();
+        while (!due && bound.elapsed() < 5000) screen_->ProcessEvents();
+        dueRanInside = due;
+        innerDone = true;
+    });
+    QElapsedTimer bound;
+    bound.start();
+    while (!innerDone && bound.elapsed() < 10000) screen_->ProcessEvents();
+    ASSERT_TRUE(innerDone);
+    EXPECT_TRUE(dueRanInside) << "the inner pump ran nothing";
 }
 
 // The wheel over the rows of a scrolled container (the rows leave it to

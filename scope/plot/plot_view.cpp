@@ -7,6 +7,7 @@
 
 #include "app/services/app_files.h"
 #include "app/services/services_hooks.h"
+#include "platform/files/paths.h"
 #include "scope/plot/plot_state.h"
 #include "toolkit/base/gw_string.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -370,7 +371,7 @@ std::string PlotView::AxisCaption(const PlotData& plot, bool right) {
 }
 
 std::string PlotView::TitleLine(const PlotData& plot) {
-    std::string line = "File: " + plot.Path + ".dat";
+    std::string line = "File: " + platform::ShownPath(plot.Path + ".dat");
     line += "   Printed: " + GwString::CurrentDateTime().str();
     ServicesHooks* hooks = GetServicesHooks();
     if (hooks != nullptr && hooks->HasOnlineDevice()) {

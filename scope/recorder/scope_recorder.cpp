@@ -68,23 +68,9 @@ int ScopeTriggerModeIndex(int16_t value) {
 
 // --- construction ---
 
-ScopeRecorder::ScopeRecorder(const char* setupFile) {
-    ServicesHooks* hooks = GetServicesHooks();
-    Construct(hooks != nullptr ? hooks->ActiveParaBaseRef() : nullptr, setupFile);
-}
-
-ScopeRecorder::ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile) {
-    Construct(std::move(paraBase), setupFile);
-}
-
-ScopeRecorder::ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile,
-                             std::shared_ptr<const WindowSurroundings> caller)
-    : surroundings_(caller != nullptr ? caller->Window() : nullptr), world_(std::move(caller)) {
-    Construct(std::move(paraBase), setupFile);
-}
-
-void ScopeRecorder::Construct(std::shared_ptr<ParaBase> paraBase, const char* setupFile) {
-    if (!Attach(std::move(paraBase))) {
+ScopeRecorder::ScopeRecorder(DeviceGate device, const char* setupFile)
+    : gate_(std::move(device)), surroundings_(gate_.Window()) {
+    if (!Attach()) {
         valid_ = false;
         return;
     }
@@ -104,8 +90,8 @@ void ScopeRecorder::SetDefaultExportPaths() {
     base_->SetScopeExportPaths(header.c_str(), value.c_str());
 }
 
-bool ScopeRecorder::Attach(std::shared_ptr<ParaBase> paraBase) {
-    base_ = std::move(paraBase);
+bool ScopeRecorder::Attach() {
+    base_ = gate_.BaseRef();
     error_ = false;
     attached_ = true;
     list_ = nullptr;
@@ -116,12 +102,11 @@ bool ScopeRecorder::Attach(std::shared_ptr<ParaBase> paraBase) {
     return loaded;
 }
 
-bool ScopeRecorder::Live() const { return world_ == nullptr || world_->Unchanged(); }
-
 bool ScopeRecorder::Checked(const std::function<int()>& access) {
     // Once the caller's world changed nothing more reaches a drive.
-    if (!Live()) return false;
-    return CheckResult(access());
+    int code = 0;
+    if (!gate_.Pass([&](ParaBase&) { code = access(); })) return false;
+    return CheckResult(code);
 }
 
 bool ScopeRecorder::CheckResult(int code) {
@@ -486,7 +471,9 @@ const char* ScopeRecorder::NextVisibleVariable() {
 bool ScopeRecorder::ReadAndExport() {
     if (base_ == nullptr) return false;
     SetDefaultExportPaths();
-    if (!Live() || base_->ReadScopeBuffer() != 0) return false;
+    // A buffer that cannot be read is said by the read itself.
+    int read = -1;
+    if (!gate_.Pass([&](ParaBase& base) { read = base.ReadScopeBuffer(); }) || read != 0) return false;
     return Checked([&] { return base_->ExportScopeData(); });
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/services/device_gate.h"
 #include "app/services/window_surroundings.h"
 #include "parameters/values/dstring.h"
 
@@ -40,27 +41,24 @@ bool ParseScopeSetupLine(const std::string& line, ScopeSetupLine* out);
 
 class ScopeRecorder {
 public:
-    // Attaches to the active device's parameter base. With a non-empty
-    // `setupFile` the recorder's settings are saved in it now and written
-    // back to the device when the engine ends. The recorder shares the base
-    // for its life: a recording outlives the call that started it, and the
-    // base is not freed under it. A recorder made for a window (`caller`)
-    // shows its boxes over that window while it is open; one made without
-    // a window shows them over the main window. The caller's Unchanged()
-    // is asked before each access and after a failed one: once its world
-    // changed, no access reaches a drive and no failure shows a box (the
-    // operation answers false).
-    explicit ScopeRecorder(const char* setupFile);
-    ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile);
-    ScopeRecorder(std::shared_ptr<ParaBase> paraBase, const char* setupFile,
-                  std::shared_ptr<const WindowSurroundings> caller);
+    // Attaches to the base of `device`, a gate made from the world of the
+    // call the recorder is made for. With a non-empty `setupFile` the
+    // recorder's settings are saved in it now and written back to the
+    // device when the engine ends. The recorder shares the base for its
+    // life: a recording outlives the call that started it, and the base is
+    // not freed under it. Its boxes stand over the world's window while it
+    // is open, else over the main window. Every access passes the gate: once
+    // the world changed, no access reaches a drive and no failure shows a
+    // box (the operation answers false).
+    ScopeRecorder(DeviceGate device, const char* setupFile);
     ~ScopeRecorder();
     ScopeRecorder(const ScopeRecorder&) = delete;
     ScopeRecorder& operator=(const ScopeRecorder&) = delete;
 
-    // Takes the base, sets its export files to the defaults and loads its
-    // variable list; false (with main error 5) when the list cannot be had.
-    bool Attach(std::shared_ptr<ParaBase> paraBase);
+    // Takes the gate's base, sets its export files to the defaults and loads
+    // its variable list; false (with main error 5) when the list cannot be
+    // had.
+    bool Attach();
     // True for 0; else main error 5 for the base over the main window, and
     // the error flag set.
     bool CheckResult(int code);
@@ -131,7 +129,6 @@ public:
     const dstring& GetSetupFileName() const { return setupFile_; }
 
 private:
-    void Construct(std::shared_ptr<ParaBase> paraBase, const char* setupFile);
     void SetDefaultExportPaths();
     // Device reads; a failure is reported, and the stored value is used.
     uint8_t ReadU8(int number);
@@ -150,9 +147,9 @@ private:
     double RecordTimeFor(double divider, double length);
     bool WriteSampleCount(double n);
     void ShowFileMessage(int number, const char* name);
-    // Whether the caller's world is unchanged; the access's CheckResult, or
-    // false without an access once it changed.
-    bool Live() const;
+    // Whether the caller's world is unchanged; the access's CheckResult
+    // when it passed the gate, else false (no box).
+    bool Live() const { return gate_.Unchanged(); }
     bool Checked(const std::function<int()>& access);
 
     bool valid_ = true;
@@ -163,10 +160,9 @@ private:
     std::shared_ptr<ParaBase> base_;
     uint16_t listCursor_ = 0;
     dstring setupFile_;
+    // The device and the world of the call the recorder was made for.
+    DeviceGate gate_;
     // The window the recorder was made for, held by a reference that knows
     // when it is gone; the owner of its boxes.
     WindowSurroundings surroundings_{nullptr};
-    // The caller's world, kept for the recorder's life (none: always
-    // unchanged).
-    std::shared_ptr<const WindowSurroundings> world_;
 };

@@ -11,6 +11,7 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 
 namespace {
 
@@ -79,7 +80,11 @@ int CB_ChVal(WindowCallContext& call, GwCore*, GwEvent*, GwUD userData) {
         return 1;
     }
     call.Windows().Add(chooser, 0);
+    const GwRef<> run(chooser);
     chooser->go();
+    // Whatever ended the run (OK, Cancel, Escape) ends the chooser with it:
+    // one left shown outside its run would answer its keys to no one.
+    if (GwCore* left = run.get(); left != nullptr && left->is_visible()) left->hide();
     // The run let events through: the window may be closed, its engine new,
     // or the devices changed; the choice then goes to no drive.
     if ((engine = ScopeEngine(call)) == nullptr || state.ChosenName == current) return 1;

@@ -61,8 +61,7 @@ void MakeEngine(ParaBase& active, const WindowCallContext& call) {
     state.Engine.reset();
     state.Base.reset();
     state.Base = std::make_shared<ScopeBase>(active, &TheScopeWindowLink());
-    state.Engine = std::make_unique<ScopeRecorder>(
-        state.Base, "", std::make_shared<WorldSurroundings>(call.Window(), call.World().WithoutWindow()));
+    state.Engine = std::make_unique<ScopeRecorder>(call.GateIn(call.World().WithoutWindow()).On(state.Base), "");
     ++state.EngineSerial;
 }
 

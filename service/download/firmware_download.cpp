@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"
@@ -48,6 +49,10 @@ constexpr int kWarmLoadedInfo = 52;
 constexpr int kNoDeviceFoundInfo = 53;
 constexpr int kConfirmFileQuestion = 55;
 constexpr int kServiceStateWarning = 145;
+// What follows the warning of a network scan, whatever the answer.
+constexpr char kScanWarningNextStep[] =
+    "The firmware download ends here, whichever you answer. Search the device (Device > Search device), then "
+    "load the firmware again.";
 constexpr int kDeviceRunningWarning = 150;
 // The offer to stop a drive that still runs after a Yes to warning 150.
 constexpr int kDeviceStillRunningStopQuestion = 2913;
@@ -232,7 +237,8 @@ bool FirmwareDownload::FindClass() {
             return false;
         if (!Ask([] { return ShowQuestionMessage(kWarmStartQuestion); })) return false;
         if (main_.LastSearchWasScan()) {
-            ShowWarningMessage(kNetworkScanWarning);
+            // Either answer ends the download: the box says so and what to do.
+            ShowWarningText((MainStatement(kNetworkScanWarning, "") + "\n" + kScanWarningNextStep).c_str());
             return false;
         }
         deviceClass_ = main_.GetActiveDeviceFamily();
@@ -356,6 +362,7 @@ void FirmwareDownload::Reconnect() {
 }  // namespace
 
 int CB_LoadFirmwareBrenta(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    if (RefusedForLevel("CB_LoadFirmwareBrenta", call.GetMainWindow())) return 1;
     DeviceBusyGuard busy;
     if (call.GetMain() == nullptr) return 1;
     FirmwareDownload download(call);

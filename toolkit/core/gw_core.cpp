@@ -15,6 +15,9 @@
 
 namespace {
 
+// The button a dialog that names no default button answers Return with.
+constexpr char kDialogOkButton[] = "OK";
+
 // The "rect" attribute of a definition, or `if_missing`.
 GwRect DefinitionRect(const GwDefinition& def, int language, const GwRect& if_missing) {
     const GwAttribute* a = def.find("rect", language);
@@ -640,6 +643,14 @@ GwCore* GwCore::default_button() const {
             if (dynamic_cast<GwPushButton*>(child) != nullptr && child->is_shown()) return child;
         }
     }
+    // A dialog that names none takes its OK button: Return in one of its
+    // one-line fields takes the value and answers as OK does.
+    if (is_class(GwDIALOGFRAME_CLASS)) {
+        for (GwCore* child : children_) {
+            if (child->name() == kDialogOkButton && dynamic_cast<GwPushButton*>(child) != nullptr && child->is_shown())
+                return child;
+        }
+    }
     return nullptr;
 }
 
@@ -687,13 +698,18 @@ int GwCore::go() {
 
 void GwCore::end_modal(int result) {
     if (!alive_) return;
-    // The innermost window in a modal run that holds this widget; else its frame.
-    GwCore* run = frame();
+    // The innermost widget in a modal run between this one and its window,
+    // the window included; else the window. A window that is not in a run
+    // of its own (a dialog whose run ended while it stays shown) never ends
+    // the run of the window it belongs to: that may be the program's own.
+    GwCore* const window = frame();
+    GwCore* run = window;
     for (GwCore* w = this; w != nullptr; w = w->parent_) {
         if (w->modal_running_ && !w->modal_ended_) {
             run = w;
             break;
         }
+        if (w == window) break;
     }
     run->result_ = result;
     run->modal_ended_ = true;
@@ -735,6 +751,10 @@ void GwCore::mark_dead() {
     bindings_.clear();
     if (modal_running_) modal_ended_ = true;
     on_destroyed();
+    // Taken out first: a part's end may look at the widget's parts.
+    std::map<std::type_index, std::shared_ptr<void>> parts;
+    parts.swap(parts_);
+    parts.clear();
 }
 
 void GwCore::destroy() {
@@ -881,6 +901,13 @@ std::string GwCore::callback_name(GwCallbackType type) const {
     if (event == nullptr) return std::string();
     auto it = bindings_.find(event);
     return it != bindings_.end() ? it->second.callback_name : std::string();
+}
+
+GwUD GwCore::callback_argument(GwCallbackType type) const {
+    const char* event = GwCallbackTypeName(type);
+    if (event == nullptr) return GwUD();
+    auto it = bindings_.find(event);
+    return it != bindings_.end() ? it->second.ud : GwUD();
 }
 
 int GwCore::fire(GwCallbackType type, GwEvent& event, int if_unbound) {

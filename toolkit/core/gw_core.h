@@ -11,6 +11,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/gw_event.h"
@@ -112,6 +115,28 @@ public:
     // --- user data --------------------------------------------------------
     const GwUD& user_data() const { return user_data_; }
     void set_user_data(const GwUD& ud) { user_data_ = ud; }
+
+    // --- parts ------------------------------------------------------------
+    // An object the widget owns, one of each type (a window's mode, with
+    // the lock and the saved values it holds). The widget lets go of it when
+    // it ends (after its destroy callbacks), so what it holds goes back on
+    // every way the widget ends; a caller that holds it for the length of a
+    // call (across waits that may end the widget) ends it as it returns.
+    // `part` is empty while there is none and once the widget ended;
+    // `make_part` makes it when there is none (empty for an ended widget).
+    template <typename T>
+    std::shared_ptr<T> part() const {
+        const auto it = parts_.find(std::type_index(typeid(T)));
+        return it != parts_.end() ? std::static_pointer_cast<T>(it->second) : nullptr;
+    }
+    template <typename T, typename... Args>
+    std::shared_ptr<T> make_part(Args&&... args) {
+        if (!alive_ || destroying_) return nullptr;
+        if (std::shared_ptr<T> existing = part<T>()) return existing;
+        auto made = std::make_shared<T>(std::forward<Args>(args)...);
+        parts_[std::type_index(typeid(T))] = made;
+        return made;
+    }
     // The user type atom ("ParaChanged" or empty).
     const std::string& user_type() const { return user_type_; }
     void set_user_type(const std::string& atom) { user_type_ = atom; }
@@ -235,6 +260,8 @@ public:
     bool is_waiting() const { return waiting_; }
     void set_document_option(int value) { document_option_ = value; }
     int document_option() const { return document_option_; }
+    // The button set or named ("default_button"), else a box's first shown
+    // button, else a dialog frame's shown "OK" button; null when none.
     GwCore* default_button() const;
     void set_default_button(GwCore* button);
     void set_icon(const std::string& name);
@@ -318,6 +345,8 @@ public:
     // Name under which the binding was made in the definition ("" when none
     // or set in code).
     std::string callback_name(GwCallbackType type) const;
+    // The argument the definition gave that binding (its quoted text).
+    GwUD callback_argument(GwCallbackType type) const;
     // Fires a binding with the event; returns the callback's result, or
     // `if_unbound` when there is no callback.
     int fire(GwCallbackType type, GwEvent& event, int if_unbound = 1);
@@ -432,6 +461,7 @@ private:
     std::string aux_text_;
     std::string help_text_;
     GwUD user_data_;
+    std::map<std::type_index, std::shared_ptr<void>> parts_;
     std::string user_type_;
     bool shown_ = true;
     bool created_ = false;

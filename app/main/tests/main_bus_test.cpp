@@ -2,6 +2,9 @@
 // network scan, and the device state texts.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "app/main/tests/main_fixture.h"
 #include "app/services/app_files.h"
 #include "app/services/program_flags.h"
@@ -65,6 +68,23 @@ TEST_F(MainBusTest, PortThatCannotBeOpenedLeavesNoSerialBus) {
     EXPECT_EQ(gwtest::Boxes()[0].kind, "warning");
     // No bus is active any more, so message 1 says so.
     EXPECT_EQ(gwtest::Boxes()[0].text, "No bus is open. Open a bus in the options first!");
+}
+
+// A port that another program holds is named as such: no setting of this
+// program would open it.
+TEST_F(MainBusTest, APortHeldByAnotherProgramIsNamed) {
+    std::string error;
+    std::unique_ptr<platform::SerialPort> other = line_.OpenHostPort(&error);
+    ASSERT_NE(other, nullptr) << error;
+    gwtest::AnswerBox(GwRESULT_OK);
+    EXPECT_FALSE(main_->OpenTarnBus(9600, 1, true));
+    EXPECT_EQ(main_->GetSerialBus(), nullptr);
+    ASSERT_EQ(gwtest::Boxes().size(), 1u);
+    EXPECT_EQ(gwtest::Boxes()[0].kind, "warning");
+    EXPECT_EQ(gwtest::Boxes()[0].text, "COM1 is in use by another program!");
+    other.reset();
+    EXPECT_TRUE(main_->OpenTarnBus(9600, 1, true));
+    EXPECT_EQ(gwtest::Boxes().size(), 1u);
 }
 
 TEST_F(MainBusTest, OpeningABusUncouplesEveryCachedDevice) {

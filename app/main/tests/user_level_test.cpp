@@ -92,9 +92,11 @@ TEST_F(UserLevelTest, OfflineFileSetsTheLevelOnlyWithoutAnOnlineDevice) {
     RefreshUserLevelOffline(&file);
     EXPECT_EQ(GetUserLevel(), 4);
     main_->UncoupleAllDevices();
+    const size_t updates = display_.Count("UpdateLevelDependentTools");
     RefreshUserLevelOffline(&file);
     EXPECT_EQ(GetUserLevel(), 1);
     EXPECT_EQ(GetAccessCode(6), 5u);
+    EXPECT_EQ(display_.Count("UpdateLevelDependentTools"), updates + 1);
 }
 
 TEST_F(UserLevelTest, MasterCodeOpensLevelSix) {

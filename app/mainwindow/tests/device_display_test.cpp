@@ -105,7 +105,7 @@ TEST_F(DeviceDisplayTest, ToolsFollowTheirLevelGatesTheBusAndHandMode) {
     SetUserLevel(4);
     UpdateLevelDependentTools();
     EXPECT_FALSE(Enabled("CompareDeviceWithFile"));
-    EXPECT_FALSE(Enabled("TF_Part"));
+    EXPECT_TRUE(Enabled("TF_Part"));
     EXPECT_TRUE(Enabled("TK_ClAll"));
     EXPECT_TRUE(Enabled("Debug"));
     EXPECT_TRUE(Enabled("MD_Reset"));
@@ -121,6 +121,7 @@ TEST_F(DeviceDisplayTest, ToolsFollowTheirLevelGatesTheBusAndHandMode) {
     SetUserLevel(3);
     UpdateLevelDependentTools();
     EXPECT_FALSE(Enabled("MD_Reset"));
+    EXPECT_FALSE(Enabled("TF_Part"));
     EXPECT_TRUE(Enabled("TD_Scope"));
     EXPECT_FALSE(Enabled("TB_Fi2Dv"));
     EXPECT_TRUE(Enabled("TB_Dv2Fi"));

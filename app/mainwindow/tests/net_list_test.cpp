@@ -10,6 +10,7 @@
 #include "app/mainwindow/net_list.h"
 #include "app/mainwindow/tests/main_window_fixture.h"
 #include "app/services/program_flags.h"
+#include "app/services/user_level.h"
 #include "app/services/window_handler.h"
 #include "bus/serial/tarn_bus.h"
 #include "toolkit/core/gw_core.h"
@@ -236,6 +237,7 @@ TEST_F(NetListTest, SerialMonitorOpensOnceAndOnlyOnTheSerialBus) {
         }
         return nullptr;
     };
+    SetUserLevel(5);
     CB_SioMonitor(nullptr, nullptr, GwUD());
     EXPECT_EQ(window(), nullptr);
     AddDrive(kAddress);

@@ -20,6 +20,7 @@
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
+#include "app/services/user_level.h"
 #include "app/services/window_handler.h"
 #include "app/shell/startup_sequence.h"
 #include "families/setup_contexts/setup_context.h"
@@ -202,7 +203,16 @@ std::string Status() {
         out << "netlist_size=" << r.width << "," << r.height << "\n";
     }
     if (GwCore* compare = VisibleFrame("ParaCompare")) out << "compare=" << compare->title() << "\n";
+    // Whether the parameter editor shows its list as not available (its
+    // device silent) or values it reads.
+    if (GwCore* editor = VisibleFrame("ParameterEditor")) {
+        const GwCore* list = editor->frame_child("ParaList");
+        out << "editor_unavailable=" << (list != nullptr && list->is_unavailable() ? 1 : 0) << "\n";
+    }
     if (GwCore* monitor = VisibleFrame("BusMonitor")) out << "busmonitor=" << monitor->identifier() << "\n";
+    out << "user_level=" << GetUserLevel() << "\n";
+    out << "scope_open=" << (VisibleFrame("DigitalScope") != nullptr ? 1 : 0) << "\n";
+    out << "siomonitor_open=" << (VisibleFrame("SioMonitor") != nullptr ? 1 : 0) << "\n";
     // The panes the View menu holds shown.
     if (GwCore* view = main != nullptr ? main->child("View") : nullptr) {
         int checked = 0;
@@ -505,6 +515,19 @@ void RunPending() {
     } else if (command.rfind("openwindows", 0) == 0) {
         State().Values["open_windows"] = "running";
         InspectOpen(command.size() > 12 ? command.substr(12) : std::string("open"));
+    } else if (command.rfind("activate ", 0) == 0) {
+        // The act of a place reached past the place's own state, as a key
+        // bound to it would.
+        std::istringstream parts(command.substr(9));
+        std::string definition, child;
+        parts >> definition >> child;
+        GwCore* frame = VisibleFrame(definition);
+        GwCore* widget = frame != nullptr ? frame->child(child) : nullptr;
+        State().Values["activate"] = widget != nullptr ? "running" : "none";
+        if (widget == nullptr) return;
+        GwEvent event;
+        widget->fire(GwCB_ACTIVATE, event);
+        State().Values["activate"] = "done";
     } else if (command == "print") {
         State().Values["print"] = "open";
         GwPrinterContext printer(State().Fixture);
@@ -598,6 +621,23 @@ std::string Execute(const std::string& line) {
         if (!State().Pending.empty()) return "failed\n";
         State().Pending = verb + (argument.empty() ? std::string() : " " + argument);
         State().Values[verb == "windows" ? "windows" : "open_windows"] = "starting";
+        State().Runner->start_timer(1);
+        return "ok\n";
+    }
+    if (verb == "enabled") {
+        // enabled DEFINITION CHILD: 1 or 0 as the model holds it.
+        std::istringstream parts(argument);
+        std::string definition, child;
+        parts >> definition >> child;
+        GwCore* frame = VisibleFrame(definition);
+        GwCore* widget = frame != nullptr ? frame->child(child) : nullptr;
+        if (widget == nullptr) return "none\n";
+        return widget->is_enabled() ? "1\n" : "0\n";
+    }
+    if (verb == "activate") {
+        if (!State().Pending.empty()) return "failed\n";
+        State().Pending = verb + " " + argument;
+        State().Values["activate"] = "starting";
         State().Runner->start_timer(1);
         return "ok\n";
     }

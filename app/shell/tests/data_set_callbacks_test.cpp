@@ -236,7 +236,7 @@ TEST_F(NewArchiveTest, DeletesTheCacheAndTheDescriptionFileOnlyForADescriptionId
         WriteTreeFile("TMP/desc", "kept");
         base->SetPath(kDescriptionFilePath, "..\\TMP\\desc file;rm x.PIT");
         const std::string cache = base->GetPath(kDFilePath);
-        EXPECT_EQ(CB_NewParameterArchiv(nullptr, nullptr, GwUD()), 1);
+        EXPECT_EQ(WithCallContext<CB_NewParameterArchiv>(nullptr, nullptr, GwUD()), 1);
         EXPECT_TRUE(NewBoxes().empty());
         EXPECT_EQ(TreeFileExists("TMP/desc file;rm x.PIT"), !descriptionId);
         EXPECT_TRUE(TreeFileExists("TMP/desc"));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/main_object.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/window_handler.h"
@@ -199,6 +200,7 @@ TEST_F(HandModeTest, Family4JogsWhileTheKeyIsHeldAndRunsToTheWay) {
 TEST_F(HandModeTest, Family5HandModeOpensHomesAndLeavesTheDriveSwitchedOff) {
     sim::VirtualDrive& drive = UseRunDrive(kSecond);
     const uint32_t saved[] = {Value(drive, 280), Value(drive, 281), Value(drive, 260)};
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
     GwRef<> window(OpenManualPositioning("5_PosHand"));
     ASSERT_TRUE(window);
     gwtest::Advance(5000);
@@ -224,6 +226,83 @@ TEST_F(HandModeTest, Family5HandModeOpensHomesAndLeavesTheDriveSwitchedOff) {
     EXPECT_EQ(Value(drive, 260), saved[2]);
     EXPECT_EQ(BoxesOfKind("error"), std::vector<std::string>());
 }
+
+// Family 5: the manual-mode risk note comes before the entering writes
+// anything; declined, the drive is left as it was and the window closes.
+TEST_F(HandModeTest, Family5HandModeWritesNothingBeforeTheConfirmedNote) {
+    sim::VirtualDrive& drive = UseRunDrive(kSecond);
+    constexpr int kHandValues[] = {280, 281, 260};
+    const uint32_t saved[] = {Value(drive, 280), Value(drive, 281), Value(drive, 260)};
+    uint32_t atTheNote[] = {0, 0, 0};
+    bool noteShown = false;
+    gwtest::ScriptModal(
+        kRiskNoteManualMode,
+        [&](GwCore*) {
+            noteShown = true;
+            for (int i = 0; i < 3; ++i) atTheNote[i] = Value(drive, kHandValues[i]);
+        },
+        GwRESULT_CANCEL);
+    EXPECT_TRUE(gwtest::Click(setup_->frame_child("PosModHandMode")));
+    gwtest::Advance(2000);
+    EXPECT_TRUE(noteShown);
+    EXPECT_EQ(Listed("5_PosHand"), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(atTheNote[i], saved[i]) << i;
+        EXPECT_EQ(Value(drive, kHandValues[i]), saved[i]) << i;
+    }
+}
+
+// Closing the main window while a manual positioning window is in hand mode,
+// a positioning run under way, leaves hand mode as the window's own Close
+// does before the program ends: the drive switched off, the saved values
+// back.
+struct ExitCase {
+    const char* name;
+    int address;
+    const char* window;
+    const char* start;  // the window's key that switches the drive on
+};
+
+class MainWindowCloseInHandModeTest : public HandModeTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(MainWindowCloseInHandModeTest, LeavesHandModeAsTheWindowsCloseDoes) {
+    const ExitCase& c = GetParam();
+    sim::VirtualDrive& drive = UseRunDrive(c.address);
+    const uint32_t saved280 = Value(drive, 280);
+    const uint32_t saved260 = Value(drive, 260);
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
+    GwRef<> window(OpenManualPositioning(c.window));
+    ASSERT_TRUE(window);
+    gwtest::Advance(1000);
+    ASSERT_NE(Value(drive, 280), saved280);
+    ASSERT_TRUE(gwtest::Click(window->frame_child(c.start)));
+    gwtest::Advance(1500);
+    ASSERT_EQ(StateOf(drive), sim::DriveState::kRunning);
+    if (c.address == kSecond) ASSERT_TRUE(gwtest::Click(window->frame_child("ModePos")));
+    ASSERT_TRUE(gwtest::Replace(window->frame_child("PositionWay"), "65536000"));
+    ASSERT_TRUE(gwtest::Click(window->frame_child("PositionStart")));
+    gwtest::Advance(1000);
+    const double moving = Position(drive);
+    gwtest::Advance(500);
+    ASSERT_GT(Position(drive), moving + 100.0);
+
+    gwtest::ScriptModal("ExitTorvel", [](GwCore* exit) { gwtest::Click(exit->child("Button")); });
+    ASSERT_TRUE(gwtest::Close(frame_));
+    gwtest::Advance(5000);
+    EXPECT_EQ(GetMain(), nullptr);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(Enabled(drive));
+    EXPECT_EQ(Value(drive, 280), saved280);
+    EXPECT_EQ(Value(drive, 260), saved260);
+    if (c.address == kServo) {
+        EXPECT_EQ(drive.Table().Find(751)->text, "%-R");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, MainWindowCloseInHandModeTest,
+                         ::testing::Values(ExitCase{"Family4", kServo, "4_PosHand", "DeviceStart"},
+                                           ExitCase{"Family5", kSecond, "5_PosHand", "ControlStart"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A drive left running (here switched on by another window) refuses manual
 // control, and the refusal offers to stop it: Yes stops the drive.

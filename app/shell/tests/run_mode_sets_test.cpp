@@ -1,5 +1,6 @@
 #include "app/shell/run_mode_sets.h"
 #include "app/services/file_name_component.h"
+#include "app/services/user_level.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,8 @@ protected:
         table.run_mode = {.enabled = true, .reads_before = readsBefore};
         AddDrive(maintest::kAddress, table);
         Activate();
+        // The run-mode sets are the administrator's.
+        SetUserLevel(6);
         label_ = RunModeFileComponent(main_->GetActiveDeviceLabel());
     }
 

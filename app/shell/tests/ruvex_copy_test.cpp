@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
+#include "platform/files/paths.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "sim/pos_program_channel.h"
@@ -463,10 +465,13 @@ TEST_F(RuvexCopyTest, ARefusedDataSetAsksAgainAndAnUnreadableOneWritesNothing) {
     gwtest::AnswerBox(GwRESULT_YES, [](const GwBoxRecord&) { EXPECT_EQ(gwtest::Find(kToDevice), nullptr); });
     ASSERT_TRUE(gwtest::Click(kToDevice + "/OK"));
     const std::vector<GwBoxRecord>& boxes = gwtest::Boxes();
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().kind, "warning");
-    EXPECT_EQ(boxes.back().text, "RS232 transmission error in parameter 120-MODE : \nInvalid new value for parameter!");
-    EXPECT_EQ(boxes.back().parent, "MainWindow");
+    ASSERT_GE(boxes.size(), 2u);
+    // The refusal, then the word that the copy was done.
+    const GwBoxRecord& refusal = boxes[boxes.size() - 2];
+    EXPECT_EQ(refusal.kind, "warning");
+    EXPECT_EQ(refusal.text, "RS232 transmission error in parameter 120-MODE : \nInvalid new value for parameter!");
+    EXPECT_EQ(refusal.parent, "MainWindow");
+    EXPECT_EQ(boxes.back().kind, "info");
     const std::vector<std::string> writes = Writes();
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "W 20080=FFFFFFFF"), 2);
     EXPECT_EQ(writes.back(), "W 20150=1");
@@ -490,6 +495,138 @@ TEST_F(RuvexCopyTest, ARefusedDataSetAsksAgainAndAnUnreadableOneWritesNothing) {
     EXPECT_TRUE(Writes().empty());
     ASSERT_EQ(gwtest::Boxes().back().kind, "error");
     EXPECT_EQ(gwtest::Boxes().back().parent, "MainWindow");
+}
+
+// A data set that stops part way: the drive holds part of it, which is said
+// with the parameter from which on and what to do; the program log names
+// every parameter the write sent.
+TEST_F(RuvexCopyTest, AWriteThatStopsPartWaySaysWhatTheDriveHoldsAndLogsEachParameter) {
+    ActivateDrive();
+    WriteDataSet();
+    ASSERT_EQ(OpenToDevice("x.00d"), 1);
+    Check(kToDevice, true, false, false);
+    Drive().AddFault(sim::DriveFault::Silence().For("20123").Times(sim::kForever));
+    NewBoxes();
+    NewLogText();
+    gwtest::AnswerBox(GwRESULT_NO);
+    ASSERT_TRUE(gwtest::Click(kToDevice + "/OK"));
+    EXPECT_EQ(NewBoxes(),
+              (std::vector<std::string>{
+                  "warning: RS232 transmission error in parameter 123-SPEED: \nNo acknowlege of device!",
+                  "warning: The device now holds a partly written data set: parameter 123-SPEED and those after it "
+                  "may have kept their old values.\nWrite the data set again, or compare the device with the file!"}));
+    const std::string log = NewLogText();
+    for (const char* line : {"ParaBase->WriteBusData parameter 120-MODE: written\n",
+                             "ParaBase->WriteBusData parameter 121-DIR: written\n",
+                             "ParaBase->WriteBusData parameter 123-SPEED: failed\n"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    }
+    // Nothing follows the stopped set: no script, no store.
+    for (const std::string& write : Writes()) {
+        EXPECT_NE(write, "W 20150=1");
+        EXPECT_EQ(write.rfind("W 20089=", 0), std::string::npos) << write;
+    }
+}
+
+// The copy into the drive ends with its word: done, and what of the file the
+// drive did not take.
+TEST_F(RuvexCopyTest, TheEndOfACopyNamesWhatTheDriveDidNotTake) {
+    struct Case {
+        const char* what;
+        bool extraParameter;
+        float version;  // 0: the drive's own
+        std::string word;
+    } cases[] = {
+        {"all taken",
+         false,
+         0.0f,
+         "info: The copy of " + platform::ShownPath(std::string(kSetPath) + "x.00D") + " into the device is done."},
+        {"a parameter the drive lacks",
+         true,
+         0.0f,
+         "info: The copy of " + platform::ShownPath(std::string(kSetPath) + "x.00D") +
+             " into the device is done.\nThe device did not take these parameters of the file (it has no such "
+             "parameter, or it does not let it be written): 124-EXTRA."},
+        {"another firmware",
+         false,
+         1.1f,
+         "info: The copy of " + platform::ShownPath(std::string(kSetPath) + "x.00D") +
+             " into the device is done.\nThe file was made for firmware 1.1, the device has firmware 1.3. Compare "
+             "the device with the file."},
+    };
+    ActivateDrive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileSet("x.00D", [&c](ParaBase& file) {
+            file.GetEntry(120)->value = 2;
+            if (c.extraParameter) {
+                ParameterEntry* extra = file.GetEntry(124);
+                *extra = *file.GetEntry(123);
+                extra->number = 124;
+                std::memcpy(extra->name, "EXTRA ", kEntryNameSize);
+            }
+            if (c.version != 0.0f) {
+                ASSERT_EQ(file.SetValueFloat(92, c.version), 0);
+            }
+        });
+        ASSERT_EQ(OpenToDevice("x.00d"), 1);
+        Check(kToDevice, true, false, false);
+        NewBoxes();
+        ASSERT_TRUE(gwtest::Click(kToDevice + "/OK"));
+        EXPECT_EQ(NewBoxes(), std::vector<std::string>{c.word});
+        EXPECT_EQ(Drive().Table().Find(120)->value, 2u);
+        Drive().Table().Find(120)->value = 1;
+    }
+}
+
+// A file that is no data set of a drive is refused for what it is, before
+// the risk note and before anything else opens.
+TEST_F(RuvexCopyTest, AFileThatIsNoDataSetIsRefusedBeforeTheRiskNote) {
+    ActivateDrive();
+    WriteFileSet("n.00D", [](ParaBase& file) { file.GetEntry(91)->value = 0; });
+    const std::string noData = testsupport::ReadFile(SetFile("n.00D"));
+    WriteDataSet();
+    const std::string valid = testsupport::ReadFile(SetFile("x.00D"));
+    ASSERT_EQ(valid.size(), 64000u);
+    std::string renumbered = valid;
+    renumbered[120 * 64] = 121;
+    const std::string picture = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(70000, 'p');
+    const std::string shown = platform::ShownPath(std::string(kSetPath) + "x.00d");
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string box;
+    } cases[] = {
+        {"empty", "", "warning: The file " + shown + " is empty: it holds no data set!"},
+        {"cut short",
+         valid.substr(0, 1000),
+         "warning: The file " + shown + " is cut short: it holds 1000 of the 64000 bytes of a data set!"},
+        {"a picture", picture, "warning: The file " + shown + " is not a data set!"},
+        {"records of other parameters", renumbered, "warning: The file " + shown + " is not a data set!"},
+        {"no device type", noData, "warning: The file belongs to device type Nesk0, the device is of type Ruvex4001"},
+    };
+    int notes = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSetFile("x.00D", c.bytes);
+        NewBoxes();
+        gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
+        gwtest::ScriptModal(
+            kRiskNoteAdjustmentChanged, [&notes](GwCore*) { ++notes; }, kRiskNoteConfirmed);
+        WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD());
+        EXPECT_EQ(NewBoxes(), std::vector<std::string>{c.box});
+        if (c.box.find("The file " + shown) != std::string::npos) {
+            EXPECT_EQ(gwtest::Boxes().back().caption, "Parameter file error");
+        }
+        EXPECT_EQ(notes, 0);
+        EXPECT_EQ(gwtest::Find(kToDevice), nullptr);
+    }
+    // The scripted note is still waiting: a data set gets it.
+    WriteSetFile("x.00D", valid);
+    gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
+    WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD());
+    EXPECT_EQ(notes, 1);
+    EXPECT_NE(gwtest::Find(kToDevice), nullptr);
 }
 
 TEST_F(RuvexCopyTest, ATimerTickDuringTheCopyReadsNothing) {
@@ -643,8 +780,28 @@ TEST_F(RuvexCopyTest, AFailedReadOfTheDataSetIsRepeatedOnOk) {
     NewBoxes();
     ASSERT_TRUE(gwtest::Click(kToFile + "/OK"));
     const std::vector<std::string> boxes = NewBoxes();
-    EXPECT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes.size(), 3u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[2], "info: No file was written!");
     EXPECT_FALSE(std::filesystem::exists(SetFile("x.00D")));
+}
+
+// A drive that stops answering while its data set is read: reading again
+// cannot help before it answers, so one box ends the copy and says that no
+// file was written.
+TEST_F(RuvexCopyTest, ASilentDriveEndsTheReadWithOneBoxThatSaysNoFileWasWritten) {
+    ActivateDrive();
+    gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
+    WithCallContext<CB_CopyDevice2File>(Caller(), nullptr, GwUD());
+    Check(kToFile, true, true, false);
+    Drive().AddFault(sim::DriveFault::Silence().For("20123").Times(sim::kForever));
+    gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+    NewBoxes();
+    ASSERT_TRUE(gwtest::Click(kToFile + "/OK"));
+    EXPECT_EQ(NewBoxes(),
+              std::vector<std::string>{"error: RS232 transmission error in parameter 123-SPEED: \nNo acknowlege of "
+                                       "device!\nNo file was written."});
+    EXPECT_EQ(gwtest::Boxes().back().caption, "Device access error");
+    for (const char* name : {"x.00D", "x.01D", "x.prg"}) EXPECT_FALSE(std::filesystem::exists(SetFile(name))) << name;
 }
 
 }  // namespace

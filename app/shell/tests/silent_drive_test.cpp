@@ -152,4 +152,32 @@ TEST_F(SilentDriveTest, OneBoxTheFieldsGreyedAndValuesAgainWhenTheDriveAnswers) 
     EXPECT_EQ(Unavailable(), All(fields, true));
 }
 
+// The port itself fails (the drive's end of the line is gone, as with a
+// pulled adapter) and a drive comes back behind the same port: the program's
+// own polls open the port again, and every window shows values without a
+// search and without being opened anew.
+TEST_F(SilentDriveTest, AFailedPortIsOpenedAgainByThePollsAndTheWindowsFillAgain) {
+    const int row = ShowEditorRow(kListed);
+    ASSERT_GE(row, 0);
+    gwtest::Advance(5000);
+    ASSERT_TRUE(ErrorBoxes().empty());
+    const std::vector<std::pair<std::string, bool>> fields = Unavailable();
+
+    line_.SetDisconnected(true);
+    gwtest::Advance(kMinute);
+    const std::vector<std::string> boxes = ErrorBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_NE(boxes[0].find("No connection to device"), std::string::npos) << boxes[0];
+    EXPECT_EQ(Unavailable(), All(fields, true));
+
+    DriveAt(kRuvexAddress).Table().Find(kListed)->value = 4343;
+    line_.Replug();
+    gwtest::Advance(10000);
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(Unavailable(), All(fields, false));
+    EXPECT_EQ(EditorList()->cell(row, 4), "4343");
+    EXPECT_NE(Listed("4_SetupMain"), nullptr);
+    EXPECT_NE(Listed("ParameterEditor"), nullptr);
+}
+
 }  // namespace

@@ -26,6 +26,7 @@
 #include "paratools/editor/parameter_editor_state.h"
 #include "paratools/editor/postab_editor.h"
 #include "paratools/print/print_wizard.h"
+#include "scope/recorder/scope_parameters.h"
 #include "sim/can_bus.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
@@ -348,14 +349,14 @@ TEST_F(WindowCallbackTest, ExtrasMenuFollowsLevelDeviceAndBus) {
         const char* expected;
     };
     const Case cases[] = {
-        {maintest::kAddress, 3, kSerial, "LF:-+ DB:- PE:+ MF:- SM:-"},
+        {maintest::kAddress, 3, kSerial, "LF:-- DB:- PE:+ MF:- SM:-"},
         {maintest::kAddress, 4, kSerial, "LF:++ DB:- PE:+ MF:+ SM:-"},
         {maintest::kAddress, 5, kSerial, "LF:++ DB:- PE:+ MF:+ SM:+"},
         {maintest::kAddress, 6, kSerial, "LF:++ DB:+ PE:+ MF:+ SM:+"},
         {4, 6, kSerial, "LF:-- DB:+ PE:+ MF:+ SM:+"},
         {4, 4, kSerial, "LF:-- DB:- PE:+ MF:+ SM:-"},
         {-1, 6, kSerial, "LF:++ DB:- PE:- MF:+ SM:+"},
-        {-1, 3, kSerial, "LF:-+ DB:- PE:- MF:- SM:-"},
+        {-1, 3, kSerial, "LF:-- DB:- PE:- MF:- SM:-"},
         {-1, 6, kCan, "LF:+- DB:- PE:- MF:+ SM:-"},
         {-1, 3, kCan, "LF:-- DB:- PE:- MF:- SM:-"},
         {-1, 6, kNone, "LF:+- DB:- PE:- MF:+ SM:-"},
@@ -391,7 +392,13 @@ TEST_F(WindowCallbackTest, ExtrasMenuFollowsLevelDeviceAndBus) {
 }
 
 TEST_F(WindowCallbackTest, ReopeningOpensEachMarkedWindowWhoseEntryIsEnabled) {
+    // A class-4 drive with a recorder has every window that reopens.
+    sim::DriveTable table = maintest::ActivationTable();
+    table.PutFullRange(kScopeControlParameter, "SCCTL", "USIGN8", 0);
+    AddDrive(maintest::kAddress, std::move(table));
     Activate();
+    // The level of every window of the table.
+    SetUserLevel(6);
     TheWindowHandler().CloseAllOnExit();
     Define(
         "dialogframe BusMonitor { }\ndialogframe DebugDevice { }\ndialogframe DigitalScope { }\n"
@@ -438,6 +445,58 @@ TEST_F(WindowCallbackTest, ReopeningOpensEachMarkedWindowWhoseEntryIsEnabled) {
     main_->GetSerialBus()->AddDevice(maintest::kAddress, maintest::kTypeNumber, 1.3f);
     ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
     EXPECT_NE(Listed("4_SetupMain"), nullptr);
+}
+
+// A window the program reopens on its own at a start or a device switch
+// comes back only for a device that has what it shows, and so raises no box
+// that it does not fit the device.
+TEST_F(WindowCallbackTest, ReopeningLeavesOutTheWindowsTheDeviceCannotHave) {
+    Activate();
+    Define("dialogframe DigitalScope { }\ndialogframe PosTabEditor { title = \"Table\" }\n");
+    GwProfile* profile = MainProfile();
+    ASSERT_NE(profile, nullptr);
+    struct Case {
+        uint16_t type;
+        bool recorder;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {4121, true, {"DigitalScope", "PosTabEditor"}},
+        {4120, false, {"PosTabEditor"}},
+        {5120, true, {"DigitalScope"}},
+        {3120, false, {}},
+    };
+    int address = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        sim::DriveTable table = maintest::ActivationTable(c.type);
+        if (c.recorder) table.PutFullRange(kScopeControlParameter, "SCCTL", "USIGN8", 0);
+        CoupleDrive(++address, std::move(table));
+        NewBoxes();
+        ASSERT_TRUE(main_->SetActiveDevice(address));
+        TheWindowHandler().CloseAllOnExit();
+        for (const char* entry : {"MD_Scope", "AllPOS_PosTabEditor"}) frame_->child(entry)->enable();
+        for (const char* section : {"Pos_DigitalScope", "Pos_PosTabEditor"}) {
+            ASSERT_TRUE(profile->select_section(section, true));
+            profile->write_int("autostart", 1);
+        }
+        // What the start and every activation run.
+        ReopenAutostartWindows();
+        std::vector<std::string> opened;
+        for (const char* name : {"DigitalScope", "PosTabEditor"}) {
+            if (Listed(name) != nullptr) opened.push_back(name);
+        }
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_TRUE(NewBoxes().empty()) << ::testing::PrintToString(NewBoxes());
+    }
+    // The cached bases of these drives lack what other tests' drives of the
+    // same types hold.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::RuntimePath("FIRMDATA"), error)) {
+        const std::string name = entry.path().filename().string();
+        for (const char* type : {"4121_", "5120_", "3120_"}) {
+            if (name.rfind(type, 0) == 0) std::filesystem::remove(entry.path(), error);
+        }
+    }
 }
 
 }  // namespace

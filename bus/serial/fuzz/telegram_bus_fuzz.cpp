@@ -1,14 +1,28 @@
 // Feeds arbitrary reply bytes through the line to the bus operations that
-// parse replies (values, blocks, descriptions, sample blocks, value texts).
-// The first input byte picks the operation; the rest is what the device
-// answers to every request. The framing alone has its own target.
+// parse replies (values, blocks, descriptions, sample blocks, value texts,
+// parameter texts) and to the writes of texts and blocks. The first input
+// byte picks the operation; a write takes its text or elements from the
+// bytes after it; the rest is what the device answers to every request. The
+// framing alone has its own target.
+//
+// Each operation keeps its promises whatever the device answers: a value or
+// text changes only on success, a block's count stays within what was asked
+// with the bytes past it untouched, a text stays within its buffer, a write
+// sends exactly what it was given or refuses it before anything is sent.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "bus/serial/striowin.h"
 #include "bus/serial/tarn_bus.h"
+#include "bus/serial/tarn_telegram.h"
 #include "platform/system/clock.h"
 #include "platform/system/serial_port.h"
 #include "platform/testing/memory_serial_line.h"
@@ -16,14 +30,21 @@
 namespace {
 
 constexpr int kAddress = 5;
+constexpr uint8_t kUntouched = 0xA5;
+constexpr int kOperations = 9;
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
 
 // Answers each request (a read at its ENQ, a write at its check character)
-// with the same bytes.
+// with the same bytes, and keeps every byte the host sent.
 class ScriptedDevice : public platform::LineDevice {
 public:
     explicit ScriptedDevice(std::vector<uint8_t> reply) : reply_(std::move(reply)) {}
 
     void OnCharacter(platform::MemorySerialLine& line, const platform::LineCharacter& c) override {
+        sent_.push_back(static_cast<char>(c.byte));
         const bool checkFollows = afterEtx_;
         afterEtx_ = c.byte == kETX;
         if (c.byte == kEOT) return;
@@ -34,10 +55,41 @@ public:
         }
     }
 
+    const std::string& Sent() const { return sent_; }
+
 private:
     std::vector<uint8_t> reply_;
+    std::string sent_;
     bool afterEtx_ = false;
 };
+
+// A text the way the bus keeps it: its length within the capacity and the
+// reply's value field, and no terminator inside it.
+void RequireKeptText(const dstring& text) {
+    Require(text.Length() >= 0 && text.Length() <= kTarnMaxValueLength);
+    Require(text.Length() == 0 || text.Length() < text.Capacity());
+    Require(std::strlen(text.Text()) == static_cast<size_t>(text.Length()));
+}
+
+bool Untouched(const uint8_t* bytes, size_t from, size_t to) {
+    return std::all_of(bytes + from, bytes + to, [](uint8_t b) { return b == kUntouched; });
+}
+
+// Every element of a written block goes out as its hexadecimal digits, in
+// order.
+void RequireElementsSent(const std::string& sent, const uint8_t* source, int count, int width) {
+    size_t from = 0;
+    for (int i = 0; i < count; ++i) {
+        uint32_t element = 0;
+        std::memcpy(&element, source + static_cast<size_t>(i) * static_cast<size_t>(width), static_cast<size_t>(width));
+        char buffer[9];
+        std::snprintf(buffer, sizeof buffer, "%0*X", 2 * width, static_cast<unsigned>(element));
+        const std::string digits(buffer);
+        const size_t at = sent.find(digits, from);
+        Require(at != std::string::npos);
+        from = at + digits.size();
+    }
+}
 
 }  // namespace
 
@@ -46,41 +98,97 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (platform::TheVirtualClock() == nullptr) {
         platform::InstallClock(std::make_unique<platform::VirtualClock>());
     }
+    const int operation = data[0] % kOperations;
+    const int width = 1 << (data[0] / kOperations % 3);
+    size_t taken = 1;
+    // The writes take their text or elements first: a length byte and as
+    // many bytes (elements) after it.
+    std::string written;
+    std::vector<uint8_t> elements;
+    if (operation == 7 && size > 1) {
+        const size_t length = std::min<size_t>(data[1], size - 2);
+        written.assign(reinterpret_cast<const char*>(data + 2), length);
+        written = written.c_str();
+        taken = 2 + length;
+    } else if (operation == 8 && size > 1) {
+        const size_t count = std::min<size_t>(data[1], (size - 2) / static_cast<size_t>(width));
+        elements.assign(data + 2, data + 2 + count * static_cast<size_t>(width));
+        taken = 2 + elements.size();
+    }
     platform::MemorySerialLine line;
-    ScriptedDevice device(std::vector<uint8_t>(data + 1, data + size));
+    ScriptedDevice device(std::vector<uint8_t>(data + taken, data + size));
     platform::LineAttachment attachment = line.Attach(&device);
     platform::SetSerialPortOpener(line.Opener("COM1"));
     {
         TarnBus bus(1, 9600);
         bus.AddDevice(kAddress, 4000, 1.0f);
         TelegramTryCount = 1;
-        int32_t value = 0;
-        dstring text;
+        constexpr int32_t kBefore = 0x5A5A5A5A;
+        int32_t value = kBefore;
+        dstring text("before");
         ParameterEntry entry;
         bool flag = false;
-        uint8_t bytes[64 * 4] = {};
-        uint16_t count = 0;
-        switch (data[0] % 6) {
+        uint8_t bytes[64 * 4];
+        std::memset(bytes, kUntouched, sizeof bytes);
+        switch (operation) {
             case 0:
-                bus.ReadParameterValue(91, value, kAddress);
+                if (!bus.ReadParameterValue(91, value, kAddress)) Require(value == kBefore);
                 break;
-            case 1:
-                count = 64;
-                bus.ReadBlock(123, bytes, 0, count, 1 << (data[0] / 6 % 3), kAddress);
+            case 1: {
+                // Room for more than is asked: nothing may land past the count.
+                const uint16_t asked = 40;
+                uint16_t count = asked;
+                bus.ReadBlock(123, bytes, 0, count, width, kAddress);
+                Require(count <= asked);
+                Require(Untouched(bytes, static_cast<size_t>(count) * static_cast<size_t>(width), sizeof bytes));
                 break;
+            }
             case 2:
-                bus.ReadParameterInfo(123, entry, flag, kAddress);
+                if (bus.ReadParameterInfo(123, entry, flag, kAddress)) {
+                    Require(std::memchr(entry.name, '\0', sizeof entry.name) != nullptr);
+                    Require(std::memchr(entry.unit, '\0', sizeof entry.unit) != nullptr);
+                }
                 break;
-            case 3:
-                count = sizeof bytes;
-                bus.ReadSampleBlock(bytes, count, flag, kAddress);
+            case 3: {
+                const uint16_t room = 100;
+                uint16_t count = room;
+                const bool ok = bus.ReadSampleBlock(bytes, count, flag, kAddress);
+                Require(count <= room && (ok || count == 0));
+                Require(Untouched(bytes, count, sizeof bytes));
                 break;
+            }
             case 4:
                 bus.WriteParameterValue(123, 500, kAddress);
                 break;
-            default:
-                bus.ReadValueText(17, 2, text, kAddress);
+            case 5: {
+                const char* result = bus.ReadValueText(17, 2, text, kAddress);
+                Require(result == nullptr ? text.Length() == 0 : result == text.Text());
+                RequireKeptText(text);
                 break;
+            }
+            case 6:
+                if (bus.ReadParameterText(91, text, kAddress)) {
+                    RequireKeptText(text);
+                } else {
+                    Require(text.View() == "before");
+                }
+                break;
+            case 7:
+                if (!IsTelegramValueText(written.c_str())) {
+                    Require(!bus.WriteParameterText(91, written.c_str(), kAddress));
+                    Require(device.Sent().empty());
+                } else if (bus.WriteParameterText(91, written.c_str(), kAddress)) {
+                    Require(device.Sent().find(written.substr(0, kTarnMaxValueLength)) != std::string::npos);
+                }
+                break;
+            default: {
+                const int count = static_cast<int>(elements.size()) / width;
+                if (bus.WriteBlock(123, elements.data(), 0, static_cast<uint16_t>(count), width, kAddress)) {
+                    RequireElementsSent(device.Sent(), elements.data(), count, width);
+                }
+                if (count == 0) Require(device.Sent().empty());
+                break;
+            }
         }
     }
     platform::SetSerialPortOpener(nullptr);

@@ -329,6 +329,11 @@ TEST_F(TarnBusTest, TextsCannotBreakTheFraming) {
         EXPECT_FALSE(bus_->WriteParameterText(kTextParameter, text.c_str(), kAddress)) << int{framing};
         EXPECT_EQ(bus_->GetLastError(), 19);
     }
+    // Seven data bits: a character above them would arrive as another one.
+    for (const char* eightBit : {"1\x88.50", "Sp\xE4ter", "\xFF"}) {
+        EXPECT_FALSE(bus_->WriteParameterText(kTextParameter, eightBit, kAddress)) << eightBit;
+        EXPECT_EQ(bus_->GetLastError(), 19);
+    }
     EXPECT_EQ(Heard(), "");
 
     // Positioning programs carry escape and carriage return.
@@ -413,6 +418,43 @@ TEST_F(TarnBusTest, AnswersAreCountedPerDeviceAndFailuresTellTheirKind) {
     EXPECT_EQ(BusFaultKind(kSerialBusType, 0), DeviceFaultKind::kNone);
     EXPECT_EQ(BusFaultKind(kCanOpenBusType, 5), DeviceFaultKind::kNoAnswer);
     EXPECT_EQ(BusFaultKind(kCanOpenBusType, 8), DeviceFaultKind::kAbsent);
+}
+
+// A port whose line failed (the far end gone, as with a pulled adapter) is
+// opened again by the next request, whoever makes it: a device plugged in
+// again behind the same port answers without a search, at the bus's rate.
+TEST_F(TarnBusTest, APortWhoseLineFailedIsOpenedAgainByTheNextRequest) {
+    int32_t value = 0;
+    line_.SetDisconnected(true);
+    EXPECT_FALSE(bus_->ReadParameterValue(kValueParameter, value, kAddress));
+    EXPECT_EQ(bus_->GetLastError(), kTarnNoConnection);
+    EXPECT_FALSE(bus_->ReadParameterValue(kValueParameter, value, kAddress));
+    EXPECT_EQ(bus_->GetLastError(), kTarnNoConnection);
+    line_.Replug();
+    ASSERT_TRUE(bus_->ReadParameterValue(kValueParameter, value, kAddress)) << bus_->GetLastError();
+    EXPECT_EQ(value, 5000);
+    ASSERT_TRUE(bus_->WriteParameterValue(kWritableParameter, 7, kAddress));
+    EXPECT_EQ(drive_->Table().Find(kWritableParameter)->value, 7u);
+    EXPECT_EQ(bus_->GetBaudRate(), 9600u);
+}
+
+// A port that another program holds is told apart from one that is missing
+// or cannot be set up.
+TEST_F(TarnBusTest, APortHeldByAnotherProgramIsToldApart) {
+    bus_.reset();
+    std::string error;
+    std::unique_ptr<platform::SerialPort> other = line_.OpenHostPort(&error);
+    ASSERT_NE(other, nullptr) << error;
+    const TarnBus held(1, 9600);
+    EXPECT_FALSE(held.IsOpen());
+    EXPECT_TRUE(held.PortInUse());
+    const TarnBus missing(7, 9600);
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_FALSE(missing.PortInUse());
+    other.reset();
+    const TarnBus free(1, 9600);
+    EXPECT_TRUE(free.IsOpen());
+    EXPECT_FALSE(free.PortInUse());
 }
 
 }  // namespace

@@ -164,6 +164,44 @@ TEST(LinkNetlink, AnswersCutShortOrLyingAboutLengthsAreRefused) {
     EXPECT_EQ(socketcan::ReadLinkAnswer(lying.data(), lying.size(), 7).error, EBADMSG);
 }
 
+TEST(LinkNetlink, AnErrorFieldThatIsNoNegatedErrnoIsNoAnswer) {
+    struct Case {
+        const char* what;
+        uint32_t field;
+        int error;
+    } cases[] = {
+        {"a negated errno", static_cast<uint32_t>(-ENODEV), ENODEV},
+        {"the lowest number, which has no negation", 0x80000000u, EBADMSG},
+        {"a positive number", 5, EBADMSG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes body = U32(c.field);
+        Append(body, Bytes(16, 0));
+        const Bytes answer = Message(kError, 7, body);
+        EXPECT_EQ(socketcan::ReadLinkAnswer(answer.data(), answer.size(), 7).error, c.error);
+        EXPECT_EQ(socketcan::ReadAcknowledgement(answer.data(), answer.size(), 7), c.error);
+    }
+}
+
+TEST(LinkNetlink, AnAnswerNotWholeGivesNoStateOfTheLink) {
+    // The link header reads well; an attribute after it does not.
+    Bytes broken = Attribute(kIfName, Text("can0"));
+    Append(broken, CanLinkInfo("can", 500000));
+    Bytes lyingKind = LinkAnswer(7, 5, 1, broken);
+    lyingKind[lyingKind.size() - 8] = 0xFF;  // the bit timing's neighbour, nested deepest
+    Bytes lyingLength = LinkAnswer(7, 5, 1, broken);
+    lyingLength[32] = 0xFF;  // the first attribute
+    for (const Bytes& answer : {lyingKind, lyingLength}) {
+        const socketcan::LinkState link = socketcan::ReadLinkAnswer(answer.data(), answer.size(), 7);
+        EXPECT_EQ(link.error, EBADMSG);
+        EXPECT_EQ(link.index, 0);
+        EXPECT_FALSE(link.up);
+        EXPECT_EQ(link.kind, "");
+        EXPECT_EQ(link.bitrate, 0u);
+    }
+}
+
 TEST(LinkNetlink, AcknowledgementsGiveTheKernelsError) {
     const Bytes ok = ErrorAnswer(3, 0);
     EXPECT_EQ(socketcan::ReadAcknowledgement(ok.data(), ok.size(), 3), 0);

@@ -409,7 +409,9 @@ TEST_F(ManualControlTest, EveryWayOutEndsThePanelOnce) {
 }
 
 // The note that the drive is still enabled comes while the window is up,
-// once, whether the user closes it by its button or the window manager's.
+// once, whether the user closes it by its button or the window manager's;
+// it says the drive is stopped now, so the stop is written and the drive
+// read back stopped before it shows.
 TEST_F(ManualControlTest, TheStillEnabledNoteComesWhileTheWindowIsUp) {
     Table().control_word.rules = {{0, 2}};
     for (const char* way : {"close button", "close request of the window manager"}) {
@@ -419,9 +421,16 @@ TEST_F(ManualControlTest, TheStillEnabledNoteComesWhileTheWindowIsUp) {
         ASSERT_TRUE(window);
         gwtest::Advance(500);
         SetState(3);  // running
+        Drive().ClearCapture();
         MarkBoxes();
         bool upWithBox = false;
-        gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { upWithBox = window && window->is_visible(); });
+        std::vector<std::string> writesAtNote;
+        std::vector<std::string> heardAtNote;
+        gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) {
+            upWithBox = window && window->is_visible();
+            writesAtNote = Writes();
+            heardAtNote = Heard();
+        });
         if (std::string(way) == "close button") {
             ASSERT_TRUE(gwtest::Click("DeviceControl/Close"));
         } else {
@@ -431,6 +440,11 @@ TEST_F(ManualControlTest, TheStillEnabledNoteComesWhileTheWindowIsUp) {
         std::vector<std::string> texts;
         for (const GwBoxRecord& box : NewBoxes()) texts.push_back(box.text);
         EXPECT_EQ(texts, (std::vector<std::string>{"The drive is still enabled. It is stopped now!"}));
+        // The stop, then the state read after it, before the note.
+        EXPECT_EQ(writesAtNote, (std::vector<std::string>{"20551=0"}));
+        const auto stop = std::find(heardAtNote.begin(), heardAtNote.end(), "W 20551=0");
+        ASSERT_NE(stop, heardAtNote.end());
+        EXPECT_NE(std::find(stop, heardAtNote.end(), "R 20403"), heardAtNote.end());
         EXPECT_FALSE(window);
     }
 }

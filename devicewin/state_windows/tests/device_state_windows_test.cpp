@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/main/main_object.h"
 #include "app/services/program_flags.h"
 #include "devicewin/fixtures/state_window_fixture.h"
+#include "devicewin/state_windows/device_state_windows.h"
 #include "sim/run_drives.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -61,6 +63,22 @@ TEST_F(DeviceStateTest, FamilyFourDocksItsStateWindowWithEveryWidget) {
     OpenPane("Pesco_State");
     EXPECT_TRUE(NewBoxes().empty());
     EXPECT_TRUE(Pane("Pesco_State")->is_timer_running());
+}
+
+// A word about the drive's state that comes before the panes' next poll
+// (the note that manual control stopped the drive) has them show the state
+// read now.
+TEST_F(DeviceStateTest, TheStateIsShownAtOnceWhenAWordAboutItComesBeforeThePoll) {
+    sim::VirtualDrive& drive = AddModel(kRuvexAddress);
+    ActivateModel(kRuvexAddress);
+    gwtest::Advance(1000);
+    const std::string before = In("Ruvex_State", "state")->text();
+    ASSERT_EQ(before, main_->GetDeviceStateText(kRuvexAddress));
+    drive.Table().Find(403)->value = (drive.Table().Find(403)->value & 0x0FFFu) | (3u << 12);
+    const std::string now = main_->GetDeviceStateText(kRuvexAddress);
+    ASSERT_NE(now, before);
+    ShowActiveDeviceStateNow(*main_);
+    EXPECT_EQ(In("Ruvex_State", "state")->text(), now);
 }
 
 TEST_F(DeviceStateTest, AWindowMissingAWidgetShowsErrorSevenAndIsDestroyed) {

@@ -17,6 +17,7 @@
 #include "devicewin/window_frame/device_save.h"
 #include "devicewin/window_frame/set_para_wait.h"
 #include "devicewin/window_frame/take_over.h"
+#include "parameters/parabase/para_base.h"
 #include "sim/drive_faults.h"
 #include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_core.h"
@@ -111,6 +112,68 @@ TEST_F(DeviceWindowTest, ACancelledWriteErrorEndsTheParameterSet) {
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     for (const std::string& t : Heard()) EXPECT_NE(t, "R 20550");
 }
+
+// Whom a device access is for travels with the access: a callback run
+// inside a slow serial reply (the line lets events run while it waits) does
+// not turn a poll's access into the user's act, nor the user's act into a
+// poll's. What follows the slow read shows it: the read of a parameter the
+// drive lacks, the box for its failure (the user's act gets one, a poll
+// none), and a second read of it (a poll does not ask again for what its
+// window found missing, the user's act does).
+struct CallerCase {
+    const char* what;
+    bool poll;  // the outer callback is a timer's; the one run inside it the other kind
+    size_t boxes;
+    size_t absentReads;
+};
+
+class CallerKindTest : public DeviceWindowTest, public ::testing::WithParamInterface<CallerCase> {
+public:
+    // At 1200 baud the line waits 2.6 s for a reply's first byte and lets
+    // events run after each second.
+    CallerKindTest() { baud_ = 1200; }
+};
+
+TEST_P(CallerKindTest, ACallbackRunInsideASlowReplyDoesNotChangeWhomTheAccessIsFor) {
+    const CallerCase c = GetParam();
+    OpenWindow("label Value { }\nbutton Go { }", MakeContext(true));
+    Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20020").Times(sim::kForever));
+    GwCore* outer = W(c.poll ? "Value" : "Go");
+    GwCore* inner = W(c.poll ? "Go" : "Value");
+    bool innerRan = false;
+    size_t boxesBefore = 0;
+    inner->bind(c.poll ? GwCB_ACTIVATE : GwCB_TIMER, [&](GwCore*, GwEvent*) {
+        innerRan = true;
+        return 1;
+    });
+    outer->bind(c.poll ? GwCB_TIMER : GwCB_ACTIVATE, [&](GwCore* widget, GwEvent*) {
+        WindowCallContext call(widget);
+        WindowDevice device = call.Device();
+        Drive().SetReplyDelayUs(1'500'000);
+        gwtest::At(500, [&] { gwtest::Fire(inner, c.poll ? "activate" : "timer"); });
+        const DeviceResult<double> slow = device.ReadDouble(kRunModeReadParameter);
+        Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+        EXPECT_TRUE(slow.Ok());
+        EXPECT_TRUE(innerRan);
+        ClearCaptures();
+        boxesBefore = NewBoxes().size();
+        EXPECT_FALSE(device.ReadDouble(kList).Ok());
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+        EXPECT_NE(device.DeviceError(5, call.Window()), Answer::kChanged);
+        EXPECT_FALSE(device.ReadDouble(kList).Ok());
+        return 1;
+    });
+    MarkBoxes();
+    gwtest::Fire(outer, c.poll ? "timer" : "activate");
+    EXPECT_EQ(NewBoxes().size() - boxesBefore, c.boxes);
+    EXPECT_EQ(Count(Heard(), "R 20020"), c.absentReads) << ::testing::PrintToString(Heard());
+    window_->destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, CallerKindTest,
+                         ::testing::Values(CallerCase{"PollWithAClickInside", true, 0, 1},
+                                           CallerCase{"ClickWithATimerInside", false, 1, 2}),
+                         [](const ::testing::TestParamInfo<CallerCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace devicewintest

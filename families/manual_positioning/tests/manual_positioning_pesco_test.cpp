@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/main/window_call_dispatch.h"
+#include "app/notes/risk_note.h"
 #include "app/services/program_flags.h"
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "families/manual_positioning/manual_positioning.h"
-#include "families/manual_positioning/manual_positioning_pesco_testing.h"
 #include "families/manual_positioning/tests/pesco_hand_fixture.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/system/clock.h"
@@ -59,7 +59,23 @@ public:
     }
     GwToggle* Toggle(const char* name) { return dynamic_cast<GwToggle*>(W(name)); }
     // Hand mode as the entering leaves it, without its traffic.
-    void HoldLock() { HoldPescoHandLock(kOwner, window_); }
+    void HoldLock() { HoldPescoHandLock(window_); }
+    // The hand mode of the window opened last.
+    const PescoHandMode& Hand() { return *PescoHandMode::Of(window_); }
+    // Whether the window opened last is there and in hand mode.
+    bool InHand() {
+        return window_ != nullptr && GwRcMgr::is_valid_child(window_) && PescoHandMode::Of(window_)->InHandMode();
+    }
+    // Ends the window opened last, and its hand mode with it.
+    void Discard() {
+        if (window_ != nullptr && GwRcMgr::is_valid_child(window_)) window_->destroy();
+        window_ = nullptr;
+    }
+    // Enters hand mode as the window's show does, the risk note confirmed.
+    void Enter(GwCore* widget) {
+        gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
+        WithCallContext<CB_5_PosHand_SetHandMode>(widget, nullptr, GwUD());
+    }
     void Button(const char* name, int reason) {
         GwEvent event;
         event.type = GwCB_BUTTON;
@@ -85,8 +101,8 @@ uint64_t Now() { return platform::TheClock().NowMs(); }
 
 TEST_F(PescoHandTest, EnteringTakesTheLockSetsTheHandValuesAndProtectsThem) {
     Open();
-    WithCallContext<CB_5_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
-    EXPECT_TRUE(PescoHandStateForTesting().HandMode);
+    Enter(W("Other"));
+    EXPECT_TRUE(InHand());
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{"R 20403",
                                         "R 20280",
@@ -109,7 +125,7 @@ TEST_F(PescoHandTest, EnteringTakesTheLockSetsTheHandValuesAndProtectsThem) {
     Open();
     GwRef<> second(window_);
     MarkBoxes();
-    WithCallContext<CB_5_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
+    Enter(W("Other"));
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text, "The parameters are locked by another window!");
     EXPECT_TRUE(Closed(second));
@@ -152,9 +168,9 @@ TEST_F(PescoHandTest, ARefusedHandValueUndoesTheEnteringAndFreesTheLock) {
     Open();
     GwRef<> window(window_);
     gwtest::AnswerBox(GwRESULT_OK);
-    WithCallContext<CB_5_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
+    Enter(W("Other"));
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20280=7", "W 20281=0", "W 20260=7", "W 20280=3", "W 20281=3"}));
-    EXPECT_FALSE(PescoHandStateForTesting().HandMode);
+    EXPECT_FALSE(InHand());
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
     EXPECT_FALSE(Closed(window));
 }
@@ -235,8 +251,7 @@ TEST_F(PescoHandTest, KeysWriteThePositioningWordPastTheLock) {
         HoldLock();
         c.act(*this);
         EXPECT_EQ(Writes(), c.writes);
-        TheParaWriteLock().Release(kOwner);
-        ResetPescoHandStateForTesting();
+        Discard();
     }
 }
 
@@ -250,8 +265,7 @@ TEST_F(PescoHandTest, TableIndexOutsideTheTableWarnsAndWritesNothing) {
         WithCallContext<CB_5_PosHand_StartNext>(W("Other"), nullptr, GwUD());
         EXPECT_EQ(NewBoxes().size(), 1u);
         EXPECT_TRUE(Writes().empty());
-        TheParaWriteLock().Release(kOwner);
-        ResetPescoHandStateForTesting();
+        Discard();
     }
     Open();
     W("Tidx")->set_text("x");
@@ -313,34 +327,62 @@ TEST_F(PescoHandTest, LeavingDisablesEveryPassUntilTheDriveStandsThenRestores) {
               (std::vector<std::string>{
                   "W 20231=4", "W 20231=4", "W 20231=0", "W 20236=0", "W 20280=0", "W 20281=0", "W 20260=0"}));
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
-    EXPECT_FALSE(PescoHandStateForTesting().HandMode);
+    EXPECT_FALSE(InHand());
     EXPECT_TRUE(Closed(window));
 }
 
 TEST_F(PescoHandTest, ADestroyedWindowGivesTheLockBack) {
     Open();
-    WithCallContext<CB_5_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
+    Enter(W("Other"));
     ASSERT_TRUE(TheParaWriteLock().IsHeld());
     window_->destroy();
     window_ = nullptr;
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
-    EXPECT_FALSE(PescoHandStateForTesting().HandMode);
-    // A window that was destroyed without the lock's knowledge gives it back
-    // at the next entering.
+    // The next window enters.
     Open();
-    HoldLock();
-    window_->destroy();
-    window_ = nullptr;
-    Open();
-    WithCallContext<CB_5_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
-    EXPECT_TRUE(PescoHandStateForTesting().HandMode);
+    Enter(W("Other"));
+    EXPECT_TRUE(InHand());
+    EXPECT_TRUE(TheParaWriteLock().IsHeld());
+}
+
+// The manual-mode risk note comes before the first write: declined, nothing
+// is written, no lock is taken and the window closes; confirmed, the
+// entering goes on.
+TEST_F(PescoHandTest, NothingIsWrittenBeforeTheRiskNoteIsConfirmed) {
+    struct NoteCase {
+        const char* what;
+        int answer;
+        std::vector<std::string> writes;
+        bool handMode;
+    };
+    const std::vector<NoteCase> cases = {
+        {"declined", GwRESULT_CANCEL, {}, false},
+        {"confirmed",
+         kRiskNoteConfirmed,
+         {"W 20280=7", "W 20281=0", "W 20260=7", "W 20231=0", "W 20236=0", "W 20233=0"},
+         true},
+    };
+    for (const NoteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        GwRef<> window(window_);
+        std::vector<std::string> writesAtTheNote{"none seen"};
+        gwtest::ScriptModal(
+            kRiskNoteManualMode, [&](GwCore*) { writesAtTheNote = Writes(); }, c.answer);
+        WithCallContext<CB_5_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
+        EXPECT_EQ(writesAtTheNote, std::vector<std::string>{});
+        EXPECT_EQ(Writes(), c.writes);
+        EXPECT_EQ(TheParaWriteLock().IsHeld(), c.handMode);
+        EXPECT_EQ(Closed(window), !c.handMode);
+        Discard();
+    }
 }
 
 // Without hand mode the window may still have enabled the drive: leaving
 // disables it every pass until it stands, restoring nothing.
 TEST_F(PescoHandTest, LeavingWithoutHandModeDisablesADriveTheWindowEnabled) {
     Open();
-    ASSERT_FALSE(PescoHandStateForTesting().HandMode);
+    ASSERT_FALSE(InHand());
     Drive().Table().Find(403)->value = 5;
     Drive().Table().Find(231)->value = 1;
     gwtest::At(300, [this] { Drive().Table().Find(403)->value = 3; });
@@ -416,8 +458,7 @@ TEST_F(PescoHandTest, ModeChangesClearTheStartEdgeAndShowTheSpeedsForJogAndPosit
         c.callback(W("Other"), nullptr, GwUD());
         EXPECT_EQ(W("Speed_TippPos")->is_shown(), c.speedShown);
         EXPECT_EQ(Writes(), c.writes);
-        TheParaWriteLock().Release(kOwner);
-        ResetPescoHandStateForTesting();
+        Discard();
     }
 }
 
@@ -441,8 +482,7 @@ TEST_F(PescoHandTest, ControlKeysAndStopsWriteTheControlWordBits) {
         if (std::string(c.what) == "control stop") Drive().Table().Find(231)->value = 0x13;
         c.callback(W("Other"), nullptr, GwUD());
         EXPECT_EQ(Writes(), std::vector<std::string>{c.write});
-        TheParaWriteLock().Release(kOwner);
-        ResetPescoHandStateForTesting();
+        Discard();
     }
 }
 
@@ -451,21 +491,21 @@ TEST_F(PescoHandTest, LeavingTheJogKeyGivesCancelTheFocusAndEndsTheJog) {
     HoldLock();
     W("TippPlus")->set_focus();
     Button("TippPlus", GwBUTTON_DOWN);
-    ASSERT_TRUE(PescoHandStateForTesting().Jogging);
+    ASSERT_TRUE(Hand().Jogging());
     // The key's focus binding hears the key taking the focus as it is
     // pressed: that leaves the jog running.
     GwEvent gained;
     gained.type = GwCB_FOCUS;
     gained.value = 1;
     WithCallContext<CB5_LeaveTipp>(W("TippPlus"), &gained, GwUD());
-    EXPECT_TRUE(PescoHandStateForTesting().Jogging);
+    EXPECT_TRUE(Hand().Jogging());
     GwEvent lost;
     lost.type = GwCB_FOCUS;
     lost.value = 0;
     WithCallContext<CB5_LeaveTipp>(W("TippPlus"), &lost, GwUD());
     EXPECT_TRUE(W("Cancel")->has_focus());
-    EXPECT_FALSE(PescoHandStateForTesting().Jogging);
-    EXPECT_EQ(PescoHandStateForTesting().JogButton.get(), nullptr);
+    EXPECT_FALSE(Hand().Jogging());
+    EXPECT_EQ(Hand().JogButton(), nullptr);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20236=40", "W 20236=0"}));
 }
 
@@ -560,9 +600,8 @@ TEST_P(PescoHandRateTest, TheTimersFollowTheLineRateAndAreSlowOffline) {
     EXPECT_EQ(W("RefTimer")->timer_interval(), GetParam().homing);
     EXPECT_EQ(W("_PN_730")->text(), "4711");
     main_->UncoupleAllDevices();
-    PescoHandState state = PescoHandStateForTesting();
-    for (PollTimer* timer : {&state.ControlTimer, &state.StateTimer, &state.HomingTimer})
-        EXPECT_EQ(timer->ComputeInterval(), 1500u);
+    for (PollTimer timer : {Hand().ControlTimer(), Hand().StateTimer(), Hand().HomingTimer()})
+        EXPECT_EQ(timer.ComputeInterval(), 1500u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, PescoHandRateTest,

@@ -15,7 +15,6 @@
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "families/manual_positioning/manual_positioning.h"
-#include "families/manual_positioning/manual_positioning_ruvex_testing.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_combo.h"
@@ -58,6 +57,10 @@ public:
         reference->value_texts = {{0, "Block"}, {1, "LimitSw"}};
         table.Find(403)->value = State(2);
         return table;
+    }
+    // Whether the window opened last is there and in hand mode.
+    bool InHand() {
+        return window_ != nullptr && GwRcMgr::is_valid_child(window_) && RuvexHandMode::Of(window_)->InHandMode();
     }
     void Open() {
         OpenWindow(kWindowBody, MakeContext(true));
@@ -222,20 +225,20 @@ TEST_F(RuvexHandTest, FaultClearedAfterStateOneResetsTheControlWordOnce) {
                                 {sim::ReadStep::ForReads(State(1), 1),
                                  sim::ReadStep::ForReads(State(13), 1),
                                  sim::ReadStep::Forever(State(9))});
-    ForgetRuvexDriveStateForTesting();
-    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get()), 1);
-    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get()), 13);
+    int last = 0;
+    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get(), last), 1);
+    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get(), last), 13);
     ClearCaptures();
-    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get()), 9);
-    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get()), 9);
+    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get(), last), 9);
+    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get(), last), 9);
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{"R 20403", "R 20551", "W 20551=5", "W 20551=85", "W 20551=0", "R 20403"}));
     // With the reset bit already set the drive gets the same three writes.
     Drive().Table().Find(kRuvexControlWord)->value = 0x85;
     Drive().Table().ScriptReads(403, {sim::ReadStep::ForReads(State(1), 1), sim::ReadStep::Forever(State(9))});
-    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get()), 1);
+    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get(), last), 1);
     ClearCaptures();
-    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get()), 9);
+    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get(), last), 9);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "R 20551", "W 20551=5", "W 20551=85", "W 20551=0"}));
 }
 
@@ -248,7 +251,7 @@ TEST_F(RuvexHandTest, EnteringSavesSetsAndSelectsTheLowSpeed) {
     Drive().Table().Find(260)->value = 1;
     Drive().Table().Find(771)->value = 2;
     Enter();
-    EXPECT_TRUE(RuvexHandStateForTesting().HandMode);
+    EXPECT_TRUE(InHand());
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{"R 20403",
                                         "R 20757",
@@ -269,7 +272,7 @@ TEST_F(RuvexHandTest, EnteringSavesSetsAndSelectsTheLowSpeed) {
     GwRef<> window(window_);
     ClearCaptures();
     WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
-    EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
+    EXPECT_FALSE(InHand());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "W 20751=%-R", "W 20280=4", "W 20260=1", "W 20771=2"}));
     EXPECT_TRUE(Closed(window));
 }
@@ -295,7 +298,7 @@ TEST_F(RuvexHandTest, RefusalsCloseTheWindowBeforeAnythingIsWritten) {
                       (answer == GwRESULT_YES ? std::vector<std::string>{"R 20403", "W 20551=0"}
                                               : std::vector<std::string>{"R 20403"}));
             EXPECT_TRUE(Closed(window));
-            EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
+            EXPECT_FALSE(InHand());
         }
     }
     Drive().Table().Find(403)->value = State(2);
@@ -318,7 +321,7 @@ TEST_F(RuvexHandTest, ADeclinedRiskNoteClosesTheWindow) {
     Enter(2);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "R 20757"}));
     EXPECT_TRUE(Closed(window));
-    EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
+    EXPECT_FALSE(InHand());
 }
 
 class RuvexHandWithout771Test : public RuvexHandTest {
@@ -331,13 +334,13 @@ TEST_F(RuvexHandWithout771Test, TheOptionalParameterIsNeitherSavedNorRestored) {
     Enter();
     WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     for (const std::string& t : Heard()) EXPECT_EQ(t.find("20771"), std::string::npos) << t;
-    EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
+    EXPECT_FALSE(InHand());
 }
 
 TEST_F(RuvexHandTest, LeavingWaitsForStandstillStoppingEveryPass) {
     Open();
     Enter();
-    ASSERT_TRUE(RuvexHandStateForTesting().HandMode);
+    ASSERT_TRUE(InHand());
     Drive().Table().Find(403)->value = State(3);
     Drive().Table().control_word.rules = {{0, State(2)}};
     GwRef<> window(window_);
@@ -354,7 +357,7 @@ TEST_F(RuvexHandTest, LeavingWaitsForStandstillStoppingEveryPass) {
 // restores nothing it did not save.
 TEST_F(RuvexHandTest, LeavingWithoutHandModeStopsADriveTheWindowSwitchedOn) {
     Open();
-    ASSERT_FALSE(RuvexHandStateForTesting().HandMode);
+    ASSERT_FALSE(InHand());
     Drive().Table().Find(403)->value = State(3);
     Drive().Table().control_word.rules = {{0, State(2)}};
     GwRef<> window(window_);
@@ -380,7 +383,7 @@ TEST_F(RuvexHandTest, ADriveThatKeepsMovingIsAskedAboutAtTheTwentySecondPass) {
     for (const std::string& t : heard) stops += t == "W 20551=0" ? 1 : 0;
     EXPECT_EQ(stops, 21);
     EXPECT_EQ(heard.back(), "R 20091");
-    EXPECT_TRUE(RuvexHandStateForTesting().HandMode);
+    EXPECT_TRUE(InHand());
     EXPECT_TRUE(Closed(window));
 }
 
@@ -415,7 +418,7 @@ TEST_F(RuvexHandTest, TheWatchdogStopsAJogWhoseKeyLostTheFocus) {
     WithCallContext<CB_TimerTipWdg>(W("Watch"), nullptr, GwUD());
     WithCallContext<CB_TimerTipWdg>(W("Watch"), nullptr, GwUD());
     EXPECT_EQ(Commands(), (std::vector<std::string>{"GO V+300", "STOP B"}));
-    EXPECT_FALSE(RuvexHandStateForTesting().Jogging);
+    EXPECT_FALSE(RuvexHandMode::Of(window_)->Jogging());
     // Hidden, the window stops the motion and the watchdog.
     CB_StartTipWdgTimer(W("Watch"), nullptr, GwUD());
     window_->hide();
@@ -448,7 +451,7 @@ TEST_F(RuvexHandTest, SpeedTogglesShowTheirSpeedAndUnitsComeFromTheDrive) {
 TEST_F(RuvexHandTest, TheStateTimerRestartsAtItsRateAndTheInitTimerFollowsTheBase) {
     Open();
     WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
-    EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.Current, 1000u);
+    EXPECT_EQ(RuvexHandMode::Of(window_)->ControlTimer().Current, 1000u);
     WithCallContext<CB_4_PosHand_InitTimer>(W("DeviceStop"), nullptr, GwUD());
     EXPECT_TRUE(W("DeviceStop")->is_timer_running());
     OpenWindow(kWindowBody, MakeContext(false));
@@ -465,7 +468,7 @@ public:
 TEST_F(RuvexHandFastLineTest, TheStateTimerHoldsItsMinimum) {
     Open();
     WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
-    EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.Current, 500u);
+    EXPECT_EQ(RuvexHandMode::Of(window_)->ControlTimer().Current, 500u);
 }
 
 // Milliseconds on the virtual clock.
@@ -497,7 +500,7 @@ TEST_F(RuvexHandTest, LeavingAsksWithMessage35WhenTheDriveGivesNoTypeAndQuitLeav
     EXPECT_GE(askedAt[1], askedAt[0] + 2200u);
     // Quit closes without restoring, and nothing follows the question.
     EXPECT_EQ(heard.back(), "R 20091");
-    EXPECT_TRUE(RuvexHandStateForTesting().HandMode);
+    EXPECT_TRUE(InHand());
     EXPECT_TRUE(Closed(window));
     ClearCaptures();
     gwtest::Advance(1000);
@@ -554,7 +557,7 @@ TEST_F(RuvexHandTest, ARefusedRestoreOf771KeepsHandModeAndTheWindowForASecondLea
     EXPECT_EQ(NewBoxes()[0].caption, "Device access error");
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{"R 20403", "W 20751=%-R", "W 20280=0", "W 20260=0", "W 20771=2", "R 00085"}));
-    EXPECT_TRUE(RuvexHandStateForTesting().HandMode);
+    EXPECT_TRUE(InHand());
     EXPECT_FALSE(Closed(window));
 
     Drive().Table().Find(771)->read_only = false;
@@ -562,7 +565,7 @@ TEST_F(RuvexHandTest, ARefusedRestoreOf771KeepsHandModeAndTheWindowForASecondLea
     WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "W 20751=%-R", "W 20280=0", "W 20260=0", "W 20771=2"}));
     EXPECT_EQ(Drive().Table().Find(771)->value, 2u);
-    EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
+    EXPECT_FALSE(InHand());
     EXPECT_TRUE(Closed(window));
 }
 
@@ -583,16 +586,16 @@ TEST_F(RuvexHandTest, ARefusedHandValueWritesBackWhatTheEnteringChanged) {
         (std::vector<std::string>{
             "R 20403", "R 20757", "R 20280", "R 20260", "R 20771", "W 20280=9", "W 20260=3", "R 00085", "W 20280=4"}));
     EXPECT_EQ(Drive().Table().Find(280)->value, 4u);
-    EXPECT_FALSE(RuvexHandStateForTesting().HandMode);
+    EXPECT_FALSE(InHand());
     EXPECT_FALSE(Closed(window));
     EXPECT_TRUE(Commands().empty());
 
     // The next entering saves the user's values, and its leaving gives them back.
     Drive().Table().Find(260)->read_only = false;
     Enter();
-    ASSERT_TRUE(RuvexHandStateForTesting().HandMode);
-    EXPECT_EQ(RuvexHandStateForTesting().Saved280, 4.0);
-    EXPECT_EQ(RuvexHandStateForTesting().Saved260, 1.0);
+    ASSERT_TRUE(InHand());
+    EXPECT_EQ(RuvexHandMode::Of(window_)->Saved280(), 4.0);
+    EXPECT_EQ(RuvexHandMode::Of(window_)->Saved260(), 1.0);
     WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     EXPECT_EQ(Drive().Table().Find(280)->value, 4u);
     EXPECT_EQ(Drive().Table().Find(260)->value, 1u);
@@ -624,16 +627,17 @@ TEST_F(RuvexHandTest, AFailedSendThatIsNoRefusalShowsDeviceError5) {
 TEST_F(RuvexHandTest, DriveStatesBeyondTheDrivesOwn) {
     Open();
     ParaBase* base = contexts_.back()->Base.get();
+    int last = 0;
     Drive().Table().Find(403)->value = State(14);
-    EXPECT_EQ(PosHand4_GetDriveState(base), 13);
-    EXPECT_EQ(RuvexHandStateForTesting().LastDriveState, 0);
+    EXPECT_EQ(PosHand4_GetDriveState(base, last), 13);
+    EXPECT_EQ(last, 0);
     MarkBoxes();
     Drive().AddFault(sim::DriveFault::Silence().For("20403").Times(sim::kForever));
-    EXPECT_EQ(PosHand4_GetDriveState(base), 12);
+    EXPECT_EQ(PosHand4_GetDriveState(base, last), 12);
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text, "No acknowlege of device!");
     main_->UncoupleAllDevices();
-    EXPECT_EQ(PosHand4_GetDriveState(base), 12);
+    EXPECT_EQ(PosHand4_GetDriveState(base, last), 12);
 }
 
 TEST_F(RuvexHandTest, ReferenceTypePictureNamesTheBitmapAfterTheTypeItShows) {
@@ -660,10 +664,10 @@ public:
 TEST_P(RuvexHandRateTest, TheStateTimerFollowsTheLineRateAndIsSlowOffline) {
     Open();
     WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
-    EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.Current, GetParam().second);
+    EXPECT_EQ(RuvexHandMode::Of(window_)->ControlTimer().Current, GetParam().second);
     EXPECT_EQ(W("Watch")->timer_interval(), GetParam().second);
     main_->UncoupleAllDevices();
-    EXPECT_EQ(RuvexHandStateForTesting().ControlTimer.ComputeInterval(), 1500u);
+    EXPECT_EQ(PollTimer(RuvexHandMode::Of(window_)->ControlTimer()).ComputeInterval(), 1500u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RuvexHandRateTest,

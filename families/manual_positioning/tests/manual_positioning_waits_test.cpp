@@ -16,15 +16,14 @@
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "families/manual_positioning/manual_positioning_pesco.h"
-#include "families/manual_positioning/manual_positioning_pesco_testing.h"
 #include "families/manual_positioning/manual_positioning_ruvex.h"
-#include "families/manual_positioning/manual_positioning_ruvex_testing.h"
 #include "families/manual_positioning/tests/pesco_hand_fixture.h"
 #include "families/motor_setup/tests/world_change_waits.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/system/token_source.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_event.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_toggle.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
@@ -40,10 +39,6 @@ public:
         DeviceWindowTest::SetUp();
         platform::SetTokenSource([] { return kLockOwner; });
     }
-    void TearDown() override {
-        ResetPescoHandStateForTesting();
-        DeviceWindowTest::TearDown();
-    }
     // The window in hand mode (when `handMode`), as its entering leaves it.
     void Open(bool handMode) {
         OpenWindow(
@@ -52,24 +47,34 @@ public:
             MakeContext(true));
         TheWindowHandler().Add(window_, 1);
         if (!handMode) return;
-        HoldPescoHandLock(kLockOwner, window_);
+        HoldPescoHandLock(window_);
     }
 };
 
 constexpr const char* kPescoCallbacks[] = {
-    "Leaving", "LeavingWithoutHandMode", "HighSpeedJog", "StartRef", "StartSet", "RunningRefusal"};
+    "Leaving", "LeavingWithoutHandMode", "HighSpeedJog", "StartRef", "StartSet", "RunningRefusal", "EnteringAtTheNote"};
 
 using PescoWaitsTest = motorwaits::WorldChangeDuringWait<PescoWaitsFixture>;
 
 TEST_P(PescoWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAWriteOrABox) {
     const int callback = GetParam().callback;
-    Open(callback != 1 && callback != 5);
+    Open(callback != 1 && callback != 5 && callback != 6);
     // A running drive the window switched on (231) and that does not stop.
     Drive().Table().Find(231)->value = 0x5;
     Drive().Table().Find(403)->value = callback <= 1 || callback == 5 ? 6 : 2;
     GwCore* other = W("Other");
+    GwRef<> window(window_);
     TestContext* context = contexts_.back().get();
-    if (callback == 5) {
+    if (callback == 6) {
+        // The risk note is the entering's first wait: confirmed after the
+        // change, nothing is written and no lock is taken.
+        Drive().Table().Find(231)->value = 0;
+        Drive().ClearCapture();
+        drives_.at(kOtherAddress)->ClearCapture();
+        MarkBoxes();
+        gwtest::ScriptModal(
+            kRiskNoteManualMode, [this, context](GwCore*) { MakeChange(context); }, kRiskNoteConfirmed);
+    } else if (callback == 5) {
         // The refusal's question is its wait: the change comes while it is
         // open, and Yes to the offered stop must then stop nothing, least of
         // all the drive active now.
@@ -102,6 +107,7 @@ TEST_P(PescoWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAWriteOrABox)
             EXPECT_EQ(WithCallContext<CB_5_PosHand_StartSet>(other, nullptr, GwUD()), 1);
             break;
         case 5:
+        case 6:
             EXPECT_EQ(WithCallContext<CB_5_PosHand_SetHandMode>(other, nullptr, GwUD()), 1);
             break;
     }
@@ -112,13 +118,16 @@ TEST_P(PescoWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAWriteOrABox)
     } else {
         ExpectStoppedAtTheChange();
     }
-    // Whatever ended the leaving, no window holds the lock any more.
-    if (callback == 0) {
+    // Whatever ended the leaving or the entering, no window holds the lock
+    // any more; a window that stays in hand mode gives it back as it ends.
+    if (callback == 0 || callback == 6) {
         EXPECT_FALSE(TheParaWriteLock().IsHeld());
     }
+    if (window.get() != nullptr) window->destroy();
+    EXPECT_FALSE(TheParaWriteLock().IsHeld());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCallbackAndChange, PescoWaitsTest, ::testing::ValuesIn(motorwaits::EveryWaitCase(6)),
+INSTANTIATE_TEST_SUITE_P(EveryCallbackAndChange, PescoWaitsTest, ::testing::ValuesIn(motorwaits::EveryWaitCase(7)),
                          [](const auto& info) { return motorwaits::WaitCaseName(kPescoCallbacks, info); });
 
 constexpr uint32_t RuvexState(int state) { return static_cast<uint32_t>(state) << 12; }
@@ -148,24 +157,40 @@ public:
         if (!handMode) return;
         gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteManualMode);
         WithCallContext<CB_4_PosHand_SetHandMode>(W("Other"), nullptr, GwUD());
-        ASSERT_TRUE(RuvexHandStateForTesting().HandMode);
+        ASSERT_TRUE(RuvexHandMode::Of(window_)->InHandMode());
     }
 };
 
-constexpr const char* kRuvexCallbacks[] = {"Leaving", "LeavingWithoutHandMode"};
+constexpr const char* kRuvexCallbacks[] = {"Leaving", "LeavingWithoutHandMode", "EnteringAtTheNote"};
 
 using RuvexWaitsTest = motorwaits::WorldChangeDuringWait<RuvexWaitsFixture>;
 
-TEST_P(RuvexWaitsTest, AChangeAtTheFirstWaitStopsTheLeavingWithoutAWriteOrABox) {
-    Open(GetParam().callback == 0);
+TEST_P(RuvexWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAWriteOrABox) {
+    const int callback = GetParam().callback;
+    Open(callback == 0);
+    TestContext* context = contexts_.back().get();
+    if (callback == 2) {
+        // The risk note is the entering's first wait: confirmed after the
+        // change, nothing is written.
+        GwRef<> window(window_);
+        Drive().ClearCapture();
+        drives_.at(kOtherAddress)->ClearCapture();
+        MarkBoxes();
+        gwtest::ScriptModal(
+            kRiskNoteManualMode, [this, context](GwCore*) { MakeChange(context); }, kRiskNoteConfirmed);
+        EXPECT_EQ(WithCallContext<CB_4_PosHand_SetHandMode>(W("Other"), nullptr, GwUD()), 1);
+        ExpectStoppedAtTheChange();
+        if (window.get() != nullptr) EXPECT_FALSE(RuvexHandMode::Of(window.get())->InHandMode());
+        return;
+    }
     // A drive that runs and does not stop.
     Drive().Table().Find(403)->value = RuvexState(3);
-    ChangeAtFirstWait(contexts_.back().get());
+    ChangeAtFirstWait(context);
     EXPECT_EQ(WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD()), 1);
     ExpectStoppedAtTheChange();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCallbackAndChange, RuvexWaitsTest, ::testing::ValuesIn(motorwaits::EveryWaitCase(2)),
+INSTANTIATE_TEST_SUITE_P(EveryCallbackAndChange, RuvexWaitsTest, ::testing::ValuesIn(motorwaits::EveryWaitCase(3)),
                          [](const auto& info) { return motorwaits::WaitCaseName(kRuvexCallbacks, info); });
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "devicewin/fixtures/devicewin_fixture.h"
-#include "families/manual_positioning/manual_positioning_pesco_testing.h"
+#include "families/manual_positioning/manual_positioning_pesco.h"
 #include "parameters/parabase/para_write_lock.h"
 
 namespace devicewintest {
@@ -29,10 +29,9 @@ inline sim::DriveTable PescoHandTable() {
     return table;
 }
 
-inline void HoldPescoHandLock(int32_t owner, GwCore* window) {
-    ASSERT_TRUE(TheParaWriteLock().Acquire(owner));
-    ArrangePescoHandModeForTesting(owner, window);
-    for (int n : {280, 281, 260, 231, 236, 233, 150, 152}) TheParaWriteLock().Protect(owner, n);
+inline void HoldPescoHandLock(GwCore* window) {
+    ASSERT_TRUE(PescoHandMode::Of(window)->ArrangeInHandModeForTesting());
+    for (int n : {280, 281, 260, 231, 236, 233, 150, 152}) ASSERT_TRUE(TheParaWriteLock().IsProtected(n));
 }
 
 }  // namespace devicewintest

@@ -22,6 +22,7 @@
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_media.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_slider.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
@@ -54,10 +55,10 @@ constexpr char kProgressWindows[] =
     "dialogframe 3_IdentProgressWin {\n rect = 0, 0, 300, 200\n on show = CB_3_ShowIdent\n"
     " on hide = CB_3_HideIdent\n media MediaShow { }\n"
     " slider ScProgress { on timer = CB_3_CheckIdentProgress }\n"
-    " button Stop { on activate = CB_3_StopIdent }\n}\n"
+    " on close = CB_3_StopIdent\n button Stop { on activate = CB_3_StopIdent }\n}\n"
     "dialogframe 3_IdentProgressWinNonAnimated {\n rect = 0, 0, 300, 100\n on show = CB_3_ShowIdent\n"
     " on hide = CB_3_HideIdent\n slider ScProgress { on timer = CB_3_CheckIdentProgress }\n"
-    " button Stop { on activate = CB_3_StopIdent }\n}\n";
+    " on close = CB_3_StopIdent\n button Stop { on activate = CB_3_StopIdent }\n}\n";
 
 constexpr char kPage[] = "button Start { }\n edit _PN_12 { }\n label Ticker { on timer = CountTick }";
 
@@ -294,15 +295,19 @@ TEST_F(MarloProgressTest, ShowStartsTheSliderAndTheAnimationAndTicksFollowTheDri
     EXPECT_EQ(slider->timer_interval(), 2000u);
     EXPECT_GT(slider->value(), 0.0);
     EXPECT_TRUE(MarloIdentStateForTesting().Started);
+    bool coveredAtNote = true;
+    gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { coveredAtNote = progress->is_visible(); });
     gwtest::Advance(12000);
-    // Done: info 80 without parent, the window and its parent hidden.
+    // Done: the window hidden first, then info 80 over the page that
+    // started the run, which stays open.
     const std::vector<GwBoxRecord> boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, "info");
     EXPECT_EQ(boxes[0].text, "The identification is finished!");
-    EXPECT_EQ(boxes[0].parent, "MainWindow");
+    EXPECT_EQ(boxes[0].parent, window_->identifier());
+    EXPECT_FALSE(coveredAtNote);
     EXPECT_FALSE(progress->is_visible());
-    EXPECT_FALSE(window_->is_visible());
+    EXPECT_TRUE(window_->is_visible());
     EXPECT_FALSE(slider->is_timer_running());
     EXPECT_EQ(Media(progress)->clip(), "NONE.avi");
 }
@@ -334,7 +339,7 @@ TEST_F(MarloProgressTest, ProgressScriptsEndTheWindowAsTheDriveReports) {
          {ReadStep::ForReads(30, 1), ReadStep::Forever(60)},
          {ReadStep::ForReads(on, 1), ReadStep::Forever(0)},
          1,
-         "warning",
+         "info",
          "The drive ended the identification early!"},
     };
     for (const Case& c : cases) {
@@ -353,11 +358,9 @@ TEST_F(MarloProgressTest, ProgressScriptsEndTheWindowAsTheDriveReports) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].kind, c.kind);
         EXPECT_EQ(boxes[0].text, c.text);
-        // Info 80 has no parent of its own (the main window takes it),
-        // warning 81 is the progress window's.
-        EXPECT_EQ(boxes[0].parent, std::string(c.kind) == "info" ? "MainWindow" : progress->identifier());
-        // The end hides the page that started it as well.
-        EXPECT_EQ(window_->is_visible(), std::string(c.kind) != "info");
+        // Both words stand over the page that started the run, which stays.
+        EXPECT_EQ(boxes[0].parent, window_->identifier());
+        EXPECT_TRUE(window_->is_visible());
         window_->destroy();
     }
 }
@@ -416,18 +419,49 @@ TEST_F(MarloProgressTest, ARefusedTickChangesNothing) {
     EXPECT_EQ(Slider(progress)->timer_interval(), 500u);
 }
 
-TEST_F(MarloProgressTest, StopWritesZeroStopsTheAnimationAndHides) {
-    GwCore* progress = StartIdentification(1000);
-    ASSERT_NE(progress, nullptr);
-    gwtest::Advance(500);
-    ClearCaptures();
-    gwtest::Click(progress->child("Stop"));
-    EXPECT_EQ(Heard(), std::vector<std::string>{kStop});
-    EXPECT_FALSE(Drive().Table().identification.running);
-    EXPECT_FALSE(progress->is_visible());
-    EXPECT_FALSE(Media(progress)->is_playing());
-    EXPECT_FALSE(Slider(progress)->is_timer_running());
-    EXPECT_FALSE(MarloIdentStateForTesting().Started);
+// Stop, the window's x and Escape all stop the drive's identification and,
+// with the window gone, say so with what the drive reads back.
+TEST_F(MarloProgressTest, EveryWayOutWritesZeroHidesAndSaysWhatTheDriveHolds) {
+    for (const char* way : {"Stop", "x", "Escape"}) {
+        SCOPED_TRACE(way);
+        GwCore* progress = StartIdentification(1000);
+        ASSERT_NE(progress, nullptr);
+        const GwRef<> window(progress);
+        gwtest::Advance(500);
+        ClearCaptures();
+        MarkBoxes();
+        bool coveredAtNote = true;
+        gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { coveredAtNote = window && window->is_visible(); });
+        const std::string how = way;
+        if (how == "Stop") {
+            gwtest::Click(progress->child("Stop"));
+        } else if (how == "x") {
+            gwtest::Close(progress);
+        } else {
+            gwtest::PressKey(progress, GwKEY_ESCAPE);
+        }
+        EXPECT_EQ(Heard(), (std::vector<std::string>{kStop, "R 20163", "R 20167"}));
+        EXPECT_FALSE(Drive().Table().identification.running);
+        const std::vector<GwBoxRecord> boxes = NewBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, "info");
+        EXPECT_EQ(
+            boxes[0].text.rfind("The identification was stopped. The drive holds the identification command 163 = "
+                                "0 and the progress 167 = ",
+                                0),
+            0u)
+            << boxes[0].text;
+        EXPECT_EQ(boxes[0].parent, window_->identifier());
+        EXPECT_FALSE(coveredAtNote);
+        EXPECT_FALSE(window && window->is_visible());
+        EXPECT_TRUE(window_->is_visible());
+        EXPECT_FALSE(MarloIdentStateForTesting().Started);
+        if (window) {
+            EXPECT_FALSE(Media(progress)->is_playing());
+            EXPECT_FALSE(Slider(progress)->is_timer_running());
+        }
+        window_->destroy();
+    }
 }
 
 class MarloProgressFastLineTest : public MarloProgressTest {

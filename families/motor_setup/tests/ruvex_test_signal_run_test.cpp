@@ -26,6 +26,7 @@
 #include "sim/recorder_registers.h"
 #include "sim/run_drives.h"
 #include "testsupport/test_env.h"
+#include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/testdriver/gw_test_driver.h"
@@ -421,6 +422,62 @@ TEST_F(RunServoTestSignalTest, ADriveStoppedAfterTheQuestionRunsTheTest) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"question: The drive is running. Continue?"});
     ExpectRecordedAndRestored(before);
 }
+
+// The user changes the run's world while the signal runs (the recorder made
+// and recording). The recorder works in the run's world without its window:
+// after the window closed it still gets its settings back (the drive the
+// run changed is the one it restores), while after any other
+// change (the setup context made again, the devices uncoupled, another
+// device made active) it reaches no drive at all and shows no box.
+using worldchange::Change;
+
+// The run (by its index in kRunNames) and the change.
+using RecorderWorldCase = worldchange::CallbackCase<int>;
+
+constexpr const char* kRunNames[] = {"CurrentController", "Firmware200Run"};
+constexpr int kOtherAddress = 5;
+
+class RecorderWorldTest : public TestSignalRunTest, public ::testing::WithParamInterface<RecorderWorldCase> {
+public:
+    void SetUp() override {
+        TestSignalRunTest::SetUp();
+        AddKnownDrive(kOtherAddress);
+    }
+};
+
+TEST_P(RecorderWorldTest, TheRecorderReachesOnlyTheDriveItsRunChanged) {
+    const RecorderWorldCase c = GetParam();
+    const std::vector<uint32_t> before = RecorderSettings();
+    Drive().Table().ScriptCommand(120, 0x40000000, {ReadStep::Forever(0x40000000)});
+    Open("10");
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
+    TestContext* context = contexts_.back().get();
+    gwtest::At(3500, [&] {
+        ApplyWorldChange(c.change, context, kOtherAddress, GwRESULT_OK);
+        if (c.change == Change::kCloseWindow) window_ = nullptr;
+    });
+    const GwCallback runs[] = {WithCallContext<CB4_CtrlTestSignal>, WithCallContext<CB_4_200_CtrlTestSignal>};
+    EXPECT_EQ(runs[c.callback](W("Test"), nullptr, GwUD()), 1);
+    ASSERT_TRUE(changed_);
+    // The frozen parameters' write-back after an uncoupling reports its own
+    // failure; nothing else speaks after the change.
+    if (c.change != Change::kUncouple) EXPECT_EQ(BoxesAfterChange(), 0u) << NewBoxes().back().text;
+    EXPECT_FALSE(TheParaWriteLock().IsHeld());
+    if (c.change == Change::kCloseWindow) {
+        EXPECT_EQ(RecorderSettings(), before);
+    } else {
+        EXPECT_EQ(testsignaltest::RecorderAccesses(HeardAfterChange()), std::vector<std::string>{});
+    }
+    if (window_ != nullptr) window_->destroy();
+    ForgetMotorCurrentForTesting();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRunAndChange, RecorderWorldTest,
+                         ::testing::ValuesIn(worldchange::EveryCallbackCase({0, 1})),
+                         [](const ::testing::TestParamInfo<RecorderWorldCase>& info) {
+                             return std::string(kRunNames[info.param.callback]) + "_" +
+                                    worldchange::ChangeName(info.param.change);
+                         });
 
 }  // namespace
 }  // namespace devicewintest

@@ -50,4 +50,21 @@ inline std::vector<uint32_t> RecorderSettings(const sim::DriveTable& table) {
     return values;
 }
 
+// The accesses of recorder registers among `heard` ("W 20068=0", "R 20067",
+// "other W 20064=3").
+inline std::vector<std::string> RecorderAccesses(const std::vector<std::string>& heard) {
+    std::vector<std::string> found;
+    for (const std::string& text : heard) {
+        const size_t at = text.rfind(' ');
+        if (at == std::string::npos || text.size() < at + 6 || text[at + 1] != '2') continue;
+        const std::string number = text.substr(at + 2, 4);
+        const size_t end = at + 6;
+        if (end != text.size() && text[end] != '=') continue;
+        for (int recorder : sim::RecorderRegisterNumbers()) {
+            if (number == std::to_string(10000 + recorder).substr(1)) found.push_back(text);
+        }
+    }
+    return found;
+}
+
 }  // namespace testsignaltest

@@ -18,7 +18,9 @@
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "families/pos_programs/tests/pos_program_drive.h"
 #include "platform/files/paths.h"
+#include "platform/system/desktop_applications.h"
 #include "platform/system/program_start.h"
+#include "platform/tests/scoped_env.h"
 #include "sim/pos_program_channel.h"
 #include "testsupport/test_desktop.h"
 #include "testsupport/test_env.h"
@@ -107,53 +109,85 @@ TEST_F(PosProgramEditorDialogTest, OnlineUnchangedFileOrFailedUploadEndsQuietly)
     EXPECT_EQ(platform::RecordedProgramStarts().size(), 1u);
 }
 
-// The shipped "notepad.exe" cannot be started here: the desktop's program for
-// text files opens the programs instead (waited for online, as the editor
-// is), and the user is told which; without one the user is told that none
-// could be opened.
-TEST_F(PosProgramEditorDialogTest, AnEditorThatCannotStartGivesWayToTheDesktopsTextProgram) {
+// The shipped "notepad.exe" cannot be started here: the user reads which
+// program failed on which file, and the first graphical text editor of the
+// desktop opens the programs instead (waited for online, as the editor is):
+// the default for text files unless it runs in a terminal, else a known
+// editor on the PATH. Without any, the user reads that nothing was opened and
+// what to do.
+TEST_F(PosProgramEditorDialogTest, AnEditorThatCannotStartGivesWayToADesktopTextEditor) {
     platform::SetProgramStartHandler([](const platform::ProgramStart& start) {
         if (start.program != "notepad.exe") return 0;
         errno = ENOENT;
         return -1;
     });
+    // The editor that notepad.exe stands for here.
+    platform_test::ScopedEnv visual("VISUAL", "no-such-editor");
     const std::filesystem::path chosen = testsupport::RuntimePath("userdata/a.prg");
     testsupport::WriteFile(chosen, "N1 G01\n");
     const std::string native = platform::ToNativePath("..\\userdata\\a.prg");
-    const std::string cannot = "\"notepad.exe\" cannot be started. Cause: No such file or directory";
+    const std::string exchange = platform::ToNativePath(kPosProgramExchangeFile);
+    auto cannot = [](const std::string& file) {
+        return "\"notepad.exe\" cannot be started to open \"" + platform::ShownPath(file) +
+               "\". Cause: No such file or directory";
+    };
 
-    // No program for text files: nothing opens, and the user reads why.
+    // No text editor: nothing opens, and the user reads why and what to do.
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_OK);
     gwtest::AnswerFile("..\\userdata\\a.prg");
     WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD("..\\userdata"));
     EXPECT_EQ(platform::RecordedProgramStarts().size(), 1u);
-    const std::vector<std::string> none = Texts();
-    ASSERT_EQ(none.size(), 1u);
-    EXPECT_EQ(none[0].rfind(cannot + "\nThe desktop names no program for text files either", 0), 0u) << none[0];
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{
+                  cannot(native) + "\nThe desktop has no text editor that can start either: the positioning programs "
+                                   "are not opened. Name an editor as PosProgEditor in the section [Externals] of "
+                                   "Torvan.ini."}));
 
     testsupport::TestDesktop desktop(testsupport::RuntimePath("TMP/desktop"));
     const std::string editor = desktop.AddApplication("texteditor.desktop", "--new-window %F");
-    desktop.SetDefault("text/plain", "texteditor.desktop");
+    const std::string terminal = desktop.AddApplication("termeditor.desktop", "%F", true);
+    const std::string known = platform::kKnownTextEditors[0];
+    desktop.AddProgram(known);
     struct Case {
+        const char* what;
+        const char* defaultEntry;
         const char* mode;
         std::string file;
         bool wait;
+        std::vector<std::string> command;
     };
-    for (const Case& c :
-         {Case{"..\\userdata", native, false}, Case{"Online", platform::ToNativePath(kPosProgramExchangeFile), true}}) {
-        SCOPED_TRACE(c.mode);
+    const Case cases[] = {
+        {"graphical default, file",
+         "texteditor.desktop",
+         "..\\userdata",
+         native,
+         false,
+         {editor, "--new-window", native}},
+        {"graphical default, online",
+         "texteditor.desktop",
+         "Online",
+         exchange,
+         true,
+         {editor, "--new-window", exchange}},
+        {"terminal default: a known editor", "termeditor.desktop", "..\\userdata", native, false, {known, native}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop.SetDefault("text/plain", c.defaultEntry);
         MarkBoxes();
         gwtest::AnswerBox(GwRESULT_OK);
         gwtest::AnswerFile("..\\userdata\\a.prg");
         WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD(c.mode));
         ASSERT_GE(platform::RecordedProgramStarts().size(), 2u);
-        EXPECT_EQ(platform::RecordedProgramStarts().back(),
-                  (platform::ProgramStart{editor, {editor, "--new-window", c.file}, c.wait}));
+        const platform::ProgramStart last = platform::RecordedProgramStarts().back();
+        EXPECT_EQ(last.args, c.command);
+        EXPECT_EQ(last.wait, c.wait);
         EXPECT_EQ(Texts(),
-                  (std::vector<std::string>{cannot + "\nThe positioning programs open in \"" + editor +
-                                            "\", the desktop's program for text files."}));
+                  (std::vector<std::string>{cannot(c.file) + "\nThe positioning programs open in \"" +
+                                            c.command.front() + "\", a text editor of the desktop."}));
     }
+    EXPECT_NE(terminal, known);
 }
 
 TEST_F(PosProgramEditorDialogTest, FileModeRemembersTheChosenDirectory) {

@@ -99,7 +99,8 @@ void IdentTest::UseSynchronousMotor() {
 int IdentTest::Start() { return WithCallContext<CB_5_IdentMotor>(DeviceWindowTest::W("Start"), nullptr, GwUD()); }
 
 IdentAccess IdentTest::Access() {
-    return IdentAccess(std::shared_ptr<OnOffBase>(contexts_.back(), contexts_.back()->Base.get()));
+    const WindowCallContext call(window_);
+    return IdentAccess(call);
 }
 
 float IdentTest::Value(int number) { return std::bit_cast<float>(Drive().Table().Find(number)->value); }

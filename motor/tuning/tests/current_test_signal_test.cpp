@@ -27,6 +27,7 @@
 #include "sim/motor_ident_unit.h"
 #include "sim/run_drives.h"
 #include "testsupport/test_env.h"
+#include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
@@ -335,6 +336,42 @@ TEST_F(RunDriveTestSignalTest, AnExpertRunsTheAutoTuning) {
     EXPECT_EQ(Count(Heard(), "W 20896=1"), 1u);
     EXPECT_EQ(Raw(896), 0u);
 }
+
+// The user changes the run's world while the signal runs, the recorder
+// recording: after the setup context was made again, the devices were
+// uncoupled or another device was made active, the recorder reaches no
+// drive (neither its stop nor its settings go out) and shows no box; the
+// write lock is given back. (A closed window still gets its recorder back:
+// see the test above.)
+class TestSignalWorldTest : public TestSignalTest, public ::testing::WithParamInterface<worldchange::Change> {
+public:
+    static constexpr int kOtherAddress = 5;
+    void SetUp() override {
+        TestSignalTest::SetUp();
+        AddKnownDrive(kOtherAddress);
+    }
+};
+
+TEST_P(TestSignalWorldTest, TheRecorderReachesNoDriveAfterTheChange) {
+    Drive().Table().ScriptReads(832, {ReadStep::Forever(F(1.0f))});
+    Open("10");
+    gwtest::AnswerModal(kRiskNoteConfirmed, kRiskNoteTuning);
+    devicewintest::TestContext* context = contexts_.back().get();
+    gwtest::At(3500, [&] { ApplyWorldChange(GetParam(), context, kOtherAddress, GwRESULT_OK); });
+    EXPECT_EQ(WithCallContext<CB_2_CtrlTestSignal>(W("Test"), nullptr, GwUD()), 1);
+    ASSERT_TRUE(changed_);
+    EXPECT_EQ(testsignaltest::RecorderAccesses(HeardAfterChange()), std::vector<std::string>{});
+    // The frozen parameters' write-back after an uncoupling reports its own
+    // failure; nothing else speaks after the change.
+    if (GetParam() != worldchange::Change::kUncouple) EXPECT_EQ(BoxesAfterChange(), 0u) << NewBoxes().back().text;
+    EXPECT_FALSE(TheParaWriteLock().IsHeld());
+    window_->destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChangeButTheClose, TestSignalWorldTest,
+                         ::testing::Values(worldchange::Change::kSetupAgain, worldchange::Change::kUncouple,
+                                           worldchange::Change::kOtherDevice),
+                         worldchange::ChangeCaseName);
 
 }  // namespace
 }  // namespace tuningtest

@@ -9,10 +9,12 @@
 #include "app/notes/risk_note.h"
 #include "app/services/app_files.h"
 #include "app/services/program_flags.h"
+#include "parameters/datasetcopy/copy_steps.h"
 #include "parameters/datasetcopy/dataset_copy.h"
 #include "parameters/datasetcopy/tests/copy_fixture.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
+#include "platform/files/paths.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_recorder.h"
@@ -35,6 +37,11 @@ protected:
     }
     // The pump file: the device's set with 120 := 2 and the script "Line 2";
     // the device code 91 as given (0: the device's own).
+    // The word that ends a copy of the pump file that the drive took whole.
+    static std::string DoneWord() {
+        return "info: The copy of " + platform::ShownPath(datasetcopy::ChosenDFilePath(false)) +
+               " into the device is done.";
+    }
     void WritePumpFile(uint16_t deviceCode = 0) {
         WriteFileSet("pump.00D", [deviceCode](ParaBase& file) {
             file.GetEntry(120)->value = 2;
@@ -167,7 +174,7 @@ TEST_P(DeviceCopyTest, WritesTheSetTheScriptAndTheStoreAroundAStoppedPlc) {
     EXPECT_EQ(Heard(), c.telegrams);
     ASSERT_FALSE(ActivityTexts().empty());
     EXPECT_EQ(ActivityTexts().back(), "Writing the data set to the device ...");
-    EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{DoneWord()});
     EXPECT_EQ(gwtest::Find(kCopyDataToDeviceWindow), nullptr);
     EXPECT_FALSE(BusTransferFlag);
 }
@@ -196,7 +203,7 @@ TEST_F(CopyToDeviceTest, OnlyTheChosenGroupGoesToTheDevice) {
     gwtest::Replace(std::string(kCopyDataToDeviceWindow) + "/Script", "Line 3");
     ClearCaptures();
     gwtest::Click(std::string(kCopyDataToDeviceWindow) + "/Copy");
-    EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{DoneWord()});
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{
                   "W 20080=FFFFFFFF", "W 20123=5DC", "W 20080=FFFFFFFE", "R 20080", "W 20015=1", "W 20089=Line 3"}));

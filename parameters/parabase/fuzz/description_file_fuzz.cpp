@@ -1,7 +1,10 @@
-// Fuzz target of the description profile: any bytes open without a crash, and
+// Fuzz target of the description profile: any bytes open without a crash,
 // every lookup with the file's own section and key names answers a text
-// where one is promised.
+// where one is promised, and the plain lookups answer what the profile
+// itself holds under the name (the name itself where the menu and scope
+// sections hold none).
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,17 +31,32 @@ std::vector<std::string> NamesOf(const std::string& path) {
     return names;
 }
 
+// The profile's own value of `key` in `section`, or null.
+const char* ProfileValue(GwProfile& profile, const char* section, const char* key) {
+    if (!profile.section_exists(section)) return nullptr;
+    profile.select_section(section);
+    return profile.key_exists(key) ? profile.read(key) : nullptr;
+}
+
+bool SameText(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    return std::strcmp(a, b) == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const parabasefuzz::WorkDirectory work("torvan_pit_fuzz_");
     const std::string path = work.Write("input.PIT", data, size);
     ParaDescriptionFile file(path.c_str());
+    GwProfile profile(path);
     for (const std::string& name : NamesOf(path)) {
         const char* n = name.c_str();
-        file.GetDescription(n);
-        if (file.GetParaMenuText(n) == nullptr) std::abort();
-        if (file.GetScopeEntryIntroduction(n) == nullptr) std::abort();
+        if (!SameText(file.GetDescription(n), ProfileValue(profile, "parameterdescription", n))) std::abort();
+        const char* menu = ProfileValue(profile, "ParaMenu", n);
+        if (!SameText(file.GetParaMenuText(n), menu != nullptr ? menu : n)) std::abort();
+        const char* introduction = ProfileValue(profile, "ScopeEntryIntroduction", n);
+        if (!SameText(file.GetScopeEntryIntroduction(n), introduction != nullptr ? introduction : n)) std::abort();
         if (file.TranslateValueText(n, n, 0, 5) == nullptr) std::abort();
         if (file.TranslateValueText(n, n, 'A', -1) == nullptr) std::abort();
         int explaining = 0;

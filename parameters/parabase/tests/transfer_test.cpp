@@ -4,6 +4,7 @@
 // parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -115,6 +116,30 @@ TEST_F(TransferTest, ReadBusBaseBuildsTheTableFromTheDevice) {
     EXPECT_NE(log.find("ParaBase->ReadBusBase: \n"), std::string::npos);
     // The value-text reads write their index without a log entry each.
     EXPECT_EQ(log.find("parameter write access"), std::string::npos);
+}
+
+// Parameters that share a unit share its text: one table read asks the
+// device for each unit index's text once, and the next read asks again.
+TEST_F(TransferTest, ATableReadAsksForEachUnitTextOnce) {
+    OnDrive(123).unit_index = 3;
+    OnDrive(125).unit_index = 3;
+    OnDrive(120).unit_index = 5;
+    const auto unitReads = [&] {
+        const std::vector<std::string> texts = TelegramTexts();
+        return std::count(texts.begin(), texts.end(), "R 61107");
+    };
+    for (int read = 1; read <= 2; ++read) {
+        SCOPED_TRACE(read);
+        drive_->ClearCapture();
+        ASSERT_EQ(base_->ReadBusBase(), 0) << base_->MessageBuffer;
+        EXPECT_EQ(unitReads(), 3) << "unit indexes 0, 3 and 5";
+        EXPECT_EQ(PresentNumbers(*base_).size(), 21u);
+    }
+    // Outside a table read every description asks for its unit.
+    drive_->ClearCapture();
+    ASSERT_EQ(base_->ReadBusDescription(123), 0);
+    ASSERT_EQ(base_->ReadBusDescription(125), 0);
+    EXPECT_EQ(unitReads(), 2);
 }
 
 TEST_F(TransferTest, UncoupledDevicesKeepTheTableWithoutBusTraffic) {

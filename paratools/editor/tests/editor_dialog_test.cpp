@@ -174,6 +174,27 @@ TEST_F(DialogTest, OkStoresWritesAndUpdatesTheRow) {
     EXPECT_TRUE(gwtest::Boxes().empty()) << BoxTexts()[0];
 }
 
+// Return in the value's one-line field takes the value as OK does: the
+// dialog closes and the value is in the base and the drive; a value that is
+// refused keeps the dialog open as OK does.
+TEST_F(DialogTest, ReturnInTheValueFieldTakesTheValueAsOkDoes) {
+    OpenAll(kEditorModeOnline);
+    OpenRow(kHexParameter);
+    gwtest::Replace("ParaEdit/Val", "1A2FH");
+    ASSERT_TRUE(gwtest::PressKey("ParaEdit/Val", GwKEY_RETURN));
+    EXPECT_EQ(gwtest::Find("ParaEdit"), nullptr) << "Return answered as OK";
+    EXPECT_EQ(DriveValue(kHexParameter), 0x1A2Fu);
+    EXPECT_EQ(List()->cell(RowOf(kHexParameter), 4), "1A2FH");
+
+    OpenRow(kHexParameter);
+    gwtest::Replace("ParaEdit/Val", "H");
+    gwtest::PressKey("ParaEdit/Val", GwKEY_RETURN);
+    ASSERT_NE(gwtest::Find("ParaEdit"), nullptr) << "an incomplete value is not taken";
+    EXPECT_EQ(DriveValue(kHexParameter), 0x1A2Fu);
+    gwtest::Click("ParaEdit/Cancel");
+    EXPECT_TRUE(gwtest::Boxes().empty());
+}
+
 TEST_F(DialogTest, IncompleteOrRefusedInputKeepsTheDialogOpen) {
     OpenAll(kEditorModeOnline);
     OpenRow(kByteParameter);

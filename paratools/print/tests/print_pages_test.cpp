@@ -9,6 +9,7 @@
 #include "parameters/parabase/para_types.h"
 #include "paratools/print/para_print_settings.h"
 #include "paratools/print/tests/paratools_fixture.h"
+#include "platform/files/paths.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/draw/gw_printer.h"
 #include "toolkit/testdriver/gw_test_driver_kinds.h"
@@ -19,6 +20,9 @@ namespace {
 // A page of 80 x 30 characters: font "Grid,10" at 72 dpi is 10 units high and
 // 5 wide, on paper of 400 x 300 units.
 constexpr GwPaper kSmallPaper{141.12, 105.84, 72};
+
+// The base's file as the page shows it: in this system's form.
+std::string Shown() { return platform::ShownPath("..\\userdata\\set.00D"); }
 
 class PrintPagesTest : public ParaToolsTest {
 protected:
@@ -93,7 +97,7 @@ TEST_F(PrintPagesTest, FirstPageHasHeaderTableAndPageNumberWithoutTitle) {
     EXPECT_EQ(pages[0],
               (std::vector<std::string>{
                   "text 40,20 left \"F0 01.01 2026 15:43\" font=Grid/10 colour=black",
-                  "text 40,30 left \"F1   ..\\\\userdata\\\\set.00D\" font=Grid/10 colour=black",
+                  "text 40,30 left \"F1   " + Shown() + "\" font=Grid/10 colour=black",
                   "text 40,40 left \"F3   4120      F4   123456      F9   3.6-2\" font=Grid/10 colour=black",
                   "text 40,50 left \"F10   CSADD=4660   CSXOR=85\" font=Grid/10 colour=black",
                   "text 40,70 left \"F6\" font=Grid/10 colour=black",
@@ -120,7 +124,7 @@ TEST_F(PrintPagesTest, LaterPagesHaveTitleCaptionsOnLineTwoAndRowsFromLineFour) 
     EXPECT_FALSE(Has(first, "text 40,280 left \"119\""));
     const auto second = Texts(pages[1]);
     ASSERT_GE(second.size(), 6u);
-    EXPECT_EQ(second[0], "text 50,290 left \"01.01 2026 15:43   ..\\\\userdata\\\\set.00D V3.6\"");
+    EXPECT_EQ(second[0], "text 50,290 left \"01.01 2026 15:43   " + Shown() + " V3.6\"");
     EXPECT_EQ(second[1], "text 390,290 right \"F8 2\"");
     EXPECT_EQ(second[2], "text 40,20 left \"C0\"");
     EXPECT_EQ(second[4], "text 40,40 left \"119\"");
@@ -146,6 +150,11 @@ TEST_F(PrintPagesTest, CellsWrapAtBreakCharactersAndKeepWordsWhole) {
         {"abcde,ghijkl-nopqrstu", 10, {"abcde,", "ghijkl-", "nopqrstu"}},
         {"short", 10, {"short"}},
         {"abc", 0, {"a", "b", "c"}},
+        // A number keeps its sign, its point and its commas: no piece ends
+        // inside it.
+        {"Limit -1000.25", 10, {"Limit ", "-1000.25"}},
+        {"3.14159 rad", 8, {"3.14159 ", "rad"}},
+        {"from 1,250 on", 8, {"from ", "1,250 on"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ParaPrintJob::WrapCell(c.text, c.width), c.pieces) << c.text;
 
@@ -162,6 +171,22 @@ TEST_F(PrintPagesTest, CellsWrapAtBreakCharactersAndKeepWordsWhole) {
         "text 40,120 left \"21\"",
     };
     EXPECT_TRUE(std::search(texts.begin(), texts.end(), expected.begin(), expected.end()) != texts.end());
+}
+
+// A column is as wide as the widest number it prints: the raw limits of a
+// floating-point parameter stand whole on their line, with the next column
+// after them, while a long word still wraps at the column's width.
+TEST_F(PrintPagesTest, AColumnHoldsItsWidestNumberOnOneLine) {
+    ParameterEntry& e = Define(base, {.number = 20, .name = "A", .type = kTypeFloat32, .maximum = 0x49742400});
+    e.minimum = static_cast<int32_t>(0xC9742400);
+    Define(base, {.number = 21, .name = "B", .unit = "ABCDEFGHIJKLMNO"});
+    settings.PProp = {};
+    for (int column : {0, 3, 17, 18}) settings.PProp[column] = 1;
+    const auto texts = Texts(Print(6).front());
+    EXPECT_TRUE(Has(texts, "text 140,90 left \"-1000000.000000\"")) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(Has(texts, "text 235,90 left \"1000000.000000\"")) << ::testing::PrintToString(texts);
+    for (const std::string& text : texts) EXPECT_EQ(text.find("\"000000\""), std::string::npos) << text;
+    EXPECT_TRUE(Has(texts, "text 90,100 left \"ABCDEF\"")) << "the unit wraps at its own width";
 }
 
 TEST_F(PrintPagesTest, GroupHeadingsAndChangedValues) {

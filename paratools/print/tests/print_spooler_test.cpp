@@ -19,6 +19,7 @@
 #include "app/services/app_files.h"
 #include "paratools/print/print_wizard.h"
 #include "paratools/print/tests/paratools_fixture.h"
+#include "platform/files/paths.h"
 #include "platform/system/print_spooler.h"
 #include "scope/plot/plot_window.h"
 #include "scope/plot/tests/plot_fixture.h"
@@ -90,18 +91,20 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& expe
     }
 }
 
-GwPrintDialogAnswer OnPrinter(const std::string& printer, int copies = 1, int first = 0, int last = 0) {
+GwPrintDialogAnswer OnPrinter(const std::string& printer, int copies = 1, int first = 0, int last = 0,
+                              bool collate = true) {
     GwPrintDialogAnswer answer;
     answer.ok = true;
     answer.printer = printer;
     answer.copies = copies;
-    answer.collate = true;
+    answer.collate = collate;
     answer.first_page = first;
     answer.last_page = last;
     return answer;
 }
 
-class ParameterListOnTheSpooler : public paratoolstest::ParaToolsTest {
+// A parameter base printed through the wizard's first page on the spooler.
+class ListOnTheSpooler : public paratoolstest::ParaToolsTest {
 protected:
     void SetUp() override {
         ParaToolsTest::SetUp();
@@ -110,13 +113,8 @@ protected:
         ASSERT_NE(GwRcMgr::use_func_desc(kServices), 0);
         ASSERT_NE(GwRcMgr::use_func_desc(PrintWizardCallbacks()), 0);
         base.SetPath(kDFilePath, "..\\userdata\\set.00D");
-        paratoolstest::DefineIdentity(base);
-        for (int n : {8, 11, 91, 92}) base.GetEntry(n)->transfer = 0;
-        paratoolstest::Define(base, {.number = 20, .name = "SPEED", .value = 1500, .kpGroup = 1});
-        paratoolstest::Define(base, {.number = 21, .name = "ACCEL", .value = 7, .kpGroup = 0});
-        for (int n = 100; n < 200; ++n) paratoolstest::Define(base, {.number = n, .name = "P", .value = n + 1000});
     }
-    void PrintList(const GwPrintDialogAnswer& answer) {
+    void PrintList(const GwPrintDialogAnswer& answer, const std::vector<int>& columns = {0, 2, 5}) {
         GwCore* page = GwRcMgr::load(mainWindow, "PrintPara0");
         ASSERT_NE(page, nullptr);
         OfferPrintBase(baseOwner, CallWorld());
@@ -124,7 +122,7 @@ protected:
         page->show();
         ParaPrintSettings& settings = *ThePrintWizard().settings;
         settings.PProp = {};
-        for (int column : {0, 2, 5}) settings.PProp[column] = 1;
+        for (int column : columns) settings.PProp[column] = 1;
         gwtest::AnswerPrintDialog(answer);
         gwtest::Click("PrintPara0/Print");
     }
@@ -132,6 +130,18 @@ protected:
     // Shared: the print and the wizard hold the base weakly.
     std::shared_ptr<ParaBase> baseOwner = std::make_shared<ParaBase>();
     ParaBase& base = *baseOwner;
+};
+
+class ParameterListOnTheSpooler : public ListOnTheSpooler {
+protected:
+    void SetUp() override {
+        ListOnTheSpooler::SetUp();
+        paratoolstest::DefineIdentity(base);
+        for (int n : {8, 11, 91, 92}) base.GetEntry(n)->transfer = 0;
+        paratoolstest::Define(base, {.number = 20, .name = "SPEED", .value = 1500, .kpGroup = 1});
+        paratoolstest::Define(base, {.number = 21, .name = "ACCEL", .value = 7, .kpGroup = 0});
+        for (int n = 100; n < 200; ++n) paratoolstest::Define(base, {.number = n, .name = "P", .value = n + 1000});
+    }
 };
 
 TEST_F(ParameterListOnTheSpooler, EveryCaptionAndRowIsOnPaper) {
@@ -145,7 +155,7 @@ TEST_F(ParameterListOnTheSpooler, EveryCaptionAndRowIsOnPaper) {
 
     std::vector<std::string> expected = {"Parameter print of",
                                          "File:",
-                                         "..\\userdata\\set.00D",
+                                         platform::ShownPath("..\\userdata\\set.00D"),
                                          "Device type:",
                                          "4120",
                                          "Firmware:",
@@ -175,6 +185,92 @@ TEST_F(ParameterListOnTheSpooler, ThePageRangeAndCollatedCopiesComeOut) {
         EXPECT_NE(text.find("Page 2"), std::string::npos) << text;
         EXPECT_EQ(text.find("Parameter print of"), std::string::npos) << "page 1 is not printed:\n" << text;
     }
+}
+
+// A drive whose base names no keypad groups and whose floating-point
+// parameters reach from -1000000 to 1000000, printed with the raw limits.
+class FloatListOnTheSpooler : public ListOnTheSpooler {
+protected:
+    static constexpr int32_t kMinusMillion = static_cast<int32_t>(0xC9742400);
+    static constexpr int32_t kMillion = 0x49742400;
+    static constexpr int kFirst = 300;
+    static constexpr int kCount = 90;
+    void SetUp() override {
+        ListOnTheSpooler::SetUp();
+        paratoolstest::Define(base, {.number = 91, .name = "TYPE", .value = 3012}).transfer = 0;
+        paratoolstest::Define(base, {.number = 92, .name = "VERS", .type = kTypeFloat32, .value = 0x434D8000})
+            .transfer = 0;
+        for (int n = kFirst; n < kFirst + kCount; ++n) {
+            ParameterEntry& e =
+                paratoolstest::Define(base,
+                                      {.number = n,
+                                       .name = "AOPV",
+                                       .type = kTypeFloat32,
+                                       .value = 0x3FC00000,
+                                       .maximum = kMillion,
+                                       .kpGroup = static_cast<uint8_t>(n < kFirst + kCount / 2 ? 0 : 1)});
+            e.minimum = kMinusMillion;
+        }
+        base.TableLoaded = 1;
+        base.EntryCount = 1000;
+    }
+    // Prints number, name, value and the raw limits; the pages read back.
+    std::string Print(int copies) {
+        std::filesystem::remove(Spooler().PrintedFile(kPrinter));
+        PrintList(OnPrinter(kPrinter, copies, 0, 0, false), {0, 2, 5, 17, 18});
+        EXPECT_EQ(Spooler().WaitForNewJobs(1, kJobTimeoutMs), (std::vector<std::string>{"completed"}))
+            << Spooler().Log();
+        return PaperText();
+    }
+};
+
+// Every word of a text, as pdftotext set it.
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (c == ' ' || c == '\n' || c == '\f') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// The raw limits stand whole in their columns, the logo's words and a
+// heading for each group (named by number where the base has no name) are
+// on paper, and three uncollated copies are three times the pages.
+TEST_F(FloatListOnTheSpooler, NumbersStayWholeAndEveryHeadingAndTheLogoAreOnPaper) {
+    const std::string text = Print(1);
+    const int pages = PaperPages();
+    ASSERT_GE(pages, 2) << text;
+    EXPECT_EQ(Count(text, "-1000000.000000"), static_cast<size_t>(kCount)) << text;
+    EXPECT_EQ(Count(text, " 1000000.000000"), static_cast<size_t>(kCount)) << text;
+    for (const std::string& word : Words(text)) {
+        // A piece of a number: digits ending in a point or a comma, a point
+        // or comma with digits after it, or a sign alone.
+        const bool digits = word.find_first_not_of("-0123456789.,") == std::string::npos &&
+                            word.find_first_of("0123456789") != std::string::npos;
+        const bool broken = digits && (word.back() == '.' || word.back() == ',' || word.front() == '.' ||
+                                       word.front() == ',' || (word.front() == '-' && word.size() == 1));
+        EXPECT_FALSE(broken) << "\"" << word << "\" is a part of a number:\n" << text;
+    }
+    const std::string first = PaperText(1);
+    ExpectInOrder(first, {"Parameter print of", "Group 0"});
+    EXPECT_NE(first.find("Torvan"), std::string::npos) << "the logo's words:\n" << first;
+    EXPECT_NE(text.find("(_NONE)"), std::string::npos) << "the second group's heading:\n" << text;
+    EXPECT_EQ(text.find("()"), std::string::npos) << "no heading without its group:\n" << text;
+
+    Print(3);
+    EXPECT_EQ(PaperPages(), 3 * pages);
 }
 
 class PlotOnTheSpooler : public plottest::PlotTest {

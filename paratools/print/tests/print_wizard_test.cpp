@@ -15,6 +15,7 @@
 #include "parameters/parabase/para_types.h"
 #include "paratools/print/print_wizard.h"
 #include "paratools/print/tests/paratools_fixture.h"
+#include "platform/files/paths.h"
 #include "platform/files/registry_store.h"
 #include "platform/system/clock.h"
 #include "platform/system/program_start.h"
@@ -253,31 +254,31 @@ TEST_F(PrintWizardTest, PrintRunToThePrinterWritesAPdfIntoTheUserDataFolder) {
     const auto text = RunCommand("pdftotext -layout " + pdf + " -");
     ASSERT_TRUE(text);
     size_t at = 0;
-    for (std::string expected : {"Parameter print of 01.01 2026 15:43",
-                                 "File:",
-                                 "..\\userdata\\set.00D",
-                                 "Device type:",
-                                 "4120",
-                                 "Firmware:",
-                                 "3.6",
-                                 "No.",
-                                 "Name",
-                                 "Value",
-                                 "(Drive) Drive",
-                                 "21",
-                                 "ACCEL",
-                                 "7",
-                                 "100",
-                                 "P",
-                                 "100",
-                                 "101",
-                                 "P",
-                                 "101",
-                                 "(Motor) Motor",
-                                 "20",
-                                 "SPEED",
-                                 "1500",
-                                 "Page 2"}) {
+    for (const std::string& expected : std::vector<std::string>{"Parameter print of 01.01 2026 15:43",
+                                                                "File:",
+                                                                platform::ShownPath("..\\userdata\\set.00D"),
+                                                                "Device type:",
+                                                                "4120",
+                                                                "Firmware:",
+                                                                "3.6",
+                                                                "No.",
+                                                                "Name",
+                                                                "Value",
+                                                                "(Drive) Drive",
+                                                                "21",
+                                                                "ACCEL",
+                                                                "7",
+                                                                "100",
+                                                                "P",
+                                                                "100",
+                                                                "101",
+                                                                "P",
+                                                                "101",
+                                                                "(Motor) Motor",
+                                                                "20",
+                                                                "SPEED",
+                                                                "1500",
+                                                                "Page 2"}) {
         const size_t found = text->find(expected, at);
         ASSERT_NE(found, std::string::npos) << expected << "\n" << *text;
         at = found + expected.size();
@@ -470,7 +471,9 @@ TEST_F(PrintWizardTest, PreviewDrawsPageOneAtEveryExpose) {
     EXPECT_EQ(first[0], "fill 0,0 10x" + std::to_string(picture.height) + " colour=DarkSlateGrey");
     EXPECT_EQ(first[1], "fill 0,0 " + std::to_string(picture.width) + "x10 colour=DarkSlateGrey");
     EXPECT_EQ(first[2].rfind("bitmap PrintLogo ", 0), 0u) << first[2];
-    EXPECT_EQ(first[3], "text 58,33 left \"Parameter print of 01.01 2026 15:43\" font=Courier New/11 colour=black");
+    // The logo's words in its picture, as text of the body font.
+    EXPECT_NE(first[3].find(" left \"Torvan\" font=Courier New/11"), std::string::npos) << first[3];
+    EXPECT_EQ(first[4], "text 58,33 left \"Parameter print of 01.01 2026 15:43\" font=Courier New/11 colour=black");
     // The page's right and bottom edges stand inside the picture.
     const std::vector<std::string> edges(first.end() - 2, first.end());
     for (const std::string& edge : edges) EXPECT_EQ(edge.rfind("line ", 0), 0u) << edge;

@@ -7,6 +7,7 @@
 
 #include "app/services/app_files.h"
 #include "app/services/services_hooks.h"
+#include "platform/files/paths.h"
 #include "platform/system/clock.h"
 #include "scope/plot/plot_state.h"
 #include "scope/plot/plot_view.h"
@@ -178,8 +179,12 @@ TEST_F(PlotPrintTest, OnePagePrintedInColourWithATitleLineOverThePage) {
         if (op.kind == GwDrawKind::kText && op.text.rfind("File: ", 0) == 0) titles.push_back(op);
     }
     ASSERT_EQ(titles.size(), 1u);
-    const std::string expectedTitle =
-        "File: " + GetPlotData()->Path + ".dat   Printed: 04.03.2026 05:06:00   Device: Drive 4120 (1)";
+    // The file as this system names it: the real folder, forward slashes.
+    const std::string shown = platform::ShownPath(GetPlotData()->Path + ".dat");
+    EXPECT_EQ(shown.front(), '/') << shown;
+    EXPECT_EQ(shown.find('\\'), std::string::npos) << shown;
+    EXPECT_TRUE(std::filesystem::is_regular_file(shown)) << shown;
+    const std::string expectedTitle = "File: " + shown + "   Printed: 04.03.2026 05:06:00   Device: Drive 4120 (1)";
     EXPECT_EQ(titles[0].text, expectedTitle);
     EXPECT_EQ(titles[0].points[0].y, static_cast<int>(20 * unitsPerMm));
     int pdfs = 0;

@@ -7,7 +7,9 @@
 #include <set>
 #include <string>
 
+#include "app/services/device_gate.h"
 #include "app/services/program_flags.h"
+#include "app/services/window_surroundings.h"
 #include "parameters/parabase/fuzz/fuzz_parameter.h"
 #include "parameters/parabase/fuzz/fuzz_work_dir.h"
 #include "parameters/parabase/para_base.h"
@@ -34,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto base = std::make_shared<ParaBase>();
     for (int number : kScopeSetupParameters) Define(*base, number);
     for (int number : kOthers) Define(*base, number);
-    ScopeRecorder engine(base, "");
+    ScopeRecorder engine(DeviceGate(base, std::make_shared<WindowSurroundings>(nullptr), DeviceCaller{}), "");
     if (!engine.ReadSetupFile(path.c_str())) std::abort();
 
     // What the lines allow: every parameter a line names with its value cut

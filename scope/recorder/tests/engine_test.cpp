@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         RecorderTest::SetUp();
         WriteList();
-        engine_ = std::make_unique<ScopeRecorder>(base_, "");
+        engine_ = std::make_unique<ScopeRecorder>(scopetest::GateOn(base_), "");
         ASSERT_TRUE(engine_->IsValid());
         drive_->ClearCapture();
     }
@@ -268,7 +268,7 @@ TEST_F(EngineTest, FailedAccessShowsTheDeviceErrorAndFallsBackToTheStoredValue) 
 TEST_F(EngineTest, BoxesGoOverTheWindowTheEngineWasMadeFor) {
     GwRef<> window = new GwDialogFrame("Recording", GetMainWindow());
     auto caller = std::make_shared<WindowSurroundings>(window.get());
-    ScopeRecorder engine(base_, "", caller);
+    ScopeRecorder engine(scopetest::GateOn(base_, caller), "");
     ASSERT_TRUE(engine.IsValid());
     const std::string recording = window->identifier();
     const std::string main = GetMainWindow()->identifier();
@@ -321,7 +321,7 @@ public:
 // and each answers false; reads give the values the base last had.
 TEST_F(EngineTest, AnEngineWhoseCallersWorldChangedReachesNoDriveAndShowsNoBox) {
     auto world = std::make_shared<SwitchedWorld>();
-    ScopeRecorder engine(base_, "", world);
+    ScopeRecorder engine(scopetest::GateOn(base_, world), "");
     ASSERT_TRUE(engine.IsValid());
     ASSERT_TRUE(engine.Stop());
     world->unchanged = false;
@@ -365,7 +365,7 @@ TEST_F(EngineTest, VisibleVariablesFollowTheUserLevel) {
 TEST_F(EngineTest, EngineWithoutAListIsNotValid) {
     std::filesystem::remove(testsupport::RuntimePath(scopetest::kListFile));
     gwtest::AnswerBox(GwRESULT_OK);
-    ScopeRecorder engine(base_, "");
+    ScopeRecorder engine(scopetest::GateOn(base_), "");
     EXPECT_FALSE(engine.IsValid());
     EXPECT_TRUE(engine.HasError());
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"error: Cannot open file \"..\\FIRMDATA\\5_003_10.MCW\"!"});

@@ -171,7 +171,7 @@ TEST_F(ExportTest, MissingVariableOfAnInactiveChannelFailsAndLeavesTheFiles) {
 
 TEST_F(ExportTest, ExportToNamesHeaderAndValueFilesAfterThePath) {
     ReadBuffer(kTwoRows, 12);
-    ScopeRecorder engine(base_, "");
+    ScopeRecorder engine(scopetest::GateOn(base_), "");
     ASSERT_TRUE(engine.IsValid());
     ASSERT_TRUE(engine.ExportTo("..\\userdata\\run3.dat"));
     EXPECT_EQ(Runtime("userdata/run3.SDC"), kGoldenHeader);
@@ -183,7 +183,7 @@ TEST_F(ExportTest, ExportToNamesHeaderAndValueFilesAfterThePath) {
 
 TEST_F(ExportTest, FailedExportShowsTheErrorAndCompletesNoFile) {
     ReadBuffer(kTwoRows, 12);
-    ScopeRecorder engine(base_, "");
+    ScopeRecorder engine(scopetest::GateOn(base_), "");
     gwtest::AnswerBox(GwRESULT_OK);
     EXPECT_FALSE(engine.ExportTo("..\\nowhere\\run.dat"));
     EXPECT_TRUE(engine.HasError());

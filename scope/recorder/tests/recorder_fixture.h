@@ -9,15 +9,25 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/services/device_gate.h"
 #include "app/services/services_hooks.h"
+#include "app/services/window_surroundings.h"
 #include "bus/serial/tarn_bus.h"
 #include "platform/testing/memory_serial_line.h"
 #include "scope/recorder/scope_base.h"
 #include "sim/virtual_drive.h"
 
 namespace scopetest {
+
+// A gate on `base` in `world`; by default a world of no window that never
+// changes (the recorder's protocol, apart from any caller).
+inline DeviceGate GateOn(std::shared_ptr<ParaBase> base, std::shared_ptr<const WindowSurroundings> world =
+                                                             std::make_shared<WindowSurroundings>(nullptr)) {
+    return DeviceGate(std::move(base), std::move(world), DeviceCaller{});
+}
 
 inline constexpr int kAddress = 5;
 // The variable list file of the drive's firmware (class 5, version 3.10).

@@ -55,7 +55,7 @@ TEST_F(RecordingTest, RecordingOfTwoChannelsEndsInTheValueFile) {
     recorder.SetSignal(2, 0, PositionSample);
     recorder.SetTriggerDelayUs(kTriggerDelayUs);
 
-    ScopeRecorder engine(base_, "");
+    ScopeRecorder engine(scopetest::GateOn(base_), "");
     ASSERT_TRUE(engine.IsValid());
     ASSERT_TRUE(engine.SetChannelActive(0, true));
     ASSERT_TRUE(engine.SetChannelVariable(0, "Speed"));

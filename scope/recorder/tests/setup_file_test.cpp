@@ -44,7 +44,7 @@ protected:
 
 TEST_F(SetupFileTest, WritesTheWritableRecorderParametersInOrder) {
     base_->GetEntry(36)->access = 7 << 4;  // like 70..73, not writable at level 6
-    ScopeRecorder engine(base_, "");
+    ScopeRecorder engine(scopetest::GateOn(base_), "");
     ASSERT_TRUE(engine.WriteSetupFile(kSetupPath));
     EXPECT_EQ(Runtime(kSetupFile),
               "20=32.000000\r\n22=0.000000\r\n24=96.000000\r\n26=0.000000\r\n"
@@ -56,7 +56,7 @@ TEST_F(SetupFileTest, WritesTheWritableRecorderParametersInOrder) {
 TEST_F(SetupFileTest, FailedReadKeepsTheOldFile) {
     WriteSetup("old");
     drive_->AddFault(sim::DriveFault::Silence().For("20062").Times(sim::kForever));
-    ScopeRecorder engine(base_, "");
+    ScopeRecorder engine(scopetest::GateOn(base_), "");
     gwtest::AnswerBox(GwRESULT_OK);
     EXPECT_FALSE(engine.WriteSetupFile(kSetupPath));
     EXPECT_EQ(Runtime(kSetupFile), "old");
@@ -83,7 +83,7 @@ TEST_F(SetupFileTest, ReadsOnlyRecorderParametersFromLinesItUnderstands) {
         std::string(130, '1') +
         "\r\n"
         "64=-3.000000");
-    ScopeRecorder engine(base_, "");
+    ScopeRecorder engine(scopetest::GateOn(base_), "");
     drive_->ClearCapture();
     ASSERT_TRUE(engine.ReadSetupFile(kSetupPath));
     EXPECT_EQ(DriveValue(62), 1000u);
@@ -98,7 +98,7 @@ TEST_F(SetupFileTest, RefusedWriteShowsTheErrorAndGoesOn) {
     WriteSetup("60=7.000000\r\n62=1000.000000\r\n");
     OnDrive(62).value = 500;
     drive_->AddFault(sim::DriveFault::Nak(0x40).For("20060").Times(sim::kForever));
-    ScopeRecorder engine(base_, "");
+    ScopeRecorder engine(scopetest::GateOn(base_), "");
     gwtest::AnswerBox(GwRESULT_OK);
     EXPECT_TRUE(engine.ReadSetupFile(kSetupPath));
     EXPECT_EQ(BoxTexts().size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(SetupFileTest, RefusedWriteShowsTheErrorAndGoesOn) {
 }
 
 TEST_F(SetupFileTest, FilesThatCannotBeUsedShowTheirMessageWithTheName) {
-    ScopeRecorder engine(base_, "");
+    ScopeRecorder engine(scopetest::GateOn(base_), "");
     gwtest::AnswerBox(GwRESULT_OK);
     gwtest::AnswerBox(GwRESULT_OK);
     EXPECT_FALSE(engine.ReadSetupFile("..\\userdata\\missing.scs"));
@@ -120,7 +120,7 @@ TEST_F(SetupFileTest, FilesThatCannotBeUsedShowTheirMessageWithTheName) {
 
 TEST_F(SetupFileTest, EngineWithASetupFileRestoresTheSettingsAtTheEnd) {
     {
-        ScopeRecorder engine(base_, kSetupPath);
+        ScopeRecorder engine(scopetest::GateOn(base_), kSetupPath);
         ASSERT_TRUE(engine.IsValid());
         EXPECT_STREQ(engine.GetSetupFileName().Text(), kSetupPath);
         ASSERT_TRUE(engine.SetTriggerChannel(0));
@@ -136,7 +136,7 @@ TEST_F(SetupFileTest, EngineWithASetupFileRestoresTheSettingsAtTheEnd) {
 TEST_F(SetupFileTest, EngineWhoseSetupFileCannotBeWrittenRestoresNothing) {
     gwtest::AnswerBox(GwRESULT_OK);
     {
-        ScopeRecorder engine(base_, "..\\nowhere\\trace.scs");
+        ScopeRecorder engine(scopetest::GateOn(base_), "..\\nowhere\\trace.scs");
         ASSERT_TRUE(engine.IsValid());
         EXPECT_STREQ(engine.GetSetupFileName().Text(), "");
         ASSERT_TRUE(engine.SetTriggerChannel(0));

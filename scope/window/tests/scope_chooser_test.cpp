@@ -15,6 +15,8 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_multi_list.h"
+#include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_types.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
@@ -92,6 +94,36 @@ TEST_F(ScopeChooserTest, ChoosingTheCurrentVariableWritesNothing) {
     Choose(1);
     for (const std::string& text : Heard()) EXPECT_EQ(text.rfind("W ", 0), std::string::npos) << text;
     EXPECT_EQ(Child("ChVal1")->text(), "Motor current");
+}
+
+// Cancel, Escape or the window's x end the chooser on the first try: it
+// is gone with its run, the oscilloscope stays open and nothing is chosen.
+TEST_F(ScopeChooserTest, EveryWayOutOfTheChooserClosesItAtOnce) {
+    ASSERT_NE(OpenScope(), nullptr);
+    for (const char* way : {"Cancel", "Escape", "close"}) {
+        SCOPED_TRACE(way);
+        ClearCaptures();
+        const std::string shown = Child("ChVal0")->text();
+        GwRef<> chooser;
+        gwtest::ScriptModal(kScopeChooserWindowName, [&](GwCore* window) {
+            chooser = GwRef<>(window);
+            auto* list = window->child<GwMultiList>(kScopeVariableListName);
+            if (list != nullptr) gwtest::Select(list, 2);
+            const std::string how = way;
+            if (how == "Cancel") {
+                gwtest::Click(window->child("Cancel"));
+            } else if (how == "Escape") {
+                gwtest::PressKey(window, GwKEY_ESCAPE);
+            } else {
+                gwtest::Close(window);
+            }
+        });
+        ASSERT_TRUE(gwtest::Click(Child("ChVal0")));
+        EXPECT_FALSE(chooser && chooser->is_visible());
+        EXPECT_TRUE(GwRcMgr::is_valid_child(window_) && window_->is_visible());
+        for (const std::string& text : Heard()) EXPECT_EQ(text.rfind("W ", 0), std::string::npos) << text;
+        EXPECT_EQ(Child("ChVal0")->text(), shown);
+    }
 }
 
 TEST_F(ScopeChooserTest, AnotherVariableIsAssignedAndShown) {

@@ -149,15 +149,28 @@ TEST_F(DownloadTest, RefusalsEndTheProcedureWithTheBusUntouched) {
          1,
          {kQuestion47, "question: Load the firmware file fw.hex into the device?"}},
         // Last: nothing but a search clears what the scan leaves.
-        {"found by a scan",
+        {"found by a scan, the warning answered yes",
          kScanned,
-         {GwRESULT_YES, GwRESULT_OK},
+         {GwRESULT_YES, GwRESULT_YES},
          false,
          false,
          false,
          1,
          {kQuestion47,
-          "warning: The devices were found by a network scan. Search the device before loading firmware!"}},
+          "warning: The devices were found by a network scan. Search the device before loading firmware!\nThe "
+          "firmware download ends here, whichever you answer. Search the device (Device > Search device), then "
+          "load the firmware again."}},
+        {"found by a scan",
+         kScanned,
+         {GwRESULT_YES, GwRESULT_NO},
+         false,
+         false,
+         false,
+         1,
+         {kQuestion47,
+          "warning: The devices were found by a network scan. Search the device before loading firmware!\nThe "
+          "firmware download ends here, whichever you answer. Search the device (Device > Search device), then "
+          "load the firmware again."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -43,6 +43,24 @@ TEST_F(Modal, ScriptActsInTheWindowAndAResultButtonEndsTheRun) {
     EXPECT_EQ(dialog->child("Name")->text(), "Drive 7");
 }
 
+// Return in a dialog's one-line field takes the typed value and answers as
+// the dialog's OK button does, where the dialog names no default button.
+TEST_F(Modal, ReturnInADialogsFieldAnswersAsItsOkButton) {
+    GwCore* dialog = GwRcMgr::load(nullptr, "Settings", 1);
+    EXPECT_EQ(dialog->default_button(), dialog->child("OK"));
+    gwtest::ScriptModal({"Settings",
+                         [](GwCore* w) {
+                             gwtest::Type(w->child("Name"), "Drive 7");
+                             EXPECT_TRUE(gwtest::PressKey(w->child("Name"), GwKEY_RETURN));
+                         },
+                         std::nullopt});
+    EXPECT_EQ(dialog->go(), GwRESULT_OK);
+    EXPECT_EQ(dialog->child("Name")->text(), "Drive 7");
+    // A hidden OK answers nothing.
+    dialog->child("OK")->hide();
+    EXPECT_EQ(dialog->default_button(), nullptr);
+}
+
 TEST_F(Modal, RunsOfTheWrongWindowOrNotEndedFailTheTest) {
     CaptureFailures();
     GwCore* dialog = GwRcMgr::load(nullptr, "Settings", 1);
@@ -61,6 +79,27 @@ TEST_F(Modal, RunsOfTheWrongWindowOrNotEndedFailTheTest) {
     failures_.clear();
     EXPECT_EQ(dialog->go(), GwRESULT_NO);
     EXPECT_TRUE(failures_.empty());
+}
+
+// A dialog whose own run has ended but that stays shown belongs to the
+// window around it: a click on its result button there, or a second click,
+// ends nothing of that window's run (the program's main window runs as one).
+TEST_F(Modal, AResultButtonOutsideItsWindowsRunLeavesTheOwnersRunGoing) {
+    GwCore* main = GwRcMgr::load(nullptr, "MainWindow", 1);
+    main->show();
+    GwCore* dialog = GwRcMgr::load(main, "Settings", 1);
+    bool ownerEnded = true;
+    gwtest::ScriptModal({"MainWindow",
+                         [&](GwCore* w) {
+                             dialog->show();
+                             EXPECT_TRUE(gwtest::Click(dialog->child("OK")));
+                             EXPECT_TRUE(gwtest::Click(dialog->child("OK")));
+                             ownerEnded = w->modal_ended();
+                             w->end_modal(GwRESULT_NO);
+                         },
+                         std::nullopt});
+    EXPECT_EQ(main->go(), GwRESULT_NO);
+    EXPECT_FALSE(ownerEnded);
 }
 
 // What the program's box function does with a box definition.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <string>
@@ -122,6 +123,68 @@ TEST_F(ToolkitTest, ReferencesEndWithTheirFramesDisconnection) {
     ASSERT_TRUE(ref);
     ref.reset();
     EXPECT_FALSE(ref);
+}
+
+}  // namespace
+}  // namespace toolkit_test
+
+namespace toolkit_test {
+namespace {
+
+// A part that says when it ends, and whether its widget's destroy callbacks
+// had run by then.
+struct Marker {
+    explicit Marker(std::vector<std::string>* log) : log_(log) {}
+    ~Marker() { log_->push_back("part ended"); }
+    std::vector<std::string>* log_;
+};
+
+std::vector<std::string>* g_partLog = nullptr;
+
+int LogDestroy(GwCore*, GwEvent*, GwUD) {
+    g_partLog->push_back("destroy callback");
+    return 1;
+}
+
+// A window's part lives as long as the window and ends after its destroy
+// callbacks, on every way the window ends; a holder that keeps it across the
+// end ends it as it lets go; an ended window makes none.
+TEST_F(ToolkitTest, AWidgetsPartEndsWithItAfterItsDestroyCallbacks) {
+    std::vector<std::string> log;
+    g_partLog = &log;
+    struct Way {
+        const char* name;
+        bool parentEnds;
+        bool held;
+    };
+    for (const Way way : {Way{"the window", false, false},
+                          Way{"its parent", true, false},
+                          Way{"the window, the part held", false, true}}) {
+        SCOPED_TRACE(way.name);
+        log.clear();
+        GwCore* parent = new GwCore(GwDIALOGFRAME_CLASS, "Parent", nullptr);
+        GwCore* window = new GwCore(GwGENERIC_CLASS, "Window", parent);
+        window->set_callback(GwCB_DESTROY, LogDestroy);
+        std::shared_ptr<Marker> part = window->make_part<Marker>(&log);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(window->make_part<Marker>(&log), part);
+        EXPECT_EQ(window->part<Marker>(), part);
+        if (!way.held) part.reset();
+        EXPECT_TRUE(log.empty());
+        if (way.parentEnds)
+            parent->destroy();
+        else
+            window->destroy();
+        if (way.held) {
+            EXPECT_EQ(log, std::vector<std::string>{"destroy callback"});
+            part.reset();
+        }
+        EXPECT_EQ(log, (std::vector<std::string>{"destroy callback", "part ended"}));
+        EXPECT_EQ(window->part<Marker>(), nullptr);
+        EXPECT_EQ(window->make_part<Marker>(&log), nullptr);
+        if (!way.parentEnds) parent->destroy();
+    }
+    g_partLog = nullptr;
 }
 
 }  // namespace

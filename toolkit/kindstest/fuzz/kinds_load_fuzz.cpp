@@ -1,11 +1,13 @@
 // Fuzz target of the window loader with the toolkit's further kinds: any
 // definition text gives windows whose menus, trees, spreadsheets, docking
 // frames, drawings and control slots can be used, never a crash or a
-// runaway allocation.
+// runaway allocation; the same text read twice gives the same definitions,
+// and a window loaded by a name is that name's.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "toolkit/core/fuzz/same_definitions.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_definition.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -35,11 +37,12 @@ int Use(GwCore* w, GwUD) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    GwParseResult parsed = GwParseDefinitions(text, "fuzz.cgw");
+    const GwParseResult parsed = gwfuzz::ParseTwice(text);
     if (parsed.ok && GwRcMgr::use_text(text, "fuzz.cgw")) {
         for (const auto& window : parsed.file.windows) {
             GwCore* w = GwRcMgr::load(nullptr, window->name.c_str(), 1);
             if (w == nullptr) continue;
+            gwfuzz::RequireNamed(*w, window->name);
             w->show();
             w->walk_through_children(Use, GwUD());
             w->destroy();

@@ -1,0 +1,221 @@
+// The user level holds in every place that offers a gated act: the main
+// window's menus and tools, the setup window's buttons, the acts themselves
+// and the windows they opened, from the moment the level changes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main/level_gates.h"
+#include "app/main/user_levels.h"
+#include "app/mainwindow/docking_manager.h"
+#include "app/mainwindow/main_window_display.h"
+#include "app/services/user_level.h"
+#include "app/services/window_handler.h"
+#include "app/shell/tests/shell_fixture.h"
+#include "sim/drive_table.h"
+#include "testsupport/test_env.h"
+#include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_ref.h"
+#include "toolkit/docking/gw_docking.h"
+#include "toolkit/testdriver/gw_test_driver.h"
+
+namespace shelltest {
+namespace {
+
+const char* const kLevelNames[] = {"", "Operator", "Service", "Commissioning", "Expert", "Developer", "Administrator"};
+
+std::string Refusal(int needed, int now) {
+    return std::string("info: This needs the user level ") + kLevelNames[needed] + ". The level is " +
+           kLevelNames[now] + " now!";
+}
+
+class LevelGateTest : public ShippedDefinitionsTest {
+protected:
+    // A family-3 drive, active on the serial bus, with its setup window open
+    // (the identification reopens it after each change of the level).
+    void SetUp() override {
+        ShippedDefinitionsTest::SetUp();
+        std::string error;
+        auto table = sim::DriveTable::Load(sim::StockFixturePath("marlo_drive.tbl"), &error);
+        ASSERT_TRUE(table.has_value()) << error;
+        AddDrive(maintest::kAddress, *table);
+        OpenSerialBus();
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+        gwtest::SetDefaultModalResult(0);
+        frame_->child("MD_Edit")->enable();
+        ASSERT_TRUE(main_->SetActiveDevice(maintest::kAddress));
+        ASSERT_NE(SetupWindow(), nullptr);
+        NewBoxes();
+    }
+
+    static GwCore* SetupWindow() { return Listed("3_SetupMain"); }
+
+    // "Window/child": a child of the main window or of a listed window.
+    GwCore* Place(const std::string& path) const {
+        const size_t slash = path.find('/');
+        const std::string owner = path.substr(0, slash);
+        GwCore* window = owner == "MainWindow" ? frame_ : Listed(owner);
+        return window != nullptr ? window->child(path.substr(slash + 1)) : nullptr;
+    }
+
+    // File > User identification, the level's button, the master code when
+    // the level asks for one, OK.
+    void Identify(int level) {
+        ASSERT_TRUE(gwtest::Click(Place("MainWindow/M_IdentUser")));
+        ASSERT_TRUE(gwtest::Click("IdentUser/E" + std::to_string(level)));
+        if (gwtest::IsVisible("IdentUser/Password")) ASSERT_TRUE(gwtest::Replace("IdentUser/Password", "48302"));
+        ASSERT_TRUE(gwtest::Click("IdentUser/OK"));
+        ASSERT_EQ(GetUserLevel(), level);
+        ASSERT_EQ(gwtest::Find("IdentUser"), nullptr);
+    }
+};
+
+struct Gate {
+    const char* place;  // the widget offering the act
+    int level;
+};
+
+// Every place of a gated act, with the level it needs.
+const Gate kGates[] = {
+    {"MainWindow/MD_Scope", 2},      {"MainWindow/TD_Scope", 2},    {"MainWindow/TD_Edit", 2},
+    {"MainWindow/ParaEdit", 2},      {"MainWindow/TD_PPrn", 2},     {"MainWindow/M_PrintDevPara", 2},
+    {"MainWindow/TB_Dv2Fi", 2},      {"3_SetupMain/CopyToFile", 2}, {"MainWindow/CompareDeviceWithFile", 3},
+    {"MainWindow/M_ParaCompare", 3}, {"MainWindow/TB_Fi2Dv", 4},    {"3_SetupMain/CopyToDevice", 4},
+    {"MainWindow/TD_Ctrl", 4},       {"MainWindow/MD_Reset", 4},    {"MainWindow/LoadFirmware", 4},
+    {"MainWindow/MF_Part", 4},       {"MainWindow/TF_Part", 4},     {"MainWindow/M_SioMonitor", 5},
+    {"MainWindow/SioMonitor", 5},    {"MainWindow/Debug", 6},       {"MainWindow/RunModeDefaults", 6},
+};
+
+TEST_F(LevelGateTest, EveryPlaceOfAGatedActFollowsTheLevelAndTheActRefusesBelowIt) {
+    for (int level = 1; level <= 6; ++level) {
+        Identify(level);
+        ASSERT_NE(SetupWindow(), nullptr) << "level " << level;
+        NewBoxes();
+        for (const Gate& gate : kGates) {
+            SCOPED_TRACE(std::string(gate.place) + " at level " + std::to_string(level));
+            ASSERT_NE(Place(gate.place), nullptr);
+            EXPECT_EQ(gwtest::IsEnabled(Place(gate.place)), level >= gate.level);
+            if (level != gate.level - 1) continue;
+            // The act itself, reached past its disabled place (a key, a
+            // stale binding): refused with a word, and nothing else happens.
+            const int listed = TheWindowHandler().Count();
+            ClearCaptures();
+            gwtest::Fire(Place(gate.place), "activate");
+            EXPECT_EQ(NewBoxes(), std::vector<std::string>{Refusal(gate.level, level)});
+            EXPECT_EQ(TheWindowHandler().Count(), listed);
+            EXPECT_EQ(Requests(), std::vector<std::string>());
+        }
+    }
+}
+
+TEST_F(LevelGateTest, TheTableCoversEveryGatedActOfTheShippedPlaces) {
+    // Each act of the table is offered somewhere, and the tools' own level
+    // (their user data) is the act's.
+    for (const ActLevel& act : ActLevels()) {
+        bool offered = false;
+        for (const Gate& gate : kGates) {
+            GwCore* place = Place(gate.place);
+            if (place == nullptr || LevelOfWidget(place) != act.level) continue;
+            if (place->callback_name(GwCB_ACTIVATE) == act.callback) offered = true;
+        }
+        EXPECT_TRUE(offered) << act.callback;
+    }
+    for (const Gate& gate : kGates) {
+        GwCore* place = Place(gate.place);
+        ASSERT_NE(place, nullptr) << gate.place;
+        EXPECT_EQ(LevelOfWidget(place), gate.level) << gate.place;
+        if (!place->user_data().string().empty()) EXPECT_EQ(place->user_data().integer(), gate.level) << gate.place;
+    }
+}
+
+TEST_F(LevelGateTest, FileToDeviceAtOperatorIsRefusedBeforeAnyChooserNoteOrWrite) {
+    Identify(1);
+    ASSERT_NE(SetupWindow(), nullptr);
+    NewBoxes();
+    ClearCaptures();
+    // An unscripted file chooser or risk note would fail the test.
+    gwtest::SetDefaultModalResult(-1);
+    gwtest::Fire(Place("3_SetupMain/CopyToDevice"), "activate");
+    EXPECT_EQ(NewBoxes(), std::vector<std::string>{Refusal(4, 1)});
+    EXPECT_EQ(Requests(), std::vector<std::string>());
+}
+
+TEST_F(LevelGateTest, AWindowOpenedAboveTheLevelClosesWhenTheLevelDrops) {
+    struct Case {
+        const char* opener;
+        const char* window;
+        int from;
+        int to;
+    };
+    const Case cases[] = {
+        {"MainWindow/Debug", "DebugDevice", 6, 4},
+        {"MainWindow/Debug", "DebugDevice", 6, 5},
+        {"MainWindow/MD_Scope", "DigitalScope", 2, 1},
+        {"MainWindow/M_SioMonitor", "SioMonitor", 5, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window + std::string(" ") + std::to_string(c.from) + " -> " + std::to_string(c.to));
+        TheWindowHandler().CloseAllOnExit();
+        Identify(c.from);
+        ASSERT_TRUE(gwtest::Click(Place(c.opener)));
+        ASSERT_NE(Listed(c.window), nullptr);
+        Identify(c.to);
+        EXPECT_EQ(Listed(c.window), nullptr);
+        // Closed, not only taken off the list (the Extras menu has an entry
+        // of the serial monitor's name).
+        GwCore* left = gwtest::Find(c.window);
+        EXPECT_TRUE(left == nullptr || left->frame() != left || !left->is_visible());
+    }
+}
+
+TEST_F(LevelGateTest, TheMenusShowTheNewLevelsEntriesAtOnce) {
+    // Read right after OK, without opening a menu.
+    struct Case {
+        int level;
+        bool partialBase;  // Tools > Partial parameter base shown
+        bool debug;        // Extras > Debug shown
+        bool firmware;     // Extras > Load firmware shown
+    };
+    const Case cases[] = {{6, true, true, true},
+                          {1, false, false, false},
+                          {4, true, false, true},
+                          {6, true, true, true},
+                          {3, false, false, false}};
+    for (const Case& c : cases) {
+        Identify(c.level);
+        EXPECT_EQ(frame_->child("MF_Part")->is_shown(), c.partialBase) << c.level;
+        EXPECT_EQ(frame_->child("Debug")->is_shown(), c.debug) << c.level;
+        EXPECT_EQ(frame_->child("LoadFirmware")->is_shown(), c.firmware) << c.level;
+    }
+}
+
+TEST_F(LevelGateTest, TheDockedPanesKeepTheirValuesWhileTheWrongCodeBoxIsUp) {
+    DockingManager* docking = SetDockingManager(std::make_unique<DockingManager>(frame_));
+    ASSERT_NE(docking, nullptr);
+    // The state panes of the active drive's family.
+    UpdateActiveDeviceDisplay();
+    Identify(4);
+    // The panes of the drive's family, as the level change left them.
+    std::vector<GwRef<>> panes;
+    for (const char* name : {"Marlo_State", "Marlo_IO_State"}) {
+        if (GwCore* pane = docking->Container()->child(name)) panes.emplace_back(pane);
+    }
+    ASSERT_FALSE(panes.empty());
+    ASSERT_TRUE(gwtest::Click(Place("MainWindow/M_IdentUser")));
+    ASSERT_TRUE(gwtest::Click("IdentUser/E6"));
+    ASSERT_TRUE(gwtest::Replace("IdentUser/Password", "1"));
+    bool kept = false;
+    gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) {
+        kept = true;
+        for (const GwRef<>& pane : panes) kept = kept && pane && pane->is_visible();
+    });
+    ASSERT_TRUE(gwtest::Click("IdentUser/OK"));
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(GetUserLevel(), 1);
+    SetDockingManager(nullptr);
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,157 @@
+// What a data-set copy says about the file it was given and about how the
+// copy ended: a file that is no data set, a read that wrote no file, a write
+// that left the device with part of a set, and what of the file the device
+// did not take.
+#include <string>
+#include <vector>
+
+#include "app/services/device_error.h"
+#include "app/services/message_box.h"
+#include "app/services/message_text.h"
+#include "app/services/services_hooks.h"
+#include "bus/base/device_parameters.h"
+#include "parameters/datasetcopy/dataset_copy.h"
+#include "parameters/parabase/entry_record.h"
+#include "parameters/parabase/para_base.h"
+#include "platform/base/format.h"
+#include "platform/files/paths.h"
+
+namespace {
+
+constexpr unsigned kFileErrorCaption = 10;
+constexpr int kDeviceAccessMessage = 5;
+constexpr unsigned kFileWithoutData = 13;
+constexpr unsigned kEmptyFile = 2890;
+constexpr unsigned kCutShortFile = 2891;
+constexpr unsigned kNotADataSetFile = 2892;
+constexpr unsigned kCopiedIntoDevice = 2894;
+constexpr unsigned kParametersNotTaken = 2895;
+constexpr unsigned kOtherFirmware = 2896;
+constexpr unsigned kPartlyWrittenFrom = 2897;
+constexpr unsigned kSetNotConfirmed = 2898;
+constexpr unsigned kNoFileWritten = 2899;
+// The parameters a closing word names at most; the rest is counted.
+constexpr size_t kNamedParametersMax = 12;
+
+std::string Message(unsigned number, const std::vector<platform::FormatArg>& arguments = {}) {
+    const dstring format = GetMessageString(number, kMainMessagesSection);
+    return platform::FormatChecked(format.Text(), arguments).text;
+}
+
+std::string Trimmed(std::string name) {
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
+std::string ParameterLabel(ParaBase& base, int number) {
+    return platform::Format("%d-%s", number, Trimmed(base.GetParameterName(number)).c_str());
+}
+
+// The firmware version of a base as its raw stored value (0 when it has
+// none), and as the text the user knows.
+int32_t RawVersion(ParaBase& base) {
+    const ParameterEntry* e = base.GetEntry(kFirmwareVersionParameter);
+    return e != nullptr && base.IsPresent(kFirmwareVersionParameter) ? e->value : 0;
+}
+std::string VersionText(ParaBase& base) {
+    float version = 0.0f;
+    base.GetValueFloat(kFirmwareVersionParameter, &version);
+    return platform::Format("%g", static_cast<double>(version));
+}
+
+void FileBox(const std::string& text, int kind, GwCore* parent) {
+    const dstring caption = GetMessageString(kFileErrorCaption, kMainMessagesSection);
+    ShowMessageBox((text + "!").c_str(), kind, parent, caption.Text());
+}
+
+}  // namespace
+
+bool CheckDataSetFileForCopy(const std::string& dPath, GwCore* parent) {
+    size_t size = 0;
+    const std::string shown = platform::ShownPath(dPath);
+    switch (ParaBase::CheckDFile(dPath.c_str(), &size)) {
+        case ParaBase::DFileCheck::kTable:
+            return true;
+        case ParaBase::DFileCheck::kMissing:
+            // The load that follows names the file it could not open.
+            return true;
+        case ParaBase::DFileCheck::kEmpty:
+            FileBox(Message(kEmptyFile, {shown}), kWarningBox, parent);
+            return false;
+        case ParaBase::DFileCheck::kCutShort:
+            FileBox(Message(kCutShortFile,
+                            {shown,
+                             std::to_string(size),
+                             std::to_string(static_cast<size_t>(kParameterCount) * kEntryRecordSize)}),
+                    kWarningBox,
+                    parent);
+            return false;
+        case ParaBase::DFileCheck::kNotATable:
+            FileBox(Message(kNotADataSetFile, {shown}), kWarningBox, parent);
+            return false;
+    }
+    return false;
+}
+
+bool CheckLoadedDataSetFile(ParaBase& file, GwCore* parent) {
+    if (file.TableLoaded == 0) {
+        ShowDataSetFileError(file, kWarningBox, parent);
+        return false;
+    }
+    if (file.GetDeviceKind() == 0) {
+        ShowInfoMessage(static_cast<int>(kFileWithoutData), parent);
+        return false;
+    }
+    return true;
+}
+
+void ShowDataSetFileError(ParaBase& file, int kind, GwCore* parent) { FileBox(file.MessageBuffer, kind, parent); }
+
+bool AskReadDataSetAgain(ParaBase& base, GwCore* parent) {
+    if (DeviceIsSilent(&base)) {
+        // Reading again cannot succeed before the device answers: one box,
+        // which also says that nothing was written. It opens the device's
+        // episode, so the polls of the silent device show none after it.
+        ServicesHooks* hooks = GetServicesHooks();
+        if (hooks != nullptr && !DeviceFaultNeedsBox(hooks->FaultOf(&base))) return false;
+        const dstring caption = GetMessageString(kDeviceAccessMessage, kMainMessagesSection);
+        const std::string text = std::string(base.MessageBuffer) + "!\n" + Message(kNoFileWritten) + ".";
+        ShowMessageBox(text.c_str(), kErrorBox, parent, caption.Text());
+        return false;
+    }
+    if (ShowErrorMessageFor(kDeviceAccessMessage, &base, parent)) return true;
+    ShowInfoTextBox((Message(kNoFileWritten) + "!").c_str(), parent);
+    return false;
+}
+
+void ShowPartlyWrittenDataSet(ParaBase& device, GwCore* parent) {
+    // A set the device checked and refused was answered, not cut off: its
+    // refusal has said so.
+    if (device.NothingWritten != 0 || device.MessageCode == kParaRefusedByDevice) return;
+    const std::string text = device.WriteStoppedAt > 0
+                                 ? Message(kPartlyWrittenFrom, {ParameterLabel(device, device.WriteStoppedAt)})
+                                 : Message(kSetNotConfirmed);
+    ShowWarningTextBox((text + "!").c_str(), parent);
+}
+
+void ShowCopiedIntoDevice(const std::string& path, ParaBase& device, ParaBase* written, GwCore* parent) {
+    std::string text = Message(kCopiedIntoDevice, {platform::ShownPath(path)}) + ".";
+    if (written == nullptr) {
+        ShowInfoTextBox(text.c_str(), parent);
+        return;
+    }
+    ParaBase& file = *written;
+    if (!device.NotTaken.empty()) {
+        std::string names;
+        for (size_t i = 0; i < device.NotTaken.size() && i < kNamedParametersMax; ++i) {
+            if (!names.empty()) names += ", ";
+            names += ParameterLabel(file, device.NotTaken[i]);
+        }
+        if (device.NotTaken.size() > kNamedParametersMax)
+            names += platform::Format(" (+%d)", static_cast<int>(device.NotTaken.size() - kNamedParametersMax));
+        text += "\n" + Message(kParametersNotTaken, {names}) + ".";
+    }
+    if (RawVersion(file) != RawVersion(device))
+        text += "\n" + Message(kOtherFirmware, {VersionText(file), VersionText(device)}) + ".";
+    ShowInfoTextBox(text.c_str(), parent);
+}

@@ -1,0 +1,110 @@
+// Fuzz target of the value texts a user types into a parameter: the first
+// byte chooses the parameter's type, the second whether it is shown in
+// hexadecimal, the next eight its lower and upper limits (raw, little-endian)
+// and the rest is the text.
+//
+// A text is taken only as a value within the limits, and a text refused
+// leaves the value as it was. The text shown for a value taken reads back as
+// the same value (the same text for a float, whose shown text is rounded;
+// within one raw step for the scaled types, whose reading cuts toward zero),
+// unless the rounding carried it past a limit.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/services/program_flags.h"
+#include "parameters/parabase/fuzz/fuzz_parameter.h"
+#include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_types.h"
+#include "parameters/values/dstring.h"
+
+namespace {
+
+constexpr int kNumber = 91;
+constexpr char kTypes[] = {kTypeUsign8,
+                           kTypeUsign16,
+                           kTypeFixpt16,
+                           kTypeInt16,
+                           kTypeInt32Q16,
+                           kTypeFloat32,
+                           kTypeInt8,
+                           kTypeInt32,
+                           kTypeUsign32};
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+int32_t Take32(const uint8_t* data) {
+    uint32_t value = 0;
+    std::memcpy(&value, data, sizeof value);
+    return static_cast<int32_t>(value);
+}
+
+bool HasFraction(char type) { return type == kTypeFixpt16 || type == kTypeInt32Q16 || type == kTypeFloat32; }
+
+// The raw value as the number it stands for lies within the limits'.
+bool WithinLimits(const ParameterEntry& e, int32_t raw) {
+    double v = 0.0, lo = 0.0, hi = 0.0;
+    if (!NumberOfRaw(e.type, raw, &v) || !NumberOfRaw(e.type, e.minimum, &lo) || !NumberOfRaw(e.type, e.maximum, &hi))
+        return false;
+    return lo <= v && v <= hi;
+}
+
+int32_t Raw(ParaBase& base) {
+    int32_t raw = 0;
+    Require(base.GetRawValue(kNumber, &raw) == kParaOk);
+    return raw;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 10) return 0;
+    // One base for every input: the parameter is defined afresh each time.
+    static ParaBase& base = *new ParaBase;
+    DevicesUncoupled = true;  // after the base: a new base clears it
+    const char type = kTypes[data[0] % std::size(kTypes)];
+    parabasefuzz::DefineParameter(base, kNumber, type, 0);
+    ParameterEntry& e = *base.GetEntry(kNumber);
+    if ((data[1] & 1) != 0) e.flags |= kFlagHex;
+    e.minimum = Take32(data + 2);
+    e.maximum = Take32(data + 6);
+    // The value held before: the lower limit, a value of the parameter's own.
+    e.value = e.minimum;
+    const int32_t before = e.value;
+    const dstring text(std::string(reinterpret_cast<const char*>(data + 10), size - 10).c_str());
+
+    if (base.SetValueString(kNumber, text) != kParaOk) {
+        Require(Raw(base) == before);
+        DevicesUncoupled = false;
+        return 0;
+    }
+    const int32_t taken = Raw(base);
+    Require(WithinLimits(e, taken));
+
+    dstring shown;
+    Require(base.GetValueString(kNumber, shown) == kParaOk);
+    const int again = base.SetValueString(kNumber, shown);
+    if (again == kParaOutOfRange && HasFraction(type)) {
+        Require(Raw(base) == taken);
+    } else {
+        Require(again == kParaOk);
+        if (type == kTypeFixpt16 || type == kTypeInt32Q16) {
+            // The shown text is rounded and its reading cuts toward zero:
+            // the value may move by one raw step, never more.
+            const int64_t moved = int64_t{Raw(base)} - taken;
+            Require(moved >= -1 && moved <= 1);
+        } else if (HasFraction(type)) {
+            dstring reshown;
+            Require(base.GetValueString(kNumber, reshown) == kParaOk);
+            Require(reshown.View() == shown.View());
+        } else {
+            Require(Raw(base) == taken);
+        }
+    }
+    DevicesUncoupled = false;
+    return 0;
+}
