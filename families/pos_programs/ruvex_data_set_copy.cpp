@@ -263,7 +263,7 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
         // A failed download has said why.
         if (!DownloadPosProgram(call, PartPath(kProgramExtension).c_str()) || !call.ActiveDeviceUnchanged()) return 1;
     }
-    ShowCopiedIntoDevice(State().CopyPath, *device, file.get(), parent);
+    (void)device.Access([&](ParaBase& base) { ShowCopiedIntoDevice(State().CopyPath, base, file.get(), parent); });
     return 1;
 }
 

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < kScopeSetupParameterCount; ++i)
         Define(*again, kScopeSetupParameters[i], kTypes[data[i] % std::size(kTypes)]);
     for (int number : kOthers) Define(*again, number, kTypeInt32);
-    ScopeRecorder reread(again, "");
+    ScopeRecorder reread(DeviceGate(again, std::make_shared<WindowSurroundings>(nullptr), DeviceCaller{}), "");
     if (!reread.ReadSetupFile(written.c_str())) std::abort();
     for (int i = 0; i < kScopeSetupParameterCount; ++i) {
         // The file keeps six decimals: whole numbers come back as they were,
