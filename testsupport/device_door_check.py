@@ -118,6 +118,8 @@ CONTEXT_CODE = {os.path.join("app", "main", "window_call_context.h"),
 MADE_CONTEXTS = {
     ("devicewin/control_panels/device_control.cpp", "DeviceControl::ShutDown"):
         "the panel's shut-down from its destructor: an owner lets the panel go outside any callback",
+    ("devicewin/control_panels/device_control.cpp", "DeviceControl::StopAndReadBack"):
+        "the stop a close request of the panel's window runs: a toolkit close event, no dispatched callback",
     ("devicewin/window_frame/run_mode_window.cpp", "ShowRunModeSelection"):
         "the setup window a run-mode install leaves the user in: that window's world, not the caller's "
         "(whose window the install closed)",
