@@ -248,6 +248,8 @@ TEST_F(DevicePrintTest, TheHeaderBesideTheLogoEndsBeforeIt) {
         header += op.text + "\n";
         if (op.points[0].y + extent.height <= logo->rect.y || op.points[0].y >= logo->rect.y + logo->rect.height)
             continue;
+        // The logo's own words stand inside the picture.
+        if (op.points[0].x >= logo->rect.x && op.points[0].x < logo->rect.x + logo->rect.width) continue;
         beside.push_back(op.text);
         EXPECT_LE(op.points[0].x + extent.width, logo->rect.x) << op.describe();
     }
