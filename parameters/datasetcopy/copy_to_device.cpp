@@ -126,30 +126,34 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
         return again.Ok() && again.Value() && call.WindowOpen() && call.ActiveDeviceUnchanged();
     };
     // Writes until the device takes it or the user gives up; false then, or
-    // once the world changed.
-    const auto written = [&](auto write) {
+    // once the world changed. `gaveUp` runs where the user gave up.
+    const auto written = [&](auto write, auto gaveUp) {
         for (;;) {
             const DeviceResult<int> code = device.Access(write);
             if (code.Changed()) return false;
             if (code.Value() == kParaOk) return true;
-            if (!retry()) return false;
+            if (!retry()) {
+                gaveUp();
+                return false;
+            }
         }
     };
     ActivMessage activity(kWritingDataSetActivity, widget);
-    if (!written([&fileBase](ParaBase& base) { return base.WriteBusData(fileBase); })) {
-        // What the device holds now is said where the user gave up on it:
-        // after a "No" and while the device is still the one written, its
-        // window open or not.
-        if (call.ActiveDeviceUnchanged())
-            (void)call.ActiveDeviceBeyondWindow().Access(
-                [&](ParaBase& base) { ShowPartlyWrittenDataSet(base, call.WindowOpen() ? widget : nullptr); });
-        return false;
-    }
+    // What the device holds now is said where the user gave up on the data
+    // set: after a "No" and while the device is still the one written, its
+    // window open or not.
+    const auto partlyWritten = [&] {
+        if (!call.ActiveDeviceUnchanged()) return;
+        (void)call.ActiveDeviceBeyondWindow().Access(
+            [&](ParaBase& base) { ShowPartlyWrittenDataSet(base, call.WindowOpen() ? widget : nullptr); });
+    };
+    if (!written([&fileBase](ParaBase& base) { return base.WriteBusData(fileBase); }, partlyWritten)) return false;
     // A set the device class check refused: nothing went to the device, and
     // the script or a store must not follow as if it had.
     const DeviceResult<bool> nothing = device.Access([](ParaBase& base) { return base.NothingWritten != 0; });
     if (!nothing.Ok() || nothing.Value()) return false;
-    if (!written([&script](ParaBase& base) { return base.WriteValueString(kScriptParameter, script); })) return false;
+    if (!written([&script](ParaBase& base) { return base.WriteValueString(kScriptParameter, script); }, [] {}))
+        return false;
     return call.WindowOpen() && call.ActiveDeviceUnchanged();
 }
 
