@@ -23,6 +23,7 @@ function(torvan_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   torvan_use_library_pch(${name})
+  torvan_window_code_flags(${name})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
@@ -68,6 +69,26 @@ function(torvan_pch_flavour out)
     endif()
   endforeach()
   set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# The folders of window code: a window's callbacks reach their device through
+# the call context, whose waits, questions and accesses answer whether the
+# world is still the callback's. A dropped answer is refused there, with GCC
+# and clang alike.
+set(TORVAN_WINDOW_CODE app/shell app/mainwindow devicewin families motor/ident motor/tuning scope/window service
+    paratools plchost)
+
+# torvan_window_code_flags(TARGET)
+# Builds TARGET with -Werror=unused-result when the folder being read holds
+# window code.
+function(torvan_window_code_flags target)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(code ${TORVAN_WINDOW_CODE})
+    if(folder STREQUAL code OR folder MATCHES "^${code}/")
+      target_compile_options(${target} PRIVATE -Werror=unused-result)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # torvan_use_library_pch(TARGET)

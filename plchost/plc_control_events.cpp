@@ -78,13 +78,13 @@ std::string ChooseArchiveFile(const WindowSurroundings& call, const std::string&
     return chooser.selection();
 }
 
-// The active device's base when it has a PLC project; else the message and
-// null. No active device counts as no project.
-ParaBase* ActivePlcBase(const WindowCallContext& call, int message) {
-    ParaBase* active = call.ActiveBase();
-    if (HasPlcProject(active)) return active;
+// Whether the active device has a PLC project; else the message. No active
+// device counts as no project.
+bool ActivePlcPresent(WindowDevice& active, int message) {
+    const DeviceResult<bool> has = active.Access([](ParaBase& base) { return HasPlcProject(&base); });
+    if (has.Ok() && has.Value()) return true;
     ShowErrorMessage(message);
-    return nullptr;
+    return false;
 }
 
 // A gate on an archive file's base, held by the callback, in the world of
@@ -98,6 +98,15 @@ DeviceGate ArchiveGate(ParaBase& archive, GwCore* widget) {
 bool DeviceFailed(int code, ParaBase* base) {
     if (code == kParaOk) return false;
     ShowErrorMessageFor(kPlcDeviceErrorMessage, base);
+    return true;
+}
+
+// Whether an access failed: its world changed, or the device refused it
+// (then the box names the device).
+bool DeviceRefused(WindowDevice& device, const DeviceResult<int>& code) {
+    if (code.Changed()) return true;
+    if (code.Value() == kParaOk) return false;
+    (void)device.Access([](ParaBase& base) { ShowErrorMessageFor(kPlcDeviceErrorMessage, &base); });
     return true;
 }
 
@@ -144,8 +153,8 @@ int cb_ocx_PlcOnCancel(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 // devices uncoupled or another device made active meanwhile end them
 // quietly, with nothing more written and no program started.
 int cb_ocx_PlcFileFromDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwUD) {
-    ParaBase* active = ActivePlcBase(call, kNoPlcProjectToReadMessage);
-    if (active == nullptr) return 1;
+    WindowDevice active = call.ActiveDevice();
+    if (!ActivePlcPresent(active, kNoPlcProjectToReadMessage)) return 1;
     const bool exported = ExportPlcProgram(call.ActiveDeviceGate(), kPlcInFile, true);
     GwStringToVARIANT(exported ? kPlcInFile : "", GwOleEventArgument(event, 0));
     return 1;
@@ -154,8 +163,8 @@ int cb_ocx_PlcFileFromDevice(WindowCallContext& call, GwCore*, GwEvent* event, G
 int cb_ocx_PlcFileToDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwUD) {
     const std::string file = TextArgument(event, 0);
     if (file.empty()) return 1;
-    ParaBase* active = ActivePlcBase(call, kNoPlcProjectMessage);
-    if (active == nullptr) return 1;
+    WindowDevice active = call.ActiveDevice();
+    if (!ActivePlcPresent(active, kNoPlcProjectMessage)) return 1;
     Main* main = call.GetMain();
     if (main != nullptr && main->IsActiveDeviceRunning()) {
         ShowInfoMessage(kDeviceRunningMessage);
@@ -163,20 +172,20 @@ int cb_ocx_PlcFileToDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwU
     }
     // Each device access may let events run; after one that changed the
     // world nothing more goes to the device.
-    const auto failed = [&](auto access) {
-        const std::optional<int> code = call.Transfer(access);
-        return !code || DeviceFailed(*code, active);
-    };
-    if (active->IsPresent(kPlcRunSwitchParameter) &&
-        failed([&] { return active->WriteValueDouble(kPlcRunSwitchParameter, 0.0); }))
+    const auto failed = [&](auto access) { return DeviceRefused(active, active.Access(access)); };
+    const DeviceResult<bool> switchPresent =
+        active.Access([](ParaBase& base) { return base.IsPresent(kPlcRunSwitchParameter); });
+    if (switchPresent.Changed()) return 1;
+    if (switchPresent.Value() &&
+        failed([](ParaBase& base) { return base.WriteValueDouble(kPlcRunSwitchParameter, 0.0); }))
         return 1;
     // A program that did not load completely is never started.
     if (!ImportPlcProgram(call.ActiveDeviceGate(), file, true)) return 1;
-    if (failed([&] { return active->WriteFileBase(); })) return 1;
+    if (failed([](ParaBase& base) { return base.WriteFileBase(); })) return 1;
     double loadState = 0.0;
-    if (failed([&] { return active->ReadValueDouble(kPlcLoadStateParameter, &loadState); })) return 1;
+    if (failed([&](ParaBase& base) { return base.ReadValueDouble(kPlcLoadStateParameter, &loadState); })) return 1;
     if (static_cast<int>(loadState) == kPlcLoadedState)
-        failed([&] { return active->WriteValueDouble(kPlcRunSwitchParameter, 1.0); });
+        failed([](ParaBase& base) { return base.WriteValueDouble(kPlcRunSwitchParameter, 1.0); });
     return 1;
 }
 
@@ -190,7 +199,11 @@ int cb_ocx_PlcUpDateProjName(WindowCallContext& call, GwCore*, GwEvent* event, G
         State().ProjectName = name;
         return 1;
     }
-    if (ParaBase* active = call.ActiveBase())
-        DeviceFailed(active->WriteValueString(kPlcProjectParameter, dstring(name.c_str())), active);
+    WindowDevice active = call.ActiveDevice();
+    if (active.Present()) {
+        DeviceRefused(active, active.Access([&name](ParaBase& base) {
+            return base.WriteValueString(kPlcProjectParameter, dstring(name.c_str()));
+        }));
+    }
     return 1;
 }

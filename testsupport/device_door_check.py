@@ -2,14 +2,15 @@
 """Window code reaches its device through the call context alone: the
 window's untyped user data read as a setup context (`DeviceContextOf(`, or a
 `user_data()` read that casts to one), and a raw parameter base taken out of
-a setup context (`->Base.get()`), bypass the context's check that the
-window, the active device and the setup context are still the callback's.
+a setup context (`->Base.get()`) or the application's active base
+(`Main::ActiveBase()`), bypass the context's check that the window, the
+active device and the setup context are still the callback's.
 
-The check counts the three in each window folder and prints the counts. A
+The check counts the four in each window folder and prints the counts. A
 folder listed in CONVERTED has been moved onto the context and must have
 none; a folder not listed yet is only counted. A converter adds its folder
-to CONVERTED once it is clean. The context's own code (app/main) and the
-one place that defines the old reader are not window folders.
+to CONVERTED once it is clean. The context's own code (app/main) is not a
+window folder.
 
 It also checks that no folder of the program carries a setup context in a
 window's untyped user data (the context's slot carries it), and that window
@@ -28,7 +29,8 @@ import sys
 
 from check_result import write_cases
 
-WINDOW_FOLDERS = ["devicewin", "families", "plchost", "motor", "scope", "service", "app/shell"]
+WINDOW_FOLDERS = ["devicewin", "families", "plchost", "motor", "scope", "service", "app/shell", "app/mainwindow",
+                  "paratools"]
 CONVERTED = [
     "devicewin/window_frame",
     "devicewin/parameter_widgets",
@@ -36,6 +38,7 @@ CONVERTED = [
     "devicewin/services",
     "devicewin/state_windows",
     "app/shell",
+    "app/mainwindow",
     "families/units_scaling",
     "families/setup_windows",
     "families/pos_programs",
@@ -47,14 +50,12 @@ CONVERTED = [
     "scope",
     "service",
 ]
-# Where the old reader is defined (kept for the folders not yet converted).
-DEFINITIONS = {os.path.join("devicewin", "window_frame", "device_context.cpp"),
-               os.path.join("devicewin", "window_frame", "device_context.h")}
 SKIPPED_DIRS = {"tests", "sim"}
 PATTERNS = {
     "DeviceContextOf(": re.compile(r"\bDeviceContextOf\("),
     "user data read": re.compile(r"user_data\(\)\s*\.\s*pointer(_as)?\b"),
     "->Base.get()": re.compile(r"->Base\.get\(\)"),
+    "Main::ActiveBase()": re.compile(r"\bMain::ActiveBase\("),
 }
 
 
@@ -73,8 +74,6 @@ def findings_in(root, folder):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, root)
-            if rel in DEFINITIONS:
-                continue
             with open(path, encoding="utf-8", errors="replace") as f:
                 lines = strip_comments(f.read()).split("\n")
             for number, line in enumerate(lines, 1):

@@ -12,7 +12,11 @@ derived classes) and a setup context (DeviceSetupContext and its derived
 classes) are the same case: the user may uncouple the devices, make another
 device active or open a setup window again while events run, and a plain
 pointer then names what was retired. They are held by a shared or weak
-owner, or reached again through the window's call context. A lambda that
+owner, or reached again through the window's call context. The call
+context itself (WindowCallContext) and what it hands out for the call (the
+device handle WindowDevice, the setup context's view SetupView) are valid for
+that call only: a member, a static or a variable at namespace scope that
+holds one, by value, pointer or reference, is reported as well. A lambda that
 copies a plain pointer to one of them into its captures may outlive the call
 as well, so it is reported too (a lambda used within the call captures by
 reference). The few places listed in kept_widget_pointers.txt keep a plain pointer for a
@@ -117,7 +121,10 @@ def widget_classes(source_dir):
     return derived_classes(source_dir, {"GwCore"})
 
 
-DEVICE_ROOTS = {"ParaBase", "OnOffBase", "DeviceSetupContext"}
+DEVICE_ROOTS = {"ParaBase", "OnOffBase", "DeviceSetupContext", "SetupLayout"}
+# What a window's call context hands out for the length of the call, and the
+# context itself: kept by value as much as by pointer or reference.
+CALL_HANDLES = {"WindowCallContext", "WindowDevice", "SetupView"}
 
 
 def derived_classes(source_dir, roots):
@@ -145,9 +152,10 @@ class Scanner:
     """Walks the braces of one file and reports declarations that keep a
     widget pointer, each as (line, scope, name, declaration)."""
 
-    def __init__(self, widgets):
+    def __init__(self, widgets, by_value=False):
         names = "|".join(sorted(widgets, key=len, reverse=True))
-        self._pointer = re.compile(r"\b(?:" + names + r")\b\s*(?:const\s*)?(?:\*|&(?!&))")
+        kept = r"(?:\*|&(?!&))?\s*\w" if by_value else r"(?:\*|&(?!&))"
+        self._pointer = re.compile(r"\b(?:" + names + r")\b\s*(?:const\s*)?" + kept)
 
     def scan(self, text):
         found = []
@@ -309,7 +317,22 @@ void Use(ParaBase* base, DeviceSetupContext* context) {
 DEVICE_SELF_EXPECTED = ["Window::base_", "Window::copy_", "::g_context", "lambda::base", "lambda::copy"]
 
 
-def self_test(scanner, devices=None):
+HANDLE_SELF_TEST = """
+struct Walk { WindowCallContext* Call; const WindowCallContext& call_; WindowDevice device_; int n = 0; };
+static SetupView g_view;
+class Door {
+    WindowDevice Device() const;
+    explicit Door(WindowCallContext& call) : n_(0) {}
+    Door(const Door&) = delete;
+    WindowDevice::BeyondWindow beyond_;
+    std::shared_ptr<DeviceSetupContext> owner_;
+};
+int Use(WindowCallContext& call) { WindowDevice device = call.Device(); static SetupView kept; return 1; }
+"""
+HANDLE_SELF_EXPECTED = ["Walk::Call", "Walk::call_", "Walk::device_", "::g_view", "::kept"]
+
+
+def self_test(scanner, devices=None, handles=None):
     got = [f"{scope}::{name}" for _, scope, name, _ in scanner.scan(strip_code(SELF_TEST))]
     findings = [] if got == SELF_EXPECTED else [f"scanner self-test: expected {SELF_EXPECTED}, found {got}"]
     if devices is not None:
@@ -318,6 +341,10 @@ def self_test(scanner, devices=None):
         got += [f"{scope}::{name}" for _, scope, name, _ in captured_device_pointers(text, DEVICE_ROOTS)]
         if got != DEVICE_SELF_EXPECTED:
             findings.append(f"device scanner self-test: expected {DEVICE_SELF_EXPECTED}, found {got}")
+    if handles is not None:
+        got = [f"{scope}::{name}" for _, scope, name, _ in handles.scan(strip_code(HANDLE_SELF_TEST))]
+        if got != HANDLE_SELF_EXPECTED:
+            findings.append(f"handle scanner self-test: expected {HANDLE_SELF_EXPECTED}, found {got}")
     return findings
 
 
@@ -325,7 +352,8 @@ def findings_in(source_dir):
     scanner = Scanner(widget_classes(source_dir))
     device_classes = derived_classes(source_dir, DEVICE_ROOTS)
     devices = Scanner(device_classes)
-    findings = self_test(scanner, devices)
+    handles = Scanner(CALL_HANDLES, by_value=True)
+    findings = self_test(scanner, devices, handles)
     allowed = allowed_entries()
     used = set()
     for path in source_files(source_dir):
@@ -334,6 +362,7 @@ def findings_in(source_dir):
         kept = [("a widget", found) for found in scanner.scan(text)]
         kept += [("a device object", found) for found in devices.scan(text)]
         kept += [("a device object", found) for found in captured_device_pointers(text, device_classes)]
+        kept += [("a call's context or handle", found) for found in handles.scan(text)]
         for what, (line, scope, name, statement) in kept:
             key = (path, f"{scope}::{name}")
             if key in allowed:

@@ -1,5 +1,9 @@
 #include "app/main/window_call_context.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "app/main/app_context.h"
 #include "app/main/main_object.h"
 #include "app/services/device_error.h"
@@ -29,8 +33,10 @@ bool CallWorld::ActiveDeviceUnchanged() const {
     return main->ActiveParaBaseRef() == base;
 }
 
-bool CallWorld::Unchanged() const {
-    if (!WindowOpen() || !SetupUnchanged()) return false;
+bool CallWorld::Unchanged() const { return WindowOpen() && UnchangedBesidesWindow(); }
+
+bool CallWorld::UnchangedBesidesWindow() const {
+    if (!SetupUnchanged()) return false;
     // A window on a file's copy does not depend on the device.
     if (const std::shared_ptr<DeviceSetupContext> setup = Setup();
         setup != nullptr && setup->Base != nullptr && !setup->Base->IsOnline()) {
@@ -75,7 +81,30 @@ WindowCallContext::WindowCallContext(GwCore* widget, ActiveDevicesSetup) : Windo
     world_.hadSetup_ = setup_ != nullptr;
 }
 
-DeviceSetupContext* WindowCallContext::Setup() const { return SetupUnchanged() ? setup_.get() : nullptr; }
+[[noreturn]] void DeviceResultWithoutValue(bool changed, int code) {
+    std::fprintf(
+        stderr,
+        "DeviceResult: the value of a %s was read\n",
+        changed ? "result whose world changed" : ("failed access (code " + std::to_string(code) + ")").c_str());
+    std::abort();
+}
+
+SetupView::SetupView(DeviceSetupContext* context) : context_(context), layout_(context) {}
+
+void SetupView::GetValueText(dstring& out, int number, int32_t value) const {
+    context_->GetValueText(out, number, value);
+}
+
+FirmwareTexts* SetupView::Texts() const { return context_->Texts(); }
+
+void SetupView::AttachTo(GwCore* window) const { AttachSetupContext(window, context_); }
+
+DeviceSetupContext* WindowCallContext::SetupContext() const { return SetupUnchanged() ? setup_.get() : nullptr; }
+
+SetupView WindowCallContext::Setup() const {
+    DeviceSetupContext* setup = SetupContext();
+    return setup != nullptr ? SetupView(setup) : SetupView();
+}
 
 ParaBase* WindowCallContext::Base() const {
     if (!BaseUnchanged()) return nullptr;
@@ -87,6 +116,11 @@ std::shared_ptr<OnOffBase> WindowCallContext::SetupBaseRef() const {
     std::shared_ptr<DeviceSetupContext> setup = SetupRef();
     if (setup == nullptr || setup->Base == nullptr) return nullptr;
     return std::shared_ptr<OnOffBase>(setup, setup->Base.get());
+}
+
+bool WindowCallContext::ActiveDeviceOnBusOf(const ParaBase& other) const {
+    const ParaBase* active = ActiveBase();
+    return active != nullptr && active->GetBus() == other.GetBus();
 }
 
 Main* WindowCallContext::GetMain() const { return App().GetMain(); }
@@ -123,10 +157,13 @@ bool WindowCallContext::Unchanged() const { return world_.Unchanged(); }
 
 // The device handle: the base the callback started with, while unchanged.
 
-WindowDevice::WindowDevice(WindowCallContext& call, const CallWorld& other)
+WindowDevice::WindowDevice(const WindowCallContext& call, const CallWorld& other)
     : call_(&call), forOther_(true), otherSetup_(other.Setup()), other_(other) {}
 
-bool WindowDevice::Live() const { return call_->Unchanged() && (!forOther_ || other_.Unchanged()); }
+bool WindowDevice::Live() const {
+    if (beyondWindow_) return call_->World().UnchangedBesidesWindow();
+    return call_->Unchanged() && (!forOther_ || other_.Unchanged());
+}
 
 ParaBase* WindowDevice::LiveBase() const {
     if (!Live()) return nullptr;
@@ -137,7 +174,7 @@ ParaBase* WindowDevice::LiveBase() const {
 
 DeviceSetupContext* WindowDevice::LiveSetup() const {
     if (forOther_) return otherSetup_.get();
-    return active_ ? nullptr : call_->Setup();
+    return active_ ? nullptr : call_->SetupContext();
 }
 
 bool WindowDevice::Present() const { return LiveBase() != nullptr; }
@@ -220,6 +257,38 @@ DeviceResult<int> WindowDevice::Write(int number, double value, int element) {
     const int code = base->WriteValueDouble(number, value, element);
     if (!Live()) return DeviceResult<int>::ChangedWorld();
     return DeviceResult<int>(code, code);
+}
+
+DeviceResult<bool> WindowDevice::SetupRead(bool (*read)(DeviceSetupContext&)) {
+    if (LiveBase() == nullptr) return DeviceResult<bool>::ChangedWorld();
+    DeviceSetupContext* setup = LiveSetup();
+    if (setup == nullptr) return DeviceResult<bool>(-1, false);
+    const bool bit = read(*setup);
+    if (!Live()) return DeviceResult<bool>::ChangedWorld();
+    return DeviceResult<bool>(0, bit);
+}
+
+DeviceResult<bool> WindowDevice::StatusWordBit() {
+    return SetupRead([](DeviceSetupContext& setup) { return setup.CheckStatusWordBit(); });
+}
+
+DeviceResult<bool> WindowDevice::StatusWordBitAlt() {
+    return SetupRead([](DeviceSetupContext& setup) { return setup.CheckStatusWordBitAlt(); });
+}
+
+DeviceResult<bool> WindowDevice::ModeSelection() {
+    return SetupRead([](DeviceSetupContext& setup) { return setup.CheckModeSelection(); });
+}
+
+DeviceResult<bool> WindowDevice::ModeSelectionAlt() {
+    return SetupRead([](DeviceSetupContext& setup) { return setup.CheckModeSelectionAlt(); });
+}
+
+DeviceResult<bool> WindowDevice::ReloadTexts() {
+    return SetupRead([](DeviceSetupContext& setup) {
+        setup.ReloadFirmwareTexts();
+        return true;
+    });
 }
 
 Answer WindowDevice::DeviceError(int number, GwCore* parent) {

@@ -69,15 +69,19 @@
 //    context of such a kept world is DeviceOf(world); the layers below the
 //    application object get it as a WorldSurroundings.
 //
-// The old entry points (Base(), Ask(), Transfer(), and DeviceContextOf()
-// with raw `->Base.get()` in the window folders) stay for the folders not
-// yet converted; they are deprecated: new and converted code uses Device(),
-// Question()/Confirm() and the handle's accesses.
+// 6. The window's setup context is seen through Setup(), a view of its
+//    layout and run-mode table (SetupView): it has no base and reaches no
+//    bus. The family's status-bit reads are the handle's (StatusWordBit()
+//    and the like), checked as every access.
+//
+// 7. A result's value is there only when the access succeeded: Value() (and
+//    `*`) on a result that is not Ok() is a fault of the caller and stops
+//    the program, so a failed read never shows as a value of 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -87,10 +91,12 @@
 #include "toolkit/core/gw_ref.h"
 
 class DeviceSetupContext;
+class FirmwareTexts;
 class GwCore;
 class Main;
 class OnOffBase;
 class ParaBase;
+struct SetupLayout;
 class WindowCallContext;
 class dstring;
 
@@ -111,6 +117,8 @@ public:
     // still what they were (the active device does not count for a setup
     // context on a file's copy).
     bool Unchanged() const;
+    // The same without the window.
+    bool UnchangedBesidesWindow() const;
     bool WindowOpen() const { return !hadWindow_ || window_.get() != nullptr; }
     // The call's window while it is open; null otherwise or without one.
     GwCore* Window() const { return window_.get(); }
@@ -160,10 +168,17 @@ private:
 // no longer counts).
 enum class Answer { kYes, kNo, kCancel, kChanged };
 
+// Stops the program: a result's value was read where there is none (the
+// access failed or the world changed), a fault of the caller, who asks Ok()
+// first.
+[[noreturn]] void DeviceResultWithoutValue(bool changed, int code);
+
 // What a device access through the context gave: Changed() when the world
 // was no longer the callback's before or after the access (nothing more may
-// be done: no write, no box), else the access's code (0 for success) and
-// the value read.
+// be done: no write, no box), else the access's code (0 for success) and,
+// when it succeeded, the value read. The value is there only for an Ok()
+// result: reading it on any other stops the program rather than showing a
+// default as the drive's value.
 template <typename T>
 class [[nodiscard]] DeviceResult {
 public:
@@ -175,8 +190,16 @@ public:
     bool Ok() const { return !changed_ && code_ == 0; }
     // The access's own code (0 for success); -1 once the world changed.
     int Code() const { return code_; }
-    const T& Value() const { return value_; }
-    const T& operator*() const { return value_; }
+    // The value of an Ok() result, kept in a variable first: a result used
+    // in place (`*device.ReadDouble(550)`) has had no check, and the
+    // compiler refuses it.
+    const T& Value() const& {
+        if (!Ok()) DeviceResultWithoutValue(changed_, code_);
+        return value_;
+    }
+    const T& operator*() const& { return Value(); }
+    const T& Value() const&& = delete;
+    const T& operator*() const&& = delete;
 
 private:
     DeviceResult() = default;
@@ -198,11 +221,16 @@ public:
     // device's); with `active`, the active device's base even where the
     // window has a setup context (a command that reads the device into a
     // file beside the setup context's view).
-    explicit WindowDevice(WindowCallContext& call, bool active = false) : call_(&call), active_(active) {}
+    explicit WindowDevice(const WindowCallContext& call, bool active = false) : call_(&call), active_(active) {}
+    // The active device for what goes on after the call's own window went
+    // (a copy whose window closes at once): its accesses ask the setup
+    // context and the active device, not the window.
+    struct BeyondWindow {};
+    WindowDevice(const WindowCallContext& call, BeyondWindow) : call_(&call), active_(true), beyondWindow_(true) {}
     // The device of another window's setup context (`other`'s, see
     // WindowCallContext::DeviceOf): held for the handle's life, reached
     // while both this call's world and `other` are unchanged.
-    WindowDevice(WindowCallContext& call, const CallWorld& other);
+    WindowDevice(const WindowCallContext& call, const CallWorld& other);
 
     // There is a device and the world is unchanged.
     bool Present() const;
@@ -220,6 +248,18 @@ public:
     DeviceResult<int> StoreString(int number, const dstring& text, int element = 0);
     // Writes to the device itself.
     DeviceResult<int> Write(int number, double value, int element = 0);
+
+    // The family's status bits, read through the setup context's rule (a
+    // handle without a setup context fails them with code -1): the bit that
+    // forbids a change of run mode, the one the error reset waits for, and
+    // the option-slot tests behind the "NoHollin" and "NoQuarn" marks.
+    DeviceResult<bool> StatusWordBit();
+    DeviceResult<bool> StatusWordBitAlt();
+    DeviceResult<bool> ModeSelection();
+    DeviceResult<bool> ModeSelectionAlt();
+    // Brings the setup context's firmware texts up to date (they may be read
+    // from the device); true when done.
+    DeviceResult<bool> ReloadTexts();
 
     // Runs `access` with the base (once, for this call only): a widget
     // binding, a data-set transfer, a lookup that needs the base. Checked
@@ -245,11 +285,43 @@ private:
     // The setup context whose rule reads and stores follow; null for the
     // active device's base.
     DeviceSetupContext* LiveSetup() const;
-    WindowCallContext* call_;
+    // Runs `read` on the live setup context, checked before and after.
+    DeviceResult<bool> SetupRead(bool (*read)(DeviceSetupContext&));
+    const WindowCallContext* call_;
     bool active_ = false;
+    bool beyondWindow_ = false;
     bool forOther_ = false;
     std::shared_ptr<DeviceSetupContext> otherSetup_;
     CallWorld other_;
+};
+
+// The window's setup context as its callback sees it: the layout, the
+// run-mode table and the mark of changes (SetupLayout), the names of values
+// and the firmware texts; no base and no bus (the handle reaches the
+// device). Null when the window has none or its owner retired it. Valid for
+// the call that made it, like the handle, and never kept.
+class SetupView {
+public:
+    SetupView() = default;
+    explicit operator bool() const { return layout_ != nullptr; }
+    friend bool operator==(const SetupView& view, std::nullptr_t) { return view.layout_ == nullptr; }
+    bool operator==(const SetupView& other) const { return layout_ == other.layout_; }
+    SetupLayout* operator->() const { return layout_; }
+    SetupLayout& operator*() const { return *layout_; }
+    // The text that names `value` of parameter `number` (see
+    // DeviceSetupContext::GetValueText).
+    void GetValueText(dstring& out, int number, int32_t value) const;
+    // The firmware text profile; null without one.
+    FirmwareTexts* Texts() const;
+    // Lets `window` carry the same setup context (a window the callback
+    // opens on it).
+    void AttachTo(GwCore* window) const;
+
+private:
+    friend class WindowCallContext;
+    explicit SetupView(DeviceSetupContext* context);
+    DeviceSetupContext* context_ = nullptr;
+    SetupLayout* layout_ = nullptr;
 };
 
 class WindowCallContext : public WindowSurroundings {
@@ -268,17 +340,20 @@ public:
     WindowCallContext& operator=(const WindowCallContext&) = delete;
 
     // The window's device: every access through it checks the world.
-    WindowDevice Device() { return WindowDevice(*this); }
+    WindowDevice Device() const { return WindowDevice(*this); }
     // The active device as it was when the context was made (see
     // WindowDevice).
-    WindowDevice ActiveDevice() { return WindowDevice(*this, true); }
+    WindowDevice ActiveDevice() const { return WindowDevice(*this, true); }
+    // The same for what goes on after the call's window closed (see
+    // WindowDevice::BeyondWindow).
+    WindowDevice ActiveDeviceBeyondWindow() const { return WindowDevice(*this, WindowDevice::BeyondWindow{}); }
     // The device of the setup context of another window's world (`other`,
     // kept from that window's call, e.g. the device window a motor
     // database takes its motor into): its reads, writes and stores follow
     // that setup context's rule, and each access checks this call's world
     // and `other` before and after. Present() is false when `other` has no
     // setup context or changed.
-    WindowDevice DeviceOf(const CallWorld& other) { return WindowDevice(*this, other); }
+    WindowDevice DeviceOf(const CallWorld& other) const { return WindowDevice(*this, other); }
 
     // The call's world as it is now, to keep beyond the call (see
     // CallWorld); it answers as Unchanged() does.
@@ -296,9 +371,9 @@ public:
     // base ActiveDevice() reaches).
     DeviceGate ActiveDeviceGate() const;
 
-    // The window's setup context; null when it has none or once its owner
-    // retired it.
-    DeviceSetupContext* Setup() const;
+    // A view of the window's setup context (no base, no bus); null when it
+    // has none or once its owner retired it.
+    SetupView Setup() const;
     // The same as a shared owner, for what lives on after the call (a
     // recorder on the context's base); empty when Setup() is null.
     std::shared_ptr<DeviceSetupContext> SetupRef() const { return Setup() != nullptr ? setup_ : nullptr; }
@@ -307,14 +382,10 @@ public:
     // and after each access itself (the identification run's); empty when
     // Setup() is null.
     std::shared_ptr<OnOffBase> SetupBaseRef() const;
-    // The device's parameter base: the setup context's when the window has
-    // one, else the active device's. Null when there is none, or once it is
-    // no longer the one the callback started with. Deprecated in window
-    // code: use Device(); kept for the folders not yet converted.
-    ParaBase* Base() const;
-    // The active device's parameter base as it was when the context was
-    // made; null once another one is active or none is.
-    ParaBase* ActiveBase() const { return ActiveDeviceUnchanged() ? activeBase_.get() : nullptr; }
+    // Whether the active device is still the call's and reaches its drive
+    // over the same bus as `other` (a recorder's copy of its base): what runs
+    // on after the window closed asks this rather than the window's world.
+    bool ActiveDeviceOnBusOf(const ParaBase& other) const;
     // The application object (null where the program has not made it).
     Main* GetMain() const;
     // Whom the call's device accesses are for: a poll for a timer's
@@ -364,26 +435,20 @@ public:
         return DeviceResult<R>(0, std::move(result));
     }
 
-    // Deprecated (Question/Confirm and Device()/Checked replace them); kept
-    // for the folders not yet converted.
-    // Shows a box (a call of the message box functions); its answer, or none
-    // when the world changed while it was open.
-    template <typename Box>
-    std::optional<bool> Ask(Box&& box) {
-        const bool answer = std::forward<Box>(box)();
-        if (!Unchanged()) return std::nullopt;
-        return answer;
-    }
-    // A device access (which may let the user interface process events while
-    // it waits for the drive): its result, or none when the world changed.
-    template <typename Access>
-    std::optional<std::invoke_result_t<Access>> Transfer(Access&& access) {
-        auto result = std::forward<Access>(access)();
-        if (!Unchanged()) return std::nullopt;
-        return result;
-    }
-
 private:
+    friend class WindowDevice;
+    // The device's parameter base: the setup context's when the window has
+    // one, else the active device's. Null when there is none, or once it is
+    // no longer the one the callback started with. Reached through the
+    // handle only.
+    ParaBase* Base() const;
+    // The window's setup context; null when it has none or once its owner
+    // retired it.
+    DeviceSetupContext* SetupContext() const;
+    // The active device's parameter base as it was when the context was
+    // made; null once another one is active or none is.
+    ParaBase* ActiveBase() const { return ActiveDeviceUnchanged() ? activeBase_.get() : nullptr; }
+
     // Held for the length of the call, so nothing the callback reaches is
     // freed under it; the checks are the world's.
     std::shared_ptr<DeviceSetupContext> setup_;

@@ -20,6 +20,7 @@
 #include "app/services/services_hooks.h"
 #include "app/services/wait.h"
 #include "app/services/window_handler.h"
+#include "app/shell/kept_file_paths.h"
 #include "devicewin/control_panels/device_control.h"
 #include "families/pos_programs/ruvex_data_set_copy.h"
 #include "parameters/datasetcopy/dataset_copy.h"
@@ -116,26 +117,6 @@ int LoadFileSet(ParaBase& base, const std::string& path, GwCore* parent) {
     return 0;
 }
 
-// Keeps the file set paths of a device's base: pointing it at a user's file
-// for one transfer must not make that file its cache, which a new archive
-// would delete.
-class KeptFilePaths {
-public:
-    explicit KeptFilePaths(ParaBase& base) : base_(base) {
-        for (int which : kWhich) saved_[which] = base.GetPath(which);
-    }
-    ~KeptFilePaths() {
-        for (int which : kWhich) base_.SetPath(which, saved_[which].c_str());
-    }
-    KeptFilePaths(const KeptFilePaths&) = delete;
-    KeptFilePaths& operator=(const KeptFilePaths&) = delete;
-
-private:
-    static constexpr int kWhich[] = {kDFilePath, kTFilePath, kXFilePath};
-    ParaBase& base_;
-    std::array<std::string, kFilePathCount> saved_;
-};
-
 std::string TrimmedName(ParaBase& base, int number) {
     std::string name = base.GetParameterName(number);
     while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -166,8 +147,8 @@ ParaBase& PrintParaBase() {
 
 void ReleaseProgramBases() { State().PrintBase.reset(); }
 
-void CopyFileData2Device() {
-    ParaBase* active = Main::ActiveBase();
+void CopyFileData2Device(WindowCallContext& call) {
+    WindowDevice active = call.ActiveDevice();
     GwCore* parent = GetMainWindow();
     const std::string path = ChooseParameterFile(parent, "FileToDevice", GwFILESELECTOR_OPEN, State().FileToDeviceDir);
     if (path.empty()) return;
@@ -176,44 +157,54 @@ void CopyFileData2Device() {
     TheWindowHandler().CloseDeviceWindows();
     if (!ShowRiskNoteAdjustmentChanged(parent)) return;
     ParaBase file;
-    if (LoadFileSet(file, path, parent) != 0 || active == nullptr) return;
+    if (LoadFileSet(file, path, parent) != 0 || !active.Present()) return;
     for (;;) {
-        int result = 0;
-        {
+        const DeviceResult<int> written = [&] {
             ActivMessage activity(kActivityWriteDataSet);
-            result = active->WriteBusData(file);
-        }
-        if (result == 0 || !ShowWarningMessageFor(kErrorDeviceAccess, active, parent)) return;
+            return active.Access([&file](ParaBase& base) { return base.WriteBusData(file); });
+        }();
+        if (!written.Ok() || written.Value() == 0) return;
+        const DeviceResult<bool> again = active.Access(
+            [parent](ParaBase& base) { return ShowWarningMessageFor(kErrorDeviceAccess, &base, parent); });
+        if (!again.Ok() || !again.Value()) return;
     }
 }
 
-void CopyDevice2File() {
-    ParaBase* active = Main::ActiveBase();
-    if (active == nullptr) return;
+void CopyDevice2File(WindowCallContext& call) {
+    WindowDevice active = call.ActiveDevice();
+    if (!active.Present()) return;
     GwCore* parent = GetMainWindow();
-    KeptFilePaths kept(*active);
+    KeptFilePaths kept(active);
     for (;;) {
         const std::string path =
             ChooseParameterFile(parent, "DeviceToFile", GwFILESELECTOR_SAVE, State().DeviceToFileDir);
         if (path.empty()) return;
         State().DeviceToFileDir = DirectoryOfPath(path);
-        active->InitFile(path.c_str());
-        if (!active->FileBaseExists() || ShowQuestionMessage(kQuestionOverwrite, parent)) break;
+        const DeviceResult<bool> exists = active.Access([&path](ParaBase& base) {
+            base.InitFile(path.c_str());
+            return base.FileBaseExists();
+        });
+        if (!exists.Ok()) return;
+        if (!exists.Value() || ShowQuestionMessage(kQuestionOverwrite, parent)) break;
     }
-    int result = 0;
-    {
+    const DeviceResult<int> read = [&] {
         ActivMessage activity(kActivityReadDataSet);
-        result = active->ReadBusData(false);
-    }
-    if (result != 0) {
-        ShowErrorMessageFor(kErrorDeviceAccess, active, parent);
+        return active.Access([](ParaBase& base) { return base.ReadBusData(false); });
+    }();
+    if (!read.Ok()) return;
+    if (read.Value() != 0) {
+        (void)active.Access([parent](ParaBase& base) { ShowErrorMessageFor(kErrorDeviceAccess, &base, parent); });
         return;
     }
-    if (active->WriteFileBase() != 0) {
-        ShowWarningMessageFor(kErrorDeviceAccess, active, parent);
+    const DeviceResult<int> written = active.Access([](ParaBase& base) { return base.WriteFileBase(); });
+    if (!written.Ok()) return;
+    if (written.Value() != 0) {
+        (void)active.Access([parent](ParaBase& base) { ShowWarningMessageFor(kErrorDeviceAccess, &base, parent); });
         return;
     }
-    ShowInfoMessageWith(kDeviceWrittenToFileInfo, {platform::ShownPath(active->GetPath(kDFilePath))}, parent);
+    const DeviceResult<std::string> shown =
+        active.Access([](ParaBase& base) { return platform::ShownPath(base.GetPath(kDFilePath)); });
+    if (shown.Ok()) ShowInfoMessageWith(kDeviceWrittenToFileInfo, {shown.Value()}, parent);
 }
 
 namespace {
@@ -239,7 +230,7 @@ int CB_CopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent* eve
     } else if (CopiesThroughScriptWindow(family)) {
         RunCopyFileData2Device(widget, event, userData);
     } else {
-        CopyFileData2Device();
+        CopyFileData2Device(call);
     }
     return 1;
 }
@@ -254,7 +245,7 @@ int CB_CopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     } else if (CopiesThroughScriptWindow(family)) {
         RunCopyDevice2File(widget, event, userData);
     } else {
-        CopyDevice2File();
+        CopyDevice2File(call);
     }
     return 1;
 }

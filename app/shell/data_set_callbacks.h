@@ -19,11 +19,13 @@ inline constexpr uint16_t kResetCodeDefault = 815;
 inline constexpr uint16_t kResetCodeLong = 850;
 
 // Chooses a file and writes its data set into the active device, after the
-// risk note; retried as long as the user answers the failure with yes.
-void CopyFileData2Device();
+// risk note; retried as long as the user answers the failure with yes. The
+// call's active device: a change of it while a box or a chooser is open
+// ends the copy without another access.
+void CopyFileData2Device(WindowCallContext& call);
 // Chooses a file (asking before an existing set is overwritten), reads the
 // active device's data set and writes it there.
-void CopyDevice2File();
+void CopyDevice2File(WindowCallContext& call);
 
 // The copy between a file and the active device from the setup windows and
 // the main toolbar: question 86 while the device control windows are open,

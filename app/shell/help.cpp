@@ -9,7 +9,6 @@
 #include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/values/dstring.h"
 #include "platform/files/paths.h"

@@ -1,6 +1,7 @@
 #include "app/shell/run_mode_sets.h"
 #include "app/main/level_gates.h"
 
+#include <memory>
 #include <string>
 
 #include "app/main/main_object.h"
@@ -11,6 +12,7 @@
 #include "app/services/file_name_component.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
+#include "app/shell/kept_file_paths.h"
 #include "families/drive_runs/run_mode_change.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
@@ -25,24 +27,6 @@ constexpr int kDeviceErrorMessage = 5;
 constexpr int kActivityReadDataSet = 3;
 constexpr char kInstallingFormat[] = "Installiere Betriebsart \"%s\"";
 constexpr char kWritingFormat[] = "Schreibe Betriebsartdaten in Datei \"%s\"";
-
-// Keeps the file set paths of the device's base across the run, so the
-// last run mode's file does not become the device's cache.
-class KeptFilePaths {
-public:
-    explicit KeptFilePaths(ParaBase& base) : base_(base) {
-        for (int which : {kDFilePath, kTFilePath, kXFilePath}) saved_[which] = base.GetPath(which);
-    }
-    ~KeptFilePaths() {
-        for (int which : {kDFilePath, kTFilePath, kXFilePath}) base_.SetPath(which, saved_[which].c_str());
-    }
-    KeptFilePaths(const KeptFilePaths&) = delete;
-    KeptFilePaths& operator=(const KeptFilePaths&) = delete;
-
-private:
-    ParaBase& base_;
-    std::string saved_[kFilePathCount];
-};
 
 std::string OutputPath(Main& main, const std::string& modeName) {
     std::string dir = GetUserDataDir();
@@ -60,15 +44,15 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
     if (RefusedForLevel("CB_GenerateRunModeParaSets", widget != nullptr ? widget->frame() : nullptr)) return 1;
     Main* main = call.GetMain();
     if (main == nullptr || !main->HasOnlineDevice()) return 1;
-    DeviceSetupContext* context = call.Setup();
+    const std::shared_ptr<DeviceSetupContext> context = call.SetupRef();
     WindowDevice selector = call.Device();
     WindowDevice active = call.ActiveDevice();
     if (context == nullptr || !selector.Present() || !active.Present()) return 1;
     if (call.Question([] { return ShowQuestionText(kRunModeSetsQuestion); }) != Answer::kYes) return 1;
     if (!selector.IsOnline()) return 1;
-    const DeviceResult<bool> running = call.Checked([&call] { return call.Setup()->CheckStatusWordBit(); });
+    const DeviceResult<bool> running = selector.StatusWordBit();
     if (running.Changed()) return 1;
-    if (*running) {
+    if (running.Ok() && running.Value()) {
         GwCore* parent = widget != nullptr ? widget->frame() : nullptr;
         (void)selector.Access([&](ParaBase& base) { return ShowInfoMessageFor(kInfoDeviceRunning, &base, parent); });
         return 1;
@@ -80,9 +64,9 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
         base.GetMaximumAsDouble(kRunModeSelectParameter, &value);
         return value;
     });
-    if (highest.Changed()) return 1;
-    const int count = static_cast<int>(*highest);
-    KeptFilePaths kept(*call.ActiveBase());
+    if (!highest.Ok()) return 1;
+    const int count = static_cast<int>(highest.Value());
+    KeptFilePaths kept(active);
     ActivMessage activity("");
     const auto unchanged = [&call] { return call.Unchanged(); };
     for (int mode = 1; mode <= count; ++mode) {
@@ -90,7 +74,7 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
         // previous run mode here.
         const DeviceResult<std::string> name = selector.Access(
             [mode](ParaBase& base) { return std::string(base.FormatRawValue(kRunModeSelectParameter, mode, false)); });
-        if (name.Changed()) return 1;
+        if (!name.Ok()) return 1;
         activity.ShowText(platform::Format(kInstallingFormat, *name).c_str());
         if (!call.PumpEvents()) return 1;
         const RunModeReached reached = AwaitRunMode(*context, mode, nullptr, unchanged);
@@ -110,7 +94,7 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
             return base.ReadBusData(false);
         });
         if (read.Changed()) return 1;
-        if (*read != 0) {
+        if (read.Value() != 0) {
             (void)active.ErrorMessage(kDeviceErrorMessage);
             break;
         }

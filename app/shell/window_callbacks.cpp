@@ -20,7 +20,6 @@
 #include "bus/base/basic_bus.h"
 #include "bus/base/device_parameters.h"
 #include "devicewin/services/device_window.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "families/setup_windows/ruvex_side_windows.h"
 #include "parameters/parabase/para_base.h"
@@ -127,10 +126,16 @@ void DestroyWindowItems() {
     State().WindowItems.clear();
 }
 
+// The active device's base, held while the caller runs; null without one.
+std::shared_ptr<ParaBase> ActiveBaseRef() {
+    Main* main = GetMain();
+    return main != nullptr ? main->ActiveParaBaseRef() : nullptr;
+}
+
 // "offline" copies the active base into the program's own; false (after
 // info 6) without an active device.
 bool PrepareOfflineCopy() {
-    ParaBase* active = Main::ActiveBase();
+    const std::shared_ptr<ParaBase> active = ActiveBaseRef();
     Main* main = GetMain();
     if (active == nullptr || main == nullptr) {
         ShowInfoMessage(kInfoNoDevice);
@@ -143,8 +148,8 @@ bool PrepareOfflineCopy() {
 }  // namespace
 
 GwCore* OpenDeviceWindow(const char* name) {
-    ParaBase* active = Main::ActiveBase();
-    TheParameterEditorContext().Base = active != nullptr ? GetMain()->ActiveParaBaseRef() : nullptr;
+    const std::shared_ptr<ParaBase> active = ActiveBaseRef();
+    TheParameterEditorContext().Base = active;
     if (active == nullptr) {
         ShowInfoMessage(kInfoNoDevice);
         return nullptr;
@@ -181,13 +186,13 @@ int CB_CallParameterEditor(GwCore* widget, GwEvent*, GwUD userData) {
 }
 
 int OpenSetupMainOnline() {
-    ParaBase* active = Main::ActiveBase();
+    const std::shared_ptr<ParaBase> active = ActiveBaseRef();
     if (active == nullptr) {
         ShowInfoMessage(kInfoNoDevice);
         return 0;
     }
     const std::string name = std::to_string(SetupFamily(*active)) + kSetupMainSuffix;
-    if (GwCore* setup = LoadDeviceWindowForVersion(GetMainWindow(), name, active)) {
+    if (GwCore* setup = LoadDeviceWindowForVersion(GetMainWindow(), name, active.get())) {
         if (TheWindowHandler().IndexOf(setup) >= 0) {
             TheWindowHandler().Activate(setup);
             return 1;

@@ -292,8 +292,7 @@ void DeviceControl::ShutDown(WindowCallContext& call, bool stopFirst) {
     // True when the shut-down ends here: the world changed (during a box, a
     // wait or a slow exchange before), or the user gave up on the question.
     const auto endsAt = [&](int message) {
-        if (!call.Unchanged()) return true;
-        return !call.Ask([&] { return ShowErrorMessage(message, Window); }).value_or(false);
+        return call.Confirm([&] { return ShowErrorMessage(message, Window); }) != Answer::kYes;
     };
     if (UpdateDeviceState() == Table.NoOnlineState && endsAt(kNoConnectionMessage)) return;
     if (!call.Unchanged()) return;

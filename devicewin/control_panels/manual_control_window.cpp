@@ -360,11 +360,10 @@ int CTRL_TimerUpdateKeys(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
         if (resetUsable && !reset->is_enabled()) {
             // The drive has fallen into its error state: it is stopped and
             // the window closes.
-            const bool unchanged = call.Ask([&] {
-                                           ShowInfoMessage(kErrorStateMessage, state.Window);
-                                           return true;
-                                       })
-                                       .has_value();
+            const bool unchanged = call.Confirm([&] {
+                ShowInfoMessage(kErrorStateMessage, state.Window);
+                return true;
+            }) != Answer::kChanged;
             // A window closed meanwhile has had its shut-down, which stops
             // the drive.
             if (!call.WindowOpen()) return 1;

@@ -1,6 +1,7 @@
 #include "devicewin/parameter_widgets/bit_windows.h"
 
 #include <cctype>
+#include <memory>
 
 #include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
@@ -103,7 +104,8 @@ bool ParseBitTarget(ParaBase& device, const std::string& text, int* n, int* elem
 }
 
 int CB_CallOtherBitEditWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
-    DeviceSetupContext* context = call.Setup();
+    // The window opened carries the same setup context.
+    const std::shared_ptr<DeviceSetupContext> context = call.SetupRef();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
     int n = 0;
@@ -116,7 +118,7 @@ int CB_CallOtherBitEditWindow(WindowCallContext& call, GwCore* widget, GwEvent*,
     GwRef<> own(widget->frame());
     GwCore* owner = own->owner() != nullptr ? own->owner() : call.GetMainWindow();
     const DeviceResult<bool> opened =
-        device.Access([&](ParaBase& base) { OpenBitEditWindow(call, owner, base, context, n, element); });
+        device.Access([&](ParaBase& base) { OpenBitEditWindow(call, owner, base, context.get(), n, element); });
     static_cast<void>(opened);
     if (own.get() != nullptr) {
         call.Windows().DeleteWindow(own.get());

@@ -41,7 +41,7 @@ ErrorWord ReadErrorWord(ParaBase& base, int n) {
 
 int CB_CallErrorAnalyse(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userData) {
     const int n = LeadingNumber(button->name());
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (userData.string().empty() || context == nullptr) return 1;
     WindowDevice device = call.Device();
     // The read is a wait: the window or its device may be gone after it.
@@ -61,7 +61,7 @@ int CB_CallErrorAnalyse(WindowCallContext& call, GwCore* button, GwEvent*, GwUD 
         static_cast<void>(shown);
         return 1;
     }
-    const DeviceResult<bool> resettable = call.Checked([&context] { return context->CheckStatusWordBitAlt(); });
+    const DeviceResult<bool> resettable = device.StatusWordBitAlt();
     if (resettable.Changed()) return 1;
     const Answer confirmed =
         call.Confirm([&] { return ShowDeviceErrorNote(kErrorNoteFallback, errorCode, window, infoOnly, nullptr); });

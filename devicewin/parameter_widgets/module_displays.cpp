@@ -1,5 +1,6 @@
 #include "devicewin/parameter_widgets/module_displays.h"
 
+#include <memory>
 #include <string>
 
 #include "app/main/window_call_context.h"
@@ -33,13 +34,13 @@ std::string WithoutTrailingBlanks(std::string text) {
 }  // namespace
 
 int CB_DvFctShowIO(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     // The mode checks may ask the device.
-    const DeviceResult<bool> noHollin = call.Checked([&context] { return context->CheckModeSelection(); });
+    const DeviceResult<bool> noHollin = call.Device().ModeSelection();
     if (noHollin.Changed()) return 1;
     ShowFrameChild(widget, "NoHollin", *noHollin);
-    const DeviceResult<bool> noQuarn = call.Checked([&context] { return context->CheckModeSelectionAlt(); });
+    const DeviceResult<bool> noQuarn = call.Device().ModeSelectionAlt();
     if (noQuarn.Changed()) return 1;
     ShowFrameChild(widget, "NoQuarn", *noQuarn);
     return CB_DvFctShowStandard(call, widget, event, userData);
@@ -136,15 +137,16 @@ int CB_SetBitInfoTippText(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
 }
 
 int CB_CallBitState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
-    DeviceSetupContext* context = call.Setup();
+    // The window opened carries the same setup context.
+    const std::shared_ptr<DeviceSetupContext> context = call.SetupRef();
     if (context == nullptr) return 1;
     int n = 0;
     int element = 0;
     const DeviceResult<bool> parsed =
         call.Device().Access([&](ParaBase& base) { return ParseBitTarget(base, userData.string(), &n, &element); });
     if (parsed.Changed() || !*parsed) return 1;
-    const DeviceResult<bool> opened =
-        call.Device().Access([&](ParaBase& base) { OpenBitStateWindow(call, widget, base, context, n, element); });
+    const DeviceResult<bool> opened = call.Device().Access(
+        [&](ParaBase& base) { OpenBitStateWindow(call, widget, base, context.get(), n, element); });
     static_cast<void>(opened);
     return 1;
 }

@@ -108,15 +108,10 @@ int CB_CreatParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent*, G
 int CB_ShowParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
     if (sheet == nullptr || event == nullptr || event->type != GwCB_USER) return 1;
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
-    if (call.Checked([&context] {
-                context->ReloadFirmwareTexts();
-                return true;
-            })
-            .Changed())
-        return 1;
     WindowDevice device = call.Device();
+    if (device.ReloadTexts().Changed()) return 1;
     int first = LeadingNumber(userData.string());
     const bool scrolling = first < 0;
     if (scrolling) first = 0;
@@ -133,7 +128,7 @@ int CB_ShowParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* eve
     for (int row = 1; row <= lastShown; ++row) {
         const DeviceResult<std::string> title = call.Checked([&] {
             dstring text;
-            context->GetValueText(text, *rowParameter, first + row - 1);
+            context.GetValueText(text, *rowParameter, first + row - 1);
             return std::string(text.Text());
         });
         if (title.Changed()) return 1;

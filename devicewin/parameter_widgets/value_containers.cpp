@@ -48,7 +48,11 @@ Bound<T> BoundWidget(WindowCallContext& call, GwCore* widget) {
 // Shows the widget's value (read from the device when online: a wait);
 // false once the world changed.
 bool ShowValue(WindowDevice& device, GwCore* widget) {
-    return !device.Access([widget](ParaBase& base) { ShowWidgetValue(&base, widget); }).Changed();
+    return !device
+                .Access([&device, widget](ParaBase& base) {
+                    ShowWidgetValue(&base, widget, [&device] { return device.Present(); });
+                })
+                .Changed();
 }
 
 // Minimum and maximum of the parameter as whole numbers; false when the

@@ -67,7 +67,7 @@ void LogUnfitFormat(const GwCore* widget, const std::string& format) {
 // (in a headless run, where every box takes "cancel", for ever). A field
 // whose parameter the device lacks is disabled as an absent one is, without
 // a box, and the refresh goes on with the next field.
-int ReadUntilShown(ParaBase* base, GwCore* widget, int n, int k) {
+int ReadUntilShown(ParaBase* base, GwCore* widget, int n, int k, const std::function<bool()>& unchanged) {
     const int first = k >= 0 ? k : 0;
     const int count = k >= 0 ? 1 : base->GetValueCount(n);
     if (!base->IsOnline() || base->ReadBusParameter(n, first, count) == kParaOk) return -1;
@@ -81,6 +81,8 @@ int ReadUntilShown(ParaBase* base, GwCore* widget, int n, int k) {
     const GwRef<> shown(widget);
     if (AskDeviceError(kParaBaseErrorMessage, base, widget->frame()) == DeviceErrorAnswer::kUncoupled) return 0;
     if (!shown || platform::TerminationSignal() != 0) return 0;
+    // The box let events run: a world that changed meanwhile is not read.
+    if (unchanged && !unchanged()) return 0;
     const bool read = !base->IsOnline() || base->ReadBusParameter(n, first, count) == kParaOk;
     return read && shown ? -1 : 0;
 }
@@ -312,13 +314,13 @@ const char* DispatchedText(ParaBase* base, int n, int k) {
     return base->GetDispatchedValueTextEx(n, RunModeOption(base), k);
 }
 
-int ShowWidgetValue(ParaBase* base, GwCore* widget) {
+int ShowWidgetValue(ParaBase* base, GwCore* widget, const std::function<bool()>& unchanged) {
     if (base == nullptr || widget == nullptr) return 1;
     const std::string& name = widget->name();
     const int n = ParameterFromWidgetName(base, name);
     int k = FieldIndexFromWidgetName(name);
     if (!base->IsPresent(n)) return 1;
-    if (const int stop = ReadUntilShown(base, widget, n, k); stop >= 0) return stop;
+    if (const int stop = ReadUntilShown(base, widget, n, k, unchanged); stop >= 0) return stop;
     if (k < 0) k = 0;
     SetWidgetChanged(widget, false);
     if (auto* list = dynamic_cast<GwCombo*>(widget)) return FillList(base, list, n, k);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class GwCore;
 class ParaBase;
@@ -15,7 +16,10 @@ struct GwCellAttribute;
 // nothing to do (unbound, absent parameter, a box already open while a read
 // fails), 0 when it failed: the user chose to uncouple after a read error, a
 // companion parameter cannot be read, or a radio group has too many values.
-int ShowWidgetValue(ParaBase* base, GwCore* widget);
+// `unchanged`, when given, says whether the caller's world is still the one
+// the read began in: a failed read whose box was answered after it changed
+// is not made again (0), since `base` may no longer be the window's device.
+int ShowWidgetValue(ParaBase* base, GwCore* widget, const std::function<bool()>& unchanged = {});
 // Sets an edit's format (type, mask, length, precision) and, for a format
 // edit whose aux text names a unit parameter ("_U_nnn"), its suffix.
 void SetupEditFormat(ParaBase* base, GwCore* widget);

@@ -7,7 +7,6 @@
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/widget_binding/widget_take.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/parameter_name.h"

@@ -12,7 +12,6 @@
 #include "app/services/services_hooks.h"
 #include "app/services/wait.h"
 #include "devicewin/services/device_control_windows.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
 #include "motor/datalogger/data_logger.h"
@@ -26,7 +25,7 @@ namespace {
 constexpr int kDeviceErrorMessage = 5;
 constexpr double kStoreDataSet = 1.0;
 
-bool SaveOnline(WindowCallContext& call, GwCore* widget, DeviceSetupContext* context) {
+bool SaveOnline(WindowCallContext& call, GwCore* widget, const SetupView& context) {
     WindowDevice device = call.Device();
     const DeviceResult<bool> controlOpen = device.Access([](ParaBase& base) { return IsDeviceControlOpen(&base); });
     if (controlOpen.Changed()) return false;
@@ -72,7 +71,7 @@ bool SaveDeviceData(GwCore* widget) {
 }
 
 bool SaveDeviceData(WindowCallContext& call, GwCore* widget) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr || !call.Unchanged()) return false;
     std::string entry = kSaveLogText;
     const std::string& title = widget->frame()->title();
@@ -85,7 +84,7 @@ int CB_SaveDevice(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     // The frame may go while the save runs events: the box then stands over
     // the main window.
     const GwRef<> frame(widget != nullptr ? widget->frame() : nullptr);
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
     const bool online = device.IsOnline();
@@ -113,7 +112,7 @@ int CB_TakeItSaveDeviceAndCloseWindow(WindowCallContext& call, GwCore* widget, G
 }
 
 int Hide_CB_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     if (UncouplingPending) context->Modified = false;
     if (!context->Modified) return 1;

@@ -11,7 +11,6 @@
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/widget_binding/widget_name.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -65,7 +64,7 @@ int ShowChild(GwCore* child, GwUD walkData) {
             }
             return 1;
         }
-        return ShowWidgetValue(&base, child);
+        return ShowWidgetValue(&base, child, [call = walk->call] { return call->Unchanged(); });
     });
     return shown.Changed() ? 0 : *shown;
 }
@@ -102,7 +101,7 @@ void SetRect(GwCore* widget, const GwRect& rect) {
 }  // namespace
 
 int CB_CallDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr || userData.string().empty()) return 1;
     GwCore* callerFrame = widget->frame();
     WindowDevice device = call.Device();
@@ -119,7 +118,7 @@ int CB_CallDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD 
         listed->set_focus();
         return 1;
     }
-    AttachSetupContext(window, context);
+    context.AttachTo(window);
     window->set_modality(kDeviceWindowModality);
     window->set_close_mode(kDeviceWindowCloseMode);
     windows.Add(window, device.IsOnline() ? 1 : 0, nullptr, nullptr, 0);
@@ -203,7 +202,7 @@ void SetCompactLayout(GwCore* frame, const std::array<GwRect, 4>& rects) {
 }
 
 int CB_SwitchSize(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     // Without a recorded layout the rectangles are placeholders that would
     // pile every part of the window into one corner.
     if (context == nullptr || !context->LayoutRecorded) return 1;

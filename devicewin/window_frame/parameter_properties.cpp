@@ -8,7 +8,6 @@
 #include "app/services/window_handler.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/window_frame/change_callbacks.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_description_file.h"

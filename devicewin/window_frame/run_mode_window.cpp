@@ -1,6 +1,7 @@
 #include "devicewin/window_frame/run_mode_window.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include <optional>
@@ -19,7 +20,6 @@
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_control_windows.h"
 #include "devicewin/services/device_window.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_save.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/drive_runs/run_mode_change.h"
@@ -37,7 +37,7 @@ int Truncated(double value) { return static_cast<int>(std::trunc(value)); }
 
 // The setup window of the context while it lives; else the window the caller
 // sits in.
-GwCore* SetupWindow(DeviceSetupContext* context, GwCore* caller) {
+GwCore* SetupWindow(const SetupView& context, GwCore* caller) {
     GwCore* window = context->Window;
     if (window != nullptr && GwRcMgr::is_valid_child(window)) return window;
     return caller->frame();
@@ -79,7 +79,7 @@ std::string InstallQuestion(const std::string& entry) {
 }  // namespace
 
 void ShowRunModeSelection(WindowCallContext& call, GwCore* window) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (window == nullptr || context == nullptr) return;
     call.Windows().CloseDeviceWindows();
     WindowDevice device = call.Device();
@@ -98,14 +98,14 @@ void ShowRunModeSelection(WindowCallContext& call, GwCore* window) {
 
 void ShowRunModeSelection(GwCore* window, DeviceSetupContext* context) {
     WindowCallContext call(window);
-    if (call.Setup() != context) return;
+    if (call.SetupRef().get() != context) return;
     ShowRunModeSelection(call, window);
 }
 
 void OfferRunModeSetup(WindowCallContext& call, GwCore* window, int runMode) {
     GwCore* frame = window != nullptr ? window->frame() : nullptr;
     GwCore* setup = frame != nullptr ? frame->child(kSetupControlName) : nullptr;
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (setup == nullptr || context == nullptr) return;
     const int page = context->SetupPageOf(runMode);
     // Without its window the button would open nothing.
@@ -117,7 +117,7 @@ void OfferRunModeSetup(WindowCallContext& call, GwCore* window, int runMode) {
 }
 
 int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<double> value = device.ReadDouble(context->RunModeParameter);
@@ -134,7 +134,7 @@ int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userD
     });
     GwCore* window = made.Changed() ? nullptr : *made;
     if (window == nullptr) return 1;
-    AttachSetupContext(window, context);
+    context.AttachTo(window);
     window->set_modality(kDeviceWindowModality);
     window->set_close_mode(kDeviceWindowCloseMode);
     call.Windows().Add(window, device.IsOnline() ? 1 : 0);
@@ -148,15 +148,22 @@ int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userD
 // device windows itself, so its drive waits ask only after the setup context
 // and the device.
 int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
+    // The run-mode wait and the setup window shown afterwards work on the
+    // same setup context, held for the call.
+    const std::shared_ptr<DeviceSetupContext> owner = call.SetupRef();
     Main* main = call.GetMain();
     if (context == nullptr || main == nullptr) return 1;
     WindowDevice device = call.Device();
     const bool online = device.IsOnline();
     GwCore* frame = widget->frame();
-    if (online && context->CheckStatusWordBit()) {
-        (void)device.Access([&](ParaBase& base) { return ShowInfoMessageFor(kDeviceRunningInfo, &base, frame); });
-        return 1;
+    if (online) {
+        const DeviceResult<bool> running = device.StatusWordBit();
+        if (running.Changed()) return 1;
+        if (running.Value()) {
+            (void)device.Access([&](ParaBase& base) { return ShowInfoMessageFor(kDeviceRunningInfo, &base, frame); });
+            return 1;
+        }
     }
     auto* list = dynamic_cast<GwCombo*>(frame->child(context->ApplicationListName));
     if (list == nullptr) return 1;
@@ -195,7 +202,7 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
     }
     ActivMessage activity(kInstallingActivity);
     const auto deviceUnchanged = [&] { return call.SetupUnchanged() && (!online || call.ActiveDeviceUnchanged()); };
-    switch (AwaitRunMode(*context, target, call.GetMainWindow(), deviceUnchanged)) {
+    switch (AwaitRunMode(*owner, target, call.GetMainWindow(), deviceUnchanged)) {
         case RunModeReached::kWriteFailed:
         case RunModeReached::kWorldChanged:
             return 1;
@@ -215,7 +222,7 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
     caller->frame()->hide();
     // The setup window's own world from here on (the caller's window may be
     // among the device windows closed above).
-    ShowRunModeSelection(setup, context);
+    ShowRunModeSelection(setup, owner.get());
     WithCallContext<CB_DvFctShowStandard>(setup, event, userData);
     UpdateActiveDeviceDisplay();
     return 0;

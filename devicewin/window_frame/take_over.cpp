@@ -5,7 +5,6 @@
 #include "app/main/window_call_dispatch.h"
 #include "devicewin/services/device_control_windows.h"
 #include "devicewin/widget_binding/widget_take.h"
-#include "devicewin/window_frame/device_context.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/setup_contexts/setup_context.h"
 #include "toolkit/core/gw_core.h"
@@ -51,7 +50,7 @@ bool TakeOverFrame(WindowCallContext& call, GwCore* below, GwCore* frame) {
 
 int CB_DvFctTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     GwWaitObject wait;
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     // A window closed or a device changed meanwhile takes nothing over.
     if (!CommitTyping(call, widget)) return 1;
@@ -64,7 +63,7 @@ int CB_DvFctTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
 
 int TakeItForControl(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     GwWaitObject wait;
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     if (!CommitTyping(call, widget)) return 1;
     if (!TakeOverFrame(call, widget->frame(), widget)) return 1;
@@ -75,7 +74,7 @@ int TakeItForControl(WindowCallContext& call, GwCore* widget, GwEvent* event, Gw
 
 int CB_DvFctOK(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     GwWaitObject wait;
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     GwCore* window = call.Window();
     if (!TakeOverFrame(call, window, window)) return 1;
@@ -86,7 +85,7 @@ int CB_DvFctOK(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 
 int CB_DvFctOK_IgnoreRm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     GwWaitObject wait;
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
     if (device.IsOnline()) {

@@ -7,7 +7,6 @@
 #include "app/services/app_files.h"
 #include "app/services/device_error.h"
 #include "app/services/user_level.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/system/program_start.h"

@@ -22,7 +22,7 @@
 
 int PosHandRead(WindowDevice& device, int number, double* out) {
     const DeviceResult<double> read = device.ReadDouble(number);
-    *out = *read;
+    *out = read.Ok() ? read.Value() : 0.0;
     return read.Code();
 }
 

@@ -21,7 +21,7 @@ constexpr int kDeviceErrorMessage = 5;
 }  // namespace
 
 int CB_CallCtrlWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr || !widget->user_data().is_text() || widget->user_data().string().empty()) return 1;
     WindowDevice device = call.Device();
     // The read lets events run: a window closed or a device changed
@@ -43,7 +43,7 @@ int CB_CallCtrlWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (GwCore* listed = windows.FindByName(window->name().c_str()); listed != nullptr && listed != window) {
         windows.Close(listed);
     }
-    AttachSetupContext(window, context);
+    context.AttachTo(window);
     window->set_modality(1);
     window->set_close_mode(2);
     windows.Add(window, device.IsOnline() ? 1 : 0);

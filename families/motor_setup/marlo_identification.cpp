@@ -96,7 +96,7 @@ std::string ValueText(double value) { return platform::Format("%g", value); }
 const MarloIdentState& MarloIdentStateForTesting() { return State(); }
 
 int CB3_StartMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     GwCore* window = widget->frame();
     // The drive's own identification drives current through the motor, as
@@ -124,7 +124,7 @@ int CB3_StartMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent* event,
     if (loaded.Changed() || *loaded == nullptr) return 1;
     GwCore* progress = *loaded;
     if (auto* slider = progress->child<GwSlider>(kIdentProgressSliderName)) slider->set_value(0);
-    AttachSetupContext(progress, context);
+    context.AttachTo(progress);
     progress->set_modality(2);
     progress->set_close_mode(2);
     progress->show();

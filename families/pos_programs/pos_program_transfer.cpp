@@ -78,10 +78,18 @@ bool ReadText(ParaBase* base, std::string* text) {
     return true;
 }
 
-// The call's active device while it is online and still the active one.
-ParaBase* ActiveDeviceBase(const WindowCallContext& call) {
+// Runs `transfer` with the call's active device while it is online and
+// still the active one, lent for the transfer (which asks after each wait
+// whether it still is); with null when there is none. The transfer's own
+// answer.
+template <typename Transfer>
+bool WithActiveDevice(const WindowCallContext& call, Transfer&& transfer) {
     Main* main = call.GetMain();
-    return main != nullptr && main->HasOnlineDevice() ? call.ActiveBase() : nullptr;
+    WindowDevice device = call.ActiveDeviceBeyondWindow();
+    if (main == nullptr || !main->HasOnlineDevice() || !device.Present()) return transfer(nullptr);
+    bool done = false;
+    (void)device.Access([&](ParaBase& base) { done = transfer(&base); });
+    return done;
 }
 
 // The wait of one transfer as the user meets it: the progress window with its
@@ -262,9 +270,11 @@ bool TransferMessenger::ShowWith(int number, int value) {
     return false;
 }
 
-bool UploadPosPrograms(const WindowCallContext& call, const char* path) {
+namespace {
+
+bool UploadPosProgramsTo(const WindowCallContext& call, ParaBase* device, const char* path) {
     SelectPosProgramParameter();
-    ParaBase* base = ActiveDeviceBase(call);
+    ParaBase* base = device;
     if (base == nullptr || PosProgramParameter() == 0) {
         TransferMessenger::Show(kMsgNoDevice);
         return false;
@@ -343,7 +353,7 @@ bool UploadPosPrograms(const WindowCallContext& call, const char* path) {
     return true;
 }
 
-bool DownloadPosProgram(const WindowCallContext& call, const char* path) {
+bool DownloadPosProgramTo(const WindowCallContext& call, ParaBase* device, const char* path) {
     bool shown = false;
     ParaBase* base = nullptr;
     const auto moved = [&call] { return !call.ActiveDeviceUnchanged(); };
@@ -363,7 +373,7 @@ bool DownloadPosProgram(const WindowCallContext& call, const char* path) {
     };
     for (;;) {
         SelectPosProgramParameter();
-        base = ActiveDeviceBase(call);
+        base = device;
         if (base != nullptr && PosProgramParameter() != 0 && path != nullptr && *path != '\0') break;
         if (!repeat(kMsgNoDevice)) return abort();
     }
@@ -417,4 +427,14 @@ bool DownloadPosProgram(const WindowCallContext& call, const char* path) {
         return abort();
     }
     return !shown;
+}
+
+}  // namespace
+
+bool UploadPosPrograms(const WindowCallContext& call, const char* path) {
+    return WithActiveDevice(call, [&](ParaBase* device) { return UploadPosProgramsTo(call, device, path); });
+}
+
+bool DownloadPosProgram(const WindowCallContext& call, const char* path) {
+    return WithActiveDevice(call, [&](ParaBase* device) { return DownloadPosProgramTo(call, device, path); });
 }

@@ -218,8 +218,8 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
     // The copy window is gone: every box from here stands over the main
     // window.
     GwCore* parent = call.GetMainWindow();
-    ParaBase* device = call.ActiveBase();
-    if (device == nullptr) return 1;
+    WindowDevice device = call.ActiveDeviceBeyondWindow();
+    if (!device.Present()) return 1;
 
     std::unique_ptr<ParaBase> file;
     if (choice.DataSet) {
@@ -234,16 +234,27 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
     if (choice.Listed) {
         activity.ShowMessage(kActivityWriteListed);
         for (;;) {
-            int result = device->CopyListedFromFile(PartPath(kListedExtension).c_str(), false);
-            if (result == 0) result = device->WriteListedToDevice(false);
-            if (result == 0) break;
-            if (!ShowWarningMessageFor(kErrorDeviceAccess, device, parent) || !call.ActiveDeviceUnchanged()) return 1;
+            const DeviceResult<int> result = device.Access([](ParaBase& base) {
+                int code = base.CopyListedFromFile(PartPath(kListedExtension).c_str(), false);
+                if (code == 0) code = base.WriteListedToDevice(false);
+                return code;
+            });
+            if (result.Changed()) return 1;
+            if (result.Value() == 0) break;
+            const DeviceResult<bool> again = device.Access(
+                [parent](ParaBase& base) { return ShowWarningMessageFor(kErrorDeviceAccess, &base, parent); });
+            if (!again.Ok() || !again.Value()) return 1;
         }
-        if (!call.ActiveDeviceUnchanged()) return 1;
     }
-    if ((choice.DataSet || choice.Listed) && device->WriteValueDouble(kStoreDataSetParameter, 1.0) != 0) {
-        ShowErrorMessageFor(kErrorDeviceAccess, device, parent);
-        return 1;
+    if (choice.DataSet || choice.Listed) {
+        const DeviceResult<int> stored =
+            device.Access([](ParaBase& base) { return base.WriteValueDouble(kStoreDataSetParameter, 1.0); });
+        if (stored.Changed()) return 1;
+        if (stored.Value() != 0) {
+            (void)device.Access(
+                [parent](ParaBase& base) { return ShowErrorMessageFor(kErrorDeviceAccess, &base, parent); });
+            return 1;
+        }
     }
     if (choice.Programs) {
         activity.ShowMessage(kActivityDownloadPrograms);
@@ -252,7 +263,7 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
         // A failed download has said why.
         if (!DownloadPosProgram(call, PartPath(kProgramExtension).c_str()) || !call.ActiveDeviceUnchanged()) return 1;
     }
-    ShowCopiedIntoDevice(State().CopyPath, *device, file.get(), parent);
+    (void)device.Access([&](ParaBase& base) { ShowCopiedIntoDevice(State().CopyPath, base, file.get(), parent); });
     return 1;
 }
 
@@ -294,8 +305,8 @@ void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget) {
 
 int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     Main* main = call.GetMain();
-    ParaBase* active = call.ActiveBase();
-    if (widget == nullptr || main == nullptr || active == nullptr) return 1;
+    WindowDevice active = call.ActiveDeviceBeyondWindow();
+    if (widget == nullptr || main == nullptr || !active.Present()) return 1;
     // Held across the question: a window closed meanwhile ends the copy.
     const GwRef<> window(widget->frame());
     const CopyChoice choice = ReadChoice(widget);
@@ -313,8 +324,11 @@ int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
     window->destroy();
     GwCore* parent = call.GetMainWindow();
 
+    const DeviceResult<std::string> cache =
+        active.Access([](ParaBase& device) { return std::string(device.GetPath(kDFilePath)); });
+    if (!cache.Ok()) return 1;
     parameterbase base(main->GetActiveBus(), main->GetActiveAddress());
-    base.InitFile(active->GetPath(kDFilePath));
+    base.InitFile(cache.Value().c_str());
     base.ReadFileBase();
     ActivMessage activity(kActivityReadDataSet);
     while (base.ReadBusData(false) != 0) {

@@ -82,7 +82,8 @@ std::weak_ptr<OnOffBase> DeviceSetupContext::WeakBase() {
 }
 
 DeviceSetupContext::DeviceSetupContext(GwCore* window, const ParaBase& base, bool online)
-    : Window(window), Base(std::make_unique<OnOffBase>(base, online)) {
+    : Base(std::make_unique<OnOffBase>(base, online)) {
+    Window = window;
     Rects.fill(kStartRect);
 }
 
@@ -103,7 +104,7 @@ void DeviceSetupContext::ReloadProfile() {
     if (texts_ != nullptr) texts_->Reload();
 }
 
-int32_t DeviceSetupContext::SetupPageOf(int mode) const {
+int32_t SetupLayout::SetupPageOf(int mode) const {
     if (SetupPageTable == nullptr || mode < 0 || mode >= SetupPageTableLength) return 0;
     return SetupPageTable[mode];
 }

@@ -35,6 +35,33 @@ inline constexpr int kFirstControlRect = 1;
 inline constexpr int kContValRect = 2;
 inline constexpr int kContSaveRect = 3;
 
+// What a setup context knows of its window and its run modes, without its
+// device: the parameters that name the run mode and the save, the table of
+// setup pages, the setup window's layout and the mark of changes not yet
+// saved. A window's callback sees this part alone (WindowCallContext's
+// SetupView); the device behind it is reached through the call's handle.
+struct SetupLayout {
+    // The setup page of run mode `mode`; 0 when the mode has none or lies
+    // beyond the table.
+    int32_t SetupPageOf(int mode) const;
+
+    int32_t RunModeParameter = kRunModeParameter;
+    int32_t SaveParameter = kSaveParameter;
+    GwRef<> SetupControl;
+    const char* ApplicationListName = kApplicationListName;
+    const char* SpecialsPageName = nullptr;
+    const int32_t* SetupPageTable = nullptr;
+    int32_t SetupPageTableLength = 0;
+    bool Expanded = false;
+    std::array<GwRect, 4> Rects;
+    // Set once the show callback has recorded the full layout into Rects
+    // and folded the window; a window that never folds (family 4) has no
+    // layout to switch.
+    bool LayoutRecorded = false;
+    GwRef<> Window;
+    bool Modified = false;
+};
+
 // The life of a setup context, one model for every holder:
 // - Its owner (the program for the active device, a family's setup window)
 //   holds it by std::shared_ptr; a window's callback holds it the same way
@@ -53,7 +80,7 @@ inline constexpr int kContSaveRect = 3;
 //   keeps it alive, so the weak references cannot expire while the call
 //   runs, yet the call must learn that its context is no longer the
 //   window's device view. Retired is final.
-class DeviceSetupContext : public std::enable_shared_from_this<DeviceSetupContext> {
+class DeviceSetupContext : public std::enable_shared_from_this<DeviceSetupContext>, public SetupLayout {
 public:
     // Copies `base` into the context's own base with the online flag.
     DeviceSetupContext(GwCore* window, const ParaBase& base, bool online);
@@ -78,9 +105,6 @@ public:
     // profile's path when there is one. Nothing for contexts without texts.
     void ReloadProfile();
 
-    // The setup page of run mode `mode`; 0 when the mode has none or lies
-    // beyond the table.
-    int32_t SetupPageOf(int mode) const;
     // The firmware text profile, or null for contexts without one.
     FirmwareTexts* Texts() const { return texts_; }
 
@@ -102,22 +126,7 @@ public:
     int StoreDouble(int number, double value, int element = 0);
     int StoreString(int number, const dstring& text, int element = 0);
 
-    int32_t RunModeParameter = kRunModeParameter;
-    int32_t SaveParameter = kSaveParameter;
-    GwRef<> SetupControl;
-    const char* ApplicationListName = kApplicationListName;
-    const char* SpecialsPageName = nullptr;
-    const int32_t* SetupPageTable = nullptr;
-    int32_t SetupPageTableLength = 0;
-    bool Expanded = false;
-    std::array<GwRect, 4> Rects;
-    // Set once the show callback has recorded the full layout into Rects
-    // and folded the window; a window that never folds (family 4) has no
-    // layout to switch.
-    bool LayoutRecorded = false;
-    GwRef<> Window;
     std::unique_ptr<OnOffBase> Base;
-    bool Modified = false;
 
 protected:
     // A failed state read: device error 5 for the context's base.

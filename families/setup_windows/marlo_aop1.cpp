@@ -60,6 +60,6 @@ int CB_3_200_DvFctTakeItWVA_AOP1(WindowCallContext& call, GwCore* widget, GwEven
     if (!TakeOverFrame(call, window, window)) return 1;
     CB_3_200_DvFctShow_AOP1(call, window, event, userData);
     // The show reads the drive: a context retired meanwhile is not marked.
-    if (DeviceSetupContext* context = call.Setup()) context->Modified = true;
+    if (const SetupView context = call.Setup()) context->Modified = true;
     return 1;
 }

@@ -74,7 +74,7 @@ int CallNodeAction(WindowCallContext& call, int family, GwCore* widget, GwEvent*
     NodeActionState& state = *TheNodeActionState(family);
     state.Column = kNodeActionColumn;
     state.Row = event->row;
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr || userData.string().empty()) return 1;
     GwCore* frame = widget->frame();
     WindowDevice device = call.Device();
@@ -93,7 +93,7 @@ int CallNodeAction(WindowCallContext& call, int family, GwCore* widget, GwEvent*
         }
     }
     if (GwCore* node = editor->child(kNodeIdName)) node->set_text(std::to_string(state.Row - 1));
-    AttachSetupContext(editor, context);
+    context.AttachTo(editor);
     editor->set_modality(kEditorModality);
     editor->set_close_mode(kEditorCloseMode);
     windows.Add(editor, device.IsOnline() ? 1 : 0, nullptr, nullptr, 0);
@@ -135,7 +135,9 @@ int ShowNodeAction(WindowCallContext& call, int family, GwCore* widget) {
     }
     if (!IsRuvex(family)) {
         if (GwCore* field = ActionField(editor)) {
-            (void)call.Device().Access([field](ParaBase& base) { ShowWidgetValue(&base, field); });
+            (void)call.Device().Access([&call, field](ParaBase& base) {
+                ShowWidgetValue(&base, field, [&call] { return call.Unchanged(); });
+            });
         }
     }
     return 1;

@@ -1,5 +1,6 @@
 #include "families/setup_windows/pesco_setup_extras.h"
 
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -63,7 +64,7 @@ bool IsSwitchedOn(const GwCore* widget) {
 int CB5_CallHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
     GwCore* frame = widget->frame();
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) {
         frame->destroy();
         return 1;
@@ -75,7 +76,8 @@ int CB5_CallHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, Gw
         return 0;
     }
     const double mode = *read;
-    const auto* pesco = dynamic_cast<const PescoSetupContext*>(context);
+    const std::shared_ptr<const PescoSetupContext> pesco =
+        std::dynamic_pointer_cast<const PescoSetupContext>(call.SetupRef());
     const int32_t length = pesco != nullptr ? pesco->HandModeTableLength : 0;
     // A mode below 0 has no entry either.
     if (!(mode >= 0.0 && mode < length)) return 0;
@@ -110,7 +112,7 @@ int CB5_ShowInertia(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD user
     // A failed read shows the field as 0.
     const DeviceResult<double> read = device.ReadDouble(*parameter);
     if (read.Changed()) return 1;
-    const double value = *read;
+    const double value = read.Ok() ? read.Value() : 0.0;
     if (value == 0.0) {
         widget->hide();
         SetVisible(Sibling(widget, partner), true);
@@ -173,7 +175,8 @@ int Pesco5_ShowCalcStartupCurrent(WindowCallContext& call, GwCore* widget, GwEve
     if (percent.Changed()) return 1;
     const DeviceResult<double> base = device.ReadDouble(kStartupCurrentBase);
     if (base.Changed()) return 1;
-    widget->set_text(GwString::FromDouble(*base * *percent * 0.01).c_str());
+    const double shown = (base.Ok() ? base.Value() : 0.0) * (percent.Ok() ? percent.Value() : 0.0) * 0.01;
+    widget->set_text(GwString::FromDouble(shown).c_str());
     return 1;
 }
 

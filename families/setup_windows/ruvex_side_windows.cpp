@@ -184,7 +184,7 @@ int CB_DvFctShowBusSystemRuvex(WindowCallContext& call, GwCore* widget, GwEvent*
         const DeviceResult<double> read = device.ReadDouble(number);
         if (read.Changed()) return 1;
         failed = !read.Ok();
-        *out = *read;
+        if (!failed) *out = read.Value();
     }
     if (failed) {
         (void)device.DeviceError(kErrorDeviceAccess, call.GetMainWindow());

@@ -108,7 +108,7 @@ void ShowDravoLabel(GwCore* window) {
     if (GwCore* button = window->frame_child(kDravoButtonName)) button->set_label(*label);
 }
 
-void ApplyCompactLayout(SetupMainFamilyState& state, GwCore* window, DeviceSetupContext* context) {
+void ApplyCompactLayout(SetupMainFamilyState& state, GwCore* window, const SetupView& context) {
     if (!state.RectsRecorded) {
         const GwCore* parts[4] = {window->frame_child(kContFuncName),
                                   window->first_control(),
@@ -130,7 +130,7 @@ void ApplyCompactLayout(SetupMainFamilyState& state, GwCore* window, DeviceSetup
 
 // Families 3 and 5.
 int ShowSetupMainCompact(WindowCallContext& call, int family, GwCore* window) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     context->Modified = false;
     WindowDevice device = call.Device();
@@ -188,7 +188,7 @@ int Show_CB_5_SetupMain(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD)
 
 int Show_CB_4_SetupMain(WindowCallContext& call, GwCore* window, GwEvent*, GwUD) {
     if (window == nullptr) return 1;
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     context->Modified = false;
     ShowRunModeSelection(call, window);

@@ -191,7 +191,7 @@ int CB4_Control_Moment_no(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
 }
 
 bool OpenNAWindow(WindowCallContext& call, GwCore* widget, const std::string& name) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     GwCore* frame = FrameOf(widget);
     WindowDevice device = call.Device();
     if (context == nullptr || frame == nullptr || !device.Present()) return false;
@@ -199,7 +199,7 @@ bool OpenNAWindow(WindowCallContext& call, GwCore* widget, const std::string& na
     if (GwCore* listed = windows.FindByName(name.c_str())) windows.Close(listed);
     GwCore* window = GwRcMgr::load(frame->parent(), name.c_str());
     if (window == nullptr) return false;
-    AttachSetupContext(window, context);
+    context.AttachTo(window);
     window->set_modality(1);
     window->set_close_mode(2);
     windows.Add(window, device.IsOnline() ? 1 : 0);

@@ -127,11 +127,11 @@ void RecalcSpeedController(WindowCallContext& call, GwCore* window) {
 }
 
 int CB2_NewCtrlAdjustData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    DeviceSetupContext* context = call.Setup();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     std::optional<ControllerAdjustData>& data = State().Data;
     data.emplace();
-    data->Base = WeakBaseRef(*context);
+    data->Base = std::weak_ptr<OnOffBase>(call.SetupBaseRef());
     ReadAdjustValues(*data, call);
     if (call.Unchanged()) CheckGlobalUserLevel_Enable(widget, event, userData);
     return 1;

@@ -115,30 +115,45 @@ int RunCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
 bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring& script) {
     if (fileBase.TableLoaded == 0) return true;
     WindowCallContext call(widget);
-    ParaBase* device = call.ActiveBase();
-    if (device == nullptr) {
+    WindowDevice device = call.ActiveDevice();
+    if (!device.Present()) {
         ShowErrorMessageFor(kParaBaseErrorMessage, nullptr, widget);
         return false;
     }
     const auto retry = [&] {
-        const std::optional<bool> again =
-            call.Ask([&] { return ShowWarningMessageFor(kParaBaseErrorMessage, device, widget); });
-        return again.has_value() && *again && call.WindowOpen() && call.ActiveDeviceUnchanged();
+        const DeviceResult<bool> again = device.Access(
+            [widget](ParaBase& base) { return ShowWarningMessageFor(kParaBaseErrorMessage, &base, widget); });
+        return again.Ok() && again.Value() && call.WindowOpen() && call.ActiveDeviceUnchanged();
+    };
+    // Writes until the device takes it or the user gives up; false then, or
+    // once the world changed. `gaveUp` runs where the user gave up.
+    const auto written = [&](auto write, auto gaveUp) {
+        for (;;) {
+            const DeviceResult<int> code = device.Access(write);
+            if (code.Changed()) return false;
+            if (code.Value() == kParaOk) return true;
+            if (!retry()) {
+                gaveUp();
+                return false;
+            }
+        }
     };
     ActivMessage activity(kWritingDataSetActivity, widget);
-    while (device->WriteBusData(fileBase) != kParaOk) {
-        if (retry()) continue;
-        // What the device holds now is said where the user gave up on it:
-        // after a "No" and while the device is still the one written.
-        if (call.ActiveDeviceUnchanged()) ShowPartlyWrittenDataSet(*device, call.WindowOpen() ? widget : nullptr);
-        return false;
-    }
+    // What the device holds now is said where the user gave up on the data
+    // set: after a "No" and while the device is still the one written, its
+    // window open or not.
+    const auto partlyWritten = [&] {
+        if (!call.ActiveDeviceUnchanged()) return;
+        (void)call.ActiveDeviceBeyondWindow().Access(
+            [&](ParaBase& base) { ShowPartlyWrittenDataSet(base, call.WindowOpen() ? widget : nullptr); });
+    };
+    if (!written([&fileBase](ParaBase& base) { return base.WriteBusData(fileBase); }, partlyWritten)) return false;
     // A set the device class check refused: nothing went to the device, and
     // the script or a store must not follow as if it had.
-    if (device->NothingWritten != 0) return false;
-    while (device->WriteValueString(kScriptParameter, script) != kParaOk) {
-        if (!retry()) return false;
-    }
+    const DeviceResult<bool> nothing = device.Access([](ParaBase& base) { return base.NothingWritten != 0; });
+    if (!nothing.Ok() || nothing.Value()) return false;
+    if (!written([&script](ParaBase& base) { return base.WriteValueString(kScriptParameter, script); }, [] {}))
+        return false;
     return call.WindowOpen() && call.ActiveDeviceUnchanged();
 }
 

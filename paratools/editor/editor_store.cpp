@@ -166,12 +166,12 @@ int CB_StoreBaseToFile(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
     // store (a file editor does not depend on the device, an online one's
     // read does).
     const auto editorGone = [&] { return !call.WindowOpen() || GetParameterEditor() != s; };
-    Main* main = call.GetMain();
-    ParaBase* device = main != nullptr ? call.ActiveBase() : nullptr;
-    if (IsDeviceControlOpen(device)) {
+    WindowDevice device = call.ActiveDevice();
+    const DeviceResult<bool> controlOpen = device.Access([](ParaBase& base) { return IsDeviceControlOpen(&base); });
+    if (controlOpen.Ok() && controlOpen.Value()) {
         const Answer close = call.Question([&] { return ShowQuestionMessage(86, parent); });
         if (close != Answer::kYes) return 1;
-        CloseDeviceControlWindows(device);
+        (void)device.Access([](ParaBase& base) { CloseDeviceControlWindows(&base); });
         if (editorGone()) return 1;
     }
     char title[kTitleLength] = {};

@@ -253,7 +253,7 @@ bool TakeAllSheets(PosTabEditorState* s, PosTabWriter* writer) {
 bool StoreToDevice(WindowCallContext& call, PosTabEditorState* s) {
     Main* main = call.GetMain();
     if (s->FileMode) {
-        if (main == nullptr || !main->HasOnlineDevice() || call.ActiveBase() == nullptr) {
+        if (main == nullptr || !main->HasOnlineDevice() || !call.ActiveDevice().Present()) {
             ShowWarningMessage(6, s->Frame);
             return false;
         }

@@ -18,6 +18,13 @@ constexpr uint32_t kPollStepMs = 1;
 constexpr char kRecordingChooserId[] = "id";
 constexpr char kSeriesFileExtension[] = ".dat";
 
+// Whether the drive the loop started on is gone from under it: another
+// device made active, the devices uncoupled or its bus closed.
+bool LoopDeviceGone(const WindowCallContext& call) {
+    const ScopeWindowState& state = ScopeState();
+    return state.Base == nullptr || !call.ActiveDeviceOnBusOf(*state.Base);
+}
+
 // The loop's world is its call's: the window it was started from and the
 // active device (WindowCallContext). It works on the engine it started
 // with, which stays after the window closed until the next show; null once
@@ -28,9 +35,7 @@ constexpr char kSeriesFileExtension[] = ".dat";
 ScopeRecorder* LoopEngine(int serial, const WindowCallContext& call) {
     ScopeWindowState& state = ScopeState();
     if (state.EngineSerial != serial || state.Engine == nullptr || state.Base == nullptr) return nullptr;
-    if (!call.ActiveDeviceUnchanged()) return nullptr;
-    ParaBase* active = call.ActiveBase();
-    if (active == nullptr || active->GetBus() != state.Base->GetBus()) return nullptr;
+    if (!call.ActiveDeviceUnchanged() || LoopDeviceGone(call)) return nullptr;
     return state.Engine.get();
 }
 
@@ -38,14 +43,6 @@ ScopeRecorder* LoopEngine(int serial, const WindowCallContext& call) {
 // makes a new one).
 bool LoopWindowOpen(int serial, const WindowCallContext& call) {
     return call.WindowOpen() && ScopeState().EngineSerial == serial;
-}
-
-// Whether the drive the loop started on is gone from under it: another
-// device made active, the devices uncoupled or its bus closed.
-bool LoopDeviceGone(const WindowCallContext& call) {
-    ParaBase* active = call.ActiveBase();
-    const ScopeWindowState& state = ScopeState();
-    return active == nullptr || state.Base == nullptr || active->GetBus() != state.Base->GetBus();
 }
 
 enum class WaitEnd { kReached, kStopRequested, kWorldChanged, kEngineError };

@@ -154,9 +154,9 @@ int CB_CreateScope(GwCore* widget, GwEvent*, GwUD) {
 int CB_ShowScope(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     GwCore* window = call.Window();
     GwCore::set_global_cursor(GwCURSOR_ARROW);
-    ParaBase* active = call.ActiveBase();
+    WindowDevice active = call.ActiveDevice();
     ScopeWindowState& state = State();
-    if (active == nullptr) {
+    if (!active.Present()) {
         // An engine of an earlier show may reach a bus that is gone.
         state.Engine.reset();
         state.Base.reset();
@@ -165,7 +165,10 @@ int CB_ShowScope(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     }
     state.Window = window;
     state.Closed = false;
-    if (!active->IsPresent(kScopeControlParameter)) {
+    const DeviceResult<bool> recorder =
+        active.Access([](ParaBase& base) { return base.IsPresent(kScopeControlParameter); });
+    if (recorder.Changed()) return 1;
+    if (!recorder.Value()) {
         // A drive without a recorder: said once. Without an engine the
         // window's timers read nothing, so no error box follows on every
         // tick, nor between the user's close and the window's end.
@@ -175,10 +178,10 @@ int CB_ShowScope(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
         ShowInfoMessage(kScopeNoRecorderMessage, window);
         return 1;
     }
-    MakeEngine(*active, call);
     // Loading the variable list may have shown a box: the window may have
     // closed meanwhile, or the devices changed under the engine.
-    if (!call.Unchanged() || state.Engine == nullptr) return 1;
+    if (active.Access([&call](ParaBase& base) { MakeEngine(base, call); }).Changed() || state.Engine == nullptr)
+        return 1;
     const int serial = state.EngineSerial;
     ScopeRecorder& engine = *state.Engine;
 

@@ -1,6 +1,7 @@
 // The oscilloscope window's widgets by reference, its texts and its number
 // formats.
 #include <cstdlib>
+#include <memory>
 
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
@@ -45,8 +46,7 @@ ScopeRecorder* ScopeEngine(const WindowCallContext& call) {
     ScopeRecorder* engine = ScopeEngine();
     const ScopeWindowState& state = ScopeState();
     if (engine == nullptr || state.Base == nullptr || !call.Unchanged()) return nullptr;
-    ParaBase* active = call.ActiveBase();
-    if (active == nullptr || active->GetBus() != state.Base->GetBus()) return nullptr;
+    if (!call.ActiveDeviceOnBusOf(*state.Base)) return nullptr;
     return engine;
 }
 
@@ -128,6 +128,10 @@ double ScopeFieldNumber(ScopeWidget which) { return std::atof(ScopeText(which).c
 std::string ScopeVariableText(const std::string& name) {
     ScopeRecorder* engine = ScopeEngine();
     const char* text = Introduction(engine != nullptr ? engine->GetParaBase() : nullptr, name);
-    if (text == nullptr) text = Introduction(Main::ActiveBase(), name);
+    if (text == nullptr) {
+        Main* main = GetMain();
+        const std::shared_ptr<ParaBase> active = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
+        text = Introduction(active.get(), name);
+    }
     return text != nullptr ? text : name;
 }

@@ -212,7 +212,7 @@ std::string DebugSymbolDir() {
 void LoadDebugWatch(WindowCallContext& call) {
     Main* main = call.GetMain();
     GwCore* window = call.Window();
-    if (main == nullptr || call.ActiveBase() == nullptr) {
+    if (main == nullptr || !call.ActiveDevice().Present()) {
         ShowInfoMessage(kNoDeviceMessage, window);
         return;
     }
@@ -259,7 +259,7 @@ int CB_ShowDebug(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     LoadDebugWatch(call);
     // The load's box lets events run: the refresh starts only for the device
     // the window was shown for.
-    if (call.ActiveBase() == nullptr) return 1;
+    if (!call.ActiveDevice().Present()) return 1;
     if (GwMultiList* list = WatchListOf(call.Windows().FindByName(kDebugWatchFrame)))
         list->start_timer(kFirstRefreshMs);
     return 1;

@@ -50,17 +50,19 @@ struct MemoryWord {
     std::optional<uint16_t> Word;  // none when an access failed
 };
 
-MemoryWord ReadMemoryWord(WindowCallContext& call, ParaBase& base, uint32_t address) {
+MemoryWord ReadMemoryWord(const WindowCallContext& call, uint32_t address) {
     MemoryWord result;
+    WindowDevice device = call.ActiveDevice();
     const auto failed = [&](auto access) {
-        const std::optional<int> code = call.Transfer(access);
-        result.WorldChanged = !code;
-        return !code || *code != 0;
+        const DeviceResult<int> code = device.Access(access);
+        result.WorldChanged = code.Changed();
+        return !code.Ok() || code.Value() != 0;
     };
-    if (failed([&] { return base.WriteValueU32(kAddressHighParameter, address >> 16); })) return result;
-    if (failed([&] { return base.WriteValueU32(kAddressLowParameter, address & 0xFFFF); })) return result;
+    if (failed([&](ParaBase& base) { return base.WriteValueU32(kAddressHighParameter, address >> 16); })) return result;
+    if (failed([&](ParaBase& base) { return base.WriteValueU32(kAddressLowParameter, address & 0xFFFF); }))
+        return result;
     int32_t raw = 0;
-    if (failed([&] { return base.ReadRawValue(kMemoryWordParameter, &raw); })) return result;
+    if (failed([&](ParaBase& base) { return base.ReadRawValue(kMemoryWordParameter, &raw); })) return result;
     result.Word = static_cast<uint16_t>(raw & 0xFFFF);
     return result;
 }
@@ -84,17 +86,17 @@ RowRange VisibleRows(const GwMultiList& list) {
 // False when the callback's world changed during a read (the window closed,
 // the devices uncoupled, another device made active): the row and the flag
 // are left alone, for the read belongs to a world that is gone.
-bool RefreshRow(WindowCallContext& call, int row, ParaBase& base) {
+bool RefreshRow(WindowCallContext& call, int row) {
     GwMultiList* list = WatchListOf(call.Window());
     if (list == nullptr || row >= list->row_count()) return true;
     const std::string type = list->cell(row, kTypeColumn, kCellTextSize);
     const std::optional<uint32_t> wholeAddress = ParseWholeHexAddress(list->cell(row, kAddressColumn, kCellTextSize));
     if (!wholeAddress) return true;
     const uint32_t address = *wholeAddress;
-    const MemoryWord w0 = ReadMemoryWord(call, base, address);
+    const MemoryWord w0 = ReadMemoryWord(call, address);
     if (w0.WorldChanged) return false;
     MemoryWord w1{false, uint16_t{0}};
-    if (w0.Word && IsDoubleWordType(type)) w1 = ReadMemoryWord(call, base, address + 2);
+    if (w0.Word && IsDoubleWordType(type)) w1 = ReadMemoryWord(call, address + 2);
     if (w1.WorldChanged) return false;
     if (!w0.Word || !w1.Word) {
         RefreshState().WatchStatusFlag = true;
@@ -129,8 +131,7 @@ int CB_UpdateDbList(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     auto* list = dynamic_cast<GwMultiList*>(widget);
     if (list == nullptr || list->row_count() == 0) return 1;
-    ParaBase* base = call.ActiveBase();
-    if (!main->HasOnlineDevice() || base == nullptr) {
+    if (!main->HasOnlineDevice() || !call.ActiveDevice().Present()) {
         ShowErrorMessage(kNoDeviceMessage, call.Window());
         if (GwMultiList* shown = WatchListOf(call.Window())) shown->stop_timer();
         CloseWatchWindow(call);
@@ -140,7 +141,7 @@ int CB_UpdateDbList(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     WatchRefreshState& state = RefreshState();
     const RowRange range = VisibleRows(*list);
     if (state.RowIndex >= range.End) state.RowIndex = range.First;
-    const bool unchanged = RefreshRow(call, state.RowIndex, *base);
+    const bool unchanged = RefreshRow(call, state.RowIndex);
     if (++state.RowIndex >= range.End) state.RowIndex = range.First;
 
     if (unchanged && state.WatchStatusFlag) {

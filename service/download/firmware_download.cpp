@@ -179,11 +179,11 @@ private:
     bool WriteOptions();
     void RunTool();
     void Reconnect();
-    // A box's answer; false when the world changed while it was open.
+    // A box's answer: true for Yes (a question) or OK (a warning); false
+    // when the world changed before or while it was open.
     template <typename Box>
     bool Ask(Box&& box) {
-        const std::optional<bool> yes = call_.Ask(std::forward<Box>(box));
-        return yes && *yes;
+        return call_.Confirm(std::forward<Box>(box)) == Answer::kYes;
     }
 
     WindowCallContext& call_;
@@ -231,7 +231,10 @@ bool FirmwareDownload::FindClass() {
         }
         // The drive stores its version in single precision: read it so, or a
         // stored 2.15 would compare as above 2.15.
-        if (ParaBase* base = call_.ActiveBase()) base->ReadValueFloat(kFirmwareVersionParameter, &version_);
+        if (call_.ActiveDevice()
+                .Access([this](ParaBase& base) { base.ReadValueFloat(kFirmwareVersionParameter, &version_); })
+                .Changed())
+            return false;
         if (!Ask([] { return ShowQuestionMessage(kWarmStartQuestion); })) return false;
         if (main_.LastSearchWasScan()) {
             // Either answer ends the download: the box says so and what to do.

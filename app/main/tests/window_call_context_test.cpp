@@ -31,6 +31,14 @@ namespace {
 
 constexpr int kOtherAddress = 5;
 
+// The base a handle lends to an access; null when it lends none (no device,
+// or the world changed).
+const ParaBase* LentBase(WindowDevice device) {
+    const DeviceResult<const ParaBase*> lent =
+        device.Access([](ParaBase& base) { return static_cast<const ParaBase*>(&base); });
+    return lent.Ok() ? lent.Value() : nullptr;
+}
+
 using worldchange::Case;
 using worldchange::Change;
 using worldchange::WaitKind;
@@ -89,22 +97,20 @@ protected:
                 return call.PumpEvents();
             case WaitKind::kBox: {
                 gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { change(); });
-                const std::optional<bool> answer = call.Ask([] {
+                return call.Confirm([] {
                     ShowInfoTextBox("Busy");
                     return true;
-                });
-                return answer.has_value();
+                }) != Answer::kChanged;
             }
             case WaitKind::kSlowRead: {
                 drives_.at(kAddress)->SetReplyDelayUs(1'500'000);
                 gwtest::At(1200, change);
-                ParaBase* base = call.Base();
-                const std::optional<int> read = call.Transfer([base] {
+                const DeviceResult<int> read = call.Device().Access([](ParaBase& base) {
                     double value = 0.0;
-                    return base->ReadValueDouble(kRunModeReadParameter, &value);
+                    return base.ReadValueDouble(kRunModeReadParameter, &value);
                 });
                 drives_.at(kAddress)->SetReplyDelayUs(sim::kDefaultReplyDelayUs);
-                return read.has_value();
+                return !read.Changed();
             }
         }
         return true;
@@ -118,11 +124,11 @@ TEST_P(WindowCallContextTest, AChangeDuringTheWaitIsReportedAndWhatChangedIsNoLo
     const Case c = GetParam();
     WindowCallContext call(button_);
     ASSERT_EQ(call.Window(), window_);
-    ASSERT_EQ(call.Setup(), main_->GetSetupContext());
-    ASSERT_NE(call.Base(), nullptr);
-    EXPECT_EQ(call.Base(), main_->GetSetupContext()->Base.get());
+    ASSERT_EQ(call.SetupRef().get(), main_->GetSetupContext());
+    ASSERT_NE(LentBase(call.Device()), nullptr);
+    EXPECT_EQ(LentBase(call.Device()), main_->GetSetupContext()->Base.get());
     ASSERT_TRUE(call.Unchanged());
-    DeviceSetupContext* held = call.Setup();
+    DeviceSetupContext* held = call.SetupRef().get();
 
     EXPECT_FALSE(WaitWithChange(call, c));
     EXPECT_FALSE(call.Unchanged());
@@ -135,7 +141,7 @@ TEST_P(WindowCallContextTest, AChangeDuringTheWaitIsReportedAndWhatChangedIsNoLo
         case Change::kSetupAgain:
             EXPECT_NE(call.Window(), nullptr);
             EXPECT_EQ(call.Setup(), nullptr);
-            EXPECT_EQ(call.Base(), nullptr);
+            EXPECT_EQ(LentBase(call.Device()), nullptr);
             // Retired, not freed: the callback still holds it.
             EXPECT_TRUE(held->IsRetired());
             EXPECT_NE(main_->GetSetupContext(), held);
@@ -347,15 +353,17 @@ TEST_F(MainTest, AWaitWithoutAChangeKeepsTheWorld) {
     auto* window = new GwDialogFrame("SideWindow", mainWindow_);
     window->show();
     WindowCallContext call(window);
-    ParaBase* base = call.Base();
+    const ParaBase* base = LentBase(call.Device());
     EXPECT_EQ(base, main_->ActiveParaBase());
     EXPECT_EQ(call.Setup(), nullptr);
     EXPECT_TRUE(call.Wait(200));
     EXPECT_TRUE(call.PumpEvents());
     gwtest::AnswerBox(GwRESULT_OK);
-    EXPECT_EQ(call.Ask([] { return ShowQuestionTextBox("Go on?"); }), std::optional<bool>(true));
-    EXPECT_EQ(call.Transfer([base] { return base->ReadBusParameter(kRunModeReadParameter, 0, 1); }),
-              std::optional<int>(0));
+    EXPECT_EQ(call.Confirm([] { return ShowQuestionTextBox("Go on?"); }), Answer::kYes);
+    const DeviceResult<int> bus =
+        call.Device().Access([](ParaBase& b) { return b.ReadBusParameter(kRunModeReadParameter, 0, 1); });
+    ASSERT_TRUE(bus.Ok());
+    EXPECT_EQ(bus.Value(), 0);
     EXPECT_EQ(call.Question([] { return ShowQuestionTextBox("Go on?"); }), Answer::kYes);
     gwtest::AnswerBox(GwRESULT_NO);
     EXPECT_EQ(call.Question([] { return ShowQuestionTextBox("Go on?"); }), Answer::kNo);
@@ -366,7 +374,7 @@ TEST_F(MainTest, AWaitWithoutAChangeKeepsTheWorld) {
     EXPECT_TRUE(device.Store(kRunModeReadParameter, *mode).Ok());
     const DeviceResult<int> seen = device.Access([base](ParaBase& b) { return &b == base ? 1 : 0; });
     EXPECT_EQ(*seen, 1);
-    EXPECT_EQ(call.Base(), base);
+    EXPECT_EQ(LentBase(call.Device()), base);
     EXPECT_EQ(call.Window(), window);
     EXPECT_EQ(call.GetMain(), main_);
     EXPECT_EQ(call.GetMainWindow(), mainWindow_);
@@ -385,7 +393,7 @@ TEST_F(MainTest, AnOfflineWindowOutlivesTheUncoupling) {
     WindowCallContext call(window);
     gwtest::At(50, [this] { main_->UncoupleAllDevices(); });
     EXPECT_TRUE(call.Wait(100));
-    EXPECT_EQ(call.Base(), offline->Base.get());
+    EXPECT_EQ(LentBase(call.Device()), offline->Base.get());
     EXPECT_FALSE(call.ActiveDeviceUnchanged());
     window->destroy();
 }
@@ -405,7 +413,7 @@ TEST_F(MainTest, AContextLetGoDuringACallbackLivesUntilTheCallEnds) {
     std::weak_ptr<OnOffBase> weakBase;
     {
         WindowCallContext call(window);
-        DeviceSetupContext* held = call.Setup();
+        DeviceSetupContext* held = call.SetupRef().get();
         ASSERT_NE(held, nullptr);
         weak = held->WeakRef();
         weakBase = held->WeakBase();
@@ -418,7 +426,7 @@ TEST_F(MainTest, AContextLetGoDuringACallbackLivesUntilTheCallEnds) {
         EXPECT_FALSE(call.WindowOpen());
         EXPECT_FALSE(call.SetupUnchanged());
         EXPECT_EQ(call.Setup(), nullptr);
-        EXPECT_EQ(call.Base(), nullptr);
+        EXPECT_EQ(LentBase(call.Device()), nullptr);
         EXPECT_FALSE(call.Device().Present());
         EXPECT_FALSE(weak.expired());
         EXPECT_TRUE(held->IsRetired());
@@ -431,7 +439,7 @@ TEST_F(MainTest, AContextLetGoDuringACallbackLivesUntilTheCallEnds) {
     GwRef<> next(new GwDialogFrame("SideWindow", mainWindow_));
     AttachSetupContext(next, main_->GetSetupContext());
     WindowCallContext call(next);
-    EXPECT_EQ(call.Setup(), main_->GetSetupContext());
+    EXPECT_EQ(call.SetupRef().get(), main_->GetSetupContext());
     EXPECT_TRUE(call.Unchanged());
     next->destroy();
 }
@@ -449,7 +457,7 @@ Seen& LastSeen() {
     return seen;
 }
 int Probe(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
-    LastSeen() = {call.Window(), call.Setup(), widget, userData.string(), call.Unchanged()};
+    LastSeen() = {call.Window(), call.SetupRef().get(), widget, userData.string(), call.Unchanged()};
     return 7;
 }
 
@@ -489,7 +497,7 @@ TEST_F(MainTest, AWindowCarryingAnotherPointerHasNoSetupContext) {
     window->show();
     WindowCallContext call(window);
     EXPECT_EQ(call.Setup(), nullptr);
-    EXPECT_EQ(call.Base(), main_->ActiveParaBase());
+    EXPECT_EQ(LentBase(call.Device()), main_->ActiveParaBase());
     EXPECT_TRUE(call.Unchanged());
     window->destroy();
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -609,7 +610,8 @@ std::string Execute(const std::string& line) {
     if (verb == "read") {
         // A parameter as the active drive holds it now, read over the bus:
         // the check's own look at the drive, beside what the windows show.
-        ParaBase* base = Main::ActiveBase();
+        Main* main = GetMain();
+        const std::shared_ptr<ParaBase> base = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
         double value = 0.0;
         if (base == nullptr || !base->IsOnline() || base->ReadValueDouble(std::atoi(argument.c_str()), &value) != 0)
             return "none\n";

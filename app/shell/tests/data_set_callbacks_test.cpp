@@ -50,6 +50,11 @@ sim::DriveTable HandshakeTable(uint32_t type = maintest::kTypeNumber) {
 class DataSetTest : public ShellTest {
 protected:
     sim::VirtualDrive& Drive() { return *drives_.at(maintest::kAddress); }
+    // Runs a copy in the call of a command of the main window.
+    static void InCall(void (*copy)(WindowCallContext&)) {
+        WindowCallContext call(nullptr);
+        copy(call);
+    }
 };
 
 TEST_F(DataSetTest, DeviceToFileAsksBeforeOverwritingAndNoChoosesAgain) {
@@ -60,7 +65,7 @@ TEST_F(DataSetTest, DeviceToFileAsksBeforeOverwritingAndNoChoosesAgain) {
     gwtest::AnswerFile("..\\userdata\\Old.00D");
     gwtest::AnswerBox(GwRESULT_NO);
     gwtest::AnswerFile("..\\userdata\\New.00D");
-    CopyDevice2File();
+    InCall(CopyDevice2File);
     const std::vector<std::string> boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 2u) << ::testing::PrintToString(boxes);
     EXPECT_EQ(boxes[0], "question: The file set already exists. Overwrite it?");
@@ -81,7 +86,7 @@ TEST_F(DataSetTest, AFailedDeviceReadWritesNoFile) {
     Drive().AddFault(sim::DriveFault::Silence().Times(sim::kForever));
     gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
     gwtest::AnswerFile("..\\userdata\\Lost.00D");
-    CopyDevice2File();
+    InCall(CopyDevice2File);
     const std::vector<std::string> boxes = NewBoxes();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.front().rfind("error: ", 0), 0u) << boxes.front();
@@ -94,7 +99,7 @@ TEST_F(DataSetTest, FileToDeviceNeedsTheRiskNoteAndRetriesAFailedWriteWhileAsked
     SetUserLevel(4);
     gwtest::AnswerFile("..\\userdata\\Set.00D");
     gwtest::AnswerModal(0, "RiskNote_AdjustmentChanged");
-    CopyFileData2Device();
+    InCall(CopyFileData2Device);
     EXPECT_EQ(CountRequests(Requests(), "W20080"), 0u);
 
     // Two sets the drive refuses: the first answered "retry", the second not.
@@ -103,7 +108,7 @@ TEST_F(DataSetTest, FileToDeviceNeedsTheRiskNoteAndRetriesAFailedWriteWhileAsked
     gwtest::AnswerModal(6, "RiskNote_AdjustmentChanged");
     gwtest::AnswerBox(GwRESULT_YES);
     gwtest::AnswerBox(GwRESULT_NO);
-    CopyFileData2Device();
+    InCall(CopyFileData2Device);
     const std::vector<std::string> boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     for (const std::string& box : boxes) EXPECT_EQ(box.rfind("warning: ", 0), 0u) << box;
@@ -112,7 +117,7 @@ TEST_F(DataSetTest, FileToDeviceNeedsTheRiskNoteAndRetriesAFailedWriteWhileAsked
     ClearCaptures();
     gwtest::AnswerFile("..\\userdata\\Set.00D");
     gwtest::AnswerModal(6, "RiskNote_AdjustmentChanged");
-    CopyFileData2Device();
+    InCall(CopyFileData2Device);
     EXPECT_TRUE(NewBoxes().empty());
     const std::vector<std::string> requests = Requests();
     ASSERT_FALSE(requests.empty());
@@ -131,9 +136,9 @@ TEST_F(DataSetTest, FileToDeviceNamesAnUnreadableOrEmptyFile) {
     SetUserLevel(5);
     gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
     gwtest::AnswerFile("..\\userdata\\Missing.00D");
-    CopyFileData2Device();
+    InCall(CopyFileData2Device);
     gwtest::AnswerFile("..\\userdata\\Empty.00D");
-    CopyFileData2Device();
+    InCall(CopyFileData2Device);
     const std::vector<std::string> boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].rfind("warning: ", 0), 0u) << boxes[0];

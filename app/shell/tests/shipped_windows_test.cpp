@@ -3,6 +3,7 @@
 // window greets the user with an error box about a parameter the drive has.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -12,7 +13,6 @@
 #include "app/services/window_handler.h"
 #include "app/shell/program_main.h"
 #include "app/shell/tests/shell_fixture.h"
-#include "devicewin/window_frame/device_context.h"
 #include "families/setup_contexts/setup_context.h"
 #include "platform/base/format.h"
 #include "sim/drive_table.h"
@@ -93,7 +93,7 @@ TEST_F(ShippedWindowsTest, EveryFamilyWindowOpensAgainstItsDrive) {
         }
         ASSERT_TRUE(setup) << d.setup;
         gwtest::Advance(3000);
-        DeviceSetupContext* context = DeviceContextOf(setup.get());
+        const std::shared_ptr<DeviceSetupContext> context = SetupContextOf(setup.get());
         ASSERT_NE(context, nullptr);
 
         std::vector<std::string> faults;

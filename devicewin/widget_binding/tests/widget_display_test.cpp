@@ -265,6 +265,31 @@ TEST_F(ReadErrorTest, ErrorBoxAnsweredOkReadsAgain) {
     EXPECT_EQ(label_->text(), "12.339996");
 }
 
+// The box of a failed read lets events run: a caller whose world changed
+// meanwhile (its window closed, its device uncoupled or replaced) gets no
+// second read of the base it started with.
+TEST_F(ReadErrorTest, AWorldChangedDuringTheBoxIsNotReadAgain) {
+    const struct {
+        bool changed;
+        int result;
+        size_t reads;
+    } cases[] = {
+        {true, 0, 1},
+        {false, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.changed ? "changed" : "unchanged");
+        const size_t before = Reads();
+        label_->set_text("kept");
+        FailReads(1);
+        bool worldChanged = false;
+        gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) { worldChanged = c.changed; });
+        EXPECT_EQ(ShowWidgetValue(context_->Base.get(), label_, [&] { return !worldChanged; }), c.result);
+        EXPECT_EQ(Reads() - before, c.reads);
+        EXPECT_EQ(label_->text(), c.changed ? "kept" : "12.339996");
+    }
+}
+
 TEST_F(ReadErrorTest, QuitLeadsToTheUncoupleQuestion) {
     FailReads(1);
     gwtest::AnswerBox(GwRESULT_CANCEL);

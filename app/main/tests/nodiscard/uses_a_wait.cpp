@@ -2,6 +2,7 @@
 // looked at (the counterpart of drops_a_wait.cpp, so the check fails for the
 // dropped answer and for nothing else).
 #include "app/main/window_call_context.h"
+#include "families/setup_contexts/setup_context.h"
 
 int CB_UsesTheWait(GwCore* widget) {
     WindowCallContext call(widget);
@@ -12,5 +13,11 @@ int CB_UsesTheWait(GwCore* widget) {
     if (device.Store(550, 1.0).Changed()) return 1;
     if (device.Access([](ParaBase&) { return 0; }).Changed()) return 1;
     if (device.DeviceError(5) == Answer::kChanged) return 1;
+    const DeviceResult<double> speed = device.ReadDouble(550);
+    if (!speed.Ok()) return 1;
+    const double value = *speed + speed.Value();
+    const DeviceResult<bool> running = device.StatusWordBit();
+    if (running.Ok() && running.Value() && value > 0.0) return 1;
+    if (call.Setup() == nullptr || call.Setup()->Modified) return 1;
     return 1;
 }

@@ -1,0 +1,18 @@
+// Refused by the kept-pointer check: what the call context hands out is
+// valid for the call that made it, and a member or a static that holds the
+// context, the device handle or the setup context's view would outlive it.
+#include "app/main/window_call_context.h"
+
+struct KeepsTheDevice {
+    WindowDevice device_;
+};
+
+struct KeepsTheCall {
+    WindowCallContext* call_ = nullptr;
+};
+
+struct KeepsTheCallByReference {
+    WindowCallContext& call_;
+};
+
+static SetupView g_keptView;
