@@ -211,7 +211,6 @@ std::string Status() {
     }
     if (GwCore* monitor = VisibleFrame("BusMonitor")) out << "busmonitor=" << monitor->identifier() << "\n";
     out << "user_level=" << GetUserLevel() << "\n";
-    out << "scope_open=" << (VisibleFrame("DigitalScope") != nullptr ? 1 : 0) << "\n";
     out << "siomonitor_open=" << (VisibleFrame("SioMonitor") != nullptr ? 1 : 0) << "\n";
     // The panes the View menu holds shown.
     if (GwCore* view = main != nullptr ? main->child("View") : nullptr) {
