@@ -1762,7 +1762,10 @@ click_at locate MainWindow.MenuBar.M_File
 wait_for 10 located locate MainWindow.MenuBar.M_File.M_IdentUser &&
   click_at locate MainWindow.MenuBar.M_File.M_IdentUser
 if wait_for 10 located locatein IdentUser E1; then
-  click_at locatein IdentUser E1
+  # A radio button takes a click on its circle or its text, not on the
+  # empty rest of its row.
+  read -r ex ey ew eh <<<"$(ask locatein IdentUser E1)"
+  xdotool mousemove --sync $((ex + 8)) $((ey + eh / 2)) click 1
   sleep 0.3
   click_at locatein IdentUser OK
 fi
