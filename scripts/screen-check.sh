@@ -1701,6 +1701,10 @@ if [ -z "$editor" ]; then
   wait_for 20 editor_shown
 fi
 wait_for 20 editor_filled
+# The editor opens over the main window's tool bar; moved aside, the tool
+# is where the user clicks it.
+xdotool windowmove --sync "$(window_starting "Parameter editor")" 480 560 2>/dev/null
+sleep 0.5
 boxes_before=$(status_of error_boxes)
 rm -f "$userdata"/check_gone.*
 click_at locate MainWindow.TB_Standard.TB_Dv2Fi

@@ -21,6 +21,10 @@ struct RunningAccess {
     // Compared by address only, never reached.
     const void* Base;
     const DeviceCaller* Caller;
+    // The device the access reaches (bus identity and address), null
+    // without a bus.
+    const void* Bus;
+    int Address;
 };
 
 std::vector<RunningAccess>& RunningAccesses() {
@@ -152,10 +156,19 @@ DeviceFault FaultOfBase(ParaBase* base) {
 // offered, as before: its refusal may be the start of a failing line.)
 bool DeviceAnswered(const DeviceFault& fault) { return fault.kind == DeviceFaultKind::kAbsent; }
 
+// Whether an access made for a user's act runs now on the device of `fault`.
+bool UserJobRunsOn(const DeviceFault& fault) {
+    const std::vector<RunningAccess>& accesses = RunningAccesses();
+    return std::any_of(accesses.begin(), accesses.end(), [&fault](const RunningAccess& a) {
+        return !a.Caller->Poll() && a.Bus == fault.bus && a.Address == fault.address;
+    });
+}
+
 }  // namespace
 
 DeviceCallerScope::DeviceCallerScope(const ParaBase& base, const DeviceCaller& caller) {
-    RunningAccesses().push_back({this, &base, &caller});
+    const DeviceFault device = FaultOfBase(const_cast<ParaBase*>(&base));
+    RunningAccesses().push_back({this, &base, &caller, device.bus, device.address});
 }
 
 DeviceCallerScope::~DeviceCallerScope() {
@@ -234,6 +247,10 @@ bool DeviceFaultNeedsBox(const DeviceFault& fault, const DeviceCaller& caller) {
     const bool poll = caller.Poll();
     // A parameter the device lacks is the window's to show as unavailable.
     if (fault.kind == DeviceFaultKind::kAbsent) return !poll;
+    // A poll run inside the wait of a user's job on the same device leaves
+    // the box to the job: its box says what became of the job, and opens the
+    // episode.
+    if (poll && UserJobRunsOn(fault)) return false;
     std::vector<DeviceFault>& episodes = Episodes();
     for (const DeviceFault& episode : episodes) {
         if (SameEpisode(episode, fault)) return !poll;

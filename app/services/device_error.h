@@ -40,7 +40,9 @@ bool DeviceIsSilent(ParaBase* base);
 // the device lacks never gives a poll a box. The poll's window shows its
 // fields as unavailable instead and goes on polling. What the user did
 // (a button, a write: any callback but a timer's) reports its own failure
-// every time; that box opens the episode as well.
+// every time; that box opens the episode as well. A poll run inside the wait
+// of an access made for a user's act on the same device (see
+// DeviceCallerScope) shows none: the act reports what became of it.
 //
 // Whether a box for `fault` is to be shown now; records the episode when it
 // is.

@@ -9,6 +9,7 @@
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
+#include "app/services/device_caller.h"
 #include "app/services/message_box.h"
 #include "app/services/message_text.h"
 #include "app/services/program_flags.h"
@@ -330,9 +331,16 @@ int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
     parameterbase base(main->GetActiveBus(), main->GetActiveAddress());
     base.InitFile(cache.Value().c_str());
     base.ReadFileBase();
-    ActivMessage activity(kActivityReadDataSet);
-    while (base.ReadBusData(false) != 0) {
-        if (!AskReadDataSetAgain(base, parent)) return 1;
+    {
+        // The read is the user's job: a poll that finds the line dead meanwhile
+        // (the activity window lets the polls run) leaves the box to it, which
+        // says that no file was written.
+        const DeviceCaller job;
+        const DeviceCallerScope scope(base, job);
+        ActivMessage activity(kActivityReadDataSet);
+        while (base.ReadBusData(false) != 0) {
+            if (!AskReadDataSetAgain(base, parent)) return 1;
+        }
     }
     if (choice.DataSet) {
         base.InitFile(PartPath(kDataSetExtension).c_str());

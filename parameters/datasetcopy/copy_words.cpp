@@ -113,7 +113,7 @@ bool AskReadDataSetAgain(ParaBase& base, GwCore* parent) {
         // which also says that nothing was written. It opens the device's
         // episode, so the polls of the silent device show none after it.
         ServicesHooks* hooks = GetServicesHooks();
-        if (hooks != nullptr && !DeviceFaultNeedsBox(hooks->FaultOf(&base))) return false;
+        if (hooks != nullptr && !DeviceFaultNeedsBox(hooks->FaultOf(&base), CallerOf(&base))) return false;
         const dstring caption = GetMessageString(kDeviceAccessMessage, kMainMessagesSection);
         const std::string text = std::string(base.MessageBuffer) + "!\n" + Message(kNoFileWritten) + ".";
         ShowMessageBox(text.c_str(), kErrorBox, parent, caption.Text());

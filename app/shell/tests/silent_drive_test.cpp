@@ -4,15 +4,19 @@
 // meanwhile, and values again once it answers, without opening anything anew.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/main/window_call_dispatch.h"
 #include "app/services/window_handler.h"
 #include "app/shell/callback_tables.h"
+#include "app/shell/data_set_callbacks.h"
 #include "app/shell/program_main.h"
 #include "app/shell/window_callbacks.h"
 #include "devicewin/fixtures/state_window_fixture.h"
 #include "paratools/editor/parameter_editor_state.h"
+#include "sim/ruvex_setup_parameters.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_multi_list.h"
@@ -36,7 +40,8 @@ protected:
         for (const std::string& file : DefinitionFiles()) {
             ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/" + file).c_str())) << file;
         }
-        AddModel(kRuvexAddress);
+        // With its data-set script, so "Device to file" can copy its set.
+        sim::PutRuvexSetupParameters(AddModel(kRuvexAddress).Table(), {});
         ActivateModel(kRuvexAddress);
         gwtest::SetDefaultBoxAnswer(GwRESULT_OK, "error");
 
@@ -178,6 +183,32 @@ TEST_F(SilentDriveTest, AFailedPortIsOpenedAgainByThePollsAndTheWindowsFillAgain
     EXPECT_EQ(EditorList()->cell(row, 4), "4343");
     EXPECT_NE(Listed("4_SetupMain"), nullptr);
     EXPECT_NE(Listed("ParameterEditor"), nullptr);
+}
+
+// The drive falls silent while "Device to file" reads its data set, the
+// panes and the editor polling in the read's waits: one box, the job's,
+// which says that no file was written; none from the polls, before or after.
+TEST_F(SilentDriveTest, ADataSetReadOnASilentLineEndsWithTheJobsOneBox) {
+    gwtest::Advance(5000);
+    ASSERT_TRUE(ErrorBoxes().empty());
+    const std::filesystem::path folder = testsupport::RuntimePath("userdata/fileset");
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(folder / "gone.00d");
+    gwtest::AnswerFile("..\\userdata\\fileset\\gone.00d");
+    ASSERT_EQ(WithCallContext<CB_CopyDevice2File>(frame_->frame_child("TB_Dv2Fi"), nullptr, GwUD("2")), 1);
+    ASSERT_NE(gwtest::Find("4_CopyDeviceToFile"), nullptr) << ::testing::PrintToString(ErrorBoxes());
+
+    DriveAt(kRuvexAddress).Detach();
+    ASSERT_TRUE(gwtest::Click("4_CopyDeviceToFile/OK"));
+    const std::vector<std::string> boxes = ErrorBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind("error: ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("No file was written."), std::string::npos) << boxes[0];
+    gwtest::Advance(kMinute);
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "gone.00d"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "gone.00D"));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
