@@ -29,34 +29,12 @@ namespace {
 
 constexpr int kNumber = 91;
 constexpr int kElements = 4;
-constexpr char kTypes[] = {kTypeUsign8,
-                           kTypeUsign16,
-                           kTypeFixpt16,
-                           kTypeInt16,
-                           kTypeInt32Q16,
-                           kTypeFloat32,
-                           kTypeInt8,
-                           kTypeInt32,
-                           kTypeUsign32};
 
 void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-int32_t Take32(const uint8_t* data) {
-    uint32_t value = 0;
-    std::memcpy(&value, data, sizeof value);
-    return static_cast<int32_t>(value);
-}
-
 bool Scaled(char type) { return type == kTypeFixpt16 || type == kTypeInt32Q16; }
-
-bool WithinLimits(const ParameterEntry& e, int32_t raw) {
-    double v = 0.0, lo = 0.0, hi = 0.0;
-    if (!NumberOfRaw(e.type, raw, &v) || !NumberOfRaw(e.type, e.minimum, &lo) || !NumberOfRaw(e.type, e.maximum, &hi))
-        return false;
-    return lo <= v && v <= hi;
-}
 
 // Every element's raw value as the table holds it (one for a plain
 // parameter).
@@ -82,12 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A refusal would show an error box; the flag of a box already open
     // keeps it away.
     ErrorBoxFlag = true;
-    const char type = kTypes[data[0] % std::size(kTypes)];
+    const char type = parabasefuzz::kValueTypes[data[0] % std::size(parabasefuzz::kValueTypes)];
     parabasefuzz::DefineParameter(base, kNumber, type, 0);
     ParameterEntry& e = *base.GetEntry(kNumber);
     if ((data[1] & 1) != 0) e.flags |= kFlagHex;
-    e.minimum = Take32(data + 2);
-    e.maximum = Take32(data + 6);
+    e.minimum = parabasefuzz::Take32(data + 2);
+    e.maximum = parabasefuzz::Take32(data + 6);
     e.value = e.minimum;
     int count = 1;
     if ((data[1] & 2) != 0 && HasArrayClass(type)) {
@@ -111,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         const size_t at = count == 1 ? 0 : static_cast<size_t>(k);
         Require(count == 1 || (k >= 0 && k < count));
-        Require(WithinLimits(e, after[at]));
+        Require(parabasefuzz::WithinLimits(e, after[at]));
         const int32_t taken = after[at];
         after[at] = before[at];
         Require(after == before);

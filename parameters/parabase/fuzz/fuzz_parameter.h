@@ -1,14 +1,43 @@
-// A parameter for the fuzz targets that read values into a table: present,
-// valid, of the given type over its whole range, holding `raw`.
+// A parameter for the fuzz targets that read values into a table or take
+// texts into it, with what those targets ask of its limits.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_types.h"
 
 namespace parabasefuzz {
 
+// The numeric types a value text is read for.
+inline constexpr char kValueTypes[] = {kTypeUsign8,
+                                       kTypeUsign16,
+                                       kTypeFixpt16,
+                                       kTypeInt16,
+                                       kTypeInt32Q16,
+                                       kTypeFloat32,
+                                       kTypeInt8,
+                                       kTypeInt32,
+                                       kTypeUsign32};
+
+// Four input bytes as a raw value, little-endian.
+inline int32_t Take32(const uint8_t* data) {
+    uint32_t value = 0;
+    std::memcpy(&value, data, sizeof value);
+    return static_cast<int32_t>(value);
+}
+
+// The raw value as the number it stands for lies within the limits'.
+inline bool WithinLimits(const ParameterEntry& e, int32_t raw) {
+    double v = 0.0, lo = 0.0, hi = 0.0;
+    if (!NumberOfRaw(e.type, raw, &v) || !NumberOfRaw(e.type, e.minimum, &lo) || !NumberOfRaw(e.type, e.maximum, &hi))
+        return false;
+    return lo <= v && v <= hi;
+}
+
+// A present, valid parameter of the given type over its whole range,
+// holding `raw`.
 inline void DefineParameter(ParaBase& base, int number, char type, int32_t raw) {
     constexpr uint32_t kLowestFloat = 0xFF7FFFFF;
     constexpr uint32_t kHighestFloat = 0x7F7FFFFF;
