@@ -60,13 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A refusal would show an error box; the flag of a box already open
     // keeps it away.
     ErrorBoxFlag = true;
-    const char type = parabasefuzz::kValueTypes[data[0] % std::size(parabasefuzz::kValueTypes)];
-    parabasefuzz::DefineParameter(base, kNumber, type, 0);
-    ParameterEntry& e = *base.GetEntry(kNumber);
-    if ((data[1] & 1) != 0) e.flags |= kFlagHex;
-    e.minimum = parabasefuzz::Take32(data + 2);
-    e.maximum = parabasefuzz::Take32(data + 6);
-    e.value = e.minimum;
+    ParameterEntry& e = parabasefuzz::DefineTextParameter(base, kNumber, data);
+    const char type = e.type;
     int count = 1;
     if ((data[1] & 2) != 0 && HasArrayClass(type)) {
         e.flags |= kFlagArray;

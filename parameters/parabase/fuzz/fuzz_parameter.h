@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_types.h"
@@ -50,6 +51,21 @@ inline void DefineParameter(ParaBase& base, int number, char type, int32_t raw) 
     e.maximum = type == kTypeFloat32 ? static_cast<int32_t>(kHighestFloat) : INT32_MAX;
     e.value = raw;
     e.valid = 1;
+}
+
+// The parameter a value-text target takes its text into, from the input's
+// first ten bytes: its type (byte 0), hexadecimal display (bit 0 of byte 1),
+// and its lower and upper limits (bytes 2 to 9, raw); it holds its lower
+// limit.
+inline ParameterEntry& DefineTextParameter(ParaBase& base, int number, const uint8_t* data) {
+    const char type = kValueTypes[data[0] % std::size(kValueTypes)];
+    DefineParameter(base, number, type, 0);
+    ParameterEntry& e = *base.GetEntry(number);
+    if ((data[1] & 1) != 0) e.flags |= kFlagHex;
+    e.minimum = Take32(data + 2);
+    e.maximum = Take32(data + 6);
+    e.value = e.minimum;
+    return e;
 }
 
 }  // namespace parabasefuzz

@@ -43,14 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One base for every input: the parameter is defined afresh each time.
     static ParaBase& base = *new ParaBase;
     DevicesUncoupled = true;  // after the base: a new base clears it
-    const char type = parabasefuzz::kValueTypes[data[0] % std::size(parabasefuzz::kValueTypes)];
-    parabasefuzz::DefineParameter(base, kNumber, type, 0);
-    ParameterEntry& e = *base.GetEntry(kNumber);
-    if ((data[1] & 1) != 0) e.flags |= kFlagHex;
-    e.minimum = parabasefuzz::Take32(data + 2);
-    e.maximum = parabasefuzz::Take32(data + 6);
     // The value held before: the lower limit, a value of the parameter's own.
-    e.value = e.minimum;
+    ParameterEntry& e = parabasefuzz::DefineTextParameter(base, kNumber, data);
+    const char type = e.type;
     const int32_t before = e.value;
     const dstring text(std::string(reinterpret_cast<const char*>(data + 10), size - 10).c_str());
 
