@@ -51,9 +51,9 @@ std::string ErrorFilePath(const DeviceIdentity& id) {
     return GwMakepath("", dir.c_str(), name.c_str(), kClassErrorFileExtension).str();
 }
 
-// A text of the file: backslash-n becomes a blank and a line feed, and the
-// whole is cut to its buffer.
-std::string NoteText(const char* raw) {
+}  // namespace
+
+std::string ErrorNoteText(const char* raw) {
     std::string text;
     for (const char* p = raw; *p != '\0'; ++p) {
         if (p[0] == '\\' && p[1] == 'n') {
@@ -67,8 +67,6 @@ std::string NoteText(const char* raw) {
     return text;
 }
 
-}  // namespace
-
 bool ShowDeviceErrorNote(int number, uint16_t errorCode, GwCore* parent, bool infoOnly, ParaBase* base) {
     const std::string path = ErrorFilePath(IdentityOf(base));
     GwProfile file(path);
@@ -77,13 +75,13 @@ bool ShowDeviceErrorNote(int number, uint16_t errorCode, GwCore* parent, bool in
     std::string closing;
     if (file.is_valid()) {
         if (file.select_section(kDialogSection)) {
-            lead = NoteText(file.read("Pre"));
-            closing = NoteText(file.read("Post"));
+            lead = ErrorNoteText(file.read("Pre"));
+            closing = ErrorNoteText(file.read("Post"));
         }
         const std::string section = platform::Format("E%u", static_cast<unsigned>(errorCode & 0xFF));
         const std::string key = platform::Format("%u", static_cast<unsigned>((errorCode >> 8) & 0xFF));
         if (file.select_section(section.c_str())) {
-            explanation = NoteText(file.key_exists(key.c_str()) ? file.read(key.c_str()) : file.first_value());
+            explanation = ErrorNoteText(file.key_exists(key.c_str()) ? file.read(key.c_str()) : file.first_value());
         }
     }
     if (!explanation.empty()) {

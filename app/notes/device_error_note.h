@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class GwCore;
 class ParaBase;
@@ -11,6 +12,11 @@ class ParaBase;
 // Each of lead-in, explanation and closing text is cut to this size (with
 // its terminator).
 inline constexpr int kErrorNoteTextSize = 512;
+
+// A text of the error text file as a note shows it: every backslash-n
+// becomes a blank and a line feed, and the whole is cut to the note's
+// buffer (kErrorNoteTextSize with the terminator).
+std::string ErrorNoteText(const char* raw);
 
 // Shows the explanation of `errorCode` (low byte: error number, second byte:
 // sub-code) for the device of `base` (the active device without one): as an

@@ -69,20 +69,12 @@ bool Available(WindowCallContext& call, const GwUD& userData, bool* available) {
 }
 
 bool HoldsCondition(ParaBase* base, const std::string& condition) {
-    size_t next = 0;
-    const std::string operand = Field(condition, 0, &next);
-    if (next == std::string::npos) return true;
-    const std::string op = Field(condition, next, &next);
-    if (next == std::string::npos) return true;
-    const std::string literal = condition.substr(next);
-    const int n = LeadingNumber(operand);
-    const size_t bracket = operand.find('[');
-    const int k = bracket == std::string::npos ? 0 : LeadingNumber(operand, bracket + 1);
-    if (!base->IsPresent(n)) return true;
+    const std::optional<ParsedCondition> parsed = ParseCondition(condition);
+    if (!parsed || !base->IsPresent(parsed->Parameter)) return true;
     std::string text;
     double value = 0.0;
-    if (!ReadCompared(base, n, k, &text, &value)) return true;
-    return Compare(op, text, value, literal);
+    if (!ReadCompared(base, parsed->Parameter, parsed->Element, &text, &value)) return true;
+    return Compare(parsed->Operator, text, value, parsed->Literal);
 }
 
 bool HoldsSelectionCondition(ParaBase* base, GwCore* widget, const std::string& condition) {
@@ -115,6 +107,20 @@ int ShowOrHide(GwCore* widget, bool shown) {
 }
 
 }  // namespace
+
+std::optional<ParsedCondition> ParseCondition(const std::string& condition) {
+    size_t next = 0;
+    const std::string operand = Field(condition, 0, &next);
+    if (next == std::string::npos) return std::nullopt;
+    ParsedCondition parsed;
+    parsed.Operator = Field(condition, next, &next);
+    if (next == std::string::npos) return std::nullopt;
+    parsed.Literal = condition.substr(next);
+    parsed.Parameter = LeadingNumber(operand);
+    const size_t bracket = operand.find('[');
+    parsed.Element = bracket == std::string::npos ? 0 : LeadingNumber(operand, bracket + 1);
+    return parsed;
+}
 
 DeviceResult<bool> EvaluateCondition(WindowCallContext& call, const std::string& condition) {
     if (call.Setup() == nullptr || condition.empty()) return DeviceResult<bool>(0, true);

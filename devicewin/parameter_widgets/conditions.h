@@ -6,6 +6,7 @@
 // so that a widget rather shows than hides when its data is missing.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/main/window_call_context.h"
@@ -19,6 +20,16 @@ struct GwEvent;
 // number; any other operator is true. Read through the caller's device (a
 // read from an online device is a wait): Changed() once the world changed.
 DeviceResult<bool> EvaluateCondition(WindowCallContext& call, const std::string& condition);
+// The parts of a condition: the operand's parameter and element (0 without
+// brackets), the operator and the literal (the whole rest, blanks kept).
+// Nothing when the text has fewer than three fields; such a condition holds.
+struct ParsedCondition {
+    int Parameter = 0;
+    int Element = 0;
+    std::string Operator;
+    std::string Literal;
+};
+std::optional<ParsedCondition> ParseCondition(const std::string& condition);
 // "<op> <literal>" over the value the combo box or list selects.
 DeviceResult<bool> EvaluateSelectionCondition(WindowCallContext& call, GwCore* widget, const std::string& condition);
 

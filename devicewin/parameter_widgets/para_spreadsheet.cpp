@@ -22,41 +22,27 @@ namespace {
 
 constexpr int kDeviceErrorMessage = 5;
 constexpr int kFrameAllowance = 18;
-constexpr char kUnitMarker[] = "%U_";
-
-// The titles between vertical bars, empty ones kept in their places.
-std::vector<std::string> SplitTitles(const std::string& text) {
-    std::vector<std::string> titles;
-    if (text.empty()) return titles;
-    size_t start = 0;
-    for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
-        titles.push_back(text.substr(start, bar - start));
-        start = bar + 1;
-    }
-    titles.push_back(text.substr(start));
-    return titles;
-}
+constexpr char kColumnUnitMarker[] = "%U_";
 
 int PresentColumnParameter(ParaBase* base, GwSpreadSheet* sheet, int column) {
     const int n = ParameterFromWidgetName(base, sheet->column_id(column));
     return n != 0 && base->IsPresent(n) ? n : 0;
 }
 
-// A column title: the text before "%U_" and, when a parameter number follows
-// it, that parameter's value text in brackets.
+// A column title with its unit's value text, read from the device when the
+// base is online.
 std::string ColumnTitle(ParaBase* base, const std::string& title) {
-    const size_t marker = title.find(kUnitMarker);
-    if (marker == std::string::npos) return title;
-    const int unit = LeadingNumber(title, marker + sizeof(kUnitMarker) - 1);
+    const SheetColumnTitle parsed = ParseColumnTitle(title);
+    if (!parsed.HasUnit) return parsed.Text;
     dstring text;
-    if (unit != 0) {
+    if (parsed.UnitParameter != 0) {
         if (base->IsOnline()) {
-            base->ReadValueString(unit, text);
+            base->ReadValueString(parsed.UnitParameter, text);
         } else {
-            base->GetValueString(unit, text);
+            base->GetValueString(parsed.UnitParameter, text);
         }
     }
-    return title.substr(0, marker) + " [" + text.Text() + "]";
+    return parsed.Text + " [" + text.Text() + "]";
 }
 
 // Reads the column's parameter from the device: in scrolling mode only the
@@ -91,6 +77,31 @@ void SetColumnAccess(GwSpreadSheet* sheet, int column, bool on) {
 }
 
 }  // namespace
+
+std::vector<std::string> SplitSheetTitles(const std::string& text) {
+    std::vector<std::string> titles;
+    if (text.empty()) return titles;
+    size_t start = 0;
+    for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
+        titles.push_back(text.substr(start, bar - start));
+        start = bar + 1;
+    }
+    titles.push_back(text.substr(start));
+    return titles;
+}
+
+SheetColumnTitle ParseColumnTitle(const std::string& title) {
+    SheetColumnTitle parsed;
+    const size_t marker = title.find(kColumnUnitMarker);
+    if (marker == std::string::npos) {
+        parsed.Text = title;
+        return parsed;
+    }
+    parsed.Text = title.substr(0, marker);
+    parsed.HasUnit = true;
+    parsed.UnitParameter = LeadingNumber(title, marker + sizeof(kColumnUnitMarker) - 1);
+    return parsed;
+}
 
 int CB_CreatParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
@@ -135,7 +146,7 @@ int CB_ShowParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* eve
         sheet->set_contents(row, 0, *title);
     }
     if (!editing) FitSpreadSheetColumn(sheet, 0);
-    const std::vector<std::string> titles = SplitTitles(sheet->aux_text());
+    const std::vector<std::string> titles = SplitSheetTitles(sheet->aux_text());
     if (!titles.empty()) sheet->set_contents(0, 0, titles[0]);
     for (int column = 1; column < sheet->column_count(); ++column) {
         // Each read of the device is a wait: the sheet is touched only after

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
@@ -74,12 +75,8 @@ int CB_Timer_ShowLED_Extended(WindowCallContext& call, GwCore* widget, GwEvent*,
     return WalkBelow(call, widget, ShowLedExtendedChild);
 }
 
-int ShowLedChild(GwCore* child, GwUD walkData) {
-    const LedWalk& walk = *static_cast<const LedWalk*>(walkData.pointer());
-    GwPicture* led = LedOf(child, walk);
-    if (led == nullptr) return 1;
-    const std::string condition = led->user_data().string();
-    bool all = true;
+std::vector<LedTerm> ParseLedCondition(const std::string& condition) {
+    std::vector<LedTerm> terms;
     size_t start = 0;
     while (start < condition.size()) {
         size_t end = condition.find(';', start);
@@ -88,64 +85,100 @@ int ShowLedChild(GwCore* child, GwUD walkData) {
         start = end + 1;
         const size_t equals = pair.find('=');
         if (equals == std::string::npos) continue;
+        LedTerm term;
+        term.Parameter = std::atoi(pair.c_str());
+        term.Wanted = std::atof(pair.c_str() + equals + 1);
+        terms.push_back(term);
+    }
+    return terms;
+}
+
+ExtendedLedCondition ParseExtendedLedCondition(const std::string& condition) {
+    ExtendedLedCondition parsed;
+    if (condition.empty()) return parsed;
+    parsed.Mode = condition[0];
+    int element = 0;
+    size_t at = 1;
+    for (bool first = true; at < condition.size(); first = false) {
+        LedTerm term;
+        if (!first) {
+            term.Link = condition[at++];
+            if (term.Link != '&' && term.Link != '|') {
+                parsed.Found = ExtendedLedCondition::Fault::kLink;
+                return parsed;
+            }
+        }
+        char* rest = nullptr;
+        term.Parameter = static_cast<int>(std::strtol(condition.c_str() + at, &rest, 10));
+        at = static_cast<size_t>(rest - condition.c_str());
+        if (at < condition.size() && condition[at] == '[') {
+            const size_t close = condition.find(']', at);
+            if (close == std::string::npos) {
+                parsed.Found = ExtendedLedCondition::Fault::kElement;
+                return parsed;
+            }
+            element = std::atoi(condition.c_str() + at + 1);
+            at = close + 1;
+        }
+        term.Element = element;
+        if (at < condition.size() && condition[at] == '=') ++at;
+        term.Wanted = std::strtod(condition.c_str() + at, &rest);
+        at = static_cast<size_t>(rest - condition.c_str());
+        parsed.Terms.push_back(term);
+    }
+    return parsed;
+}
+
+int ShowLedChild(GwCore* child, GwUD walkData) {
+    const LedWalk& walk = *static_cast<const LedWalk*>(walkData.pointer());
+    GwPicture* led = LedOf(child, walk);
+    if (led == nullptr) return 1;
+    bool all = true;
+    for (const LedTerm& term : ParseLedCondition(led->user_data().string())) {
         double value = 0.0;
-        const LedRead read = ReadLedValue(walk, led, std::atoi(pair.c_str()), 0, &value);
+        const LedRead read = ReadLedValue(walk, led, term.Parameter, 0, &value);
         if (read != LedRead::kRead) return read == LedRead::kChanged ? 0 : 1;
-        all = all && value == std::atof(pair.c_str() + equals + 1);
+        all = all && value == term.Wanted;
     }
     led->set_bitmap(all ? kLedOff : kLedOn);
     return 1;
 }
 
+// The terms before a syntax fault are read and compared first, as far as
+// their reads go; the fault is reported after them and the LED left as it
+// is.
 int ShowLedExtendedChild(GwCore* child, GwUD walkData) {
     const LedWalk& walk = *static_cast<const LedWalk*>(walkData.pointer());
     GwPicture* led = LedOf(child, walk);
     if (led == nullptr) return 1;
-    const std::string condition = led->user_data().string();
-    const char mode = condition[0];
+    const ExtendedLedCondition condition = ParseExtendedLedCondition(led->user_data().string());
     bool holds = false;
-    int element = 0;
-    size_t at = 1;
-    for (bool first = true; at < condition.size(); first = false) {
-        char link = '&';
-        if (!first) {
-            link = condition[at++];
-            if (link != '&' && link != '|') {
-                ShowWarningText(
-                    "SYSTEMERROR:\nInvalid link char in function Walk_ShowLED_Extended!\nIn case of recurrence call "
-                    "manufactor please!",
-                    led->frame());
-                return 1;
-            }
-        }
-        char* rest = nullptr;
-        const int n = static_cast<int>(std::strtol(condition.c_str() + at, &rest, 10));
-        at = static_cast<size_t>(rest - condition.c_str());
-        if (at < condition.size() && condition[at] == '[') {
-            const size_t close = condition.find(']', at);
-            if (close == std::string::npos) {
-                const std::string text = "SYSTEMERROR:\nSyntax error (fieldindex definition) in userdata of object " +
-                                         led->name() +
-                                         " used by function CB_Timer_ShowLED_Extended!\n\nIn case of recurrence call "
-                                         "manufactor please!";
-                ShowWarningTextBox(text.c_str(), led->frame());
-                return 1;
-            }
-            element = std::atoi(condition.c_str() + at + 1);
-            at = close + 1;
-        }
-        if (at < condition.size() && condition[at] == '=') ++at;
-        const double wanted = std::strtod(condition.c_str() + at, &rest);
-        at = static_cast<size_t>(rest - condition.c_str());
+    for (size_t i = 0; i < condition.Terms.size(); ++i) {
+        const LedTerm& term = condition.Terms[i];
         double value = 0.0;
-        const LedRead read = ReadLedValue(walk, led, n, element, &value);
+        const LedRead read = ReadLedValue(walk, led, term.Parameter, term.Element, &value);
         if (read != LedRead::kRead) return read == LedRead::kChanged ? 0 : 1;
-        const bool pairHolds = value == wanted;
-        holds = first ? pairHolds : (link == '&' ? holds && pairHolds : holds || pairHolds);
+        const bool termHolds = value == term.Wanted;
+        holds = i == 0 ? termHolds : (term.Link == '&' ? holds && termHolds : holds || termHolds);
+    }
+    if (condition.Found == ExtendedLedCondition::Fault::kLink) {
+        ShowWarningText(
+            "SYSTEMERROR:\nInvalid link char in function Walk_ShowLED_Extended!\nIn case of recurrence call "
+            "manufactor please!",
+            led->frame());
+        return 1;
+    }
+    if (condition.Found == ExtendedLedCondition::Fault::kElement) {
+        const std::string text = "SYSTEMERROR:\nSyntax error (fieldindex definition) in userdata of object " +
+                                 led->name() +
+                                 " used by function CB_Timer_ShowLED_Extended!\n\nIn case of recurrence call "
+                                 "manufactor please!";
+        ShowWarningTextBox(text.c_str(), led->frame());
+        return 1;
     }
     const char* picture = kLedOn;
-    if (mode == 'S') picture = holds ? kLedOn : kLedOff;
-    if (mode == 'H') picture = holds ? kLedOff : kLedOn;
+    if (condition.Mode == 'S') picture = holds ? kLedOn : kLedOff;
+    if (condition.Mode == 'H') picture = holds ? kLedOff : kLedOn;
     led->set_bitmap(picture);
     return 1;
 }

@@ -4,6 +4,9 @@
 // absent; the LED is then no longer polled).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "toolkit/core/gw_ref.h"
 
 class GwCore;
@@ -27,3 +30,28 @@ int ShowLedChild(GwCore* child, GwUD walkData);
 // right; 'S' lights while the condition holds, 'H' while it does not.
 int CB_Timer_ShowLED_Extended(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int ShowLedExtendedChild(GwCore* child, GwUD walkData);
+
+// One compared value of an LED's condition: element `Element` of parameter
+// `Parameter` against `Wanted`, joined to the terms before it by `Link`
+// ('&' or '|'; '&' for the first).
+struct LedTerm {
+    int Parameter = 0;
+    int Element = 0;
+    double Wanted = 0.0;
+    char Link = '&';
+};
+
+// The pairs of a plain condition, in order: every piece between ';' that has
+// an '=' (the others are passed over), element 0.
+std::vector<LedTerm> ParseLedCondition(const std::string& condition);
+
+// An extended condition: its mode character and its terms up to the first
+// syntax fault (Found says which, kNone when none). An element given in brackets holds for the terms after it
+// until the next one.
+struct ExtendedLedCondition {
+    enum class Fault { kNone, kLink, kElement };
+    char Mode = '\0';
+    std::vector<LedTerm> Terms;
+    Fault Found = Fault::kNone;
+};
+ExtendedLedCondition ParseExtendedLedCondition(const std::string& condition);

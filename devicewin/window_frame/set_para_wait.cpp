@@ -23,13 +23,6 @@ namespace {
 
 constexpr int kDeviceErrorMessage = 5;
 
-struct WaitRequest {
-    std::string Kind;
-    int Target = 0;
-    int TimeoutMs = 0;
-    int Levels = 0;
-};
-
 int Number(const std::vector<std::string>& words, size_t i) {
     return i < words.size() ? std::atoi(words[i].c_str()) : 0;
 }
@@ -41,30 +34,12 @@ bool Reached(const std::string& kind, double x, int target) {
     return x == target;
 }
 
-// The activity, time-out and final texts, the last being the rest.
-struct WaitTexts {
-    std::string Activity;
-    std::string Timeout;
-    std::string Final;
-};
-
-WaitTexts SplitTexts(const std::string& aux) {
-    WaitTexts texts;
-    const size_t first = aux.find(';');
-    texts.Activity = aux.substr(0, first);
-    if (first == std::string::npos) return texts;
-    const size_t second = aux.find(';', first + 1);
-    texts.Timeout = aux.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-    if (second != std::string::npos) texts.Final = aux.substr(second + 1);
-    return texts;
-}
-
 // Polls until the parameter reaches the target; false (after the time-out
 // text) when the time runs out first, and false at once when the window's
 // world changed during a poll's wait or read. Elapsed time, so the tick
 // count's wrap changes nothing.
-bool AwaitValue(WindowCallContext& call, int number, double written, const WaitRequest& request,
-                const WaitTexts& texts) {
+bool AwaitValue(WindowCallContext& call, int number, double written, const ParaWaitRequest& request,
+                const ParaWaitTexts& texts) {
     const platform::Deadline deadline(static_cast<uint32_t>(std::max(request.TimeoutMs, 0)));
     double x = written;
     while (!deadline.Expired()) {
@@ -91,15 +66,40 @@ GwCore* RefreshTarget(GwCore* widget, int levels) {
 
 }  // namespace
 
+ParaWaitRequest ParseParaWait(const std::string& userData) {
+    const std::vector<std::string> words = GwSplitTokens(userData, " ");
+    ParaWaitRequest request;
+    request.Parameter = Number(words, 0);
+    request.Value = Number(words, 1);
+    request.Waits = words.size() >= 3 && words[2] == kWaitWord;
+    if (!request.Waits) return request;
+    request.Kind = words.size() > 3 ? words[3] : "";
+    request.Target = Number(words, 4);
+    request.TimeoutMs = Number(words, 5);
+    request.Levels = Number(words, 6);
+    return request;
+}
+
+ParaWaitTexts SplitParaWaitTexts(const std::string& aux) {
+    ParaWaitTexts texts;
+    const size_t first = aux.find(';');
+    texts.Activity = aux.substr(0, first);
+    if (first == std::string::npos) return texts;
+    const size_t second = aux.find(';', first + 1);
+    texts.Timeout = aux.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (second != std::string::npos) texts.Final = aux.substr(second + 1);
+    return texts;
+}
+
 int CB_SetParaWait(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
     GwCore* window = call.Window();
     if (!TakeOverFrame(call, window, window)) return 1;
     EnableTakeOverButton(widget, false);
 
-    const std::vector<std::string> words = GwSplitTokens(userData.string(), " ");
-    const int number = Number(words, 0);
-    const double value = Number(words, 1);
+    const ParaWaitRequest request = ParseParaWait(userData.string());
+    const int number = request.Parameter;
+    const double value = request.Value;
     WindowDevice device = call.Device();
     // Written to the device when online, set in the table when offline.
     const DeviceResult<int> written = device.Access([&](ParaBase& base) {
@@ -110,9 +110,8 @@ int CB_SetParaWait(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
     if (*written != 0 && device.ErrorMessage(kDeviceErrorMessage) != Answer::kYes) return 1;
 
     const GwRef<> button(widget);
-    if (words.size() < 3 || words[2] != kWaitWord || widget->aux_text().empty()) return 1;
-    const WaitRequest request{words.size() > 3 ? words[3] : "", Number(words, 4), Number(words, 5), Number(words, 6)};
-    const WaitTexts texts = SplitTexts(widget->aux_text());
+    if (!request.Waits || widget->aux_text().empty()) return 1;
+    const ParaWaitTexts texts = SplitParaWaitTexts(widget->aux_text());
     {
         ActivMessage activity(texts.Activity.c_str());
         if (!AwaitValue(call, number, value, request, texts)) return 1;

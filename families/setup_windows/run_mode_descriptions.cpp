@@ -207,6 +207,12 @@ std::optional<std::string> ReadRunModeFile(const DeviceIdentity& identity, const
     if (!native) return std::nullopt;
     std::ifstream in(*native);
     if (!in) return std::nullopt;
+    return RunModeFileText(in);
+}
+
+}  // namespace
+
+std::string RunModeFileText(std::istream& in) {
     std::string text;
     std::string line;
     bool first = true;
@@ -218,8 +224,6 @@ std::optional<std::string> ReadRunModeFile(const DeviceIdentity& identity, const
     }
     return text;
 }
-
-}  // namespace
 
 std::string ApplicationPictureName(int deviceCode, double version, int k) {
     GwProfile profile(platform::Format("APP_%d.ini", deviceCode / 1000 * 1000));

@@ -6,6 +6,7 @@
 // selected one when the list's selection changes.
 #pragma once
 
+#include <istream>
 #include <string>
 
 class GwCore;
@@ -27,6 +28,10 @@ inline constexpr char kNoRunModeChoiceTip[] = "The drive has no run-mode choice"
 // tens ("200") of "APP_<code thousands>.ini" in the working directory, or
 // "<code / 1000>_APP_<k>" when the file, section or value is missing.
 std::string ApplicationPictureName(int deviceCode, double version, int k);
+
+// The text of a run-mode text file: its lines, each without a carriage
+// return at its end, joined by line feeds (none after the last).
+std::string RunModeFileText(std::istream& in);
 
 // All take the calling widget and return 1.
 int CB_3_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/system/serial_port.h"
 #include "platform/testing/memory_serial_line.h"
 #include "testsupport/fuzz_input.h"
+#include "testsupport/scripted_line_device.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ constexpr uint8_t kFirstAddressCharacter = 0x40;
 constexpr int32_t kRates[] = {57600, 115200, 9600, 19200, 28800, 4800, 2400, 1200, 38400};
 constexpr size_t kMaxValueLength = 10;
 constexpr size_t kMaxRawLength = 24;
+constexpr size_t kMaxCodeLength = 13;
 constexpr int kDataBits = 7;
 constexpr uint8_t kHeardBits = (1u << kDataBits) - 1;
 
@@ -55,47 +58,28 @@ uint64_t LeadingHex(const std::string& text) {
 
 using Input = testsupport::FuzzInput;
 
-// A drive that hears reads at its rate and answers each from the input.
-class ScriptedDrive : public platform::LineDevice {
+// What a drive answers to each read it hears whole, from the input: a read
+// is its EOT, its address character, at most 13 code characters and its ENQ.
+class ScriptedDrive {
 public:
-    ScriptedDrive(Input& input, int32_t baud) : input_(input), settings_{baud, kDataBits, 'E', 1} {}
+    explicit ScriptedDrive(Input& input) : input_(input) {}
 
-    void OnCharacter(platform::MemorySerialLine& line, const platform::LineCharacter& c) override {
-        if (c.faults != 0 || !platform::SameLineFraming(c.sent_with, settings_)) {
-            state_ = State::kIdle;
-            return;
-        }
-        if (c.byte == kEOT) {
-            state_ = State::kAddress;
-            return;
-        }
-        switch (state_) {
-            case State::kIdle:
-                return;
-            case State::kAddress:
-                address_ = c.byte;
-                code_.clear();
-                state_ = State::kCode;
-                return;
-            case State::kCode:
-                if (c.byte == kENQ) {
-                    state_ = State::kIdle;
-                    line.SendToHost(this, Answer(), settings_, c.end_us);
-                } else if (c.byte == kSTX || code_.size() > 12) {
-                    state_ = State::kIdle;
-                } else {
-                    code_ += static_cast<char>(c.byte);
-                }
-                return;
-        }
+    std::optional<std::vector<uint8_t>> Answer(const std::string& request) {
+        if (request.size() < 3 || request.front() != static_cast<char>(kEOT) ||
+            request.back() != static_cast<char>(kENQ))
+            return std::nullopt;
+        const std::string code = request.substr(2, request.size() - 3);
+        if (code.size() > kMaxCodeLength || code.find(static_cast<char>(kSTX)) != std::string::npos)
+            return std::nullopt;
+        address_ = static_cast<uint8_t>(request[1]);
+        code_ = code;
+        return Answer();
     }
 
     // Values of the frames answered to each read, by address character and code.
     std::map<std::pair<uint8_t, std::string>, std::set<uint64_t>> answered;
 
 private:
-    enum class State { kIdle, kAddress, kCode };
-
     std::vector<uint8_t> Answer() {
         if (input_.Empty()) return {};
         const uint8_t kind = input_.Next();
@@ -139,8 +123,6 @@ private:
     }
 
     Input& input_;
-    platform::SerialSettings settings_;
-    State state_ = State::kIdle;
     uint8_t address_ = 0;
     std::string code_;
 };
@@ -158,8 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool scan = (data[0] & 1) != 0;
     Input input(data + 1, size - 1);
     platform::MemorySerialLine line;
-    ScriptedDrive drive(input, kRates[(data[0] >> 1) % std::size(kRates)]);
-    platform::LineAttachment attachment = line.Attach(&drive);
+    ScriptedDrive drive(input);
+    const platform::SerialSettings settings{kRates[(data[0] >> 1) % std::size(kRates)], kDataBits, 'E', 1};
+    testsupport::ScriptedLineDevice device([&drive](const std::string& request) { return drive.Answer(request); },
+                                           settings);
+    platform::LineAttachment attachment = line.Attach(&device);
     platform::SetSerialPortOpener(line.Opener("COM1"));
     {
         TarnBus bus(1, 9600);

@@ -26,6 +26,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/serial_port.h"
 #include "platform/testing/memory_serial_line.h"
+#include "testsupport/scripted_line_device.h"
 
 namespace {
 
@@ -36,32 +37,6 @@ constexpr int kOperations = 9;
 void Require(bool condition) {
     if (!condition) std::abort();
 }
-
-// Answers each request (a read at its ENQ, a write at its check character)
-// with the same bytes, and keeps every byte the host sent.
-class ScriptedDevice : public platform::LineDevice {
-public:
-    explicit ScriptedDevice(std::vector<uint8_t> reply) : reply_(std::move(reply)) {}
-
-    void OnCharacter(platform::MemorySerialLine& line, const platform::LineCharacter& c) override {
-        sent_.push_back(static_cast<char>(c.byte));
-        const bool checkFollows = afterEtx_;
-        afterEtx_ = c.byte == kETX;
-        if (c.byte == kEOT) return;
-        if (c.byte == kENQ || checkFollows) {
-            platform::SerialSettings settings;
-            settings.baud = 9600;
-            line.SendToHost(this, reply_, settings, c.end_us);
-        }
-    }
-
-    const std::string& Sent() const { return sent_; }
-
-private:
-    std::vector<uint8_t> reply_;
-    std::string sent_;
-    bool afterEtx_ = false;
-};
 
 // A text the way the bus keeps it: its length within the capacity and the
 // reply's value field, and no terminator inside it.
@@ -116,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         taken = 2 + elements.size();
     }
     platform::MemorySerialLine line;
-    ScriptedDevice device(std::vector<uint8_t>(data + taken, data + size));
+    // Every request is answered with the same bytes.
+    testsupport::ScriptedLineDevice device(
+        std::vector<std::vector<uint8_t>>{std::vector<uint8_t>(data + taken, data + size)});
     platform::LineAttachment attachment = line.Attach(&device);
     platform::SetSerialPortOpener(line.Opener("COM1"));
     {

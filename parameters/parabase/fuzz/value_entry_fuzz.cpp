@@ -23,35 +23,12 @@
 namespace {
 
 constexpr int kNumber = 91;
-constexpr char kTypes[] = {kTypeUsign8,
-                           kTypeUsign16,
-                           kTypeFixpt16,
-                           kTypeInt16,
-                           kTypeInt32Q16,
-                           kTypeFloat32,
-                           kTypeInt8,
-                           kTypeInt32,
-                           kTypeUsign32};
 
 void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-int32_t Take32(const uint8_t* data) {
-    uint32_t value = 0;
-    std::memcpy(&value, data, sizeof value);
-    return static_cast<int32_t>(value);
-}
-
 bool HasFraction(char type) { return type == kTypeFixpt16 || type == kTypeInt32Q16 || type == kTypeFloat32; }
-
-// The raw value as the number it stands for lies within the limits'.
-bool WithinLimits(const ParameterEntry& e, int32_t raw) {
-    double v = 0.0, lo = 0.0, hi = 0.0;
-    if (!NumberOfRaw(e.type, raw, &v) || !NumberOfRaw(e.type, e.minimum, &lo) || !NumberOfRaw(e.type, e.maximum, &hi))
-        return false;
-    return lo <= v && v <= hi;
-}
 
 int32_t Raw(ParaBase& base) {
     int32_t raw = 0;
@@ -66,14 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One base for every input: the parameter is defined afresh each time.
     static ParaBase& base = *new ParaBase;
     DevicesUncoupled = true;  // after the base: a new base clears it
-    const char type = kTypes[data[0] % std::size(kTypes)];
-    parabasefuzz::DefineParameter(base, kNumber, type, 0);
-    ParameterEntry& e = *base.GetEntry(kNumber);
-    if ((data[1] & 1) != 0) e.flags |= kFlagHex;
-    e.minimum = Take32(data + 2);
-    e.maximum = Take32(data + 6);
     // The value held before: the lower limit, a value of the parameter's own.
-    e.value = e.minimum;
+    ParameterEntry& e = parabasefuzz::DefineTextParameter(base, kNumber, data);
+    const char type = e.type;
     const int32_t before = e.value;
     const dstring text(std::string(reinterpret_cast<const char*>(data + 10), size - 10).c_str());
 
@@ -83,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const int32_t taken = Raw(base);
-    Require(WithinLimits(e, taken));
+    Require(parabasefuzz::WithinLimits(e, taken));
 
     dstring shown;
     Require(base.GetValueString(kNumber, shown) == kParaOk);

@@ -25,6 +25,7 @@
 #include "platform/system/serial_port.h"
 #include "platform/testing/memory_serial_line.h"
 #include "scope/recorder/scope_parameters.h"
+#include "testsupport/scripted_line_device.h"
 
 namespace {
 
@@ -33,41 +34,6 @@ constexpr int kDescribed = 123;
 
 void Require(bool condition) {
     if (!condition) std::abort();
-}
-
-// Answers each request (a read at its ENQ, a write at its check character)
-// with the next reply of its script.
-class ScriptedDevice : public platform::LineDevice {
-public:
-    explicit ScriptedDevice(std::vector<std::vector<uint8_t>> replies) : replies_(std::move(replies)) {}
-
-    void OnCharacter(platform::MemorySerialLine& line, const platform::LineCharacter& c) override {
-        const bool checkFollows = afterEtx_;
-        afterEtx_ = c.byte == kETX;
-        if (c.byte == kEOT || replies_.empty()) return;
-        if (c.byte == kENQ || checkFollows) {
-            platform::SerialSettings settings;
-            settings.baud = 9600;
-            line.SendToHost(this, replies_[next_], settings, c.end_us);
-            next_ = (next_ + 1) % replies_.size();
-        }
-    }
-
-private:
-    std::vector<std::vector<uint8_t>> replies_;
-    size_t next_ = 0;
-    bool afterEtx_ = false;
-};
-
-std::vector<std::vector<uint8_t>> Script(const uint8_t* data, size_t size) {
-    std::vector<std::vector<uint8_t>> replies;
-    size_t at = 0;
-    while (at < size) {
-        const size_t length = std::min<size_t>(data[at], size - at - 1);
-        replies.emplace_back(data + at + 1, data + at + 1 + length);
-        at += 1 + length;
-    }
-    return replies;
 }
 
 void RequireNamesKept(const ParaBase& base) {
@@ -86,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         platform::InstallClock(std::make_unique<platform::VirtualClock>());
     }
     platform::MemorySerialLine line;
-    ScriptedDevice device(Script(data + 1, size - 1));
+    testsupport::ScriptedLineDevice device(testsupport::ReplyScript(data + 1, size - 1));
     platform::LineAttachment attachment = line.Attach(&device);
     platform::SetSerialPortOpener(line.Opener("COM1"));
     {
