@@ -180,4 +180,52 @@ TEST_F(SilentDriveTest, AFailedPortIsOpenedAgainByThePollsAndTheWindowsFillAgain
     EXPECT_NE(Listed("ParameterEditor"), nullptr);
 }
 
+// The port fails while the parameter editor and the setup window are open.
+// "Search device" works on the dead line from the tool bar and from the
+// Device menu alike: it asks before it ends the online work, finds nothing
+// and says so; once the drive answers behind the same port, the search that
+// finds it brings back the windows the first one closed, showing the
+// drive's values.
+TEST_F(SilentDriveTest, SearchOnADeadLineBringsTheWindowsBackWithTheDrive) {
+    InstallAutostartWindowsReopener();
+    ASSERT_GE(ShowEditorRow(kListed), 0);
+    gwtest::Advance(5000);
+    line_.SetDisconnected(true);
+    gwtest::Advance(kMinute);
+    ASSERT_EQ(ErrorBoxes().size(), 1u);
+
+    struct Entry {
+        const char* path;
+        bool asks;  // a device is still active
+    };
+    for (const Entry& entry : {Entry{"TB_Bus/TK_SeDev", true}, Entry{"M_Device/MN_SearchDevice", false}}) {
+        SCOPED_TRACE(entry.path);
+        if (entry.asks) gwtest::AnswerBox(GwRESULT_YES);
+        gwtest::AnswerBox(GwRESULT_OK);
+        ASSERT_TRUE(gwtest::Click(entry.path));
+        std::vector<std::string> boxes = ErrorBoxes();
+        ASSERT_EQ(boxes.size(), entry.asks ? 2u : 1u) << ::testing::PrintToString(boxes);
+        if (entry.asks) EXPECT_EQ(boxes[0], "question: This ends the online work with the active device. Continue?");
+        EXPECT_EQ(boxes.back().rfind("info: ", 0), 0u) << boxes.back();
+        EXPECT_EQ(main_->GetActiveAddress(), -1);
+        EXPECT_EQ(Listed("ParameterEditor"), nullptr);
+        EXPECT_EQ(gwtest::UnusedAnswers(), 0);
+    }
+
+    DriveAt(kRuvexAddress).Table().Find(kListed)->value = 4545;
+    line_.Replug();
+    ASSERT_TRUE(gwtest::Click("M_Device/MN_SearchDevice"));
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(main_->GetActiveAddress(), kRuvexAddress);
+    EXPECT_NE(Listed("4_SetupMain"), nullptr);
+    ASSERT_NE(Listed("ParameterEditor"), nullptr);
+    ASSERT_TRUE(gwtest::SelectTreeEntry("ParameterEditor/GroupTree", "Root"));
+    const int row = ShowEditorRow(kListed);
+    ASSERT_GE(row, 0);
+    gwtest::Advance(5000);
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_FALSE(EditorList()->is_unavailable());
+    EXPECT_EQ(EditorList()->cell(row, 4), "4545");
+}
+
 }  // namespace
