@@ -12,6 +12,9 @@
 #include "app/shell/program_main.h"
 #include "app/shell/window_callbacks.h"
 #include "devicewin/fixtures/state_window_fixture.h"
+#include "parameters/datasetcopy/dataset_copy.h"
+#include "parameters/parabase/para_base.h"
+#include "parameters/values/dstring.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
@@ -226,6 +229,32 @@ TEST_F(SilentDriveTest, SearchOnADeadLineBringsTheWindowsBackWithTheDrive) {
     EXPECT_TRUE(ErrorBoxes().empty());
     EXPECT_FALSE(EditorList()->is_unavailable());
     EXPECT_EQ(EditorList()->cell(row, 4), "4545");
+}
+
+// The drive ends during a data-set write from the setup window while the
+// docked panes and the parameter editor poll it: the write's own boxes (the
+// failure, answered no, and what the drive now holds) are the episode's; the
+// polls then show their fields as not available and raise no box of their
+// own.
+TEST_F(SilentDriveTest, ADataSetWriteThatFailsIsTheOnlyBoxOfItsEpisode) {
+    gwtest::Advance(5000);
+    ASSERT_TRUE(ErrorBoxes().empty());
+    ParaBase file;
+    file.InitFile("..\\TMP\\x.00D");
+    ASSERT_EQ(file.CopyBase(*main_->ActiveParaBase()), 0) << file.MessageBuffer;
+    DriveAt(kRuvexAddress).Detach();
+    gwtest::AnswerBox(GwRESULT_NO);
+    gwtest::AnswerBox(GwRESULT_OK);
+    EXPECT_FALSE(WriteFileDataSetToDevice(Listed("4_SetupMain"), file, dstring("")));
+    std::vector<std::string> boxes = ErrorBoxes();
+    ASSERT_EQ(boxes.size(), 2u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind("warning: ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[1].find("it may hold a partly written set"), std::string::npos) << boxes[1];
+
+    gwtest::Advance(kMinute);
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{});
+    EXPECT_TRUE(In("Ruvex_Reference", "nist")->child("value")->is_unavailable());
+    EXPECT_TRUE(In("Ruvex_State", "state")->is_unavailable());
 }
 
 }  // namespace
