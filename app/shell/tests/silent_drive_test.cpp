@@ -11,6 +11,7 @@
 #include "app/shell/callback_tables.h"
 #include "app/shell/program_main.h"
 #include "app/shell/window_callbacks.h"
+#include "bus/serial/tarn_bus.h"
 #include "devicewin/fixtures/state_window_fixture.h"
 #include "parameters/datasetcopy/dataset_copy.h"
 #include "parameters/parabase/para_base.h"
@@ -39,7 +40,7 @@ protected:
         for (const std::string& file : DefinitionFiles()) {
             ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/" + file).c_str())) << file;
         }
-        AddModel(kRuvexAddress);
+        AddModel(kRuvexAddress).SetBaud(baud_);
         ActivateModel(kRuvexAddress);
         gwtest::SetDefaultBoxAnswer(GwRESULT_OK, "error");
 
@@ -255,6 +256,36 @@ TEST_F(SilentDriveTest, ADataSetWriteThatFailsIsTheOnlyBoxOfItsEpisode) {
     EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{});
     EXPECT_TRUE(In("Ruvex_Reference", "nist")->child("value")->is_unavailable());
     EXPECT_TRUE(In("Ruvex_State", "state")->is_unavailable());
+}
+
+// The line runs at 115200 baud.
+class FastSilentDriveTest : public SilentDriveTest {
+protected:
+    void SetUp() override {
+        baud_ = 115200;
+        SilentDriveTest::SetUp();
+    }
+};
+
+// A search after the port failed, with the drive back behind it: the search
+// asks on the port opened again at the line's own rate, so the drive hears
+// every character of it (nothing at another rate), and the state line names
+// the rate the line runs at.
+TEST_F(FastSilentDriveTest, ASearchAfterTheLineFailedAsksAtTheLinesRateAndTheStateLineSaysIt) {
+    ASSERT_EQ(gwtest::Text("BusState"), "RS232 : 115200 Baud");
+    line_.SetDisconnected(true);
+    gwtest::Advance(kMinute);
+    ASSERT_EQ(ErrorBoxes().size(), 1u);
+    line_.Replug();
+    DriveAt(kRuvexAddress).ClearCapture();
+    gwtest::AnswerBox(GwRESULT_YES);
+    ASSERT_TRUE(gwtest::Click("TB_Bus/TK_SeDev"));
+    EXPECT_EQ(ErrorBoxes(),
+              std::vector<std::string>{"question: This ends the online work with the active device. Continue?"});
+    EXPECT_EQ(main_->GetActiveAddress(), kRuvexAddress);
+    EXPECT_EQ(DriveAt(kRuvexAddress).Capture().GarbledCount(), 0u);
+    EXPECT_EQ(main_->GetSerialBus()->GetBaudRate(), 115200u);
+    EXPECT_EQ(gwtest::Text("BusState"), "RS232 : 115200 Baud");
 }
 
 }  // namespace
