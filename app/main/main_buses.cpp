@@ -65,6 +65,7 @@ bool Main::OpenTarnBus(int32_t baud, unsigned port, bool makeActive) {
         serialBus_.reset();
     }
     auto bus = std::make_unique<TarnBus>(port, baud);
+    busFailureBoxAccepted_ = false;
     if (!bus->IsOpen()) {
         if (bus->PortInUse()) {
             // Said for what it is: no setting of this program can free it.
@@ -73,7 +74,7 @@ bool Main::OpenTarnBus(int32_t baud, unsigned port, bool makeActive) {
                 platform::FormatChecked(format.Text(), {platform::Format("COM%u", port)}).text + "!";
             ShowWarningTextBox(text.c_str());
         } else {
-            ShowWarningMessage(kBusErrorBox);
+            busFailureBoxAccepted_ = ShowWarningMessage(kBusErrorBox);
         }
         return false;
     }
@@ -104,8 +105,9 @@ bool Main::OpenCanBus(int32_t baudRateId, int32_t hardwareId, uint32_t ioPort, u
         settings.interrupt = interrupt;
     }
     auto bus = std::make_unique<CCanOpenTarn>(kCanOwnNode, &settings);
+    busFailureBoxAccepted_ = false;
     if (!bus->IsOpen()) {
-        ShowWarningMessage(kBusErrorBox);
+        busFailureBoxAccepted_ = ShowWarningMessage(kBusErrorBox);
         return false;
     }
     canBus_ = std::move(bus);

@@ -147,6 +147,9 @@ public:
     int32_t GetIgnoreCountdown() const { return ignoreCountdown_; }
     const dstring& GetWindowsPath() const { return windowsPath_; }
     bool LastSearchWasScan() const { return lastSearchWasScan_; }
+    // Whether the last bus that did not come up was reported by message 1 and
+    // its box answered yes (it asks to open a bus in the options).
+    bool BusFailureBoxAccepted() const { return busFailureBoxAccepted_; }
     int GetActivationCount() const { return activationCount_; }
 
 private:
@@ -184,6 +187,7 @@ private:
     int32_t ignoreCountdown_ = 0;
     dstring windowsPath_;
     bool lastSearchWasScan_ = false;
+    bool busFailureBoxAccepted_ = false;
     int activationCount_ = 0;
     AbsentReads absentReads_;
 };

@@ -27,6 +27,11 @@ enum DeviceMenu { kLoadFrom, kStoreTo, kChoose, kKill, kDeviceMenuCount };
 using ItemTable = std::array<GwRef<GwMenuItem>, kBusDeviceSlots>;
 struct DeviceMenuState {
     std::array<ItemTable, kDeviceMenuCount> Items{};
+    // The windows a search closed, kept until a search makes a device
+    // active again: a search on a dead line finds nothing, and the windows
+    // come back with the one that finds the drive.
+    std::vector<WindowClosedBySearch> ClosedBySearch;
+    void (*Reopener)(const std::vector<WindowClosedBySearch>&) = nullptr;
 };
 
 DeviceMenuState& State() {
@@ -47,14 +52,31 @@ void ActivateFirstFound(Main& main) {
     if (main.FoundDevices()[0] != -1) main.SetActiveDevice(main.FoundDevices()[0]);
 }
 
+// The listed windows that show the active device's data: those the
+// uncoupling closes.
+std::vector<WindowClosedBySearch> OnlineWindows() {
+    std::vector<WindowClosedBySearch> windows;
+    WindowHandler& handler = TheWindowHandler();
+    for (GwCore* window = handler.First(); window != nullptr; window = handler.Next()) {
+        if (handler.IsOnlineWindow(window)) windows.push_back({window->name(), window->user_data().string()});
+    }
+    return windows;
+}
+
 void SearchAgain(bool scan) {
     Main* main = GetMain();
     if (main == nullptr) return;
     const bool online = DeviceActive(*main) && (!scan || TheWindowHandler().HasOnlineWindow());
     if (online && !ShowQuestionMessage(kEndOnlineWorkQuestion)) return;
+    std::vector<WindowClosedBySearch> closing = OnlineWindows();
+    if (!closing.empty()) State().ClosedBySearch = std::move(closing);
     main->UncoupleAllDevices();
     scan ? main->ScanNet() : main->SearchDevice();
     ActivateFirstFound(*main);
+    if (!main->HasOnlineDevice()) return;
+    const std::vector<WindowClosedBySearch> reopen = std::move(State().ClosedBySearch);
+    State().ClosedBySearch.clear();
+    if (State().Reopener != nullptr && !reopen.empty()) State().Reopener(reopen);
 }
 
 // Reads the data set of `source`'s drive and writes it into `target`'s,
@@ -85,6 +107,10 @@ GwCore* MenuOf(DeviceMenu menu) {
 }
 
 }  // namespace
+
+void SetSearchClosedWindowsReopener(void (*reopen)(const std::vector<WindowClosedBySearch>& windows)) {
+    State().Reopener = reopen;
+}
 
 int CB_SearchDevice(GwCore*, GwEvent*, GwUD) {
     SearchAgain(false);

@@ -4,10 +4,25 @@
 // choose and uncouple devices.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "toolkit/core/gw_event.h"
 
 // Question asked before online work with the active device ends.
 inline constexpr int kEndOnlineWorkQuestion = 20;
+
+// A window a search or scan closed when it uncoupled the active device: its
+// name and its user-data text.
+struct WindowClosedBySearch {
+    std::string Name;
+    std::string UserData;
+};
+// What opens again, for the device a search or scan made active, the windows
+// that search (or one before it that found nothing) closed and that the
+// reopening of the marked windows did not bring back. The windows sit above
+// the main window; null (the default) opens nothing.
+void SetSearchClosedWindowsReopener(void (*reopen)(const std::vector<WindowClosedBySearch>& windows));
 
 int CB_SearchDevice(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScanNetwork(GwCore* widget, GwEvent* event, GwUD userData);

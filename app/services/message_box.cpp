@@ -180,7 +180,12 @@ bool ShowErrorTextBox(const char* text, GwCore* parent) { return Text(kErrorBox,
 bool ShowErrorText(const char* text, GwCore* parent) { return ShowErrorTextBox(text, parent); }
 
 bool ShowWarningMessage(int number, GwCore* parent) { return ShowWarningMessageFor(number, ActiveParaBase(), parent); }
+// A device's failure asked about as a warning (whether to try again) is a
+// box of its episode as an error box is: a poll of the same device shows no
+// box of its own after it, and a repeated one from a poll is not asked
+// (no retry).
 bool ShowWarningMessageFor(int number, ParaBase* paraBase, GwCore* parent) {
+    if (RepeatedDeviceFault(number, paraBase)) return false;
     return Numbered(kWarningBox, number, paraBase, parent, true);
 }
 bool ShowWarningTextBox(const char* text, GwCore* parent) { return Text(kWarningBox, text, parent); }

@@ -9,6 +9,7 @@
 #include "app/main/main_object.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
+#include "app/services/message_text.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
@@ -38,6 +39,7 @@ constexpr int kErrorExceptionTermination = 143;
 constexpr char kExceptionEntry[] = "Exception termination of application";
 constexpr char kMainWindowName[] = "MainWindow";
 constexpr char kMainIcon[] = "Icon1";
+constexpr unsigned kErrorRunsAlready = 2889;
 constexpr char kTestInitFunction[] = "init_test_func";
 
 struct ProgramMainState {
@@ -110,12 +112,28 @@ void RunMainWindow() {
     State().MainFrame.reset();
 }
 
+// A second program of the same installation would write into the first's
+// log and rewrite its settings at exit: it says so and ends before it made
+// anything that writes them. The texts are read only.
+void RefuseStartBesideAnother() {
+    OpenApplicationFiles();
+    const dstring format = GetMessageString(kErrorRunsAlready, kMainMessagesSection);
+    // No main window comes: the box stands on its own.
+    MessageBoxesEnabled = true;
+    ShowErrorTextBox((std::string(format.Text()) + "!").c_str());
+    MessageBoxesEnabled = false;
+    CloseApplicationFiles();
+}
+
 int RunProgram(int argc, char** argv) {
     ApplyCommandLineArguments(argc, argv, StartFileText());
     std::setlocale(LC_ALL, "C");
-    if (!LoadDefinitionFiles() || !RegisterCallbackTables() || !CreateMainObject()) {
+    if (!LoadDefinitionFiles() || !RegisterCallbackTables()) return 1;
+    if (ProgramLogHeldElsewhere()) {
+        RefuseStartBesideAnother();
         return 1;
     }
+    if (!CreateMainObject()) return 1;
     InstallAutostartWindowsReopener();
     StartPlcHost();
     SetPrintOutputDirectory();

@@ -15,6 +15,7 @@
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
 #include "app/shell/main_window_parts.h"
+#include "app/shell/option_book.h"
 #include "app/shell/parameter_file_offline.h"
 #include "app/shell/program_main.h"
 #include "families/setup_contexts/pos_prog_editor.h"
@@ -80,16 +81,24 @@ void OpenConfiguredBus(Main& main, GwProfile& profile) {
     if (!profile.select_section(kOptions) || !profile.key_exists("Bussystem")) return;
     const std::string bus = profile.read("Bussystem");
     if (!profile.select_section(bus.c_str())) return;
+    bool opened = true;
     if (bus == kSerialBusName) {
         const int baud = profile.read_int("Baudrate");
         const int port = profile.read_int("COM-Port");
-        main.OpenTarnBus(baud, static_cast<unsigned>(port), true);
+        opened = main.OpenTarnBus(baud, static_cast<unsigned>(port), true);
     } else if (bus == kCanBusName) {
         const int baudId = profile.read_int("BaudRateId");
         const int hardwareId = profile.read_int("HwId");
         const int interrupt = profile.read_int("IRQ");
         const uint32_t ioPort = ReadHexPort(profile.read("IoPort"));
-        main.OpenCanBus(baudId, hardwareId, ioPort, static_cast<uint32_t>(interrupt), true);
+        opened = main.OpenCanBus(baudId, hardwareId, ioPort, static_cast<uint32_t>(interrupt), true);
+    }
+    // A bus that did not come up was reported by its opening; with no bus at
+    // all a search would only say so once more. The box asks for a bus in the
+    // options: its yes opens them.
+    if (!opened && main.GetActiveBus() == nullptr) {
+        if (main.BusFailureBoxAccepted()) CB_ShowOptionBook(nullptr, nullptr, GwUD());
+        return;
     }
     profile.select_section(kAutoStart);
     const std::string scanner = profile.read("DeviceScanner");

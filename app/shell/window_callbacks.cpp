@@ -8,6 +8,7 @@
 #include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/mainwindow/device_menus.h"
 #include "app/mainwindow/main_window.h"
 #include "app/mainwindow/main_window_display.h"
 #include "app/services/app_files.h"
@@ -428,8 +429,51 @@ int CallChildWindow(GwCore* widget, GwEvent*, GwUD userData) {
     return 1;
 }
 
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& ending) {
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// Whether a window of the name is listed; a setup main window counts as
+// listed when the found device's own (of whichever version) is.
+bool ListedAgain(const std::string& name) {
+    const bool setup = EndsWith(name, kSetupMainSuffix);
+    for (GwCore* window = TheWindowHandler().First(); window != nullptr; window = TheWindowHandler().Next()) {
+        if (window->name() == name || (setup && EndsWith(window->name(), kSetupMainSuffix))) return true;
+    }
+    return false;
+}
+
+bool ActiveDeviceHasRecorder();
+bool ActiveDeviceHasPositionTables();
+
+// The windows a search closed come back for the device it found, each as
+// its own menu entry opens it for that device, unless the reopening of the
+// marked windows brought it back already or the device has nothing it shows.
+void ReopenWindowsClosedBySearch(const std::vector<WindowClosedBySearch>& windows) {
+    for (const WindowClosedBySearch& closed : windows) {
+        if (ListedAgain(closed.Name)) continue;
+        if (closed.Name == kParameterEditorWindow) {
+            CB_CallParameterEditor(nullptr, nullptr, GwUD(closed.UserData));
+        } else if (EndsWith(closed.Name, kSetupMainSuffix)) {
+            OpenSetupMainOnline();
+        } else if (closed.Name == "DebugDevice" && LevelAllowsAct("CB_CallDebugWatch")) {
+            CB_CallDebugWatch(nullptr, nullptr, GwUD());
+        } else if (closed.Name == "DigitalScope" && LevelAllowsAct("CB_CallDigitalScope") &&
+                   ActiveDeviceHasRecorder()) {
+            CB_CallDigitalScope(nullptr, nullptr, GwUD());
+        } else if (closed.Name == "PosTabEditor" && ActiveDeviceHasPositionTables()) {
+            OpenPosTabEditor();
+        }
+    }
+}
+
+}  // namespace
+
 void InstallAutostartWindowsReopener() {
     SetAutostartWindowsReopener([] { ReopenAutostartWindowsNow(); });
+    SetSearchClosedWindowsReopener(&ReopenWindowsClosedBySearch);
 }
 
 namespace {

@@ -55,6 +55,10 @@ private:
 // to the start-up directory; a missing "..\TMP" is not created) and closed with
 // its log-out entry at exit. Never null: outside that lifetime it is silent.
 DataLogger& TheDataLogger();
+// Whether another program of the same installation held the program log when
+// it was to be opened: this one then writes nothing into it (the log is
+// silent) and must not start beside the other.
+bool ProgramLogHeldElsewhere();
 
 // Sends the log lines of the platform and toolkit layers to the program log as
 // time-stamped entries. The program calls it once at start.

@@ -2,6 +2,7 @@
 #include "platform/files/text_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +105,25 @@ std::FILE* OpenFile(std::string_view path, const char* mode) {
 bool RemoveFile(std::string_view path) {
     std::optional<std::string> found = FindExisting(path);
     return found && ::unlink(found->c_str()) == 0;
+}
+
+FileHold::~FileHold() { ::close(descriptor_); }
+
+std::unique_ptr<FileHold> HoldFile(std::string_view path, FileHoldOutcome* outcome) {
+    const std::string native = ResolveForWrite(path);
+    const int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *outcome = FileHoldOutcome::kUnavailable;
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        *outcome = error == EWOULDBLOCK ? FileHoldOutcome::kHeldElsewhere : FileHoldOutcome::kUnavailable;
+        return nullptr;
+    }
+    *outcome = FileHoldOutcome::kHeld;
+    return std::make_unique<FileHold>(fd);
 }
 
 std::string SystemErrorText(int error_number) {

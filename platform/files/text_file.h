@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,27 @@ std::FILE* OpenFile(std::string_view path, const char* mode);
 
 // Removes a file; false when it did not exist or could not be removed.
 bool RemoveFile(std::string_view path);
+
+// An exclusive hold on a file, kept by an open handle for the object's life:
+// while one holder keeps it, every other attempt to hold the same file, from
+// this program or another, is refused. Nothing is written into the file.
+class FileHold {
+public:
+    explicit FileHold(int descriptor) : descriptor_(descriptor) {}
+    ~FileHold();
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+
+private:
+    int descriptor_;
+};
+
+enum class FileHoldOutcome { kHeld, kHeldElsewhere, kUnavailable };
+
+// Holds the file (created empty when missing, its directory never), the path
+// resolved as for writing. Null with kHeldElsewhere when another holder keeps
+// it, with kUnavailable when it cannot be opened.
+std::unique_ptr<FileHold> HoldFile(std::string_view path, FileHoldOutcome* outcome);
 
 // The system's text for an errno value.
 std::string SystemErrorText(int error_number);

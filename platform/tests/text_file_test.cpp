@@ -209,6 +209,34 @@ TEST(RemoveFile, RemovesFilesOnly) {
     EXPECT_TRUE(std::filesystem::exists(RuntimePath("TMP/dir")));
 }
 
+// One holder at a time; the file is created empty, its contents never
+// touched, and a path that cannot be a file is no hold.
+TEST(HoldFile, OneHolderAtATimeAndTheFileUntouched) {
+    platform::FileHoldOutcome outcome = platform::FileHoldOutcome::kUnavailable;
+    {
+        std::unique_ptr<platform::FileHold> first = platform::HoldFile("..\\TMP\\Held.txt", &outcome);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(outcome, platform::FileHoldOutcome::kHeld);
+        EXPECT_EQ(ReadFile(RuntimePath("TMP/Held.txt")), "");
+        WriteFile(RuntimePath("TMP/Held.txt"), "first's");
+        // Found regardless of case, as every other open of the file.
+        EXPECT_EQ(platform::HoldFile("..\\tmp\\HELD.TXT", &outcome), nullptr);
+        EXPECT_EQ(outcome, platform::FileHoldOutcome::kHeldElsewhere);
+        EXPECT_EQ(ReadFile(RuntimePath("TMP/Held.txt")), "first's");
+    }
+    EXPECT_NE(platform::HoldFile("..\\TMP\\Held.txt", &outcome), nullptr);
+    EXPECT_EQ(outcome, platform::FileHoldOutcome::kHeld);
+    EXPECT_EQ(ReadFile(RuntimePath("TMP/Held.txt")), "first's");
+
+    std::filesystem::create_directories(RuntimePath("TMP/dir"));
+    for (const char* path : {"..\\TMP\\dir", "..\\NOPE\\Held.txt"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(platform::HoldFile(path, &outcome), nullptr);
+        EXPECT_EQ(outcome, platform::FileHoldOutcome::kUnavailable);
+    }
+    EXPECT_FALSE(std::filesystem::exists(RuntimePath("NOPE")));
+}
+
 TEST(SystemErrorText, IsTheSystemsText) {
     EXPECT_EQ(platform::SystemErrorText(ENOENT), std::strerror(ENOENT));
     EXPECT_FALSE(platform::SystemErrorText(99999).empty());

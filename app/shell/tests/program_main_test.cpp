@@ -1,7 +1,11 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,8 +20,10 @@
 #include "app/shell/main_window_parts.h"
 #include "app/shell/program_exit.h"
 #include "app/shell/program_main.h"
+#include "motor/datalogger/data_logger.h"
 #include "parameters/values/dstring.h"
 #include "paratools/print/para_print_settings.h"
+#include "platform/base/reset_hooks.h"
 #include "platform/system/dynamic_library.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
@@ -182,6 +188,59 @@ TEST_F(ProgramMainTest, TheStartFileIsKeptForTheEndOfStartUp) {
     Remove("oem.cgw");
     EXPECT_EQ(RunMain({"x.00D", "/Q", "y.prg"}), 1);
     EXPECT_STREQ(StartFileText().Text(), "y.prg");
+}
+
+// A second program started from the same installation while this one runs
+// (a process of its own): it writes nothing into this one's log, makes no
+// application object (so it rewrites no settings at its exit), and says why
+// it does not start. What it found is told by its exit status, one bit for
+// each fault.
+TEST_F(ProgramMainTest, ASecondProgramOfTheInstallationSaysSoAndTouchesNothing) {
+    TheDataLogger().WriteEntry("the first program's entry");
+    const std::filesystem::path logPath = testsupport::RuntimePath("TMP/DataLogger.txt");
+    const std::string log = testsupport::ReadFile(logPath);
+    const std::string settings = testsupport::ReadFile(Bin("Torvan.ini"));
+    ASSERT_FALSE(ProgramLogHeldElsewhere());
+    const pid_t second = ::fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        // The second program starts with nothing of this one's open: what
+        // the fork shares of the log goes to nowhere (the lock stays with
+        // this program), and its program log is opened anew.
+        const int nowhere = ::open("/dev/null", O_WRONLY);
+        std::error_code error;
+        const std::filesystem::path logFile = std::filesystem::canonical(logPath, error);
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+            if (std::filesystem::read_symlink(entry.path(), error) == logFile) {
+                ::dup2(nowhere, std::stoi(entry.path().filename().string()));
+            }
+        }
+        platform::RunResetHooks();
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+        const int status = RunMain();
+        const std::vector<GwBoxRecord>& boxes = gwtest::Boxes();
+        int faults = 0;
+        if (status != 1) faults |= 1;
+        if (!ProgramLogHeldElsewhere()) faults |= 2;
+        if (GetMain() != nullptr) faults |= 4;
+        if (boxes.size() != 1 || boxes[0].kind != "error" ||
+            boxes[0].text !=
+                "The program runs already from this installation: a second one beside it would write into its "
+                "log and its settings. It is not started!") {
+            faults |= 8;
+        }
+        TheDataLogger().WriteEntry("the second program's entry");
+        ::_exit(faults);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(second, &status, 0), second);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(testsupport::ReadFile(logPath), log);
+    EXPECT_EQ(testsupport::ReadFile(Bin("Torvan.ini")), settings);
+    // This program's log is its own still.
+    TheDataLogger().WriteEntry("the first program's next entry");
+    EXPECT_NE(testsupport::ReadFile(logPath).find("the first program's next entry"), std::string::npos);
 }
 
 // A "TestTool" module stays loaded unless its init function returns 0.

@@ -14,7 +14,11 @@
 #include "app/shell/data_set_callbacks.h"
 #include "app/shell/program_main.h"
 #include "app/shell/window_callbacks.h"
+#include "bus/serial/tarn_bus.h"
 #include "devicewin/fixtures/state_window_fixture.h"
+#include "parameters/datasetcopy/dataset_copy.h"
+#include "parameters/parabase/para_base.h"
+#include "parameters/values/dstring.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "sim/ruvex_setup_parameters.h"
 #include "testsupport/test_env.h"
@@ -41,7 +45,9 @@ protected:
             ASSERT_TRUE(GwRcMgr::use(testsupport::RuntimePath("bin/" + file).c_str())) << file;
         }
         // With its data-set script, so "Device to file" can copy its set.
-        sim::PutRuvexSetupParameters(AddModel(kRuvexAddress).Table(), {});
+        sim::VirtualDrive& drive = AddModel(kRuvexAddress);
+        drive.SetBaud(baud_);
+        sim::PutRuvexSetupParameters(drive.Table(), {});
         ActivateModel(kRuvexAddress);
         gwtest::SetDefaultBoxAnswer(GwRESULT_OK, "error");
 
@@ -209,6 +215,110 @@ TEST_F(SilentDriveTest, ADataSetReadOnASilentLineEndsWithTheJobsOneBox) {
     EXPECT_FALSE(std::filesystem::exists(folder / "gone.00d"));
     EXPECT_FALSE(std::filesystem::exists(folder / "gone.00D"));
     std::filesystem::remove_all(folder);
+}
+
+// The port fails while the parameter editor and the setup window are open.
+// "Search device" works on the dead line from the tool bar and from the
+// Device menu alike: it asks before it ends the online work, finds nothing
+// and says so; once the drive answers behind the same port, the search that
+// finds it brings back the windows the first one closed, showing the
+// drive's values.
+TEST_F(SilentDriveTest, SearchOnADeadLineBringsTheWindowsBackWithTheDrive) {
+    InstallAutostartWindowsReopener();
+    ASSERT_GE(ShowEditorRow(kListed), 0);
+    gwtest::Advance(5000);
+    line_.SetDisconnected(true);
+    gwtest::Advance(kMinute);
+    ASSERT_EQ(ErrorBoxes().size(), 1u);
+
+    struct Entry {
+        const char* path;
+        bool asks;  // a device is still active
+    };
+    for (const Entry& entry : {Entry{"TB_Bus/TK_SeDev", true}, Entry{"M_Device/MN_SearchDevice", false}}) {
+        SCOPED_TRACE(entry.path);
+        if (entry.asks) gwtest::AnswerBox(GwRESULT_YES);
+        gwtest::AnswerBox(GwRESULT_OK);
+        ASSERT_TRUE(gwtest::Click(entry.path));
+        std::vector<std::string> boxes = ErrorBoxes();
+        ASSERT_EQ(boxes.size(), entry.asks ? 2u : 1u) << ::testing::PrintToString(boxes);
+        if (entry.asks) EXPECT_EQ(boxes[0], "question: This ends the online work with the active device. Continue?");
+        EXPECT_EQ(boxes.back().rfind("info: ", 0), 0u) << boxes.back();
+        EXPECT_EQ(main_->GetActiveAddress(), -1);
+        EXPECT_EQ(Listed("ParameterEditor"), nullptr);
+        EXPECT_EQ(gwtest::UnusedAnswers(), 0);
+    }
+
+    DriveAt(kRuvexAddress).Table().Find(kListed)->value = 4545;
+    line_.Replug();
+    ASSERT_TRUE(gwtest::Click("M_Device/MN_SearchDevice"));
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(main_->GetActiveAddress(), kRuvexAddress);
+    EXPECT_NE(Listed("4_SetupMain"), nullptr);
+    ASSERT_NE(Listed("ParameterEditor"), nullptr);
+    ASSERT_TRUE(gwtest::SelectTreeEntry("ParameterEditor/GroupTree", "Root"));
+    const int row = ShowEditorRow(kListed);
+    ASSERT_GE(row, 0);
+    gwtest::Advance(5000);
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_FALSE(EditorList()->is_unavailable());
+    EXPECT_EQ(EditorList()->cell(row, 4), "4545");
+}
+
+// The drive ends during a data-set write from the setup window while the
+// docked panes and the parameter editor poll it: the write's own boxes (the
+// failure, answered no, and what the drive now holds) are the episode's; the
+// polls then show their fields as not available and raise no box of their
+// own.
+TEST_F(SilentDriveTest, ADataSetWriteThatFailsIsTheOnlyBoxOfItsEpisode) {
+    gwtest::Advance(5000);
+    ASSERT_TRUE(ErrorBoxes().empty());
+    ParaBase file;
+    file.InitFile("..\\TMP\\x.00D");
+    ASSERT_EQ(file.CopyBase(*main_->ActiveParaBase()), 0) << file.MessageBuffer;
+    DriveAt(kRuvexAddress).Detach();
+    gwtest::AnswerBox(GwRESULT_NO);
+    gwtest::AnswerBox(GwRESULT_OK);
+    EXPECT_FALSE(WriteFileDataSetToDevice(Listed("4_SetupMain"), file, dstring("")));
+    std::vector<std::string> boxes = ErrorBoxes();
+    ASSERT_EQ(boxes.size(), 2u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind("warning: ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[1].find("it may hold a partly written set"), std::string::npos) << boxes[1];
+
+    gwtest::Advance(kMinute);
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{});
+    EXPECT_TRUE(In("Ruvex_Reference", "nist")->child("value")->is_unavailable());
+    EXPECT_TRUE(In("Ruvex_State", "state")->is_unavailable());
+}
+
+// The line runs at 115200 baud.
+class FastSilentDriveTest : public SilentDriveTest {
+protected:
+    void SetUp() override {
+        baud_ = 115200;
+        SilentDriveTest::SetUp();
+    }
+};
+
+// A search after the port failed, with the drive back behind it: the search
+// asks on the port opened again at the line's own rate, so the drive hears
+// every character of it (nothing at another rate), and the state line names
+// the rate the line runs at.
+TEST_F(FastSilentDriveTest, ASearchAfterTheLineFailedAsksAtTheLinesRateAndTheStateLineSaysIt) {
+    ASSERT_EQ(gwtest::Text("BusState"), "RS232 : 115200 Baud");
+    line_.SetDisconnected(true);
+    gwtest::Advance(kMinute);
+    ASSERT_EQ(ErrorBoxes().size(), 1u);
+    line_.Replug();
+    DriveAt(kRuvexAddress).ClearCapture();
+    gwtest::AnswerBox(GwRESULT_YES);
+    ASSERT_TRUE(gwtest::Click("TB_Bus/TK_SeDev"));
+    EXPECT_EQ(ErrorBoxes(),
+              std::vector<std::string>{"question: This ends the online work with the active device. Continue?"});
+    EXPECT_EQ(main_->GetActiveAddress(), kRuvexAddress);
+    EXPECT_EQ(DriveAt(kRuvexAddress).Capture().GarbledCount(), 0u);
+    EXPECT_EQ(main_->GetSerialBus()->GetBaudRate(), 115200u);
+    EXPECT_EQ(gwtest::Text("BusState"), "RS232 : 115200 Baud");
 }
 
 }  // namespace

@@ -129,6 +129,31 @@ TEST_F(StartupTest, UnknownBusSystemSearchesOnTheActiveBus) {
     EXPECT_TRUE(NetListShown());
 }
 
+// A configured port that does not open: the one box says so and asks for a
+// bus in the options; its yes opens them, its no leaves them closed, and no
+// search repeats the sentence over no bus.
+TEST_F(StartupTest, ABusThatDoesNotOpenAsksOnceAndItsYesOpensTheOptions) {
+    ASSERT_TRUE(GwRcMgr::use_text("dialogframe Options { }\n", "options.cgw"));
+    for (const int answer : {GwRESULT_YES, GwRESULT_NO}) {
+        SCOPED_TRACE(answer);
+        gwtest::AnswerBox(answer);
+        const size_t before = gwtest::Boxes().size();
+        EXPECT_EQ(
+            Start(std::string(kOptions) + "Bussystem=TarnBus\n[AutoStart]\nInitBus=yes\nDeviceScanner=SearchDevice\n"
+                                          "[TarnBus]\nBaudrate=9600\nCOM-Port=2\n"),
+            0);
+        ASSERT_EQ(gwtest::Boxes().size(), before + 1);
+        EXPECT_EQ(gwtest::Boxes().back().kind, "warning");
+        EXPECT_EQ(gwtest::Boxes().back().text, "No bus is open. Open a bus in the options first!");
+        EXPECT_EQ(gwtest::UnusedAnswers(), 0);
+        EXPECT_EQ(main_->GetSerialBus(), nullptr);
+        EXPECT_EQ(TheWindowHandler().FindByName("Options") != nullptr, answer == GwRESULT_YES);
+        StartupDoneFlag = false;
+        TheWindowHandler().CloseAllOnExit();
+        TheWindowHandler().Reset();
+    }
+}
+
 TEST_F(StartupTest, OptionsSetTheProgramFlags) {
     struct Case {
         std::string options;
