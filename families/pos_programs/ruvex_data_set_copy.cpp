@@ -331,16 +331,14 @@ int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
     parameterbase base(main->GetActiveBus(), main->GetActiveAddress());
     base.InitFile(cache.Value().c_str());
     base.ReadFileBase();
-    {
-        // The read is the user's job: a poll that finds the line dead meanwhile
-        // (the activity window lets the polls run) leaves the box to it, which
-        // says that no file was written.
-        const DeviceCaller job;
-        const DeviceCallerScope scope(base, job);
-        ActivMessage activity(kActivityReadDataSet);
-        while (base.ReadBusData(false) != 0) {
-            if (!AskReadDataSetAgain(base, parent)) return 1;
-        }
+    // The copy is the user's job: a poll that finds the line dead meanwhile
+    // (the activity window lets the polls run) leaves the box to it, which
+    // says that no file was written.
+    const DeviceCaller job;
+    const DeviceCallerScope scope(base, job);
+    ActivMessage activity(kActivityReadDataSet);
+    while (base.ReadBusData(false) != 0) {
+        if (!AskReadDataSetAgain(base, parent)) return 1;
     }
     if (choice.DataSet) {
         base.InitFile(PartPath(kDataSetExtension).c_str());
