@@ -127,7 +127,7 @@ bool Main::ReadBaseFromDevice(int address, const std::string& cachePath) {
             result = activeBase_->ReadBusBase();
         }
         if (result == kParaOk) break;
-        if (!ShowWarningMessage(kDeviceErrorMessage)) {
+        if (!AskWarningMessage(kDeviceErrorMessage, kReadBaseAgainQuestion)) {
             cachedBases_[address].reset();
             activeBase_ = nullptr;
             return false;
@@ -138,7 +138,7 @@ bool Main::ReadBaseFromDevice(int address, const std::string& cachePath) {
         activeBase_->InitFile(cachePath.c_str());
         if (activeBase_->WriteFileBase() == kParaOk) break;
         // Without a cache file the base is still good to work with.
-        if (!ShowWarningMessage(kDeviceErrorMessage)) break;
+        if (!AskWarningMessage(kDeviceErrorMessage, kWriteCacheAgainQuestion)) break;
         ProcessPendingEventsOnce();
     }
     return true;

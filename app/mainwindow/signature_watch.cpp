@@ -111,7 +111,7 @@ void SignatureChanged(Main& main) {
     TheDataLogger().WriteEntry(kSignatureChangeLog);
     if (GetUserLevel() < kServiceLevel) {
         ShowInfoMessage(kSignatureChangedMessage);
-    } else if (!ShowWarningMessage(kSignatureChangedMessage)) {
+    } else if (!AskWarningMessage(kSignatureChangedMessage, kSearchAgainQuestion)) {
         TheDataLogger().WriteEntry(kSignatureIgnoredLog);
         return;
     }

@@ -288,7 +288,7 @@ DeviceErrorAnswer AskDeviceError(int number, ParaBase* base, GwCore* parent) {
     if (!ShowQuestionMessage(kUncoupleQuestionMessage, parent)) return DeviceErrorAnswer::kKeptCoupled;
     // With the write lock held the user is asked whether to uncouple at once;
     // otherwise the next device-bound timer or signature check does it.
-    if (hooks->IsParaWriteLockHeld() && ShowWarningMessage(kUncoupleNowWarningMessage, parent)) {
+    if (hooks->IsParaWriteLockHeld() && AskWarningMessage(kUncoupleNowWarningMessage, kUncoupleNowQuestion, parent)) {
         hooks->UncoupleAllDevices();
     } else {
         UncouplingPending = true;

@@ -142,6 +142,29 @@ int RunFallbackBox(const std::string& text, const std::string& caption, GwCore* 
     return result;
 }
 
+// `text` ending with main message `question` and "?" (see AskWarningMessage).
+std::string Asking(std::string text, int question) {
+    if (question == 0) return Cut(text, kMaxBoxText);
+    const size_t last = text.find_last_not_of(" \n");
+    if (last != std::string::npos && text[last] == '?') return Cut(text, kMaxBoxText);
+    const std::string words = MainMessage(question);
+    // A message file without the question (the lookup gives the key) asks
+    // nothing rather than show the key.
+    if (words.empty() || words == platform::Format(kMainMessageKeyFormat, static_cast<unsigned>(question)))
+        return Cut(text, kMaxBoxText);
+    // The text ends with the question's words (and its "!" or "."): they
+    // are asked there.
+    const size_t end = last != std::string::npos && (text[last] == '!' || text[last] == '.') ? last : last + 1;
+    if (last != std::string::npos && end >= words.size() &&
+        text.compare(end - words.size(), words.size(), words) == 0) {
+        text.replace(end, std::string::npos, "?");
+        return Cut(text, kMaxBoxText);
+    }
+    const std::string line = "\n" + words + "?";
+    if (line.size() >= kMaxBoxText) return Cut(text, kMaxBoxText);
+    return Cut(text, kMaxBoxText - line.size()) + line;
+}
+
 // Whether a numbered error box about a device's failure is to be left out
 // under the episode rule (never while another error box is open: that one
 // answers). A poll's fields show as not available either way.
@@ -191,6 +214,18 @@ bool ShowWarningMessageFor(int number, ParaBase* paraBase, GwCore* parent) {
 bool ShowWarningTextBox(const char* text, GwCore* parent) { return Text(kWarningBox, text, parent); }
 bool ShowWarningText(const char* text, GwCore* parent) { return ShowWarningTextBox(text, parent); }
 
+bool AskWarningMessage(int number, int question, GwCore* parent) {
+    return AskWarningMessageFor(number, ActiveParaBase(), question, parent);
+}
+bool AskWarningMessageFor(int number, ParaBase* paraBase, int question, GwCore* parent) {
+    return Enter(
+        kWarningBox, true, [&] { return ShowMessageByNumberAsking(number, paraBase, kWarningBox, question, parent); });
+}
+bool AskWarningText(const char* text, int question, GwCore* parent) {
+    const std::string asked = Asking(text != nullptr ? text : "", question);
+    return Text(kWarningBox, asked.c_str(), parent);
+}
+
 bool ShowInfoMessage(int number, GwCore* parent) { return ShowInfoMessageFor(number, ActiveParaBase(), parent); }
 bool ShowInfoMessageFor(int number, ParaBase* paraBase, GwCore* parent) {
     return Numbered(kInfoBox, number, paraBase, parent, true);
@@ -216,6 +251,10 @@ bool ShowQuestionText(const char* text, GwCore* parent) { return ShowQuestionTex
 bool IsMessageBoxOpen() { return ErrorBoxFlag || State().WarningOpen || State().InfoOpen || State().QuestionOpen; }
 
 bool ShowMessageByNumber(int number, ParaBase* paraBase, int kind, GwCore* parent) {
+    return ShowMessageByNumberAsking(number, paraBase, kind, 0, parent);
+}
+
+bool ShowMessageByNumberAsking(int number, ParaBase* paraBase, int kind, int question, GwCore* parent) {
     ServicesHooks* hooks = GetServicesHooks();
     std::string text;
     std::string caption;
@@ -240,7 +279,7 @@ bool ShowMessageByNumber(int number, ParaBase* paraBase, int kind, GwCore* paren
         text = MainMessage(number);
     }
     const std::string ending = KindOf(kind).ending;
-    text = Cut(text, kMaxBoxText - ending.size()) + ending;
+    text = Asking(Cut(text, kMaxBoxText - ending.size()) + ending, question);
     caption = Cut(caption, kMaxBoxText);
     return ShowMessageBox(text.c_str(), kind, parent, hasCaption ? caption.c_str() : nullptr);
 }

@@ -22,6 +22,17 @@ inline constexpr int kParaBaseErrorMessage = 5;      // the base's last error te
 inline constexpr int kNoParaBaseMessage = 6;         // text of 5 without a base
 inline constexpr int kWorkingBaseErrorMessage = 10;  // the working base's error
 
+// Questions a warning's Yes and No answer (see AskWarningMessage), main
+// messages without their "?".
+inline constexpr int kContinueQuestion = 2950;
+inline constexpr int kReadBaseAgainQuestion = 2951;
+inline constexpr int kWriteCacheAgainQuestion = 2952;
+inline constexpr int kWriteDeviceAgainQuestion = 2953;
+inline constexpr int kStopDriveNowQuestion = 2954;
+inline constexpr int kSearchAgainQuestion = 2955;
+inline constexpr int kReadStateAgainQuestion = 2956;
+inline constexpr int kUncoupleNowQuestion = 2957;
+
 // The word of success after a device's data set was written to a file set
 // (its place the argument), whichever window copied it.
 inline constexpr int kDeviceWrittenToFileInfo = 733;
@@ -50,6 +61,16 @@ bool ShowWarningMessageFor(int number, ParaBase* paraBase, GwCore* parent = null
 bool ShowWarningTextBox(const char* text, GwCore* parent = nullptr);
 bool ShowWarningText(const char* text, GwCore* parent = nullptr);
 
+// A warning whose Yes and No decide whether a job goes on: the text the
+// functions above show, ending with the question the buttons answer, main
+// message `question` with "?". A text whose last words are the question's
+// asks it there ("... Continue?"); a text that asks already is left as it
+// is; any other text gets the question as a line of its own, kept whole when
+// the text is cut. Re-entrance and answer as for the warnings above.
+bool AskWarningMessage(int number, int question, GwCore* parent = nullptr);
+bool AskWarningMessageFor(int number, ParaBase* paraBase, int question, GwCore* parent = nullptr);
+bool AskWarningText(const char* text, int question, GwCore* parent = nullptr);
+
 bool ShowInfoMessage(int number, GwCore* parent = nullptr);
 bool ShowInfoMessageFor(int number, ParaBase* paraBase, GwCore* parent = nullptr);
 void ShowInfoTextBox(const char* text, GwCore* parent = nullptr);
@@ -70,6 +91,9 @@ bool IsMessageBoxOpen();
 // Builds the text of main message `number` (with the special numbers 1, 5 and
 // 10), appends the kind's ending and shows it. No re-entrance check.
 bool ShowMessageByNumber(int number, ParaBase* paraBase, int kind, GwCore* parent);
+// The same box with main message `question` asked at the end (see
+// AskWarningMessage); a question of 0 asks nothing.
+bool ShowMessageByNumberAsking(int number, ParaBase* paraBase, int kind, int question, GwCore* parent);
 // Shows one modal box of `kind` with `text`; `caption` (when not null)
 // replaces the kind's caption from "Titles". No re-entrance check.
 bool ShowMessageBox(const char* text, int kind, GwCore* parent, const char* caption);

@@ -164,8 +164,9 @@ void CopyFileData2Device(WindowCallContext& call) {
             return active.Access([&file](ParaBase& base) { return base.WriteBusData(file); });
         }();
         if (!written.Ok() || written.Value() == 0) return;
-        const DeviceResult<bool> again = active.Access(
-            [parent](ParaBase& base) { return ShowWarningMessageFor(kErrorDeviceAccess, &base, parent); });
+        const DeviceResult<bool> again = active.Access([parent](ParaBase& base) {
+            return AskWarningMessageFor(kErrorDeviceAccess, &base, kWriteDeviceAgainQuestion, parent);
+        });
         if (!again.Ok() || !again.Value()) return;
     }
 }

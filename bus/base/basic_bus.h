@@ -158,10 +158,13 @@ public:
     // The text of value `index` of a parameter into `text`; returns the text,
     // or null on failure.
     virtual const char* ReadValueText(int number, uint8_t index, dstring& text, int address) = 0;
-    // While `keep` is set (a whole table being read), a bus may read each
-    // unit text that descriptions name by index once per device and give it
-    // again from memory; clearing it forgets them. The default keeps none.
-    virtual void KeepUnitTexts(bool keep) { (void)keep; }
+    // While `reading` is set (a whole table being read, nothing else talking
+    // to its device), a bus may read each unit text that descriptions name
+    // by index once per device and give it again from memory, and may leave
+    // out a write of the value-text index that would write the index the
+    // device holds already; clearing it forgets both. The default does
+    // neither.
+    virtual void SetWholeTableRead(bool reading) { (void)reading; }
     // The next block of the recorder's sample buffer. `count` in: room in
     // `destination` (bytes); out: bytes stored. `lastBlock` is set on the
     // last block.

@@ -287,7 +287,7 @@ bool TarnBus::ReadParameterInfo(int number, ParameterEntry& entry, bool& notPres
     entry.KPGroup = static_cast<uint8_t>(HexFieldValue(record, kKeypadGroupField));
     entry.SCGroup = static_cast<uint8_t>(HexFieldValue(record, kScGroupField));
     const std::pair<int, uint8_t> unitKey{address, unitIndex_};
-    const auto known = keepUnitTexts_ ? unitTexts_.find(unitKey) : unitTexts_.end();
+    const auto known = wholeTableRead_ ? unitTexts_.find(unitKey) : unitTexts_.end();
     std::string unit;
     if (known != unitTexts_.end()) {
         unit = known->second;
@@ -295,15 +295,16 @@ bool TarnBus::ReadParameterInfo(int number, ParameterEntry& entry, bool& notPres
         dstring read;
         if (ReadValueText(kUnitTextParameter, unitIndex_, read, address) == nullptr) return false;
         unit = std::string(read.View());
-        if (keepUnitTexts_) unitTexts_[unitKey] = unit;
+        if (wholeTableRead_) unitTexts_[unitKey] = unit;
     }
     CopyCut(entry.unit, kEntryUnitSize, !unit.empty() && unit[0] == '-' ? std::string_view() : std::string_view(unit));
     return Finish(0);
 }
 
-void TarnBus::KeepUnitTexts(bool keep) {
-    keepUnitTexts_ = keep;
+void TarnBus::SetWholeTableRead(bool reading) {
+    wholeTableRead_ = reading;
     unitTexts_.clear();
+    valueTextIndex_.clear();
 }
 
 const char* TarnBus::ReadValueText(int number, uint8_t index, dstring& text, int address) {
@@ -312,9 +313,16 @@ const char* TarnBus::ReadValueText(int number, uint8_t index, dstring& text, int
         Finish(result);
         return nullptr;
     }
-    if (!WriteParameterValue(kValueIndexParameter, index, address)) {
-        text.Clear();
-        return nullptr;
+    // Within a table read the device's index is known once written: the
+    // texts are asked index by index, and each index is written once.
+    const auto held = valueTextIndex_.find(address);
+    if (!wholeTableRead_ || held == valueTextIndex_.end() || held->second != index) {
+        valueTextIndex_.erase(address);
+        if (!WriteParameterValue(kValueIndexParameter, index, address)) {
+            text.Clear();
+            return nullptr;
+        }
+        if (wholeTableRead_) valueTextIndex_[address] = index;
     }
     if (GetDeviceKind(address) == kUnknownDeviceKind) {
         text.AssignText(platform::Format("%u", unsigned{index}).c_str());

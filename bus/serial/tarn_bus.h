@@ -48,7 +48,7 @@ public:
     // Registers every device that answers at addresses 1..30.
     bool CheckDevice(BasicSlider* slider) override;
     bool ReadParameterInfo(int number, ParameterEntry& entry, bool& notPresent, int address) override;
-    void KeepUnitTexts(bool keep) override;
+    void SetWholeTableRead(bool reading) override;
     const char* ReadValueText(int number, uint8_t index, dstring& text, int address) override;
     // The sample block's hex byte pairs; a '!' marks the last block.
     bool ReadSampleBlock(uint8_t* destination, uint16_t& count, bool& lastBlock, int address) override;
@@ -73,7 +73,9 @@ private:
     char code_[kTarnCodeSize] = {};
     char value_[kTarnValueSize] = {};
     uint8_t unitIndex_ = 0;
-    // Unit texts by device address and unit index, while a table is read.
-    bool keepUnitTexts_ = false;
+    // While a table is read: unit texts by device address and unit index,
+    // and the value-text index each device was last sent.
+    bool wholeTableRead_ = false;
     std::map<std::pair<int, uint8_t>, std::string> unitTexts_;
+    std::map<int, uint8_t> valueTextIndex_;
 };

@@ -62,7 +62,9 @@ StartState AwaitStartState(WindowCallContext& call, GwCore* window) {
         } else if (state != 2 && state != 5) {
             // A window closed or a device changed while the box stood
             // starts nothing.
-            if (call.Confirm([window] { return ShowWarningMessage(kIdentStateMessage, window); }) != Answer::kYes)
+            if (call.Confirm([window] {
+                    return AskWarningMessage(kIdentStateMessage, kReadStateAgainQuestion, window);
+                }) != Answer::kYes)
                 return StartState::kCancelled;
             leave = false;
         }

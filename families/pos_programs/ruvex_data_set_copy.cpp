@@ -242,8 +242,9 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
             });
             if (result.Changed()) return 1;
             if (result.Value() == 0) break;
-            const DeviceResult<bool> again = device.Access(
-                [parent](ParaBase& base) { return ShowWarningMessageFor(kErrorDeviceAccess, &base, parent); });
+            const DeviceResult<bool> again = device.Access([parent](ParaBase& base) {
+                return AskWarningMessageFor(kErrorDeviceAccess, &base, kWriteDeviceAgainQuestion, parent);
+            });
             if (!again.Ok() || !again.Value()) return 1;
         }
     }

@@ -71,8 +71,9 @@ StopResult StopActiveRun(IdentAccess& access, const GwRef<>& frame) {
     double command = 0.0, state = 0.0;
     if (!access.Read(kIdentCommand, &command) || !access.Read(kIdentState, &state)) return StopResult::kFailed;
     while (IsRunActive(command, state)) {
-        const bool go = ident.ConfirmStopFirstTime ? ShowWarningMessage(kIdentStopRunWarning, frame)
-                                                   : ShowErrorMessage(kIdentStopRunError, frame);
+        const bool go = ident.ConfirmStopFirstTime
+                            ? AskWarningMessage(kIdentStopRunWarning, kStopDriveNowQuestion, frame)
+                            : ShowErrorMessage(kIdentStopRunError, frame);
         if (!go || !access.Unchanged()) return StopResult::kDeclined;
         if (!access.Write(kIdentCommand, kIdentStopCommand)) return StopResult::kFailed;
         if (!access.Wait(kIdentStopWaitMs) || !frame) return StopResult::kDeclined;

@@ -96,7 +96,7 @@ bool Fail(int message) {
 bool Complain(IdentAccess& access, int message) {
     std::string text = GetMessageString(message, kMainMessagesSection).Text();
     text += GetMessageString(kIdentNotReadyFollowMessage, kMainMessagesSection).Text();
-    return ShowWarningTextBox(text.c_str()) && access.Unchanged();
+    return AskWarningText(text.c_str(), kReadStateAgainQuestion) && access.Unchanged();
 }
 
 enum class Phase1 { kReady, kTransient, kFailed };

@@ -121,8 +121,9 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
         return false;
     }
     const auto retry = [&] {
-        const DeviceResult<bool> again = device.Access(
-            [widget](ParaBase& base) { return ShowWarningMessageFor(kParaBaseErrorMessage, &base, widget); });
+        const DeviceResult<bool> again = device.Access([widget](ParaBase& base) {
+            return AskWarningMessageFor(kParaBaseErrorMessage, &base, kWriteDeviceAgainQuestion, widget);
+        });
         return again.Ok() && again.Value() && call.WindowOpen() && call.ActiveDeviceUnchanged();
     };
     // Writes until the device takes it or the user gives up; false then, or

@@ -1,8 +1,10 @@
 // Whole-table transfer between the device and the base: the table built from
 // the device, the data set read, and the data set written under the drive's
 // download handshake on parameter 80.
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
@@ -22,6 +24,9 @@ namespace {
 // Elements of an array read with the table, at most.
 constexpr int kMaxTableArrayElements = 256;
 constexpr int kMaxElementWidth = 4;
+// The highest progress index of the value-text pass, which does not walk
+// the parameter numbers in order (an indicator shows 996 on as the end).
+constexpr int kLastProgressIndex = 995;
 
 // The download handshake: 80 := -1 opens a data set, 80 := -2 closes it; the
 // device clears bit 15 of 80 when it has checked the set, leaving 0 or the
@@ -59,19 +64,20 @@ public:
     WriteLoggingOff& operator=(const WriteLoggingOff&) = delete;
 };
 
-// Lets the bus keep the unit texts for one whole-table read: many
-// parameters share a unit, and each would read its text again. The bus is
-// asked again at the end, as it may have gone meanwhile.
-class UnitTextsKept {
+// Tells the bus that a whole table is being read (see
+// DataBus::SetWholeTableRead): many parameters share a unit, and each would
+// read its text again; the value texts share the device's index register.
+// The bus is asked again at the end, as it may have gone meanwhile.
+class WholeTableRead {
 public:
-    explicit UnitTextsKept(DataBus* const& bus) : bus_(bus) {
-        if (bus_ != nullptr) bus_->KeepUnitTexts(true);
+    explicit WholeTableRead(DataBus* const& bus) : bus_(bus) {
+        if (bus_ != nullptr) bus_->SetWholeTableRead(true);
     }
-    ~UnitTextsKept() {
-        if (bus_ != nullptr) bus_->KeepUnitTexts(false);
+    ~WholeTableRead() {
+        if (bus_ != nullptr) bus_->SetWholeTableRead(false);
     }
-    UnitTextsKept(const UnitTextsKept&) = delete;
-    UnitTextsKept& operator=(const UnitTextsKept&) = delete;
+    WholeTableRead(const WholeTableRead&) = delete;
+    WholeTableRead& operator=(const WholeTableRead&) = delete;
 
 private:
     DataBus* const& bus_;
@@ -103,7 +109,7 @@ int ParaBase::ReadBusBase() {
     if (bus_ != nullptr && DevicesUncoupled) return kParaOk;
     BusTransferGuard transfer;
     WriteLoggingOff noWriteLog;
-    const UnitTextsKept units(bus_);
+    const WholeTableRead wholeTable(bus_);
     UnloadTable();
     entries_.assign(kParameterCount, ParameterEntry{});
     EntryCount = kParameterCount;
@@ -157,25 +163,54 @@ int ParaBase::ReadBusBase() {
         e.markB = 1;
     }
 
+    // The value texts are asked index by index across the parameters: the
+    // device selects a text through one index register, which is then
+    // written once per index instead of once per text. They enter the table
+    // in parameter order, as read one parameter after the other.
     valueTexts_->Clear();
+    struct Texts {
+        int number = 0;
+        int highest = 0;
+        bool ended = false;
+        std::vector<std::string> read;
+    };
+    std::vector<Texts> withTexts;
+    int highestIndex = -1;
+    int toRead = 0;
     for (int i = 0; i < kParameterCount; ++i) {
-        CurrentParameter = static_cast<uint16_t>(i);
-        ReportProgress(i);
         const ParameterEntry& e = entries_[i];
         if (!IsPresentEntry(e) || (e.flags & kFlagValueTexts) == 0) continue;
-        const int highest = e.maximum & 0xFF;
-        for (int k = 0; k <= highest; ++k) {
+        withTexts.push_back(Texts{i, static_cast<int>(e.maximum & 0xFF), false, {}});
+        highestIndex = std::max(highestIndex, static_cast<int>(e.maximum & 0xFF));
+        toRead += static_cast<int>(e.maximum & 0xFF) + 1;
+    }
+    int done = 0;
+    for (int k = 0; k <= highestIndex; ++k) {
+        for (Texts& t : withTexts) {
+            if (t.ended || k > t.highest) continue;
+            CurrentParameter = static_cast<uint16_t>(t.number);
+            // The indicator runs once over the whole pass, short of its end.
+            ReportProgress(done * kLastProgressIndex / toRead);
             if (bus_ == nullptr) return SetMessage(kParaNoBus);
             if (DevicesUncoupled) return kParaOk;
             dstring text;
-            if (bus_->ReadValueText(i, static_cast<uint8_t>(k), text, address_) == nullptr) {
+            if (bus_->ReadValueText(t.number, static_cast<uint8_t>(k), text, address_) == nullptr) {
                 const int r = CheckBusResult(false);
                 ReportProgress(0);
                 return r;
             }
-            if (k > 0 && e.type == kTypeErrStruc && text.View() == ValueTextTable::kEmptyTextMark) break;
-            const bool added =
-                k == 0 ? valueTexts_->AddFirstText(i, text.Text()) : valueTexts_->AddNextText(i, text.Text());
+            ++done;
+            if (k > 0 && entries_[t.number].type == kTypeErrStruc && text.View() == ValueTextTable::kEmptyTextMark) {
+                t.ended = true;
+                continue;
+            }
+            t.read.emplace_back(text.View());
+        }
+    }
+    for (const Texts& t : withTexts) {
+        for (size_t k = 0; k < t.read.size(); ++k) {
+            const bool added = k == 0 ? valueTexts_->AddFirstText(t.number, t.read[k].c_str())
+                                      : valueTexts_->AddNextText(t.number, t.read[k].c_str());
             if (!added) {
                 SetMessage(kParaTooManyValueTexts);
                 ReportProgress(0);

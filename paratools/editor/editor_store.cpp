@@ -103,8 +103,12 @@ bool StoreEditorBaseToDevice(WindowCallContext& call, ParameterEditorState* s, G
             stored = sent.Value().stored;
             break;
         }
-        const DeviceResult<bool> retry =
-            device.Access([&](ParaBase& base) { return ShowWarningMessageFor(5, &base, parent); });
+        // Offline the user's Yes writes the data set again; online the store
+        // ends either way.
+        const DeviceResult<bool> retry = device.Access([&](ParaBase& base) {
+            return online ? ShowWarningMessageFor(5, &base, parent)
+                          : AskWarningMessageFor(5, &base, kWriteDeviceAgainQuestion, parent);
+        });
         if (retry.Changed()) return false;
         if (online) {
             *result = 0;

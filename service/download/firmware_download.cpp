@@ -201,7 +201,7 @@ private:
 
 int FirmwareDownload::Run() {
     while (main_.IsActiveDeviceRunning()) {
-        if (!Ask([] { return ShowWarningMessage(kDeviceRunningWarning); })) return 0;
+        if (!Ask([] { return AskWarningMessage(kDeviceRunningWarning, kContinueQuestion); })) return 0;
         // A Yes does not stop the drive: while it still runs, its stop is
         // offered before the warning comes again.
         if (main_.IsActiveDeviceRunning() &&
@@ -227,7 +227,7 @@ bool FirmwareDownload::FindClass() {
     if (main_.HasOnlineDevice()) {
         warm_ = true;
         while (main_.ReadActiveDeviceServiceFlag()) {
-            if (!Ask([] { return ShowWarningMessage(kServiceStateWarning); })) return false;
+            if (!Ask([] { return AskWarningMessage(kServiceStateWarning, kContinueQuestion); })) return false;
         }
         // The drive stores its version in single precision: read it so, or a
         // stored 2.15 would compare as above 2.15.

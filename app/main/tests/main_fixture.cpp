@@ -143,8 +143,8 @@ void MainTest::ChangeWorld(worldchange::Change change, int otherAddress, const s
     }
 }
 
-void MainTest::OpenSerialBus() {
-    ASSERT_TRUE(main_->OpenTarnBus(9600, 1, true));
+void MainTest::OpenSerialBus(int32_t baud) {
+    ASSERT_TRUE(main_->OpenTarnBus(baud, 1, true));
     for (auto& [address, drive] : drives_) {
         const float version = static_cast<float>(drive->Table().version) / 20.0f;
         main_->GetSerialBus()->AddDevice(address, static_cast<uint16_t>(drive->Table().type_number), version);

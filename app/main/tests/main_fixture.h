@@ -58,9 +58,9 @@ protected:
 
     // A drive at the address on the serial line.
     sim::VirtualDrive& AddDrive(int address, sim::DriveTable table = ActivationTable());
-    // Opens the serial bus on COM1 at 9600 baud, active, and registers the
-    // drives as found devices (without a search).
-    void OpenSerialBus();
+    // Opens the serial bus on COM1 at 9600 baud (or `baud`), active, and
+    // registers the drives as found devices (without a search).
+    void OpenSerialBus(int32_t baud = 9600);
     // A drive at the address added to the open serial bus as a found device
     // (a second drive on the line, which a test can make the active one).
     sim::VirtualDrive& CoupleDrive(int address, sim::DriveTable table);

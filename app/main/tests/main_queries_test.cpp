@@ -297,7 +297,7 @@ TEST_F(QueriesTest, UncouplingChosenAfterADeviceError) {
     EXPECT_TRUE(DevicesUncoupled);
     EXPECT_FALSE(UncouplingPending);
     EXPECT_EQ(main_->ActiveParaBase(), nullptr);
-    EXPECT_EQ(gwtest::Boxes().back().text, "A window holds the parameter lock. Uncouple all devices now!");
+    EXPECT_EQ(gwtest::Boxes().back().text, "A window holds the parameter lock. Uncouple all devices now?");
     TheParaWriteLock().Release(17);
 }
 

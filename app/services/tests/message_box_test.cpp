@@ -9,6 +9,7 @@
 #include "app/services/tests/services_fixture.h"
 #include "platform/system/clock.h"
 #include "platform/system/event_pump.h"
+#include "testsupport/test_env.h"
 #include "toolkit/core/gw_interaction.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/testdriver/gw_test_driver.h"
@@ -283,6 +284,110 @@ TEST_F(MessageBoxTest, ErrorBoxQuitIsANegativeAnswerLabelledFromTheMessageFile) 
         EXPECT_FALSE(ShowErrorMessage(5));
         EXPECT_EQ(label, expected);
     }
+}
+
+// The warnings whose Yes and No decide whether a job goes on, with the
+// shipped message texts: each ends with the question its buttons answer;
+// the text before it stays as it was.
+class AskingWarningTest : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        OpenFiles(testsupport::ReadFile(testsupport::RuntimePath("LANGUAGE/044/TORVAN.MSG")));
+        UseShippedDefinitions();
+        MakeMainWindow();
+        gwtest::SetDefaultBoxAnswer(GwRESULT_YES);
+    }
+};
+
+TEST_F(AskingWarningTest, EachWarningEndsWithTheQuestionItsButtonsAnswer) {
+    hooks.baseErrors[FakeBase(1)] = "New Value for parameter 390-ILIM (20 A) is out of valid range";
+    hooks.baseErrors[FakeBase(2)] = "Timeout during data transmission of parameterbase to device";
+    hooks.baseErrors[FakeBase(3)] = "Parameter 89-SCRPT may not be written in user level 1";
+    const struct {
+        const char* name;
+        std::function<bool()> show;
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {"value out of range, written again",
+         [] { return AskWarningMessageFor(5, FakeBase(1), kWriteDeviceAgainQuestion); },
+         "Device access error",
+         "New Value for parameter 390-ILIM (20 A) is out of valid range!\nWrite the parameters into the device again?"},
+        {"time-out, read again",
+         [] { return AskWarningMessageFor(5, FakeBase(2), kReadBaseAgainQuestion); },
+         "Device access error",
+         "Timeout during data transmission of parameterbase to device!\nRead the parameters from the device again?"},
+        {"user level, written again",
+         [] { return AskWarningMessageFor(5, FakeBase(3), kWriteDeviceAgainQuestion); },
+         "Device access error",
+         "Parameter 89-SCRPT may not be written in user level 1!\nWrite the parameters into the device again?"},
+        {"cache file written again",
+         [] { return AskWarningMessageFor(5, FakeBase(2), kWriteCacheAgainQuestion); },
+         "Device access error",
+         "Timeout during data transmission of parameterbase to device!\nWrite the parameter file again?"},
+        {"device changed",
+         [] { return AskWarningMessage(39, kSearchAgainQuestion); },
+         "Warning",
+         "The device behind the active address has changed. The devices are searched again!\nSearch the devices "
+         "again?"},
+        {"drive running before the identification",
+         [] { return AskWarningMessage(125, kStopDriveNowQuestion); },
+         "Warning",
+         "The drive is running. Stop it before the identification!\nStop the drive now?"},
+        {"not ready for the identification",
+         [] { return AskWarningMessage(82, kReadStateAgainQuestion); },
+         "Warning",
+         "The drive is not ready for the identification!\nRead the drive's state again?"},
+        {"text that ends with the question's words",
+         [] { return AskWarningMessage(142, kUncoupleNowQuestion); },
+         "Warning",
+         "A window holds the parameter lock. Uncouple all devices now?"},
+        {"numbered text that says Continue",
+         [] { return AskWarningMessage(150, kContinueQuestion); },
+         "Warning",
+         "The active device is running. Continue?"},
+        {"ready text",
+         [] { return AskWarningText("The drive is not ready\nCorrect it and confirm", kReadStateAgainQuestion); },
+         "Warning",
+         "The drive is not ready\nCorrect it and confirm\nRead the drive's state again?"},
+        {"ready text that asks already",
+         [] { return AskWarningText("Store the data set?", kContinueQuestion); },
+         "Warning",
+         "Store the data set?"},
+        {"ready text that says the question",
+         [] { return AskWarningText("Go on. Continue!", kContinueQuestion); },
+         "Warning",
+         "Go on. Continue?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = gwtest::Boxes().size();
+        EXPECT_TRUE(c.show());
+        ASSERT_EQ(gwtest::Boxes().size(), before + 1);
+        const GwBoxRecord& box = gwtest::Boxes().back();
+        EXPECT_EQ(box.kind, "warning");
+        EXPECT_EQ(box.caption, c.caption);
+        EXPECT_EQ(box.text, c.text);
+    }
+    // The answer is the user's as before: No ends the job.
+    gwtest::SetDefaultBoxAnswer(GwRESULT_NO);
+    EXPECT_FALSE(AskWarningMessageFor(5, FakeBase(1), kWriteDeviceAgainQuestion));
+    EXPECT_NE(ProgramLog().find("ShowWarningMessage answer = 0\n"), std::string::npos);
+}
+
+// A long text is cut so that its question still shows whole; a message file
+// without the question asks nothing rather than show its key.
+TEST_F(AskingWarningTest, ALongTextKeepsItsQuestionAndAMissingQuestionShowsNoKey) {
+    AskWarningText(std::string(600, 'w').c_str(), kContinueQuestion);
+    hooks.baseErrors[FakeBase(1)] = std::string(600, 'x');
+    AskWarningMessageFor(5, FakeBase(1), kWriteDeviceAgainQuestion);
+    AskWarningMessage(150, 2999);
+    ASSERT_EQ(gwtest::Boxes().size(), 3u);
+    EXPECT_EQ(gwtest::Boxes()[0].text, std::string(511 - 10, 'w') + "\nContinue?");
+    const std::string question = "\nWrite the parameters into the device again?";
+    EXPECT_EQ(gwtest::Boxes()[1].text, std::string(511 - question.size(), 'x') + question);
+    EXPECT_EQ(gwtest::Boxes()[2].text, "The active device is running. Continue!");
 }
 
 }  // namespace

@@ -469,7 +469,9 @@ TEST_F(RuvexCopyTest, ARefusedDataSetAsksAgainAndAnUnreadableOneWritesNothing) {
     // The refusal, then the word that the copy was done.
     const GwBoxRecord& refusal = boxes[boxes.size() - 2];
     EXPECT_EQ(refusal.kind, "warning");
-    EXPECT_EQ(refusal.text, "RS232 transmission error in parameter 120-MODE : \nInvalid new value for parameter!");
+    EXPECT_EQ(refusal.text,
+              "RS232 transmission error in parameter 120-MODE : \nInvalid new value for parameter!\nWrite the "
+              "parameters into the device again?");
     EXPECT_EQ(refusal.parent, "MainWindow");
     EXPECT_EQ(boxes.back().kind, "info");
     const std::vector<std::string> writes = Writes();
@@ -512,7 +514,8 @@ TEST_F(RuvexCopyTest, AWriteThatStopsPartWaySaysWhatTheDriveHoldsAndLogsEachPara
     ASSERT_TRUE(gwtest::Click(kToDevice + "/OK"));
     EXPECT_EQ(NewBoxes(),
               (std::vector<std::string>{
-                  "warning: RS232 transmission error in parameter 123-SPEED: \nNo acknowlege of device!",
+                  "warning: RS232 transmission error in parameter 123-SPEED: \nNo acknowlege of device!\nWrite the "
+                  "parameters into the device again?",
                   "warning: The device now holds a partly written data set: parameter 123-SPEED and those after it "
                   "may have kept their old values.\nWrite the data set again, or compare the device with the file!"}));
     const std::string log = NewLogText();

@@ -408,7 +408,7 @@ TEST_F(PescoHandTest, LeavingAsksAtTheTwentySecondPassAndQuitClosesWithoutRestor
     ASSERT_EQ(NewBoxes().size(), 3u);
     EXPECT_EQ(NewBoxes()[0].text, "The drive does not stop!");
     EXPECT_EQ(NewBoxes()[1].text, "The device does not answer. Uncouple all devices?");
-    EXPECT_EQ(NewBoxes()[2].text, "A window holds the parameter lock. Uncouple all devices now!");
+    EXPECT_EQ(NewBoxes()[2].text, "A window holds the parameter lock. Uncouple all devices now?");
     EXPECT_GE(askedAt, 4400u);
     EXPECT_LT(askedAt, 6600u);
     const std::vector<std::string> heard = Heard();

@@ -181,6 +181,8 @@ TEST_F(MarloIdentTest, StartFromAReadyDriveWaitsASecondThenShowsTheProgressWindo
 }
 
 TEST_F(MarloIdentTest, StartFollowsTheDrivesStateScript) {
+    static constexpr char kNotReady[] = "The drive is not ready for the identification!";
+    static constexpr char kAsked[] = "The drive is not ready for the identification!\nRead the drive's state again?";
     struct Case {
         const char* name;
         std::vector<ReadStep> states;
@@ -189,6 +191,10 @@ TEST_F(MarloIdentTest, StartFollowsTheDrivesStateScript) {
         std::vector<uint64_t> gaps;  // ms between the telegrams heard, at least
         bool progress;
         int warnings;
+        // The warnings' text: before the start it asks whether to read the
+        // state again; after it the start is written again whatever the
+        // answer.
+        const char* warning = kAsked;
     };
     const Case cases[] = {
         {"11", {ReadStep::Forever(State(11))}, {}, {kStateRead, kStop, kStart}, {0, 2000}, true, 0},
@@ -206,7 +212,8 @@ TEST_F(MarloIdentTest, StartFollowsTheDrivesStateScript) {
          {kStateRead, kStart, kStateRead, kStateRead, kStateRead, kStateRead, kStateRead, kStart},
          {1000, 500, 500, 500, 500, 500, 0},
          false,
-         1},
+         1,
+         kNotReady},
         {"1, then 3",
          {ReadStep::ForReads(State(1), 2), ReadStep::Forever(State(3))},
          {},
@@ -231,7 +238,7 @@ TEST_F(MarloIdentTest, StartFollowsTheDrivesStateScript) {
         }
         const std::vector<GwBoxRecord> boxes = NewBoxes();
         ASSERT_EQ(boxes.size(), static_cast<size_t>(c.warnings));
-        for (const GwBoxRecord& box : boxes) EXPECT_EQ(box.text, "The drive is not ready for the identification!");
+        for (const GwBoxRecord& box : boxes) EXPECT_EQ(box.text, c.warning);
         EXPECT_EQ(Progress() != nullptr, c.progress);
         EXPECT_FALSE(TickedWhileWaiting());
         window_->destroy();

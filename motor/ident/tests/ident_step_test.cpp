@@ -23,7 +23,8 @@ namespace {
 using sim::ReadStep;
 
 constexpr uint32_t High(int state) { return static_cast<uint32_t>(state) << 12; }
-constexpr char kNotReady133[] = "\nCorrect the state of the drive and confirm";
+// Message 133 closes the complaint; the question its Yes answers follows.
+constexpr char kNotReady133[] = "\nCorrect the state of the drive and confirm\nRead the drive's state again?";
 constexpr int kYes = 6;
 constexpr int kNo = 7;
 

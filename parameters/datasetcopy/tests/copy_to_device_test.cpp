@@ -248,7 +248,8 @@ const std::vector<std::string> kRefusedSetWrite = {
     "W 20080=FFFFFFFE",
     "R 20080",
 };
-constexpr char kRefusedSetBox[] = "warning: New value of parameter 120-MODE  is out of valid range!";
+constexpr char kRefusedSetBox[] =
+    "warning: New value of parameter 120-MODE  is out of valid range!\nWrite the parameters into the device again?";
 constexpr char kOtherClassBox[] = "question: The file belongs to another device class. Load it anyway?";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,7 +272,9 @@ TEST_F(CopyToDeviceTest, FailedScriptWriteShowsTheDevicesErrorText) {
     gwtest::AnswerBox(GwRESULT_NO);
     gwtest::Click(std::string(kCopyDataToDeviceWindow) + "/Copy");
     const std::string box =
-        "warning: RS232 transmission error in parameter 89-SCRPT: \nInvalid writeaccess to parameter!";
+        "warning: RS232 transmission error in parameter 89-SCRPT: \nInvalid writeaccess to parameter!\nWrite the "
+        "parameters into the "
+        "device again?";
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{box, box}));
     const std::vector<std::string> heard = Heard();
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "W 20089=Line 2"), 2);

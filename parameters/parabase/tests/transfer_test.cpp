@@ -142,6 +142,45 @@ TEST_F(TransferTest, ATableReadAsksForEachUnitTextOnce) {
     EXPECT_EQ(unitReads(), 2);
 }
 
+// The value texts share the device's index register: a table read asks
+// them index by index, writing each index once, and the table holds them
+// as before. Outside a table read every text writes its index.
+TEST_F(TransferTest, ATableReadWritesEachValueTextIndexOnce) {
+    const auto valueTextPass = [&] {
+        const std::vector<std::string> texts = TelegramTexts();
+        std::vector<std::string> pass;
+        for (const std::string& t : texts) {
+            if (t.rfind("R 30", 0) == 0) pass.clear();
+            if (t.rfind("W 20108=", 0) == 0 || t.rfind("R 61", 0) == 0) pass.push_back(t);
+        }
+        return pass;
+    };
+    for (int read = 1; read <= 2; ++read) {
+        SCOPED_TRACE(read);
+        drive_->ClearCapture();
+        ASSERT_EQ(base_->ReadBusBase(), 0) << base_->MessageBuffer;
+        // Index 0 is the one the last unit text was asked with; 140's
+        // texts end at its "-----" (index 2).
+        EXPECT_EQ(valueTextPass(),
+                  (std::vector<std::string>{"R 61120",
+                                            "R 61121",
+                                            "R 61140",
+                                            "W 20108=1",
+                                            "R 61120",
+                                            "R 61121",
+                                            "R 61140",
+                                            "W 20108=2",
+                                            "R 61120",
+                                            "R 61121",
+                                            "R 61140"}));
+    }
+    drive_->ClearCapture();
+    dstring text;
+    ASSERT_NE(bus_->ReadValueText(120, 1, text, parabasetest::kDriveAddress), nullptr);
+    ASSERT_NE(bus_->ReadValueText(121, 1, text, parabasetest::kDriveAddress), nullptr);
+    EXPECT_EQ(TelegramTexts(), (std::vector<std::string>{"W 20108=1", "R 61120", "W 20108=1", "R 61121"}));
+}
+
 TEST_F(TransferTest, UncoupledDevicesKeepTheTableWithoutBusTraffic) {
     ReadDevice();
     DevicesUncoupled = true;

@@ -121,7 +121,7 @@ TEST_F(DownloadTest, RefusalsEndTheProcedureWithTheBusUntouched) {
          false,
          false,
          0,
-         {"warning: The active device is running. Continue!"}},
+         {"warning: The active device is running. Continue?"}},
         {"service state",
          kServiceState,
          {GwRESULT_NO},
@@ -129,7 +129,7 @@ TEST_F(DownloadTest, RefusalsEndTheProcedureWithTheBusUntouched) {
          false,
          false,
          1,
-         {"warning: The device is in service mode. Continue!"}},
+         {"warning: The device is in service mode. Continue?"}},
         {"no to 47", kPlain, {GwRESULT_NO}, false, false, false, 1, {kQuestion47}},
         {"file cancelled", kPlain, {GwRESULT_YES}, true, true, false, 1, {kQuestion47}},
         {"no to 55",
@@ -220,9 +220,9 @@ TEST_F(DownloadTest, ARunningDriveThatStaysRunningIsOfferedItsStop) {
     std::vector<std::string> boxes = BoxTexts();
     boxes.erase(boxes.begin(), boxes.begin() + static_cast<long>(boxesBefore));
     EXPECT_EQ(boxes,
-              (std::vector<std::string>{"warning: The active device is running. Continue!",
+              (std::vector<std::string>{"warning: The active device is running. Continue?",
                                         "question: The active device is still running. \nStop the drive now?",
-                                        "warning: The active device is running. Continue!"}));
+                                        "warning: The active device is running. Continue?"}));
     EXPECT_EQ(drives_.begin()->second->Table().Find(551)->value, 0u);
     EXPECT_EQ(gwtest::UnusedAnswers(), 0);
     EXPECT_FALSE(std::filesystem::exists("Kelbo.inv"));
