@@ -217,7 +217,9 @@ bool ShowWarningText(const char* text, GwCore* parent) { return ShowWarningTextB
 bool AskWarningMessage(int number, int question, GwCore* parent) {
     return AskWarningMessageFor(number, ActiveParaBase(), question, parent);
 }
+// Of a device's failure's episode as ShowWarningMessageFor is.
 bool AskWarningMessageFor(int number, ParaBase* paraBase, int question, GwCore* parent) {
+    if (RepeatedDeviceFault(number, paraBase)) return false;
     return Enter(
         kWarningBox, true, [&] { return ShowMessageByNumberAsking(number, paraBase, kWarningBox, question, parent); });
 }
