@@ -21,6 +21,7 @@ struct RunningAccess {
     // Compared by address only, never reached.
     const void* Base;
     const DeviceCaller* Caller;
+    AccessWorld World;
 };
 
 std::vector<RunningAccess>& RunningAccesses() {
@@ -154,8 +155,8 @@ bool DeviceAnswered(const DeviceFault& fault) { return fault.kind == DeviceFault
 
 }  // namespace
 
-DeviceCallerScope::DeviceCallerScope(const ParaBase& base, const DeviceCaller& caller) {
-    RunningAccesses().push_back({this, &base, &caller});
+DeviceCallerScope::DeviceCallerScope(const ParaBase& base, const DeviceCaller& caller, AccessWorld world) {
+    RunningAccesses().push_back({this, &base, &caller, world});
 }
 
 DeviceCallerScope::~DeviceCallerScope() {
@@ -163,6 +164,14 @@ DeviceCallerScope::~DeviceCallerScope() {
 }
 
 const DeviceCaller* DeviceCallerOf(const ParaBase& base) { return RunningCallerFor(&base); }
+
+bool AccessWorldChanged(const ParaBase& base) {
+    const std::vector<RunningAccess>& accesses = RunningAccesses();
+    for (auto it = accesses.rbegin(); it != accesses.rend(); ++it) {
+        if (it->Base == &base) return it->World.Changed();
+    }
+    return false;
+}
 
 DeviceCaller RunningCaller() {
     DeviceCaller caller;
@@ -252,6 +261,9 @@ void ForgetDeviceFaultEpisodes() {
 
 DeviceErrorAnswer AskDeviceError(int number, ParaBase* base, GwCore* parent) {
     if (number == 0) return DeviceErrorAnswer::kUncoupled;
+    // An access whose world changed sent nothing more: there is nothing to
+    // tell of, and no one the box is for.
+    if (base != nullptr && AccessWorldChanged(*base)) return DeviceErrorAnswer::kKeptCoupled;
     MarkPollFieldsUnavailable(base);
     // While another error box is open this one is not shown; no one is asked
     // to uncouple for an error they never saw.
