@@ -29,7 +29,7 @@ bool AbsentReads::MayRead(const ParaBase& base, int number) {
     return window == nullptr || !Found(window, base, number);
 }
 
-bool AbsentReads::MaySend(const ParaBase& base) { return !AccessWorldChanged(base); }
+bool AbsentReads::MaySend(const ParaBase& base) { return !AccessWorldChanged(&base); }
 
 void AbsentReads::Lacks(const ParaBase& base, int number) {
     GwCore* window = CallingWindow(CallerOf(&base));

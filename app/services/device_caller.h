@@ -49,4 +49,5 @@ public:
 const DeviceCaller* DeviceCallerOf(const ParaBase& base);
 // Whether the innermost access running on `base` was made in a world that
 // changed since: then it may send nothing more. False outside an access.
-bool AccessWorldChanged(const ParaBase& base);
+// Compared by address only, never reached.
+bool AccessWorldChanged(const ParaBase* base);

@@ -165,10 +165,10 @@ DeviceCallerScope::~DeviceCallerScope() {
 
 const DeviceCaller* DeviceCallerOf(const ParaBase& base) { return RunningCallerFor(&base); }
 
-bool AccessWorldChanged(const ParaBase& base) {
+bool AccessWorldChanged(const ParaBase* base) {
     const std::vector<RunningAccess>& accesses = RunningAccesses();
     for (auto it = accesses.rbegin(); it != accesses.rend(); ++it) {
-        if (it->Base == &base) return it->World.Changed();
+        if (it->Base == base) return it->World.Changed();
     }
     return false;
 }
@@ -263,7 +263,7 @@ DeviceErrorAnswer AskDeviceError(int number, ParaBase* base, GwCore* parent) {
     if (number == 0) return DeviceErrorAnswer::kUncoupled;
     // An access whose world changed sent nothing more: there is nothing to
     // tell of, and no one the box is for.
-    if (base != nullptr && AccessWorldChanged(*base)) return DeviceErrorAnswer::kKeptCoupled;
+    if (AccessWorldChanged(base)) return DeviceErrorAnswer::kKeptCoupled;
     MarkPollFieldsUnavailable(base);
     // While another error box is open this one is not shown; no one is asked
     // to uncouple for an error they never saw.

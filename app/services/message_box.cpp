@@ -116,7 +116,7 @@ bool Enter(int kind, bool busy, Show show) {
 bool Numbered(int kind, int number, ParaBase* base, GwCore* parent, bool busy) {
     // Inside an access whose world changed no box is shown: it answers as
     // while a box of its kind is open.
-    if (base != nullptr && AccessWorldChanged(*base)) return busy;
+    if (AccessWorldChanged(base)) return busy;
     return Enter(kind, busy, [&] { return ShowMessageByNumber(number, base, kind, parent); });
 }
 

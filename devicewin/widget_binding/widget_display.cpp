@@ -85,7 +85,7 @@ int ReadUntilShown(ParaBase* base, GwCore* widget, int n, int k, const std::func
     // The box let events run: a world that changed meanwhile is not read,
     // whether the caller asks its own (`unchanged`) or the access it runs in
     // watches it.
-    if ((unchanged && !unchanged()) || AccessWorldChanged(*base)) return 0;
+    if ((unchanged && !unchanged()) || AccessWorldChanged(base)) return 0;
     const bool read = !base->IsOnline() || base->ReadBusParameter(n, first, count) == kParaOk;
     return read && shown ? -1 : 0;
 }
