@@ -81,7 +81,7 @@ std::string ChooseArchiveFile(const WindowSurroundings& call, const std::string&
 // Whether the active device has a PLC project; else the message. No active
 // device counts as no project.
 bool ActivePlcPresent(WindowDevice& active, int message) {
-    const DeviceResult<bool> has = active.Access([](ParaBase& base) { return HasPlcProject(&base); });
+    const DeviceResult<bool> has = active.Exchange([](ParaBase& base) { return HasPlcProject(&base); });
     if (has.Ok() && has.Value()) return true;
     ShowErrorMessage(message);
     return false;
@@ -106,7 +106,7 @@ bool DeviceFailed(int code, ParaBase* base) {
 bool DeviceRefused(WindowDevice& device, const DeviceResult<int>& code) {
     if (code.Changed()) return true;
     if (code.Value() == kParaOk) return false;
-    (void)device.Access([](ParaBase& base) { ShowErrorMessageFor(kPlcDeviceErrorMessage, &base); });
+    (void)device.Exchange([](ParaBase& base) { ShowErrorMessageFor(kPlcDeviceErrorMessage, &base); });
     return true;
 }
 
@@ -172,9 +172,9 @@ int cb_ocx_PlcFileToDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwU
     }
     // Each device access may let events run; after one that changed the
     // world nothing more goes to the device.
-    const auto failed = [&](auto access) { return DeviceRefused(active, active.Access(access)); };
+    const auto failed = [&](auto access) { return DeviceRefused(active, active.Exchange(access)); };
     const DeviceResult<bool> switchPresent =
-        active.Access([](ParaBase& base) { return base.IsPresent(kPlcRunSwitchParameter); });
+        active.Access([](const ParaBase& base) { return base.IsPresent(kPlcRunSwitchParameter); });
     if (switchPresent.Changed()) return 1;
     if (switchPresent.Value() &&
         failed([](ParaBase& base) { return base.WriteValueDouble(kPlcRunSwitchParameter, 0.0); }))
@@ -201,7 +201,7 @@ int cb_ocx_PlcUpDateProjName(WindowCallContext& call, GwCore*, GwEvent* event, G
     }
     WindowDevice active = call.ActiveDevice();
     if (active.Present()) {
-        DeviceRefused(active, active.Access([&name](ParaBase& base) {
+        DeviceRefused(active, active.Exchange([&name](ParaBase& base) {
             return base.WriteValueString(kPlcProjectParameter, dstring(name.c_str()));
         }));
     }

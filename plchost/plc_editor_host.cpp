@@ -134,8 +134,7 @@ int CB_CallPlcProgrammEditor(WindowCallContext& call, GwCore* widget, GwEvent*, 
         OpenPlcEditor(file, false);
         return 1;
     }
-    if (const std::shared_ptr<DeviceSetupContext> context = call.SetupRef(); context != nullptr && context->Base)
-        PlcParaBase.Set(*context);
+    if (const std::shared_ptr<OnOffBase> base = call.SetupBaseRef()) PlcParaBase.Set(base);
     // Held for the call: the export and the version read wait for the drive.
     const std::shared_ptr<ParaBase> windowBase = PlcParaBase.lock();
     const bool fromDevice = windowBase == nullptr || windowBase->IsOnline();
@@ -186,7 +185,8 @@ void UpdatePlcEditorOnline() {
     // Appended piece by piece: GCC 12 takes the chained concatenation of a
     // temporary for an overrun (-Warray-bounds).
     std::string title(kPlcEditorTitle);
-    const DeviceResult<bool> project = call.ActiveDevice().Access([](ParaBase& base) { return HasPlcProject(&base); });
+    const DeviceResult<bool> project =
+        call.ActiveDevice().Exchange([](ParaBase& base) { return HasPlcProject(&base); });
     if (online && project.Ok() && project.Value()) {
         editor.PlcSetOnline();
         title.append(" - online with ").append(device);

@@ -72,7 +72,7 @@ void ShowActivity(WindowCallContext& call) {
     uint32_t counters[2] = {};
     for (int p = 0; p < 2; ++p) {
         const DeviceResult<int> read =
-            device.Access([&](ParaBase& base) { return base.ReadValueU32(kPlcActivityParameter, &counters[p], p); });
+            device.Exchange([&](ParaBase& base) { return base.ReadValueU32(kPlcActivityParameter, &counters[p], p); });
         if (read.Changed()) return;
     }
     GwCore* frame = call.Window();
@@ -89,7 +89,7 @@ void ShowActivity(WindowCallContext& call) {
 void ShowError(WindowCallContext& call) {
     double value = 0.0;
     const DeviceResult<int> read =
-        call.Device().Access([&](ParaBase& base) { return ReadShownValue(&base, kPlcErrorWordParameter, &value); });
+        call.Device().Exchange([&](ParaBase& base) { return ReadShownValue(&base, kPlcErrorWordParameter, &value); });
     if (read.Changed()) return;
     GwCore* frame = call.Window();
     if (frame == nullptr) return;
@@ -107,7 +107,7 @@ bool ReadMasks(WindowCallContext& call, int p, uint32_t* maskA, uint32_t* maskB)
     const int numbers[4] = {kEventMaskALow, kEventMaskAHigh, kEventMaskBLow, kEventMaskBHigh};
     for (int i = 0; i < 4; ++i) {
         const DeviceResult<int> code =
-            device.Access([&](ParaBase& base) { return ReadShownValue(&base, numbers[i], &values[i], p); });
+            device.Exchange([&](ParaBase& base) { return ReadShownValue(&base, numbers[i], &values[i], p); });
         if (code.Changed() || *code != kParaOk) return false;
     }
     *maskA = BitsOfValue(values[1]) << 16 | (BitsOfValue(values[0]) & 0xFFFF);
@@ -154,12 +154,12 @@ bool StoreEvents(WindowCallContext& call, GwCore* widget, int p) {
     for (const auto& write : writes) {
         const int number = write.first;
         const double v = static_cast<double>(write.second);
-        const DeviceResult<int> code = device.Access([&](ParaBase& base) {
+        const DeviceResult<int> code = device.Exchange([&](ParaBase& base) {
             return base.IsOnline() ? base.WriteValueDouble(number, v, p) : base.SetValueDouble(number, v, p);
         });
         if (code.Changed()) return false;
         const DeviceResult<bool> reported =
-            device.Access([&](ParaBase& base) { return ReportDeviceAccessError(*code, call.Window(), &base); });
+            device.Exchange([&](ParaBase& base) { return ReportDeviceAccessError(*code, call.Window(), &base); });
         if (reported.Changed() || *reported) return false;
     }
     return true;
@@ -188,7 +188,7 @@ int CB_1_PlcActiveStateTimer(WindowCallContext& call, GwCore* widget, GwEvent*, 
 int CB_DvFctNewPlcTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() != nullptr && widget->frame() != nullptr) {
         double load = 0.0;
-        const DeviceResult<int> read = call.Device().Access(
+        const DeviceResult<int> read = call.Device().Exchange(
             [&](ParaBase& base) { return ReadShownValue(&base, kPlcLoadParameter, &load, kPlcLoadElement); });
         // The read lets events run: the window may have gone meanwhile.
         if (read.Changed()) return 1;
@@ -205,7 +205,7 @@ int CB_CallPlcWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, Gw
     bool newPlc = false;
     if (call.Setup() != nullptr) {
         const DeviceResult<bool> present =
-            call.Device().Access([](ParaBase& base) { return base.IsPresent(kPlcVersionParameter) != 0; });
+            call.Device().Access([](const ParaBase& base) { return base.IsPresent(kPlcVersionParameter) != 0; });
         if (present.Changed()) return 1;
         newPlc = *present;
     }

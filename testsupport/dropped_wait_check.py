@@ -7,8 +7,9 @@ and looks at every answer; the build refuses each way around that:
   -Werror=unused-result; each must fail, and fail for the dropped answer);
 - going around the handle (around_the_door.cpp, once for each way: a raw
   setup context or its base, a raw base, a bus read of the setup context, a
-  value read without its check, the old optional question): each must fail,
-  for that way;
+  value read without its check, the old optional question, a write or a bus
+  exchange through the base a look-up (Access) lends, the setup context as
+  a shared owner): each must fail, for that way;
 - keeping the context or a handle in a member or a static
   (keeps_a_handle.cpp): the kept-pointer check must report each.
 
@@ -34,7 +35,8 @@ DROPPED = [
     ("ReadDouble", "call.Device().ReadDouble(550)"),
     ("Store", "call.Device().Store(550, 1.0)"),
     ("Write", "call.Device().Write(550, 1.0)"),
-    ("Access", "call.Device().Access([](ParaBase&) { return 0; })"),
+    ("Access", "call.Device().Access([](const ParaBase&) { return 0; })"),
+    ("Exchange", "call.Device().Exchange([](ParaBase&) { return 0; })"),
     ("DeviceError", "call.Device().DeviceError(5)"),
     ("StatusWordBit", "call.Device().StatusWordBit()"),
 ]
@@ -51,6 +53,16 @@ AROUND = [
     ("value taken without its check", "const double value = call.Device().ReadDouble(550).Value(); (void)value",
      ("deleted",)),
     ("optional question", "(void)call.Ask([] { return true; })", ("no member named", "Ask")),
+    ("writable base from a look-up",
+     "(void)call.Device().Access([](ParaBase& base) { return base.WriteValueDouble(550, 1.0); })",
+     ("no matching", "Access")),
+    ("write through a look-up's base",
+     "(void)call.Device().Access([](const ParaBase& base) { return base.WriteValueDouble(550, 1.0); })",
+     ("WriteValueDouble", "const")),
+    ("bus through a look-up's base",
+     "(void)call.Device().Access([](const ParaBase& base) { return base.GetBus()->ReadDeviceState(1); })",
+     ("ReadDeviceState", "const")),
+    ("setup context as a shared owner", "(void)call.SetupRef()", ("private", "SetupRef")),
 ]
 
 KEPT_EXPECTED = ["KeepsTheDevice::device_", "KeepsTheCall::call_", "KeepsTheCallByReference::call_", "::g_keptView"]

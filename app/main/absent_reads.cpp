@@ -29,6 +29,8 @@ bool AbsentReads::MayRead(const ParaBase& base, int number) {
     return window == nullptr || !Found(window, base, number);
 }
 
+bool AbsentReads::MaySend(const ParaBase& base) { return !AccessWorldChanged(&base); }
+
 void AbsentReads::Lacks(const ParaBase& base, int number) {
     GwCore* window = CallingWindow(CallerOf(&base));
     if (window == nullptr || Found(window, base, number)) return;

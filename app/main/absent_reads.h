@@ -17,6 +17,8 @@ class AbsentReads : public ParaReadGate {
 public:
     bool MayRead(const ParaBase& base, int number) override;
     void Lacks(const ParaBase& base, int number) override;
+    // Nothing more of an access whose world changed (see AccessWorldChanged).
+    bool MaySend(const ParaBase& base) override;
     // Forgets every finding (the devices were uncoupled).
     void Clear() { entries_.clear(); }
     size_t Count() const { return entries_.size(); }

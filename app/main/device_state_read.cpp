@@ -7,7 +7,7 @@
 
 uint16_t ReadCallDeviceState(WindowCallContext& call) {
     Main* main = call.GetMain();
-    const DeviceResult<uint16_t> state = call.Device().Access([&](ParaBase& base) -> uint16_t {
+    const DeviceResult<uint16_t> state = call.Device().Exchange([&](ParaBase& base) -> uint16_t {
         DataBus* bus = base.GetBus();
         if (main == nullptr || bus == nullptr) return kDeviceStateNoDevice;
         return bus->ReadDeviceState(main->GetActiveAddress());

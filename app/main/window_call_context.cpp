@@ -192,7 +192,7 @@ int WindowDevice::Kind() const {
 DeviceResult<double> WindowDevice::ReadDouble(int number, int element) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<double>::ChangedWorld();
-    const DeviceCallerScope caller(*base, call_->Caller());
+    const DeviceCallerScope caller(*base, call_->Caller(), Watch());
     double value = 0.0;
     int code = 0;
     if (DeviceSetupContext* setup = LiveSetup(); setup != nullptr && element == 0) {
@@ -208,7 +208,7 @@ DeviceResult<double> WindowDevice::ReadDouble(int number, int element) {
 DeviceResult<uint8_t> WindowDevice::ReadU8(int number, int element) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<uint8_t>::ChangedWorld();
-    const DeviceCallerScope caller(*base, call_->Caller());
+    const DeviceCallerScope caller(*base, call_->Caller(), Watch());
     uint8_t value = 0;
     const int code =
         base->IsOnline() ? base->ReadValueU8(number, &value, element) : base->GetValueU8(number, &value, element);
@@ -219,7 +219,7 @@ DeviceResult<uint8_t> WindowDevice::ReadU8(int number, int element) {
 DeviceResult<int> WindowDevice::ReadString(int number, dstring& out) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<int>::ChangedWorld();
-    const DeviceCallerScope caller(*base, call_->Caller());
+    const DeviceCallerScope caller(*base, call_->Caller(), Watch());
     const int code = base->IsOnline() ? base->ReadValueString(number, out) : base->GetValueString(number, out);
     if (!Live()) return DeviceResult<int>::ChangedWorld();
     return DeviceResult<int>(code, code);
@@ -228,7 +228,7 @@ DeviceResult<int> WindowDevice::ReadString(int number, dstring& out) {
 DeviceResult<int> WindowDevice::Store(int number, double value, int element) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<int>::ChangedWorld();
-    const DeviceCallerScope caller(*base, call_->Caller());
+    const DeviceCallerScope caller(*base, call_->Caller(), Watch());
     int code = 0;
     if (DeviceSetupContext* setup = LiveSetup(); setup != nullptr) {
         code = setup->StoreDouble(number, value, element);
@@ -243,7 +243,7 @@ DeviceResult<int> WindowDevice::Store(int number, double value, int element) {
 DeviceResult<int> WindowDevice::StoreString(int number, const dstring& text, int element) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<int>::ChangedWorld();
-    const DeviceCallerScope caller(*base, call_->Caller());
+    const DeviceCallerScope caller(*base, call_->Caller(), Watch());
     const int code =
         base->IsOnline() ? base->WriteValueString(number, text, element) : base->SetValueString(number, text, element);
     if (!Live()) return DeviceResult<int>::ChangedWorld();
@@ -253,16 +253,18 @@ DeviceResult<int> WindowDevice::StoreString(int number, const dstring& text, int
 DeviceResult<int> WindowDevice::Write(int number, double value, int element) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<int>::ChangedWorld();
-    const DeviceCallerScope caller(*base, call_->Caller());
+    const DeviceCallerScope caller(*base, call_->Caller(), Watch());
     const int code = base->WriteValueDouble(number, value, element);
     if (!Live()) return DeviceResult<int>::ChangedWorld();
     return DeviceResult<int>(code, code);
 }
 
 DeviceResult<bool> WindowDevice::SetupRead(bool (*read)(DeviceSetupContext&)) {
-    if (LiveBase() == nullptr) return DeviceResult<bool>::ChangedWorld();
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return DeviceResult<bool>::ChangedWorld();
     DeviceSetupContext* setup = LiveSetup();
     if (setup == nullptr) return DeviceResult<bool>(-1, false);
+    const DeviceCallerScope caller(*base, call_->Caller(), Watch());
     const bool bit = read(*setup);
     if (!Live()) return DeviceResult<bool>::ChangedWorld();
     return DeviceResult<bool>(0, bit);
@@ -294,7 +296,7 @@ DeviceResult<bool> WindowDevice::ReloadTexts() {
 Answer WindowDevice::DeviceError(int number, GwCore* parent) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return Answer::kChanged;
-    const DeviceCallerScope caller(*base, call_->Caller());
+    const DeviceCallerScope caller(*base, call_->Caller(), Watch());
     const bool go = ShowDeviceError(number, base, parent);
     if (!Live()) return Answer::kChanged;
     return go ? Answer::kYes : Answer::kCancel;
@@ -303,7 +305,7 @@ Answer WindowDevice::DeviceError(int number, GwCore* parent) {
 Answer WindowDevice::ErrorMessage(int number, GwCore* parent) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return Answer::kChanged;
-    const DeviceCallerScope caller(*base, call_->Caller());
+    const DeviceCallerScope caller(*base, call_->Caller(), Watch());
     const bool go = ShowErrorMessageFor(number, base, parent);
     if (!Live()) return Answer::kChanged;
     return go ? Answer::kYes : Answer::kCancel;

@@ -42,12 +42,15 @@
 //         const DeviceResult<int> stored = device.Store(551, *speed + 1.0);
 //         if (stored.Changed()) return 1;
 //
-// 3. Whatever else needs the base (a widget binding, a box naming the
-//    base, a data-set transfer) runs inside Access(): the base is handed to
-//    the function for that one call and never kept.
+// 3. A look-up that needs the base (a name, a limit, a path) runs inside
+//    Access(), which lends it const; whatever reads or writes through the
+//    base (a widget binding, the refresh walk, a data-set transfer) runs
+//    inside Exchange(), whose every exchange with the drive asks the world
+//    first, so nothing is sent once it changed. Either hands the base to the
+//    function for that one call, and it is never kept.
 //
 //         const DeviceResult<int> taken =
-//             device.Access([&](ParaBase& base) { return TakeWidgetValue(&base, child, false); });
+//             device.Exchange([&](ParaBase& base) { return TakeWidgetValue(&base, child, false); });
 //         if (taken.Changed()) return 1;
 //
 // 4. Waits and questions cannot be ignored (all [[nodiscard]]). A question
@@ -225,8 +228,11 @@ public:
     // The active device for what goes on after the call's own window went
     // (a copy whose window closes at once): its accesses ask the setup
     // context and the active device, not the window.
+    // With `active` false, the window's device on the same terms (a
+    // run-mode install closes the device windows, its own among them).
     struct BeyondWindow {};
-    WindowDevice(const WindowCallContext& call, BeyondWindow) : call_(&call), active_(true), beyondWindow_(true) {}
+    WindowDevice(const WindowCallContext& call, BeyondWindow, bool active = true)
+        : call_(&call), active_(active), beyondWindow_(true) {}
     // The device of another window's setup context (`other`'s, see
     // WindowCallContext::DeviceOf): held for the handle's life, reached
     // while both this call's world and `other` are unchanged.
@@ -261,12 +267,23 @@ public:
     // from the device); true when done.
     DeviceResult<bool> ReloadTexts();
 
-    // Runs `access` with the base (once, for this call only): a widget
-    // binding, a data-set transfer, a lookup that needs the base. Checked
-    // before and after like every access.
-    // A function that returns nothing gives a DeviceResult<bool> (true).
+    // Runs `lookUp` with the base for look-ups only (once, for this call
+    // only): a name, a format, a limit, a path, the base a box names. The
+    // base is lent const: nothing reaches the drive through it. Checked
+    // before and after like every access. A function that returns nothing
+    // gives a DeviceResult<bool> (true).
     template <typename Fn>
-    auto Access(Fn&& access) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, ParaBase&>>>;
+    auto Access(Fn&& lookUp) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, const ParaBase&>>>;
+    // Runs `exchange` with the base where it reads or writes through it (a
+    // widget binding's take or show, the refresh walk, a data-set
+    // transfer), once, for this call only. Each exchange with the drive the
+    // function makes asks the call's world first: once it changed (a box, a
+    // pump or a slow reply inside let the user close the window, uncouple
+    // or make another device active), nothing more is sent, the exchange
+    // fails as without a bus and shows no box. Checked before and after
+    // like every access.
+    template <typename Fn>
+    auto Exchange(Fn&& exchange) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, ParaBase&>>>;
 
     // Device error `number` for the base (ShowDeviceError, a box over
     // `parent`; the user may uncouple there): kYes when confirmed, kCancel
@@ -281,6 +298,12 @@ private:
     // Whether this call's world (and another window's, for a handle on its
     // setup context) is still the one the handle was made in.
     bool Live() const;
+    // Live() as the world each exchange of an access asks first.
+    AccessWorld Watch() const {
+        return {[](const void* device) { return static_cast<const WindowDevice*>(device)->Live(); }, this};
+    }
+    template <typename Base, typename Fn>
+    auto Lend(Fn&& access) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, Base&>>>;
     ParaBase* LiveBase() const;
     // The setup context whose rule reads and stores follow; null for the
     // active device's base.
@@ -316,6 +339,12 @@ public:
     // Lets `window` carry the same setup context (a window the callback
     // opens on it).
     void AttachTo(GwCore* window) const;
+    // Whether the setup context is one of `Context`'s kind (a family's own
+    // context, whose tables the family's windows follow); false when null.
+    template <typename Context>
+    bool Is() const {
+        return dynamic_cast<const Context*>(context_) != nullptr;
+    }
 
 private:
     friend class WindowCallContext;
@@ -347,6 +376,8 @@ public:
     // The same for what goes on after the call's window closed (see
     // WindowDevice::BeyondWindow).
     WindowDevice ActiveDeviceBeyondWindow() const { return WindowDevice(*this, WindowDevice::BeyondWindow{}); }
+    // The window's device on the same terms (its setup context's rule).
+    WindowDevice DeviceBeyondWindow() const { return WindowDevice(*this, WindowDevice::BeyondWindow{}, false); }
     // The device of the setup context of another window's world (`other`,
     // kept from that window's call, e.g. the device window a motor
     // database takes its motor into): its reads, writes and stores follow
@@ -374,9 +405,6 @@ public:
     // A view of the window's setup context (no base, no bus); null when it
     // has none or once its owner retired it.
     SetupView Setup() const;
-    // The same as a shared owner, for what lives on after the call (a
-    // recorder on the context's base); empty when Setup() is null.
-    std::shared_ptr<DeviceSetupContext> SetupRef() const { return Setup() != nullptr ? setup_ : nullptr; }
     // The setup context's base as a shared owner (it keeps the context
     // alive), for an access object that checks this context's world before
     // and after each access itself (the identification run's); empty when
@@ -445,6 +473,9 @@ private:
     // The window's setup context; null when it has none or once its owner
     // retired it.
     DeviceSetupContext* SetupContext() const;
+    // The same as a shared owner; empty when Setup() is null. Window code
+    // sees the setup context through Setup() and World() alone.
+    std::shared_ptr<DeviceSetupContext> SetupRef() const { return Setup() != nullptr ? setup_ : nullptr; }
     // The active device's parameter base as it was when the context was
     // made; null once another one is active or none is.
     ParaBase* ActiveBase() const { return ActiveDeviceUnchanged() ? activeBase_.get() : nullptr; }
@@ -459,12 +490,22 @@ private:
 };
 
 template <typename Fn>
-auto WindowDevice::Access(Fn&& access) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, ParaBase&>>> {
-    using R = AccessValue<std::invoke_result_t<Fn, ParaBase&>>;
-    ParaBase* base = LiveBase();
+auto WindowDevice::Access(Fn&& lookUp) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, const ParaBase&>>> {
+    return Lend<const ParaBase>(std::forward<Fn>(lookUp));
+}
+
+template <typename Fn>
+auto WindowDevice::Exchange(Fn&& exchange) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, ParaBase&>>> {
+    return Lend<ParaBase>(std::forward<Fn>(exchange));
+}
+
+template <typename Base, typename Fn>
+auto WindowDevice::Lend(Fn&& access) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, Base&>>> {
+    using R = AccessValue<std::invoke_result_t<Fn, Base&>>;
+    Base* base = LiveBase();
     if (base == nullptr) return DeviceResult<R>::ChangedWorld();
-    const DeviceCallerScope caller(*base, call_->Caller());
-    if constexpr (std::is_void_v<std::invoke_result_t<Fn, ParaBase&>>) {
+    const DeviceCallerScope caller(*base, call_->Caller(), Watch());
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn, Base&>>) {
         std::forward<Fn>(access)(*base);
         if (!Live()) return DeviceResult<R>::ChangedWorld();
         return DeviceResult<R>(0, true);

@@ -21,13 +21,24 @@ struct DeviceCaller {
     bool Poll() const { return Kind == CallKind::kPoll; }
 };
 
+// The world an access was made in (a call's, a gate's), asked before each
+// exchange with the drive the access makes: once it changed, the access
+// sends nothing more (a read or write made after a wait inside the access
+// fails without reaching the bus, and shows no box). None: always unchanged.
+struct AccessWorld {
+    bool (*Unchanged)(const void* subject) = nullptr;
+    const void* Subject = nullptr;
+    bool Changed() const { return Unchanged != nullptr && !Unchanged(Subject); }
+};
+
 // Makes `caller` the one the accesses of `base` are for while the scope
 // lasts, the outer one's again afterwards (an access made inside another
-// one, by a timer run in its wait, has its own). `caller` must outlive the
+// one, by a timer run in its wait, has its own), and `world` the one whose
+// change stops them. `caller` and the world's subject must outlive the
 // scope.
 class DeviceCallerScope {
 public:
-    DeviceCallerScope(const ParaBase& base, const DeviceCaller& caller);
+    DeviceCallerScope(const ParaBase& base, const DeviceCaller& caller, AccessWorld world = {});
     ~DeviceCallerScope();
     DeviceCallerScope(const DeviceCallerScope&) = delete;
     DeviceCallerScope& operator=(const DeviceCallerScope&) = delete;
@@ -36,3 +47,7 @@ public:
 // Whom the access running on `base` now is for: the innermost scope's
 // caller; null outside an access made for a call.
 const DeviceCaller* DeviceCallerOf(const ParaBase& base);
+// Whether the innermost access running on `base` was made in a world that
+// changed since: then it may send nothing more. False outside an access.
+// Compared by address only, never reached.
+bool AccessWorldChanged(const ParaBase* base);

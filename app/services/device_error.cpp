@@ -21,6 +21,7 @@ struct RunningAccess {
     // Compared by address only, never reached.
     const void* Base;
     const DeviceCaller* Caller;
+    AccessWorld World;
     // The device the access reaches (bus identity and address), null
     // without a bus.
     const void* Bus;
@@ -166,9 +167,9 @@ bool UserJobRunsOn(const DeviceFault& fault) {
 
 }  // namespace
 
-DeviceCallerScope::DeviceCallerScope(const ParaBase& base, const DeviceCaller& caller) {
+DeviceCallerScope::DeviceCallerScope(const ParaBase& base, const DeviceCaller& caller, AccessWorld world) {
     const DeviceFault device = FaultOfBase(const_cast<ParaBase*>(&base));
-    RunningAccesses().push_back({this, &base, &caller, device.bus, device.address});
+    RunningAccesses().push_back({this, &base, &caller, world, device.bus, device.address});
 }
 
 DeviceCallerScope::~DeviceCallerScope() {
@@ -176,6 +177,14 @@ DeviceCallerScope::~DeviceCallerScope() {
 }
 
 const DeviceCaller* DeviceCallerOf(const ParaBase& base) { return RunningCallerFor(&base); }
+
+bool AccessWorldChanged(const ParaBase* base) {
+    const std::vector<RunningAccess>& accesses = RunningAccesses();
+    for (auto it = accesses.rbegin(); it != accesses.rend(); ++it) {
+        if (it->Base == base) return it->World.Changed();
+    }
+    return false;
+}
 
 DeviceCaller RunningCaller() {
     DeviceCaller caller;
@@ -269,6 +278,9 @@ void ForgetDeviceFaultEpisodes() {
 
 DeviceErrorAnswer AskDeviceError(int number, ParaBase* base, GwCore* parent) {
     if (number == 0) return DeviceErrorAnswer::kUncoupled;
+    // An access whose world changed sent nothing more: there is nothing to
+    // tell of, and no one the box is for.
+    if (AccessWorldChanged(base)) return DeviceErrorAnswer::kKeptCoupled;
     MarkPollFieldsUnavailable(base);
     // While another error box is open this one is not shown; no one is asked
     // to uncouple for an error they never saw.

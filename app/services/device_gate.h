@@ -51,12 +51,16 @@ public:
     template <typename Fn>
     [[nodiscard]] bool Pass(Fn&& access) const {
         if (!Present()) return false;
-        const DeviceCallerScope caller(*base_, caller_);
+        const DeviceCallerScope caller(*base_, caller_, Watch());
         std::forward<Fn>(access)(*base_);
         return Unchanged();
     }
 
 private:
+    // Unchanged() as the world each exchange of an access asks first.
+    AccessWorld Watch() const {
+        return {[](const void* gate) { return static_cast<const DeviceGate*>(gate)->Unchanged(); }, this};
+    }
     std::shared_ptr<ParaBase> base_;
     std::shared_ptr<const WindowSurroundings> world_;
     DeviceCaller caller_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/services/device_caller.h"
 #include "app/services/device_error.h"
 #include "app/services/message_text.h"
 #include "app/services/program_flags.h"
@@ -113,6 +114,9 @@ bool Enter(int kind, bool busy, Show show) {
 }
 
 bool Numbered(int kind, int number, ParaBase* base, GwCore* parent, bool busy) {
+    // Inside an access whose world changed no box is shown: it answers as
+    // while a box of its kind is open.
+    if (AccessWorldChanged(base)) return busy;
     return Enter(kind, busy, [&] { return ShowMessageByNumber(number, base, kind, parent); });
 }
 

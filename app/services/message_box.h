@@ -47,7 +47,8 @@ inline constexpr int kDeviceWrittenToFileInfo = 733;
 // box: false for ShowErrorMessageFor, true for every other function. The
 // error boxes that show a device's failure (numbers 1, 5 and 10) follow the
 // episode rule of DeviceFaultNeedsBox: a poll's repeat of a fault already
-// reported returns as while a box is open.
+// reported returns as while a box is open. So does a box for a paraBase
+// whose running access's world changed (see AccessWorldChanged).
 bool ShowErrorMessage(int number, GwCore* parent = nullptr);
 bool ShowErrorMessageFor(int number, ParaBase* paraBase, GwCore* parent = nullptr);
 // ShowErrorMessageFor without the device-fault episode rule (see

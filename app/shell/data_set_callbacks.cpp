@@ -161,10 +161,10 @@ void CopyFileData2Device(WindowCallContext& call) {
     for (;;) {
         const DeviceResult<int> written = [&] {
             ActivMessage activity(kActivityWriteDataSet);
-            return active.Access([&file](ParaBase& base) { return base.WriteBusData(file); });
+            return active.Exchange([&file](ParaBase& base) { return base.WriteBusData(file); });
         }();
         if (!written.Ok() || written.Value() == 0) return;
-        const DeviceResult<bool> again = active.Access([parent](ParaBase& base) {
+        const DeviceResult<bool> again = active.Exchange([parent](ParaBase& base) {
             return AskWarningMessageFor(kErrorDeviceAccess, &base, kWriteDeviceAgainQuestion, parent);
         });
         if (!again.Ok() || !again.Value()) return;
@@ -181,7 +181,7 @@ void CopyDevice2File(WindowCallContext& call) {
             ChooseParameterFile(parent, "DeviceToFile", GwFILESELECTOR_SAVE, State().DeviceToFileDir);
         if (path.empty()) return;
         State().DeviceToFileDir = DirectoryOfPath(path);
-        const DeviceResult<bool> exists = active.Access([&path](ParaBase& base) {
+        const DeviceResult<bool> exists = active.Exchange([&path](ParaBase& base) {
             base.InitFile(path.c_str());
             return base.FileBaseExists();
         });
@@ -190,21 +190,21 @@ void CopyDevice2File(WindowCallContext& call) {
     }
     const DeviceResult<int> read = [&] {
         ActivMessage activity(kActivityReadDataSet);
-        return active.Access([](ParaBase& base) { return base.ReadBusData(false); });
+        return active.Exchange([](ParaBase& base) { return base.ReadBusData(false); });
     }();
     if (!read.Ok()) return;
     if (read.Value() != 0) {
-        (void)active.Access([parent](ParaBase& base) { ShowErrorMessageFor(kErrorDeviceAccess, &base, parent); });
+        (void)active.Exchange([parent](ParaBase& base) { ShowErrorMessageFor(kErrorDeviceAccess, &base, parent); });
         return;
     }
-    const DeviceResult<int> written = active.Access([](ParaBase& base) { return base.WriteFileBase(); });
+    const DeviceResult<int> written = active.Exchange([](ParaBase& base) { return base.WriteFileBase(); });
     if (!written.Ok()) return;
     if (written.Value() != 0) {
-        (void)active.Access([parent](ParaBase& base) { ShowWarningMessageFor(kErrorDeviceAccess, &base, parent); });
+        (void)active.Exchange([parent](ParaBase& base) { ShowWarningMessageFor(kErrorDeviceAccess, &base, parent); });
         return;
     }
     const DeviceResult<std::string> shown =
-        active.Access([](ParaBase& base) { return platform::ShownPath(base.GetPath(kDFilePath)); });
+        active.Access([](const ParaBase& base) { return platform::ShownPath(base.GetPath(kDFilePath)); });
     if (shown.Ok()) ShowInfoMessageWith(kDeviceWrittenToFileInfo, {shown.Value()}, parent);
 }
 
@@ -320,7 +320,7 @@ int CB_NewParameterArchiv(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
         ScopeRecorder engine(call.ActiveDeviceGate(), "");
         // Another device made active or the devices uncoupled meanwhile:
         // the files are not this call's to remove, nor the devices to search.
-        const DeviceResult<bool> removed = call.ActiveDevice().Access([](ParaBase& active) {
+        const DeviceResult<bool> removed = call.ActiveDevice().Exchange([](ParaBase& active) {
             if (active.GetDescriptionFile() != nullptr &&
                 TrimmedName(active, kDescriptionIdParameter) == kDescriptionIdName) {
                 platform::RemoveFile(active.GetPath(kDescriptionFilePath));
@@ -364,7 +364,7 @@ int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
             // A drive that starts its reset may not answer this write; the
             // read after the wait tells whether it came back.
             const DeviceResult<int> written =
-                active.Access([&](ParaBase& base) { return base.WriteValueU16(kResetCommandParameter, step.code); });
+                active.Exchange([&](ParaBase& base) { return base.WriteValueU16(kResetCommandParameter, step.code); });
             if (written.Changed()) return 1;
             ModalFlag = true;
             for (int second = 0; second < step.waitSeconds; ++second) {
@@ -374,7 +374,7 @@ int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
             ModalFlag = false;
             uint16_t code = 0;
             const DeviceResult<int> read =
-                active.Access([&](ParaBase& base) { return base.ReadValueU16(kResetCommandParameter, &code); });
+                active.Exchange([&](ParaBase& base) { return base.ReadValueU16(kResetCommandParameter, &code); });
             if (read.Changed()) return 1;
             if (*read != 0) ShowErrorMessage(kErrorNoAnswerAfterReset, parent);
         }

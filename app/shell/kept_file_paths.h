@@ -15,7 +15,7 @@ public:
     // longer than this object.
     explicit KeptFilePaths(WindowDevice& device) : device_(device) {
         saved_ = device_
-                     .Access([this](ParaBase& base) {
+                     .Access([this](const ParaBase& base) {
                          for (int which : kWhich) paths_[which] = base.GetPath(which);
                      })
                      .Ok();
@@ -24,7 +24,7 @@ public:
     // base is no longer the call's).
     ~KeptFilePaths() {
         if (!saved_) return;
-        (void)device_.Access([this](ParaBase& base) {
+        (void)device_.Exchange([this](ParaBase& base) {
             for (int which : kWhich) base.SetPath(which, paths_[which].c_str());
         });
     }

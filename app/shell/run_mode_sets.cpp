@@ -44,22 +44,22 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
     if (RefusedForLevel("CB_GenerateRunModeParaSets", widget != nullptr ? widget->frame() : nullptr)) return 1;
     Main* main = call.GetMain();
     if (main == nullptr || !main->HasOnlineDevice()) return 1;
-    const std::shared_ptr<DeviceSetupContext> context = call.SetupRef();
+    // The run mode is selected through the window's setup context.
     WindowDevice selector = call.Device();
     WindowDevice active = call.ActiveDevice();
-    if (context == nullptr || !selector.Present() || !active.Present()) return 1;
+    if (call.Setup() == nullptr || !selector.Present() || !active.Present()) return 1;
     if (call.Question([] { return ShowQuestionText(kRunModeSetsQuestion); }) != Answer::kYes) return 1;
     if (!selector.IsOnline()) return 1;
     const DeviceResult<bool> running = selector.StatusWordBit();
     if (running.Changed()) return 1;
     if (running.Ok() && running.Value()) {
         GwCore* parent = widget != nullptr ? widget->frame() : nullptr;
-        (void)selector.Access([&](ParaBase& base) { return ShowInfoMessageFor(kInfoDeviceRunning, &base, parent); });
+        (void)selector.Exchange([&](ParaBase& base) { return ShowInfoMessageFor(kInfoDeviceRunning, &base, parent); });
         return 1;
     }
     TheWindowHandler().CloseDeviceWindows();
 
-    const DeviceResult<double> highest = selector.Access([](ParaBase& base) {
+    const DeviceResult<double> highest = selector.Exchange([](ParaBase& base) {
         double value = 0.0;
         base.GetMaximumAsDouble(kRunModeSelectParameter, &value);
         return value;
@@ -68,16 +68,15 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
     const int count = static_cast<int>(highest.Value());
     KeptFilePaths kept(active);
     ActivMessage activity("");
-    const auto unchanged = [&call] { return call.Unchanged(); };
     for (int mode = 1; mode <= count; ++mode) {
         // Named by the value's own text: the stored value is still the
         // previous run mode here.
-        const DeviceResult<std::string> name = selector.Access(
+        const DeviceResult<std::string> name = selector.Exchange(
             [mode](ParaBase& base) { return std::string(base.FormatRawValue(kRunModeSelectParameter, mode, false)); });
         if (!name.Ok()) return 1;
         activity.ShowText(platform::Format(kInstallingFormat, *name).c_str());
         if (!call.PumpEvents()) return 1;
-        const RunModeReached reached = AwaitRunMode(*context, mode, nullptr, unchanged);
+        const RunModeReached reached = AwaitRunMode(selector, mode, nullptr);
         if (reached == RunModeReached::kWriteFailed || reached == RunModeReached::kWorldChanged) return 1;
         if (!call.Unchanged()) return 1;
         if (reached == RunModeReached::kYes) main->SetStoredRunMode(static_cast<uint16_t>(mode));
@@ -89,7 +88,7 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
 
         const std::string path = OutputPath(*main, *name);
         activity.ShowMessage(kActivityReadDataSet);
-        const DeviceResult<int> read = active.Access([&](ParaBase& base) {
+        const DeviceResult<int> read = active.Exchange([&](ParaBase& base) {
             base.InitFile(path.c_str());
             return base.ReadBusData(false);
         });
@@ -98,13 +97,13 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
             (void)active.ErrorMessage(kDeviceErrorMessage);
             break;
         }
-        const DeviceResult<int> written = active.Access([&](ParaBase& base) {
+        const DeviceResult<int> written = active.Exchange([&](ParaBase& base) {
             activity.ShowText(platform::Format(kWritingFormat, base.GetPath(kDFilePath)).c_str());
             return base.WriteFileBase();
         });
         if (written.Changed()) return 1;
         if (*written != 0) {
-            (void)active.Access([](ParaBase& base) { return ShowWarningMessageFor(kDeviceErrorMessage, &base); });
+            (void)active.Exchange([](ParaBase& base) { return ShowWarningMessageFor(kDeviceErrorMessage, &base); });
             break;
         }
     }

@@ -295,7 +295,7 @@ int CB_4_CallPosTabFileEditor(WindowCallContext& call, GwCore* widget, GwEvent* 
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
     if (device.IsOnline()) return CallPosTabEditor(widget, event, userData);
-    const DeviceResult<std::string> file = device.Access([](ParaBase& base) { return FileSetPathOf(base, "01d"); });
+    const DeviceResult<std::string> file = device.Exchange([](ParaBase& base) { return FileSetPathOf(base, "01d"); });
     if (file.Changed()) return 1;
     const std::string& path = *file;
     TheWindowHandler().CloseByName(kPosTabEditorWindow);

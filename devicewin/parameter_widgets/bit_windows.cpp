@@ -1,6 +1,7 @@
 #include "devicewin/parameter_widgets/bit_windows.h"
 
 #include <cctype>
+#include <functional>
 #include <memory>
 
 #include "app/main/window_call_context.h"
@@ -18,9 +19,10 @@
 
 namespace {
 
+// `attach` lets the window carry the caller's setup context.
 void OpenBitWindow(const char* stem, const WindowSurroundings& call, GwCore* caller, ParaBase& device,
-                   DeviceSetupContext* context, int n, int element) {
-    if (caller == nullptr || context == nullptr) return;
+                   const std::function<void(GwCore*)>& attach, int n, int element) {
+    if (caller == nullptr) return;
     ParaBase* base = &device;
     const ParameterEntry* entry = base->GetEntry(n);
     if (entry == nullptr) return;
@@ -56,7 +58,7 @@ void OpenBitWindow(const char* stem, const WindowSurroundings& call, GwCore* cal
         if (child == nullptr) break;
         child->set_text(base->GetBitText(n, bit, element));
     }
-    AttachSetupContext(window, context);
+    attach(window);
     window->set_modality(kDeviceWindowModality);
     window->set_close_mode(kDeviceWindowCloseMode);
     windows.Add(window, base->IsOnline() ? 1 : 0);
@@ -78,14 +80,32 @@ std::string BitWindowWord(char typeCode) {
     }
 }
 
+void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, const SetupView& context, int n,
+                       int element) {
+    if (context == nullptr) return;
+    OpenBitWindow(
+        kBitEditStem, call, caller, base, [&](GwCore* window) { context.AttachTo(window); }, n, element);
+}
+
+void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, const SetupView& context, int n,
+                        int element) {
+    if (context == nullptr) return;
+    OpenBitWindow(
+        kBitStateStem, call, caller, base, [&](GwCore* window) { context.AttachTo(window); }, n, element);
+}
+
 void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, DeviceSetupContext* context,
                        int n, int element) {
-    OpenBitWindow(kBitEditStem, call, caller, base, context, n, element);
+    if (context == nullptr) return;
+    OpenBitWindow(
+        kBitEditStem, call, caller, base, [&](GwCore* window) { AttachSetupContext(window, context); }, n, element);
 }
 
 void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, DeviceSetupContext* context,
                         int n, int element) {
-    OpenBitWindow(kBitStateStem, call, caller, base, context, n, element);
+    if (context == nullptr) return;
+    OpenBitWindow(
+        kBitStateStem, call, caller, base, [&](GwCore* window) { AttachSetupContext(window, context); }, n, element);
 }
 
 bool ParseBitTarget(ParaBase& device, const std::string& text, int* n, int* element) {
@@ -105,20 +125,20 @@ bool ParseBitTarget(ParaBase& device, const std::string& text, int* n, int* elem
 
 int CB_CallOtherBitEditWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     // The window opened carries the same setup context.
-    const std::shared_ptr<DeviceSetupContext> context = call.SetupRef();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
     int n = 0;
     int element = 0;
     const DeviceResult<bool> parsed =
-        device.Access([&](ParaBase& base) { return ParseBitTarget(base, userData.string(), &n, &element); });
+        device.Exchange([&](ParaBase& base) { return ParseBitTarget(base, userData.string(), &n, &element); });
     if (parsed.Changed() || !*parsed) return 1;
     // The new window goes beside the caller's, which is ended below (it may
     // be ended already when it was a listed window of the same name).
     GwRef<> own(widget->frame());
     GwCore* owner = own->owner() != nullptr ? own->owner() : call.GetMainWindow();
     const DeviceResult<bool> opened =
-        device.Access([&](ParaBase& base) { OpenBitEditWindow(call, owner, base, context.get(), n, element); });
+        device.Exchange([&](ParaBase& base) { OpenBitEditWindow(call, owner, base, context, n, element); });
     static_cast<void>(opened);
     if (own.get() != nullptr) {
         call.Windows().DeleteWindow(own.get());

@@ -9,6 +9,7 @@
 #include <string>
 
 class DeviceSetupContext;
+class SetupView;
 class GwCore;
 class ParaBase;
 class WindowSurroundings;
@@ -29,7 +30,13 @@ std::string BitWindowWord(char typeCode);
 // Opens the bit window of element `element` of `n` as a child of the
 // caller's window, closing a listed one of the same name first. Failures are
 // shown in an error box. `base` is the device lent for the call (the
-// context's base); the window carries `context`.
+// context's base); the window carries the setup context `context` views.
+void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, const SetupView& context, int n,
+                       int element);
+void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, const SetupView& context, int n,
+                        int element);
+// The same for a caller outside a window's call (the parameter editor, on
+// the setup context it holds).
 void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, DeviceSetupContext* context,
                        int n, int element);
 void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, DeviceSetupContext* context,

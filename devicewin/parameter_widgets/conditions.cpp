@@ -62,7 +62,7 @@ bool ReadCompared(ParaBase* base, int n, int k, std::string* text, double* value
 bool Available(WindowCallContext& call, const GwUD& userData, bool* available) {
     if (call.Setup() == nullptr || userData.string().empty()) return false;
     const int n = LeadingNumber(userData.string());
-    const DeviceResult<bool> present = call.Device().Access([n](ParaBase& base) { return base.IsPresent(n); });
+    const DeviceResult<bool> present = call.Device().Access([n](const ParaBase& base) { return base.IsPresent(n); });
     if (present.Changed()) return false;
     *available = *present;
     return true;
@@ -124,12 +124,12 @@ std::optional<ParsedCondition> ParseCondition(const std::string& condition) {
 
 DeviceResult<bool> EvaluateCondition(WindowCallContext& call, const std::string& condition) {
     if (call.Setup() == nullptr || condition.empty()) return DeviceResult<bool>(0, true);
-    return call.Device().Access([&](ParaBase& base) { return HoldsCondition(&base, condition); });
+    return call.Device().Exchange([&](ParaBase& base) { return HoldsCondition(&base, condition); });
 }
 
 DeviceResult<bool> EvaluateSelectionCondition(WindowCallContext& call, GwCore* widget, const std::string& condition) {
     if (call.Setup() == nullptr || condition.empty()) return DeviceResult<bool>(0, true);
-    return call.Device().Access([&](ParaBase& base) { return HoldsSelectionCondition(&base, widget, condition); });
+    return call.Device().Exchange([&](ParaBase& base) { return HoldsSelectionCondition(&base, widget, condition); });
 }
 
 namespace {

@@ -45,7 +45,7 @@ int CB_CallErrorAnalyse(WindowCallContext& call, GwCore* button, GwEvent*, GwUD 
     if (userData.string().empty() || context == nullptr) return 1;
     WindowDevice device = call.Device();
     // The read is a wait: the window or its device may be gone after it.
-    const DeviceResult<ErrorWord> word = device.Access([n](ParaBase& base) { return ReadErrorWord(base, n); });
+    const DeviceResult<ErrorWord> word = device.Exchange([n](ParaBase& base) { return ReadErrorWord(base, n); });
     if (word.Changed() || !word.Value().Valid) return 1;
     GwCore* window = call.Window();
     if (word.Value().Code == 0) {
@@ -55,7 +55,7 @@ int CB_CallErrorAnalyse(WindowCallContext& call, GwCore* button, GwEvent*, GwUD 
     const bool infoOnly = userData.string() == "info";
     const auto errorCode = static_cast<uint16_t>(word.Value().Code);
     if (!word.Value().Online) {
-        const DeviceResult<bool> shown = device.Access([&](ParaBase& base) {
+        const DeviceResult<bool> shown = device.Exchange([&](ParaBase& base) {
             return ShowDeviceErrorNote(kErrorNoteFallback, errorCode, window, infoOnly, &base);
         });
         static_cast<void>(shown);

@@ -52,12 +52,12 @@ int CB_DvFctShowBusSystem(WindowCallContext& call, GwCore* widget, GwEvent* even
     double slot1 = 0.0;
     double slot2 = 0.0;
     const DeviceResult<int> read1 =
-        device.Access([&slot1](ParaBase& base) { return ReadShownValue(&base, kOptionSlot1, &slot1); });
+        device.Exchange([&slot1](ParaBase& base) { return ReadShownValue(&base, kOptionSlot1, &slot1); });
     if (read1.Changed()) return 1;
     int failed = *read1;
     if (failed == 0) {
         const DeviceResult<int> read2 =
-            device.Access([&slot2](ParaBase& base) { return ReadShownValue(&base, kOptionSlot2, &slot2); });
+            device.Exchange([&slot2](ParaBase& base) { return ReadShownValue(&base, kOptionSlot2, &slot2); });
         if (read2.Changed()) return 1;
         failed = *read2;
     }
@@ -77,7 +77,7 @@ int CB_ShowUnit(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr || widget->name().empty()) return 1;
     const int n = LeadingNumber(widget->name());
     const DeviceResult<std::string> unit =
-        call.Device().Access([n](ParaBase& base) { return std::string(base.GetParameterUnit(n)); });
+        call.Device().Exchange([n](ParaBase& base) { return std::string(base.GetParameterUnit(n)); });
     if (unit.Changed()) return 1;
     widget->set_text("[" + *unit + "]");
     return 1;
@@ -87,7 +87,7 @@ int CB_ShowUnitSuffix(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* edit = dynamic_cast<GwEdit*>(widget);
     if (call.Setup() == nullptr || edit == nullptr || !widget->is_class(GwFORMATEDIT_CLASS) || widget->name().empty())
         return 1;
-    const DeviceResult<bool> shown = call.Device().Access([&](ParaBase& base) {
+    const DeviceResult<bool> shown = call.Device().Exchange([&](ParaBase& base) {
         const int n = ParameterFromWidgetName(&base, widget->name());
         if (n != 0) edit->set_suffix(base.GetParameterUnit(n));
     });
@@ -107,7 +107,7 @@ int CB_BrandIO(GwCore* widget, GwEvent*, GwUD) {
 int CB_CallDravoDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     {
         if (call.Setup() == nullptr) return 1;
-        const DeviceResult<bool> keypad = call.Device().Access([](ParaBase& base) {
+        const DeviceResult<bool> keypad = call.Device().Exchange([](ParaBase& base) {
             return base.IsPresent(kKeypadNameParameter) &&
                    WithoutTrailingBlanks(base.GetParameterName(kKeypadNameParameter)) == kKeypadParameterName;
         });
@@ -125,7 +125,7 @@ int CB_CallDravoDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* e
 
 int CB_SetBitInfoTippText(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr || widget->parent() == nullptr) return 1;
-    const DeviceResult<bool> shown = call.Device().Access([widget](ParaBase& base) {
+    const DeviceResult<bool> shown = call.Device().Exchange([widget](ParaBase& base) {
         const std::string& parentName = widget->parent()->name();
         const int n = ParameterFromWidgetName(&base, parentName);
         if (n == 0) return;
@@ -138,15 +138,15 @@ int CB_SetBitInfoTippText(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
 
 int CB_CallBitState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     // The window opened carries the same setup context.
-    const std::shared_ptr<DeviceSetupContext> context = call.SetupRef();
+    const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     int n = 0;
     int element = 0;
     const DeviceResult<bool> parsed =
-        call.Device().Access([&](ParaBase& base) { return ParseBitTarget(base, userData.string(), &n, &element); });
+        call.Device().Exchange([&](ParaBase& base) { return ParseBitTarget(base, userData.string(), &n, &element); });
     if (parsed.Changed() || !*parsed) return 1;
-    const DeviceResult<bool> opened = call.Device().Access(
-        [&](ParaBase& base) { OpenBitStateWindow(call, widget, base, context.get(), n, element); });
+    const DeviceResult<bool> opened =
+        call.Device().Exchange([&](ParaBase& base) { OpenBitStateWindow(call, widget, base, context, n, element); });
     static_cast<void>(opened);
     return 1;
 }

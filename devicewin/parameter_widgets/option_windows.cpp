@@ -31,7 +31,7 @@ bool ChoiceOf(WindowCallContext& call, GwCore* button, const GwUD& userData, Opt
     auto* combo = button->frame_child<GwCombo>("_PN_" + button->name());
     if (combo == nullptr || combo->first_selected() < 0 || userData.string().empty()) return false;
     if (call.Setup() == nullptr) return false;
-    const DeviceResult<std::string> text = call.Device().Access([&](ParaBase& base) -> std::string {
+    const DeviceResult<std::string> text = call.Device().Exchange([&](ParaBase& base) -> std::string {
         double minimum = 0.0;
         base.GetMinimumAsDouble(n, &minimum);
         return base.FormatDoubleValue(n, minimum + combo->first_selected(), false);
@@ -46,7 +46,7 @@ bool ChoiceOf(WindowCallContext& call, GwCore* button, const GwUD& userData, Opt
 // text; empty without an index window or such an entry (or once the world
 // changed). An index window loaded only to be read is destroyed again.
 std::string IndexEntryFor(WindowCallContext& call, GwCore* button, const OptionChoice& choice) {
-    const DeviceResult<GwCore*> loaded = call.Device().Access(
+    const DeviceResult<GwCore*> loaded = call.Device().Exchange(
         [&](ParaBase& base) { return LoadDeviceWindowForVersion(button->frame(), choice.Stem, &base); });
     if (loaded.Changed()) return std::string();
     GwCore* index = *loaded;
@@ -66,7 +66,7 @@ std::string IndexEntryFor(WindowCallContext& call, GwCore* button, const OptionC
 // making it.
 bool DeviceWindowExists(WindowCallContext& call, const std::string& name) {
     const DeviceResult<std::vector<std::string>> candidates =
-        call.Device().Access([&](ParaBase& base) { return DeviceWindowCandidates(name, &base); });
+        call.Device().Exchange([&](ParaBase& base) { return DeviceWindowCandidates(name, &base); });
     if (candidates.Changed()) return false;
     for (const std::string& candidate : *candidates) {
         if (call.Windows().FindByName(candidate.c_str()) != nullptr) return true;
@@ -115,7 +115,7 @@ int SetOptionState(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userD
 int CB_DvFctParaChanged_SetOptionState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     {
         if (call.Setup() != nullptr) {
-            const DeviceResult<int> n = call.Device().Access([widget](ParaBase& base) {
+            const DeviceResult<int> n = call.Device().Exchange([widget](ParaBase& base) {
                 const int number = ParameterFromWidgetName(&base, widget->name());
                 return number != 0 && base.IsPresent(number) ? number : 0;
             });
@@ -137,7 +137,8 @@ int CB_CallOption(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userDa
     if (name.empty()) name = choice.Stem + choice.ValueText;
     WindowDevice device = call.Device();
     const auto load = [&] {
-        return device.Access([&](ParaBase& base) { return LoadDeviceWindowForVersion(button->frame(), name, &base); });
+        return device.Exchange(
+            [&](ParaBase& base) { return LoadDeviceWindowForVersion(button->frame(), name, &base); });
     };
     DeviceResult<GwCore*> loaded = load();
     if (loaded.Changed() || *loaded == nullptr) return 1;
@@ -150,7 +151,7 @@ int CB_CallOption(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userDa
         if (loaded.Changed() || *loaded == nullptr) return 1;
         window = *loaded;
     }
-    AttachSetupContext(window, call.SetupRef());
+    call.Setup().AttachTo(window);
     window->set_modality(1);
     window->set_close_mode(2);
     windows.Add(window, device.IsOnline() ? 1 : 0);

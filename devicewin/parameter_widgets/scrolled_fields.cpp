@@ -36,7 +36,7 @@ int CB_ShowScrolledFieldPara(WindowCallContext& call, GwCore* widget, GwEvent*, 
     if (field == nullptr || call.Setup() == nullptr) return 1;
     const std::string& text = userData.string();
     const int n = LeadingNumber(text);
-    const DeviceResult<bool> counted = call.Device().Access([&](ParaBase& base) {
+    const DeviceResult<bool> counted = call.Device().Access([&](const ParaBase& base) {
         if (!base.IsPresent(n) || (base.GetEntry(n)->flags & kFlagArray) == 0) return;
         field->set_item_count(base.GetValueCount(n) - OffsetAfterComma(text));
     });
@@ -68,7 +68,7 @@ int CB_HandleScrolledFieldPara(WindowCallContext& call, GwCore* widget, GwEvent*
         for (const GwRef<>& child : widgets) {
             if (child.get() == nullptr) continue;
             GwCore* taken = child.get();
-            if (device.Access([taken](ParaBase& base) { return TakeWidgetValue(&base, taken, false); }).Changed())
+            if (device.Exchange([taken](ParaBase& base) { return TakeWidgetValue(&base, taken, false); }).Changed())
                 return 1;
         }
     }
@@ -88,7 +88,7 @@ void RebindRowWidget(WindowCallContext& call, GwCore* widget, int element) {
     if (call.Setup() == nullptr) return;
     const std::string& name = widget->name();
     const DeviceResult<int> n =
-        call.Device().Access([&name](ParaBase& base) { return ParameterFromWidgetName(&base, name); });
+        call.Device().Exchange([&name](ParaBase& base) { return ParameterFromWidgetName(&base, name); });
     if (n.Changed() || *n == 0 || FieldIndexFromWidgetName(name) < 0) return;
     widget->set_name(kBindingMarker + std::to_string(*n) + "[" + std::to_string(element) + "]");
 }

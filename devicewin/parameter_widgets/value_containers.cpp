@@ -35,7 +35,7 @@ Bound<T> BoundWidget(WindowCallContext& call, GwCore* widget) {
     Bound<T> bound;
     auto* typed = dynamic_cast<T*>(widget);
     if (call.Setup() == nullptr || typed == nullptr) return bound;
-    const DeviceResult<int> n = call.Device().Access([widget](ParaBase& base) {
+    const DeviceResult<int> n = call.Device().Exchange([widget](ParaBase& base) {
         const int number = ParameterFromWidgetName(&base, widget->name());
         return number != 0 && base.IsPresent(number) ? number : 0;
     });
@@ -49,7 +49,7 @@ Bound<T> BoundWidget(WindowCallContext& call, GwCore* widget) {
 // false once the world changed.
 bool ShowValue(WindowDevice& device, GwCore* widget) {
     return !device
-                .Access([&device, widget](ParaBase& base) {
+                .Exchange([&device, widget](ParaBase& base) {
                     ShowWidgetValue(&base, widget, [&device] { return device.Present(); });
                 })
                 .Changed();
@@ -146,11 +146,11 @@ bool ShowComboboxContainer(WindowCallContext& call, GwCore* widget) {
     if (!ShowValue(device, widget)) return false;
     double value = 0.0;
     const DeviceResult<int> read =
-        device.Access([&](ParaBase& base) { return ReadShownValue(&base, combo.Number, &value); });
+        device.Exchange([&](ParaBase& base) { return ReadShownValue(&base, combo.Number, &value); });
     if (read.Changed()) return false;
     if (*read != 0) return device.DeviceError(kDeviceErrorMessage, widget->frame()) != Answer::kChanged;
     return !device
-                .Access(
+                .Exchange(
                     [&](ParaBase& base) { ShowOnlyValueWidget(&base, widget, combo.Number, TruncatedValue(value)); })
                 .Changed();
 }
@@ -163,7 +163,7 @@ void ShowComboboxPicture(WindowCallContext& call, GwCore* widget, const GwUD& us
     if (!ShowValue(device, widget)) return;
     auto* picture = widget->frame_child<GwPicture>(userData.string());
     if (picture == nullptr) return;
-    const DeviceResult<std::string> bitmap = device.Access([&](ParaBase& base) {
+    const DeviceResult<std::string> bitmap = device.Exchange([&](ParaBase& base) {
         const std::string name = base.GetParameterName(combo.Number);
         return name + "_" + base.FormatStoredValue(combo.Number, 0, false);
     });
@@ -182,7 +182,7 @@ bool ParaChangeComboboxContainer(WindowCallContext& call, GwCore* widget, GwEven
     if (!combo) return call.Unchanged();
     CB_DvFctParaChange(call, widget, event, userData);
     return !call.Device()
-                .Access([&](ParaBase& base) {
+                .Exchange([&](ParaBase& base) {
                     int minimum = 0;
                     int maximum = 0;
                     IntegerRange(&base, combo.Number, &minimum, &maximum);

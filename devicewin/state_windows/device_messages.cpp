@@ -169,7 +169,7 @@ int DMSG_Timer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     AddLogLine(widget, text);
     if (SpeakerOn(widget)) platform::PlaySoundFile(kChordFile);
     const DeviceResult<int> acknowledged =
-        call.ActiveDevice().Access([m](ParaBase& base) { return base.WriteValueU8(kDeviceMessageParameter, m); });
+        call.ActiveDevice().Exchange([m](ParaBase& base) { return base.WriteValueU8(kDeviceMessageParameter, m); });
     if (acknowledged.Changed()) return 1;
     ReportDeviceAccessError(*acknowledged, widget->frame(), nullptr);
     return 1;

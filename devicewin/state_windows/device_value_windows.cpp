@@ -126,7 +126,7 @@ public:
     std::string BracketedText(int number, const std::string& fallback, bool emptyGivesFallback = false) {
         dstring text;
         const DeviceResult<int> read =
-            call_.ActiveDevice().Access([&](ParaBase& base) { return base.ReadValueString(number, text); });
+            call_.ActiveDevice().Exchange([&](ParaBase& base) { return base.ReadValueString(number, text); });
         if (read.Changed() || *read != 0) return fallback;
         if (emptyGivesFallback && text.View().empty()) return fallback;
         return "[" + std::string(text.View()) + "]";
@@ -345,13 +345,13 @@ int Show(WindowCallContext& call, GwCore* window, const ValueWindowKind& kind) {
     ValueWindowRecord& record = RecordOf(kind);
     if (kind.TakesMode) {
         record.Mode = -1;
-        const DeviceResult<int> mode = device.Access([main](ParaBase& base) { return ShowMode(main, &base); });
+        const DeviceResult<int> mode = device.Exchange([main](ParaBase& base) { return ShowMode(main, &base); });
         record.Mode = static_cast<int8_t>(mode.Changed() ? -1 : *mode);
     } else if (main == nullptr || !main->HasOnlineDevice()) {
         return 1;
     }
     if (device.Present()) {
-        const DeviceResult<bool> laid = device.Access([&](ParaBase& base) {
+        const DeviceResult<bool> laid = device.Exchange([&](ParaBase& base) {
             Layout layout(kind, window, call, base);
             return kind.Lay(layout, record.Mode);
         });
@@ -404,7 +404,7 @@ void Poll(GwCore* window, const ValueWindowKind& kind, WindowCallContext& call, 
     ValueWindowRecord& record = RecordOf(kind);
     int mode = 0;
     if (kind.TakesMode) {
-        const DeviceResult<bool> named = device.Access([](ParaBase& base) { return IsRunModeNamed(base); });
+        const DeviceResult<bool> named = device.Exchange([](ParaBase& base) { return IsRunModeNamed(base); });
         if (named.Changed()) return;
         if (*named) {
             uint8_t stored = 0;
@@ -418,7 +418,7 @@ void Poll(GwCore* window, const ValueWindowKind& kind, WindowCallContext& call, 
     const bool modeChanged = static_cast<int8_t>(mode) != record.Mode;
     if (count % kind.LayoutEvery == 0 || (kind.TakesMode && (modeChanged || mode == 0))) {
         record.Mode = static_cast<int8_t>(mode);
-        const DeviceResult<bool> laid = device.Access([&](ParaBase& base) {
+        const DeviceResult<bool> laid = device.Exchange([&](ParaBase& base) {
             Layout layout(kind, window, call, base);
             return kind.Lay(layout, mode);
         });
@@ -462,7 +462,8 @@ void PollPositioning(GwCore* window, WindowCallContext& call, Main& main) {
         return;
     }
     std::string state = "???";
-    const DeviceResult<bool> hasState = device.Access([](ParaBase& base) { return base.IsPresent(kPositioningState); });
+    const DeviceResult<bool> hasState =
+        device.Access([](const ParaBase& base) { return base.IsPresent(kPositioningState); });
     if (hasState.Changed()) return;
     if (*hasState) {
         double value = 0.0;
@@ -496,7 +497,7 @@ bool ShowDisplayText(GwCore* window, WindowCallContext& call, int number, const 
             return base.ReadBusParameter(number, 0, base.GetValueCount(number));
         }))
         return false;
-    const DeviceResult<std::string> text = call.ActiveDevice().Access(
+    const DeviceResult<std::string> text = call.ActiveDevice().Exchange(
         [number](ParaBase& base) { return std::string(base.FormatStoredValue(number, 0, false)); });
     if (text.Changed()) return false;
     SetChildText(window, name, *text);

@@ -125,7 +125,7 @@ bool ShowAnalogueValues(const IoStateModel& model, WindowCallContext& call, GwCo
         SetText(window, name, Voltage(value));
     }
     if (!model.HasAnalogueOutput) return true;
-    const DeviceResult<bool> hasOutput = call.ActiveDevice().Access([](ParaBase& base) {
+    const DeviceResult<bool> hasOutput = call.ActiveDevice().Access([](const ParaBase& base) {
         const ParameterEntry* entry = base.GetEntry(kAnalogueOutputParameter);
         return entry != nullptr && entry->number != 0 && entry->valid != 0;
     });
@@ -244,7 +244,7 @@ int ReadFunction(ParaBase& base, int parameter) {
 void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* widget) {
     GwCore* window = WindowOf(model, widget);
     WindowDevice device = call.ActiveDevice();
-    const auto option = [&] { return device.Access([&](ParaBase& base) { return RunModeOption(model, base); }); };
+    const auto option = [&] { return device.Exchange([&](ParaBase& base) { return RunModeOption(model, base); }); };
     if (model.ReadsAllFunctions) {
         for (const IoTerminal& terminal : model.Terminals) {
             if (terminal.Parameter == 0 || HeldByPanel(terminal.Parameter)) continue;
@@ -253,7 +253,7 @@ void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* wi
         }
         const DeviceResult<uint8_t> chosen = option();
         if (chosen.Changed()) return;
-        static_cast<void>(device.Access([&](ParaBase& base) {
+        static_cast<void>(device.Exchange([&](ParaBase& base) {
             for (const IoTerminal& terminal : model.Terminals) {
                 if (terminal.Parameter != 0 && !HeldByPanel(terminal.Parameter))
                     SetTooltip(model, base, window, terminal, *chosen);
@@ -272,16 +272,16 @@ void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* wi
     if (terminal.Parameter == 0) {
         ++record.FunctionIndex;
         if (!model.StopsAtEntryWithoutParameter)
-            static_cast<void>(device.Access([&](ParaBase& base) { ShowFunctionTexts(model, base, window); }));
+            static_cast<void>(device.Exchange([&](ParaBase& base) { ShowFunctionTexts(model, base, window); }));
         return;
     }
     const int parameter = terminal.Parameter;
     if (Failed(call, widget, [parameter](ParaBase& base) { return ReadFunction(base, parameter); })) return;
     const DeviceResult<uint8_t> chosen = option();
     if (chosen.Changed()) return;
-    if (device.Access([&](ParaBase& base) { SetTooltip(model, base, window, terminal, *chosen); }).Changed()) return;
+    if (device.Exchange([&](ParaBase& base) { SetTooltip(model, base, window, terminal, *chosen); }).Changed()) return;
     ++record.FunctionIndex;
-    static_cast<void>(device.Access([&](ParaBase& base) { ShowFunctionTexts(model, base, window); }));
+    static_cast<void>(device.Exchange([&](ParaBase& base) { ShowFunctionTexts(model, base, window); }));
 }
 
 // One tick of the function texts within the caller's call.
@@ -372,7 +372,7 @@ int Switch(const IoStateModel& model, WindowCallContext& call, GwCore* button) {
 
 bool Talin_IsVersion200(WindowCallContext& call) {
     double version = 0.0;
-    const DeviceResult<int> read = call.ActiveDevice().Access(
+    const DeviceResult<int> read = call.ActiveDevice().Exchange(
         [&version](ParaBase& base) { return base.ReadValueDouble(kFirmwareVersionParameter, &version); });
     if (read.Changed() || *read != 0) return false;
     // Outside the int range it is no version 2.00 either.

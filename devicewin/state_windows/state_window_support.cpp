@@ -176,7 +176,7 @@ bool ShowErrorLamp(const ErrorLampRule& rule, uint16_t status, WindowCallContext
                 return base.ReadBusParameter(kErrorCodeParameter, 0, base.GetValueCount(kErrorCodeParameter));
             }))
             return false;
-        const DeviceResult<bool> stored = call.ActiveDevice().Access([&](ParaBase& base) {
+        const DeviceResult<bool> stored = call.ActiveDevice().Exchange([&](ParaBase& base) {
             text = base.FormatStoredValue(kErrorCodeParameter, 0, false);
             int32_t raw = 0;
             base.GetRawValue(kErrorCodeParameter, &raw, 0);
@@ -184,7 +184,7 @@ bool ShowErrorLamp(const ErrorLampRule& rule, uint16_t status, WindowCallContext
         });
         if (stored.Changed()) return false;
     } else {
-        const DeviceResult<std::string> fixed = call.ActiveDevice().Access([](ParaBase& base) {
+        const DeviceResult<std::string> fixed = call.ActiveDevice().Exchange([](ParaBase& base) {
             return std::string(base.FormatUnsignedValue(kErrorCodeParameter, kFixedErrorCode, false));
         });
         if (fixed.Changed()) return false;
@@ -229,6 +229,6 @@ std::string FirstNonEmptyCommaPart(const std::string& text) {
 
 void ResetActiveDeviceError(WindowCallContext& call) {
     const DeviceResult<int> written =
-        call.ActiveDevice().Access([](ParaBase& base) { return base.WriteValueU8(kErrorResetParameter, 1, 0); });
+        call.ActiveDevice().Exchange([](ParaBase& base) { return base.WriteValueU8(kErrorResetParameter, 1, 0); });
     static_cast<void>(written);
 }

@@ -57,7 +57,7 @@ bool ReportWindowError(WindowCallContext& call, int code, GwCore* window);
 // reported error.
 template <typename Access>
 bool AccessFailed(WindowCallContext& call, GwCore* window, Access&& access) {
-    const DeviceResult<int> code = call.ActiveDevice().Access(std::forward<Access>(access));
+    const DeviceResult<int> code = call.ActiveDevice().Exchange(std::forward<Access>(access));
     return code.Changed() || ReportWindowError(call, *code, window);
 }
 

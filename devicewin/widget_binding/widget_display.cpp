@@ -8,6 +8,7 @@
 #include "app/main/app_context.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/services/device_caller.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "devicewin/widget_binding/widget_changes.h"
@@ -81,8 +82,10 @@ int ReadUntilShown(ParaBase* base, GwCore* widget, int n, int k, const std::func
     const GwRef<> shown(widget);
     if (AskDeviceError(kParaBaseErrorMessage, base, widget->frame()) == DeviceErrorAnswer::kUncoupled) return 0;
     if (!shown || platform::TerminationSignal() != 0) return 0;
-    // The box let events run: a world that changed meanwhile is not read.
-    if (unchanged && !unchanged()) return 0;
+    // The box let events run: a world that changed meanwhile is not read,
+    // whether the caller asks its own (`unchanged`) or the access it runs in
+    // watches it.
+    if ((unchanged && !unchanged()) || AccessWorldChanged(base)) return 0;
     const bool read = !base->IsOnline() || base->ReadBusParameter(n, first, count) == kParaOk;
     return read && shown ? -1 : 0;
 }

@@ -109,7 +109,7 @@ template <typename Use>
 int BoundParameter(GwCore* child, Use use) {
     WindowCallContext call(child);
     if (call.Setup() == nullptr) return 0;
-    const DeviceResult<int> bound = call.Device().Access([&](ParaBase& base) {
+    const DeviceResult<int> bound = call.Device().Exchange([&](ParaBase& base) {
         const int n = ParameterFromWidgetName(&base, child->name());
         if (n != 0) use(base, n);
         return n;
@@ -133,7 +133,7 @@ int CB_DvFctParaChange(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     if (call.Setup() == nullptr) return 1;
     // Reads the table only; a bit toggle's comparison lets events run while
     // it takes the focus, and the dependents follow only in an unchanged world.
-    (void)call.Device().Access([&](ParaBase& base) {
+    (void)call.Device().Exchange([&](ParaBase& base) {
         if (auto* sheet = dynamic_cast<GwSpreadSheet*>(widget)) {
             CellChange change;
             if (IsCellActivation(event) && ChangedCell(&base, sheet, event, &change)) SetWidgetChanged(sheet, true);
@@ -153,18 +153,18 @@ int CB_DvFctParaChangeDirect(WindowCallContext& call, GwCore* widget, GwEvent* e
     if (auto* sheet = dynamic_cast<GwSpreadSheet*>(widget)) {
         CellChange change;
         // Parsed as the column's parameter, as the sheet's take-over does.
-        (void)device.Access([&](ParaBase& base) {
+        (void)device.Exchange([&](ParaBase& base) {
             if (IsCellActivation(event) && ChangedCell(&base, sheet, event, &change)) {
                 StoreText(&base, sheet, change.Parameter, change.Element, change.Text);
             }
         });
         return 1;
     }
-    (void)device.Access([&](ParaBase& base) { SwitchDependents(&base, widget, userData.string()); });
+    (void)device.Exchange([&](ParaBase& base) { SwitchDependents(&base, widget, userData.string()); });
     GwCore* taken = widget;
     if (dynamic_cast<GwToggle*>(widget) != nullptr && widget->parent() != nullptr) taken = widget->parent();
     SetWidgetChanged(taken, true);
     // The store is a device access: a world changed before it writes nothing.
-    (void)device.Access([&](ParaBase& base) { return TakeWidgetValue(&base, taken, false); });
+    (void)device.Exchange([&](ParaBase& base) { return TakeWidgetValue(&base, taken, false); });
     return 1;
 }

@@ -27,12 +27,12 @@ constexpr double kStoreDataSet = 1.0;
 
 bool SaveOnline(WindowCallContext& call, GwCore* widget, const SetupView& context) {
     WindowDevice device = call.Device();
-    const DeviceResult<bool> controlOpen = device.Access([](ParaBase& base) { return IsDeviceControlOpen(&base); });
+    const DeviceResult<bool> controlOpen = device.Exchange([](ParaBase& base) { return IsDeviceControlOpen(&base); });
     if (controlOpen.Changed()) return false;
     if (*controlOpen) {
         const Answer close = call.Question([] { return ShowQuestionMessage(kCloseControlWindowsQuestion); });
         if (close != Answer::kYes) return false;
-        if (device.Access([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return false;
+        if (device.Exchange([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return false;
     }
     const DeviceResult<int> stored = device.Write(context->SaveParameter, kStoreDataSet);
     if (stored.Changed()) return false;
@@ -56,7 +56,7 @@ bool SaveFile(WindowCallContext& call, GwCore* widget) {
         if (!call.Wait(kFileSaveShowMs)) return false;
     }
     WindowDevice device = call.Device();
-    const DeviceResult<int> written = device.Access([](ParaBase& base) { return base.WriteFileBase(); });
+    const DeviceResult<int> written = device.Exchange([](ParaBase& base) { return base.WriteFileBase(); });
     if (written.Changed()) return false;
     if (*written == 0) return true;
     (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
@@ -89,7 +89,7 @@ int CB_SaveDevice(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     WindowDevice device = call.Device();
     const bool online = device.IsOnline();
     const DeviceResult<std::string> path =
-        device.Access([](ParaBase& base) { return platform::ShownPath(base.GetPath(kDFilePath)); });
+        device.Access([](const ParaBase& base) { return platform::ShownPath(base.GetPath(kDFilePath)); });
     if (path.Changed()) return 1;
     const std::string file = online ? std::string() : *path;
     if (!SaveDeviceData(call, widget)) return 1;

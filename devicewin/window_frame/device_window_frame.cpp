@@ -53,7 +53,7 @@ int ShowChild(GwCore* child, GwUD walkData) {
         return 1;
     }
     if (!child->has_binding(GwCB_HELP)) child->set_callback(GwCB_HELP, NoHelp);
-    const DeviceResult<int> shown = walk->call->Device().Access([&](ParaBase& base) {
+    const DeviceResult<int> shown = walk->call->Device().Exchange([&](ParaBase& base) {
         const int n = ParameterFromWidgetName(&base, name);
         if (n == 0 || !base.IsPresent(n)) return 1;
         if (child != frame->first_control() && child != frame && LeadingNumber(name) != 0) {
@@ -105,7 +105,7 @@ int CB_CallDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD 
     if (context == nullptr || userData.string().empty()) return 1;
     GwCore* callerFrame = widget->frame();
     WindowDevice device = call.Device();
-    const DeviceResult<GwCore*> loaded = device.Access(
+    const DeviceResult<GwCore*> loaded = device.Exchange(
         [&](ParaBase& base) { return LoadDeviceWindowForVersion(callerFrame, userData.string(), &base); });
     GwCore* window = loaded.Changed() ? nullptr : *loaded;
     if (window == nullptr) return 1;

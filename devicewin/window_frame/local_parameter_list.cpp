@@ -26,7 +26,7 @@ bool LocalParameterList::ReadEntry(int index) {
     if (changed_) return false;
     const LocalParameter& entry = entries_[index];
     double& value = values_[static_cast<size_t>(index)];
-    const DeviceResult<int> read = device_.Access([&entry, &value](ParaBase& base) {
+    const DeviceResult<int> read = device_.Exchange([&entry, &value](ParaBase& base) {
         return base.IsOnline() ? base.ReadValueDouble(entry.Number, &value, entry.Element)
                                : base.GetValueDouble(entry.Number, &value, entry.Element);
     });

@@ -123,7 +123,7 @@ int CB_DvFctParaProperties(WindowCallContext& call, GwCore* widget, GwEvent* eve
 
 int CB_DvFctParaHelp(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 0;
-    (void)call.Device().Access([&](ParaBase& base) {
+    (void)call.Device().Exchange([&](ParaBase& base) {
         const int n = ParameterFromWidgetName(&base, BindingName(widget));
         if (n == 0 || !base.IsPresent(n)) return;
         GwCore* window = PropertiesWindowUnder(call, widget->frame(), base.IsOnline());

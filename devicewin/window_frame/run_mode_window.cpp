@@ -96,9 +96,9 @@ void ShowRunModeSelection(WindowCallContext& call, GwCore* window) {
     }
 }
 
-void ShowRunModeSelection(GwCore* window, DeviceSetupContext* context) {
+void ShowRunModeSelection(GwCore* window, const SetupView& expected) {
     WindowCallContext call(window);
-    if (call.SetupRef().get() != context) return;
+    if (!(call.Setup() == expected)) return;
     ShowRunModeSelection(call, window);
 }
 
@@ -110,7 +110,7 @@ void OfferRunModeSetup(WindowCallContext& call, GwCore* window, int runMode) {
     const int page = context->SetupPageOf(runMode);
     // Without its window the button would open nothing.
     const DeviceResult<bool> installed =
-        call.Device().Access([&](ParaBase& base) { return SetupPageInstalled(frame, page, &base); });
+        call.Device().Exchange([&](ParaBase& base) { return SetupPageInstalled(frame, page, &base); });
     if (installed.Changed()) return;
     setup->set_sensitive(*installed);
     setup->set_tip_text(page != 0 && !*installed ? kNoSetupPageWindowTip : "");
@@ -127,7 +127,7 @@ int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userD
         return 1;
     }
     const std::string name = userData.string() + std::to_string(context->SetupPageOf(Truncated(*value)));
-    const DeviceResult<GwCore*> made = device.Access([&](ParaBase& base) {
+    const DeviceResult<GwCore*> made = device.Exchange([&](ParaBase& base) {
         GwCore* window = FreshRunModeWindow(call, widget->frame(), name, &base);
         if (window != nullptr) window->set_title(base.GetDispatchedValueText(context->RunModeParameter, 0));
         return window;
@@ -148,10 +148,9 @@ int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userD
 // device windows itself, so its drive waits ask only after the setup context
 // and the device.
 int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    const SetupView context = call.Setup();
     // The run-mode wait and the setup window shown afterwards work on the
-    // same setup context, held for the call.
-    const std::shared_ptr<DeviceSetupContext> owner = call.SetupRef();
+    // same setup context, which the call holds.
+    const SetupView context = call.Setup();
     Main* main = call.GetMain();
     if (context == nullptr || main == nullptr) return 1;
     WindowDevice device = call.Device();
@@ -161,13 +160,13 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
         const DeviceResult<bool> running = device.StatusWordBit();
         if (running.Changed()) return 1;
         if (running.Value()) {
-            (void)device.Access([&](ParaBase& base) { return ShowInfoMessageFor(kDeviceRunningInfo, &base, frame); });
+            (void)device.Exchange([&](ParaBase& base) { return ShowInfoMessageFor(kDeviceRunningInfo, &base, frame); });
             return 1;
         }
     }
     auto* list = dynamic_cast<GwCombo*>(frame->child(context->ApplicationListName));
     if (list == nullptr) return 1;
-    const DeviceResult<double> minimum = device.Access([](ParaBase& base) {
+    const DeviceResult<double> minimum = device.Exchange([](ParaBase& base) {
         double value = 0.0;
         base.GetMinimumAsDouble(kRunModeSelectParameter, &value);
         return value;
@@ -185,7 +184,7 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
         return 0;
     }
     const GwRef<> caller(widget);
-    const DeviceResult<int> written = device.Access([&](ParaBase& base) {
+    const DeviceResult<int> written = device.Exchange([&](ParaBase& base) {
         return online ? base.WriteValueDouble(kRunModeSelectParameter, target)
                       : base.SetValueDouble(kRunModeSelectParameter, target);
     });
@@ -197,12 +196,14 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
     BusTransferGuard transfer;
     if (online) {
         main->IgnoreNextRunModeChange();
-        if (device.Access([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return 1;
+        if (device.Exchange([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return 1;
         call.Windows().CloseDeviceWindows();
     }
     ActivMessage activity(kInstallingActivity);
-    const auto deviceUnchanged = [&] { return call.SetupUnchanged() && (!online || call.ActiveDeviceUnchanged()); };
-    switch (AwaitRunMode(*owner, target, call.GetMainWindow(), deviceUnchanged)) {
+    // The install closed the device windows, this one among them: from here
+    // on the setup context and the device count, not the window.
+    WindowDevice installing = call.DeviceBeyondWindow();
+    switch (AwaitRunMode(installing, target, call.GetMainWindow())) {
         case RunModeReached::kWriteFailed:
         case RunModeReached::kWorldChanged:
             return 1;
@@ -217,12 +218,12 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
             ShowErrorText(platform::Format(kRunModeNotReachedFormat, entry).c_str(), call.GetMainWindow());
             break;
     }
-    if (caller == nullptr || !deviceUnchanged()) return 1;
+    if (caller == nullptr || !installing.Present()) return 1;
     GwCore* setup = SetupWindow(context, caller.get());
     caller->frame()->hide();
     // The setup window's own world from here on (the caller's window may be
     // among the device windows closed above).
-    ShowRunModeSelection(setup, owner.get());
+    ShowRunModeSelection(setup, context);
     WithCallContext<CB_DvFctShowStandard>(setup, event, userData);
     UpdateActiveDeviceDisplay();
     return 0;

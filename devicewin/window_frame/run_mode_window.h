@@ -4,6 +4,7 @@
 #pragma once
 
 class DeviceSetupContext;
+class SetupView;
 class GwCore;
 class WindowCallContext;
 class GwUD;
@@ -26,8 +27,8 @@ inline constexpr char kNoSetupPageWindowTip[] = "The setup page of this run mode
 void ShowRunModeSelection(WindowCallContext& call, GwCore* window);
 // The same for another window than the caller's (the setup window a
 // run-mode install leaves the user in), in that window's own world: nothing
-// unless `context` is the one that window carries.
-void ShowRunModeSelection(GwCore* window, DeviceSetupContext* context);
+// unless `expected` views the setup context that window carries.
+void ShowRunModeSelection(GwCore* window, const SetupView& expected);
 // Enables "Setup" of the setup window `window` ("<family>_SetupMain") only
 // when run mode `runMode` has a setup page and that page's window
 // ("<family>_Setup_<page>", or its variant for the drive's firmware line) is

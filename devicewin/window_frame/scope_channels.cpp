@@ -17,11 +17,11 @@
 
 namespace {
 
-// The recorder and the setup context whose base it records: the context is
-// held for as long as the recorder lives, so the base is never freed under
-// it; a retired context ends the recorder at the next use.
+// The recorder and the world of the call that made it: the recorder's gate
+// holds the base it records, so the base is never freed under it; a setup
+// context retired or gone since ends the recorder at the next use.
 struct ScopeChannelState {
-    std::shared_ptr<DeviceSetupContext> Context;
+    CallWorld World;
     std::unique_ptr<ScopeRecorder> Recorder;
 };
 
@@ -33,13 +33,13 @@ ScopeChannelState& State() {
 // The recorder goes first: its end may still use the base.
 void EndRecorder() {
     State().Recorder.reset();
-    State().Context.reset();
+    State().World = CallWorld();
 }
 
 platform::ResetHook ResetState([] { EndRecorder(); });
 
 ScopeRecorder* Recorder() {
-    if (State().Context != nullptr && State().Context->IsRetired()) EndRecorder();
+    if (!State().World.SetupUnchanged()) EndRecorder();
     return State().Recorder.get();
 }
 
@@ -64,7 +64,7 @@ int CB_DS_Init(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     // The old one first: its end puts back the settings it saved.
     EndRecorder();
     ScopeChannelState& state = State();
-    state.Context = call.SetupRef();
+    state.World = call.World();
     state.Recorder = std::make_unique<ScopeRecorder>(call.Gate(), "");
     if (!state.Recorder->IsValid()) {
         EndRecorder();

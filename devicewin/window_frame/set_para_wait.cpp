@@ -102,7 +102,7 @@ int CB_SetParaWait(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
     const double value = request.Value;
     WindowDevice device = call.Device();
     // Written to the device when online, set in the table when offline.
-    const DeviceResult<int> written = device.Access([&](ParaBase& base) {
+    const DeviceResult<int> written = device.Exchange([&](ParaBase& base) {
         return base.IsOnline() ? base.WriteValueDouble(number, value, 0) : base.SetValueDouble(number, value, 0);
     });
     if (written.Changed()) return 1;

@@ -33,7 +33,7 @@ int TakeChildWidgetValue(GwCore* child, GwUD walkData) {
     const TakeWalk* walk = static_cast<const TakeWalk*>(walkData.pointer());
     if (child == nullptr || child->frame() != walk->frame) return 1;
     const DeviceResult<int> taken =
-        walk->call->Device().Access([child](ParaBase& base) { return TakeWidgetValue(&base, child, false); });
+        walk->call->Device().Exchange([child](ParaBase& base) { return TakeWidgetValue(&base, child, false); });
     if (taken.Changed()) return 0;
     return *taken;
 }
@@ -90,7 +90,7 @@ int CB_DvFctOK_IgnoreRm(WindowCallContext& call, GwCore* widget, GwEvent* event,
     WindowDevice device = call.Device();
     if (device.IsOnline()) {
         if (Main* main = call.GetMain()) main->IgnoreNextRunModeChange();
-        if (device.Access([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return 1;
+        if (device.Exchange([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return 1;
     }
     return CB_DvFctOK(call, widget, event, userData);
 }

@@ -61,7 +61,7 @@ Answer ActiveDeviceError(WindowCallContext& call, int number) {
 // The drive state through the call's device; kPescoHandNoDevice once the
 // world changed (the caller checks it).
 int DriveState(WindowDevice& device) {
-    const DeviceResult<int> state = device.Access([](ParaBase& base) { return PosHand5_GetDriveState(&base); });
+    const DeviceResult<int> state = device.Exchange([](ParaBase& base) { return PosHand5_GetDriveState(&base); });
     if (!state.Ok()) return kPescoHandNoDevice;
     return *state;
 }
@@ -73,7 +73,7 @@ int TableIndex(WindowCallContext& call, GwCore* widget) {
     if (field == nullptr) return -2;
     const int index = std::atoi(field->text().c_str());
     const DeviceResult<int> count =
-        call.Device().Access([](ParaBase& base) { return base.GetValueCount(kPescoPositionTable); });
+        call.Device().Access([](const ParaBase& base) { return base.GetValueCount(kPescoPositionTable); });
     if (!count.Ok()) return -1;
     if (index < 0 || index >= *count) {
         (void)call.Confirm([widget] { return ShowWarningMessage(kPescoInvalidIndexMessage, widget->frame()); });
@@ -279,7 +279,7 @@ int PescoHandMode::Leave(WindowCallContext& call, GwCore* widget) {
         if (!call.Wait(kPescoLeavePassMs)) return EndHere();
         if (++pass == kPescoLeaveAskEvery) {
             pass = 0;
-            const DeviceResult<int> typeRead = device.Access([](ParaBase& base) {
+            const DeviceResult<int> typeRead = device.Exchange([](ParaBase& base) {
                 double type = 0.0;
                 return base.ReadValueDouble(kDeviceTypeParameter, &type);
             });
@@ -451,7 +451,7 @@ int PescoHandMode::HomingTick(WindowCallContext& call, GwCore* widget) {
     PollTimerRestartAtEnd restart(homingTimer_);
     if (call.Setup() == nullptr) return 1;
     if (GwCore* shown = widget->frame()->frame_child(kPescoHomingValueName))
-        (void)call.Device().Access([shown](ParaBase& base) { return ShowWidgetValue(&base, shown); });
+        (void)call.Device().Exchange([shown](ParaBase& base) { return ShowWidgetValue(&base, shown); });
     return 1;
 }
 

@@ -79,7 +79,7 @@ bool HandStop(int state) { return state >= 0 && state < 14 && kRuvexHandKeys[sta
 
 bool Present771(WindowDevice& device) {
     const DeviceResult<bool> present =
-        device.Access([](ParaBase& base) { return base.IsPresent(kRuvexOptionalHandParameter); });
+        device.Access([](const ParaBase& base) { return base.IsPresent(kRuvexOptionalHandParameter); });
     return present.Ok() && *present;
 }
 
@@ -157,7 +157,7 @@ bool PosHand4_SendCommand(WindowCallContext& call, GwCore* widget, const std::st
     const int result = PosHandWriteText(device, kRuvexCommandParameter, command);
     if (result == 0) return true;
     if (!call.Unchanged()) return false;
-    const DeviceResult<uint16_t> busError = device.Access([](ParaBase& base) -> uint16_t {
+    const DeviceResult<uint16_t> busError = device.Exchange([](ParaBase& base) -> uint16_t {
         DataBus* bus = base.GetBus();
         return bus != nullptr ? bus->GetLastError() : 0;
     });
@@ -205,7 +205,7 @@ std::shared_ptr<RuvexHandMode> RuvexHandMode::Of(GwCore* widget) {
 // world changed (the caller checks it).
 int RuvexHandMode::DriveState(WindowDevice& device) {
     const DeviceResult<int> state =
-        device.Access([this](ParaBase& base) { return PosHand4_GetDriveState(&base, lastDriveState_); });
+        device.Exchange([this](ParaBase& base) { return PosHand4_GetDriveState(&base, lastDriveState_); });
     if (!state.Ok()) return kRuvexHandNoDevice;
     return *state;
 }
@@ -271,7 +271,7 @@ bool RuvexHandMode::AwaitStandstill(WindowCallContext& call, int state, ActivMes
         activity.SetMessageText(activity.GetActivMessageText(kPosHandWaitingActivity));
         if (!call.Wait(kRuvexLeavePassMs)) return false;
         if (++pass == kRuvexLeaveAskEvery) {
-            const DeviceResult<int> typeRead = device.Access([](ParaBase& base) {
+            const DeviceResult<int> typeRead = device.Exchange([](ParaBase& base) {
                 double type = 0.0;
                 return base.ReadValueDouble(kDeviceTypeParameter, &type);
             });
@@ -503,7 +503,7 @@ int CB_4_PosHand_ShowRefType(WindowCallContext& call, GwCore* widget, GwEvent*, 
     auto* picture = dynamic_cast<GwPicture*>(widget);
     if (call.Setup() == nullptr || picture == nullptr) return 1;
     picture->set_bitmap("");
-    const DeviceResult<std::string> bitmap = call.Device().Access([](ParaBase& base) {
+    const DeviceResult<std::string> bitmap = call.Device().Exchange([](ParaBase& base) {
         if (base.IsOnline()) base.ReadBusParameter(kRuvexReferenceType, 0, base.GetValueCount(kRuvexReferenceType));
         const char* name = base.GetParameterName(kRuvexReferenceType);
         const char* value = base.FormatStoredValue(kRuvexReferenceType, 0, false);

@@ -228,7 +228,7 @@ int CalcLinDrive(const LinearFamily& family, WindowCallContext& call, GwCore* wi
     }
     // A window closed during the reads is not filled.
     if (!ReadParameters(family, call, frame)) return 1;
-    const DeviceResult<bool> shown = call.Device().Access([&](ParaBase& base) {
+    const DeviceResult<bool> shown = call.Device().Exchange([&](ParaBase& base) {
         for (size_t i = 0; i < outputs.size(); ++i) {
             outputs[i]->set_text(base.FormatDoubleValue(family.Shown[i].Parameter, results[i], false));
             SetWidgetChanged(outputs[i], true);

@@ -27,13 +27,13 @@ int CB_CallCtrlWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     // The read lets events run: a window closed or a device changed
     // meanwhile opens nothing.
     if (device.IsOnline()) {
-        const DeviceResult<int> read = device.Access([](ParaBase& base) {
+        const DeviceResult<int> read = device.Exchange([](ParaBase& base) {
             return base.ReadBusParameter(kControlTypeParameter, 0, base.GetValueCount(kControlTypeParameter));
         });
         if (read.Changed()) return 1;
     }
     const std::string prefix = widget->user_data().string();
-    const DeviceResult<GwCore*> loaded = device.Access([&](ParaBase& base) {
+    const DeviceResult<GwCore*> loaded = device.Exchange([&](ParaBase& base) {
         const std::string name = prefix + base.FormatStoredValue(kControlTypeParameter, 0, false);
         return LoadDeviceWindowForVersion(widget->frame(), name, &base);
     });

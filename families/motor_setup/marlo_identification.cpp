@@ -119,7 +119,7 @@ int CB3_StartMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent* event,
             return 1;
         }
     }
-    const DeviceResult<GwCore*> loaded = device.Access([&](ParaBase& base) {
+    const DeviceResult<GwCore*> loaded = device.Exchange([&](ParaBase& base) {
         return LoadDeviceWindowForVersion(
             window, AnimationOff ? kIdentProgressWindowStillName : kIdentProgressWindowName, &base);
     });

@@ -215,7 +215,7 @@ int TakeMotor(WindowCallContext& call, const MotorFamily& family, GwCore* widget
             int code = 0;
             bool nothing = false;
         };
-        const DeviceResult<Written> written = target.Access([&](ParaBase& device) {
+        const DeviceResult<Written> written = target.Exchange([&](ParaBase& device) {
             const int code = device.WriteBusData(motor);
             return Written{code, device.NothingWritten != 0};
         });

@@ -76,7 +76,7 @@ bool WriteSimulationBits(WindowCallContext& call, GwCore* widget) {
     if (!FindLists(widget, true, lists)) return true;
     WindowDevice device = call.Device();
     const DeviceResult<bool> present =
-        device.Access([](ParaBase& base) { return base.IsPresent(kEncoderSimulationParameter); });
+        device.Access([](const ParaBase& base) { return base.IsPresent(kEncoderSimulationParameter); });
     if (present.Changed()) return false;
     if (!*present) return true;
     const DeviceResult<int> stored = device.Store(kEncoderSimulationParameter, ComposeSimulationBits(lists));
@@ -92,7 +92,7 @@ int CB4_Mot_ShowEncoderFunc(WindowCallContext& call, GwCore* widget, GwEvent*, G
     WindowDevice device = call.Device();
     if (GwCore* commutation = widget->child(kCommutationName)) {
         const DeviceResult<bool> present =
-            device.Access([](ParaBase& base) { return base.IsPresent(kCommutationParameter); });
+            device.Access([](const ParaBase& base) { return base.IsPresent(kCommutationParameter); });
         if (present.Changed()) return 1;
         commutation->set_considered(*present && GetUserLevel() >= kCommutationUserLevel);
     }
@@ -132,7 +132,7 @@ int CB4_ShowEncSim(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr || !FindLists(widget, false, lists)) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<bool> present =
-        device.Access([](ParaBase& base) { return base.IsPresent(kEncoderSimulationParameter); });
+        device.Access([](const ParaBase& base) { return base.IsPresent(kEncoderSimulationParameter); });
     if (present.Changed()) return 1;
     if (!*present) {
         for (GwItemList* list : lists) list->set_sensitive(false);
@@ -162,13 +162,13 @@ int CB_ShowResolutionOfEncoderSim(WindowCallContext& call, GwCore* widget, GwEve
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const int number = kSimulatedResolutionParameter;
-    const DeviceResult<int> read = device.Access([&](ParaBase& base) {
+    const DeviceResult<int> read = device.Exchange([&](ParaBase& base) {
         return base.IsOnline() ? base.ReadBusParameter(number, 0, base.GetValueCount(number)) : kParaOk;
     });
     if (read.Changed() || *read != kParaOk) return 1;
     // The format comes from the window's definition: filled only when it
     // takes exactly the one text.
-    const DeviceResult<platform::FormatResult> text = device.Access([&](ParaBase& base) {
+    const DeviceResult<platform::FormatResult> text = device.Exchange([&](ParaBase& base) {
         return platform::FormatChecked(widget->aux_text(),
                                        {platform::FormatArg(base.FormatStoredValue(number, 0, false))});
     });

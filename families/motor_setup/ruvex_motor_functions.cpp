@@ -235,7 +235,7 @@ int CB_4_700_DvFctParaChangeMOT(WindowCallContext& call, GwCore* widget, GwEvent
 int CB4_ShowMotorIdentfication(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     const DeviceResult<bool> present =
-        call.Device().Access([](ParaBase& base) { return base.IsPresent(kMotorIdentStateParameter); });
+        call.Device().Access([](const ParaBase& base) { return base.IsPresent(kMotorIdentStateParameter); });
     if (present.Changed()) return 1;
     if (!*present || GetUserLevel() < kMotorIdentUserLevel) widget->hide();
     return 1;

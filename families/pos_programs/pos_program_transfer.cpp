@@ -88,7 +88,7 @@ bool WithActiveDevice(const WindowCallContext& call, Transfer&& transfer) {
     WindowDevice device = call.ActiveDeviceBeyondWindow();
     if (main == nullptr || !main->HasOnlineDevice() || !device.Present()) return transfer(nullptr);
     bool done = false;
-    (void)device.Access([&](ParaBase& base) { done = transfer(&base); });
+    (void)device.Exchange([&](ParaBase& base) { done = transfer(&base); });
     return done;
 }
 

@@ -150,12 +150,12 @@ bool CloseDeviceControlForCopy(WindowCallContext& call, GwCore* parent) {
     WindowDevice active = call.ActiveDevice();
     // Without an active device no control window is open for it.
     if (!active.Present()) return call.Unchanged();
-    const DeviceResult<bool> open = active.Access([](ParaBase& base) { return IsDeviceControlOpen(&base); });
+    const DeviceResult<bool> open = active.Exchange([](ParaBase& base) { return IsDeviceControlOpen(&base); });
     if (open.Changed()) return false;
     if (!*open) return true;
     if (call.Question([parent] { return ShowQuestionMessage(kQuestionCloseDeviceControl, parent); }) != Answer::kYes)
         return false;
-    return !active.Access([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed();
+    return !active.Exchange([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed();
 }
 
 void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
@@ -183,7 +183,8 @@ void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
     }
     if (base.TableLoaded != 0) {
         const uint16_t fileType = DeviceTypeNumber(base);
-        const DeviceResult<uint16_t> device = active.Access([](ParaBase& device) { return DeviceTypeNumber(device); });
+        const DeviceResult<uint16_t> device =
+            active.Exchange([](ParaBase& device) { return DeviceTypeNumber(device); });
         if (device.Changed()) return;
         const uint16_t deviceType = *device;
         if (fileType / kDeviceClassDivisor != deviceType / kDeviceClassDivisor) {
@@ -235,14 +236,14 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
     if (choice.Listed) {
         activity.ShowMessage(kActivityWriteListed);
         for (;;) {
-            const DeviceResult<int> result = device.Access([](ParaBase& base) {
+            const DeviceResult<int> result = device.Exchange([](ParaBase& base) {
                 int code = base.CopyListedFromFile(PartPath(kListedExtension).c_str(), false);
                 if (code == 0) code = base.WriteListedToDevice(false);
                 return code;
             });
             if (result.Changed()) return 1;
             if (result.Value() == 0) break;
-            const DeviceResult<bool> again = device.Access([parent](ParaBase& base) {
+            const DeviceResult<bool> again = device.Exchange([parent](ParaBase& base) {
                 return AskWarningMessageFor(kErrorDeviceAccess, &base, kWriteDeviceAgainQuestion, parent);
             });
             if (!again.Ok() || !again.Value()) return 1;
@@ -250,10 +251,10 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
     }
     if (choice.DataSet || choice.Listed) {
         const DeviceResult<int> stored =
-            device.Access([](ParaBase& base) { return base.WriteValueDouble(kStoreDataSetParameter, 1.0); });
+            device.Exchange([](ParaBase& base) { return base.WriteValueDouble(kStoreDataSetParameter, 1.0); });
         if (stored.Changed()) return 1;
         if (stored.Value() != 0) {
-            (void)device.Access(
+            (void)device.Exchange(
                 [parent](ParaBase& base) { return ShowErrorMessageFor(kErrorDeviceAccess, &base, parent); });
             return 1;
         }
@@ -265,7 +266,7 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
         // A failed download has said why.
         if (!DownloadPosProgram(call, PartPath(kProgramExtension).c_str()) || !call.ActiveDeviceUnchanged()) return 1;
     }
-    (void)device.Access([&](ParaBase& base) { ShowCopiedIntoDevice(State().CopyPath, base, file.get(), parent); });
+    (void)device.Exchange([&](ParaBase& base) { ShowCopiedIntoDevice(State().CopyPath, base, file.get(), parent); });
     return 1;
 }
 
@@ -281,7 +282,7 @@ void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget) {
         return;
     dstring script;
     const DeviceResult<int> read =
-        active.Access([&script](ParaBase& base) { return base.ReadValueString(kScriptParameter, script); });
+        active.Exchange([&script](ParaBase& base) { return base.ReadValueString(kScriptParameter, script); });
     if (read.Changed()) return;
     if (*read != 0) {
         if (active.ErrorMessage(kErrorDeviceAccess, frame) == Answer::kChanged) return;
@@ -289,7 +290,7 @@ void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget) {
         if (GwCore* caller = frame.get(); caller != nullptr && caller != call.GetMainWindow()) caller->destroy();
         return;
     }
-    const DeviceResult<GwCore*> loaded = active.Access(
+    const DeviceResult<GwCore*> loaded = active.Exchange(
         [&frame](ParaBase& base) { return LoadDeviceWindowForVersion(frame, kRuvexCopyToFileWindow, &base); });
     if (loaded.Changed()) return;
     GwCore* window = *loaded;
@@ -327,7 +328,7 @@ int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
     GwCore* parent = call.GetMainWindow();
 
     const DeviceResult<std::string> cache =
-        active.Access([](ParaBase& device) { return std::string(device.GetPath(kDFilePath)); });
+        active.Access([](const ParaBase& device) { return std::string(device.GetPath(kDFilePath)); });
     if (!cache.Ok()) return 1;
     parameterbase base(main->GetActiveBus(), main->GetActiveAddress());
     base.InitFile(cache.Value().c_str());

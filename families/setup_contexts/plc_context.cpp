@@ -32,9 +32,9 @@ std::shared_ptr<ParaBase> PlcBaseRef::lock() const {
     return made_ != nullptr ? made_->WeakBase().lock() : base_.lock();
 }
 
-void PlcBaseRef::Set(DeviceSetupContext& context) {
+void PlcBaseRef::Set(const std::shared_ptr<OnOffBase>& base) {
     made_ = nullptr;
-    base_ = context.WeakBase();
+    base_ = base;
 }
 
 void PlcBaseRef::SetMadeContext(DeviceSetupContext& context) {

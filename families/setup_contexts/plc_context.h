@@ -46,7 +46,9 @@ public:
     // context); null once the context is gone or while no shared owner holds
     // it.
     std::shared_ptr<ParaBase> lock() const;
-    void Set(DeviceSetupContext& context);
+    // The base of a setup context (a shared owner that keeps the context,
+    // WindowCallContext::SetupBaseRef); it is kept as a weak reference.
+    void Set(const std::shared_ptr<OnOffBase>& base);
     // Called by a PLC context's constructor; its destructor calls Reset().
     void SetMadeContext(DeviceSetupContext& context);
     void Reset() {

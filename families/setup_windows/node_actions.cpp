@@ -79,7 +79,7 @@ int CallNodeAction(WindowCallContext& call, int family, GwCore* widget, GwEvent*
     GwCore* frame = widget->frame();
     WindowDevice device = call.Device();
     const DeviceResult<GwCore*> loaded =
-        device.Access([&](ParaBase& base) { return LoadDeviceWindowForVersion(frame, userData.string(), &base); });
+        device.Exchange([&](ParaBase& base) { return LoadDeviceWindowForVersion(frame, userData.string(), &base); });
     if (loaded.Changed()) return 1;
     GwCore* editor = *loaded;
     if (editor == nullptr) return 1;
@@ -135,7 +135,7 @@ int ShowNodeAction(WindowCallContext& call, int family, GwCore* widget) {
     }
     if (!IsRuvex(family)) {
         if (GwCore* field = ActionField(editor)) {
-            (void)call.Device().Access([&call, field](ParaBase& base) {
+            (void)call.Device().Exchange([&call, field](ParaBase& base) {
                 ShowWidgetValue(&base, field, [&call] { return call.Unchanged(); });
             });
         }
@@ -184,7 +184,7 @@ int SetNodeAction(WindowCallContext& call, int family, GwCore* widget) {
         if (call.Setup() != nullptr && field != nullptr) {
             SetWidgetChanged(field, true);
             const DeviceResult<int> taken =
-                call.Device().Access([field](ParaBase& base) { return TakeWidgetValue(&base, field, true); });
+                call.Device().Exchange([field](ParaBase& base) { return TakeWidgetValue(&base, field, true); });
             // A window closed or a device changed during the take is left
             // as the change left it.
             if (taken.Changed()) return 1;
@@ -239,7 +239,7 @@ int CB_ShowNodeActionTable(WindowCallContext& call, GwCore* widget, GwEvent* eve
     bool missing = false;
     if (call.Setup() != nullptr && rows != 0) {
         const DeviceResult<bool> present =
-            call.Device().Access([rows](ParaBase& base) { return base.IsPresent(rows); });
+            call.Device().Access([rows](const ParaBase& base) { return base.IsPresent(rows); });
         if (present.Changed()) return 1;
         missing = !*present;
     }

@@ -25,7 +25,7 @@ int CB_5_PORTA_Changed(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     auto* portA = widget->frame()->frame_child<GwItemList>(kPortAName);
     const int selected = portA != nullptr ? portA->first_selected() : -1;
     if (selected < 0) return 1;
-    const DeviceResult<bool> switchedOn = call.Device().Access([selected](ParaBase& base) {
+    const DeviceResult<bool> switchedOn = call.Device().Exchange([selected](ParaBase& base) {
         double minimum = 0.0;
         base.GetMinimumAsDouble(kPortAParameter, &minimum);
         const double value = selected + std::trunc(minimum);
@@ -142,7 +142,7 @@ int CB_5_SelectAndEnableIf(WindowCallContext& call, GwCore* widget, GwEvent* eve
     if (index == nullptr || index->text().empty()) return 1;
     const int n = std::atoi(index->text().c_str());
     GwCore* frame = widget->frame();
-    const DeviceResult<bool> shown = call.Device().Access([&](ParaBase& base) {
+    const DeviceResult<bool> shown = call.Device().Exchange([&](ParaBase& base) {
         for (int target : kEnableTargets) {
             GwCore* element = frame->frame_child(platform::Format("_PN_%d[%d]", target, n));
             if (element == nullptr || !element->user_data().is_text()) continue;

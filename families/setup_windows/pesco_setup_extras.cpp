@@ -1,5 +1,6 @@
 #include "families/setup_windows/pesco_setup_extras.h"
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "devicewin/widget_binding/widget_take.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/setup_contexts/pesco_setup_context.h"
+#include "families/setup_contexts/setup_page_tables.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/system/program_start.h"
@@ -76,12 +78,11 @@ int CB5_CallHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, Gw
         return 0;
     }
     const double mode = *read;
-    const std::shared_ptr<const PescoSetupContext> pesco =
-        std::dynamic_pointer_cast<const PescoSetupContext>(call.SetupRef());
-    const int32_t length = pesco != nullptr ? pesco->HandModeTableLength : 0;
+    // The hand-mode windows by run mode are the family-5 context's table.
+    const int32_t length = call.Setup().Is<PescoSetupContext>() ? static_cast<int32_t>(std::size(kPescoHandModes)) : 0;
     // A mode below 0 has no entry either.
     if (!(mode >= 0.0 && mode < length)) return 0;
-    const int32_t entry = pesco->HandModeTable[static_cast<int>(mode)];
+    const int32_t entry = kPescoHandModes[static_cast<int>(mode)];
     if (entry == kGenericHandMode) return WithActiveDevicesContext<CB_CallDeviceControl>(widget, event, userData);
     const std::string name = kHandModeWindowPrefix + std::to_string(entry);
     if (GwCore* listed = call.Windows().FindByName(name.c_str())) {
@@ -106,7 +107,7 @@ int CB5_ShowInertia(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD user
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<int> parameter =
-        device.Access([widget](ParaBase& base) { return ParameterFromWidgetName(&base, widget->name()); });
+        device.Exchange([widget](ParaBase& base) { return ParameterFromWidgetName(&base, widget->name()); });
     if (parameter.Changed() || *parameter == 0) return 1;
     const std::string& partner = userData.string();
     // A failed read shows the field as 0.
@@ -145,7 +146,7 @@ int CB5_ValHideInertia(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD u
         field->set_text("0");
         SetWidgetChanged(field, true);
         const DeviceResult<int> taken =
-            call.Device().Access([field](ParaBase& base) { return TakeWidgetValue(&base, field, false); });
+            call.Device().Exchange([field](ParaBase& base) { return TakeWidgetValue(&base, field, false); });
         if (taken.Changed()) return 1;
         field->hide();
     }
@@ -192,13 +193,13 @@ int CB_ShowFieldContol(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
         page->set_considered(false);
         return 1;
     }
-    const DeviceResult<int> read = device.Access([](ParaBase& base) -> int {
+    const DeviceResult<int> read = device.Exchange([](ParaBase& base) -> int {
         if (!base.IsOnline()) return kParaOk;
         return base.ReadBusParameter(
             kFieldControlMotorKindParameter, 0, base.GetValueCount(kFieldControlMotorKindParameter));
     });
     if (read.Changed() || *read != kParaOk) return 1;
-    const DeviceResult<std::optional<double>> motorKind = device.Access([](ParaBase& base) -> std::optional<double> {
+    const DeviceResult<std::optional<double>> motorKind = device.Exchange([](ParaBase& base) -> std::optional<double> {
         double value = 0.0;
         if (base.GetValueDouble(kFieldControlMotorKindParameter, &value) != kParaOk) return std::nullopt;
         return value;

@@ -42,8 +42,9 @@ GwItemList* ApplicationList(const GwCore* frame) {
 bool ShowRunningMode(WindowCallContext& call, GwCore* frame, ReadErrorBox box, double* running) {
     GwCore* modified = frame->frame_child(kModifiedMarkName);
     WindowDevice device = call.Device();
-    const DeviceResult<bool> choice = device.Access(
-        [](ParaBase& base) { return base.IsPresent(kRunModeParameter) && base.IsPresent(kApplicationListParameter); });
+    const DeviceResult<bool> choice = device.Access([](const ParaBase& base) {
+        return base.IsPresent(kRunModeParameter) && base.IsPresent(kApplicationListParameter);
+    });
     if (choice.Changed()) return false;
     if (!*choice) {
         // A drive without a run-mode choice has nothing to read or choose
@@ -129,13 +130,14 @@ int ShowPictureCallback(WindowCallContext& call, GwCore* widget, bool firmware20
     if (call.Setup() == nullptr || frame->frame_child(kApplicationPictureName) == nullptr) return 1;
     double running = 0.0;
     if (!ShowRunningMode(call, frame, ReadErrorBox::kForBase, &running)) return 1;
-    (void)call.Device().Access([&](ParaBase& base) { ShowApplicationPicture(frame, base, firmware200, firmware200); });
+    (void)call.Device().Exchange(
+        [&](ParaBase& base) { ShowApplicationPicture(frame, base, firmware200, firmware200); });
     return 1;
 }
 
 int SelectPictureCallback(WindowCallContext& call, GwCore* widget, bool firmware200) {
     if (call.Setup() == nullptr) return 1;
-    (void)call.Device().Access(
+    (void)call.Device().Exchange(
         [&](ParaBase& base) { ShowApplicationPicture(widget->frame(), base, firmware200, false); });
     return 1;
 }
@@ -166,7 +168,7 @@ std::optional<GwCore*> LoadIntroduction(WindowCallContext& call, GwCore* frame) 
     if (version.Changed()) return std::nullopt;
     GwCore* introduction = nullptr;
     if (version.Ok() && AboveFirstVersion(*version)) {
-        const DeviceResult<GwCore*> loaded = device.Access([&](ParaBase& base) {
+        const DeviceResult<GwCore*> loaded = device.Exchange([&](ParaBase& base) {
             return LoadDeviceWindowForVersion(frame, platform::Format("4_%d_Introduction", TensOf(*version)), &base);
         });
         if (loaded.Changed()) return std::nullopt;
@@ -254,12 +256,12 @@ int CB_3_ShowHollin(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     GwCore* frame = widget->frame();
     WindowDevice device = call.Device();
     const DeviceResult<GwCore*> loaded =
-        device.Access([frame](ParaBase& base) { return LoadDeviceWindowForVersion(frame, "3_Hollin", &base); });
+        device.Exchange([frame](ParaBase& base) { return LoadDeviceWindowForVersion(frame, "3_Hollin", &base); });
     if (loaded.Changed()) return 1;
     GwCore* window = *loaded;
     if (window == nullptr) return 1;
     GwItemList* list = ApplicationList(frame);
-    const DeviceResult<DeviceIdentity> stored = device.Access([](ParaBase& base) { return StoredIdentity(base); });
+    const DeviceResult<DeviceIdentity> stored = device.Exchange([](ParaBase& base) { return StoredIdentity(base); });
     if (list == nullptr || stored.Changed()) {
         window->destroy();
         return 1;
@@ -277,7 +279,7 @@ int CB_4_200_ShowHollin(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD)
     GwCore* window = GwRcMgr::load(frame, "4_200_Hollin", 1);
     if (window == nullptr) return 1;
     GwItemList* list = ApplicationList(frame);
-    const DeviceResult<std::pair<int, int>> stored = call.Device().Access([](ParaBase& base) {
+    const DeviceResult<std::pair<int, int>> stored = call.Device().Exchange([](ParaBase& base) {
         return std::pair{ListMinimum(base), StoredIdentity(base).code};
     });
     if (list == nullptr || stored.Changed()) {
@@ -295,7 +297,8 @@ int CB_4_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     GwCore* frame = widget->frame();
     double running = 0.0;
     if (!ShowRunningMode(call, frame, ReadErrorBox::kDeviceError, &running)) return 1;
-    const DeviceResult<std::string> page = call.Device().Access([](ParaBase& base) { return StoredRunModeText(base); });
+    const DeviceResult<std::string> page =
+        call.Device().Exchange([](ParaBase& base) { return StoredRunModeText(base); });
     if (page.Changed()) return 1;
     ShowIntroductionPage(call, frame, *page, widget, false);
     return 1;
@@ -308,7 +311,7 @@ int CB_4_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
     GwItemList* list = ApplicationList(frame);
     if (container == nullptr || list == nullptr) return 1;
     const DeviceResult<std::string> page =
-        call.Device().Access([list](ParaBase& base) { return RunModeText(base, list->first_selected()); });
+        call.Device().Exchange([list](ParaBase& base) { return RunModeText(base, list->first_selected()); });
     if (page.Changed()) return 1;
     ShowIntroductionPage(call, frame, *page, container, true);
     return 1;
@@ -318,7 +321,7 @@ int CB_5_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     double running = 0.0;
     if (!ShowRunningMode(call, widget->frame(), ReadErrorBox::kDeviceError, &running)) return 1;
-    const DeviceResult<std::string> text = call.Device().Access(
+    const DeviceResult<std::string> text = call.Device().Exchange(
         [](ParaBase& base) { return ReadRunModeFile(StoredIdentity(base), StoredRunModeText(base)).value_or(""); });
     if (text.Changed()) return 1;
     widget->set_text(*text);
@@ -328,7 +331,7 @@ int CB_5_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
 int CB_5_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* list = dynamic_cast<GwItemList*>(widget);
     if (call.Setup() == nullptr || list == nullptr) return 1;
-    const DeviceResult<std::string> text = call.Device().Access([list](ParaBase& base) {
+    const DeviceResult<std::string> text = call.Device().Exchange([list](ParaBase& base) {
         return " " + ReadRunModeFile(StoredIdentity(base), RunModeText(base, list->first_selected())).value_or("");
     });
     if (text.Changed()) return 1;

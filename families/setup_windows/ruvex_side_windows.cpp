@@ -96,7 +96,8 @@ int CB_4_CallProgramEditor(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (device.IsOnline()) {
         EditProgramsOnline(call);
     } else {
-        const DeviceResult<std::string> path = device.Access([](ParaBase& base) { return FileSetPathOf(base, "prg"); });
+        const DeviceResult<std::string> path =
+            device.Exchange([](ParaBase& base) { return FileSetPathOf(base, "prg"); });
         if (path.Changed()) return 1;
         RunPosProgEditorWaiting(call, {"\"" + *path + "\""});
     }
@@ -115,11 +116,11 @@ int CB_Timer_CPU_LOAD(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     PollTimerRestartAtEnd restart(timer);
     for (int number = kCpuLoadFirstParameter; number <= kCpuLoadLastParameter; ++number) {
         // A failed read leaves the value shown before.
-        const DeviceResult<bool> read = device.Access([number](ParaBase& base) {
+        const DeviceResult<bool> read = device.Exchange([number](ParaBase& base) {
             if (base.IsOnline()) base.ReadBusParameter(number, 0, base.GetValueCount(number));
         });
         if (read.Changed()) return 1;
-        const DeviceResult<bool> shown = device.Access([&](ParaBase& base) {
+        const DeviceResult<bool> shown = device.Exchange([&](ParaBase& base) {
             for (int element = 0; element < base.GetValueCount(number); ++element) {
                 const std::string name = "PN_" + std::to_string(number) + "[" + std::to_string(element) + "]";
                 if (GwCore* field = widget->frame_child(name)) {
@@ -167,7 +168,7 @@ int CB_DvFctShowBusSystemRuvex(WindowCallContext& call, GwCore* widget, GwEvent*
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<bool> hasProtocol =
-        device.Access([](ParaBase& base) { return base.IsPresent(kBusProtocolParameter); });
+        device.Access([](const ParaBase& base) { return base.IsPresent(kBusProtocolParameter); });
     if (hasProtocol.Changed()) return 1;
     GwCore* frame = widget->frame();
     dstring protocol(kDefaultBusProtocol);
@@ -215,7 +216,7 @@ int CB4_ShowPRESEL(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
         return 0;
     }
     const DeviceResult<bool> present =
-        call.Device().Access([](ParaBase& base) { return base.IsPresent(kBusProtocolParameter); });
+        call.Device().Access([](const ParaBase& base) { return base.IsPresent(kBusProtocolParameter); });
     if (present.Changed()) return 1;
     preselection->set_considered(*present);
     return 1;

@@ -198,7 +198,7 @@ int Show_CB_4_SetupMain(WindowCallContext& call, GwCore* window, GwEvent*, GwUD)
     if (!device.Present() || device.IsOnline()) return 1;
     if (GwCore* hand = window->frame_child(kPositioningHandModeName)) hand->disable();
     const DeviceResult<std::string> stored =
-        device.Access([](ParaBase& base) { return std::string(base.GetPath(kDFilePath)); });
+        device.Access([](const ParaBase& base) { return std::string(base.GetPath(kDFilePath)); });
     if (stored.Changed()) return 1;
     const char* path = stored.Value().c_str();
     GwCore* dataEditor = window->frame_child(kPosModDataEditorName);

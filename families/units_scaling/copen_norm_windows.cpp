@@ -256,7 +256,7 @@ int CB_CopenTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
             GwCore* field = widget->frame_child(name);
             if (field == nullptr) continue;
             const DeviceResult<int> taken =
-                device.Access([field](ParaBase& base) { return TakeWidgetValue(&base, field, false); });
+                device.Exchange([field](ParaBase& base) { return TakeWidgetValue(&base, field, false); });
             if (taken.Changed()) return 0;
             if (*taken != 0) SetWidgetChanged(field, false);
         }
@@ -506,8 +506,8 @@ int CB_1_200_ShowCalcTREFvalue(WindowCallContext& call, GwCore* widget, GwEvent*
     std::string text = "???";
     if (call.Setup() != nullptr) {
         WindowDevice device = call.Device();
-        const DeviceResult<bool> present =
-            device.Access([](ParaBase& base) { return base.IsPresent(kTuningBase) && base.IsPresent(kTuningPercent); });
+        const DeviceResult<bool> present = device.Access(
+            [](const ParaBase& base) { return base.IsPresent(kTuningBase) && base.IsPresent(kTuningPercent); });
         if (present.Changed()) return 1;
         if (*present) {
             const DeviceResult<double> reference = device.ReadDouble(kTuningBase);

@@ -81,7 +81,7 @@ int CB4_Show_SCDSC(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
         (void)device.ErrorMessage(kDeviceErrorMessage, FrameOf(widget));
         return 1;
     }
-    const DeviceResult<bool> shown = device.Access([&](ParaBase& base) {
+    const DeviceResult<bool> shown = device.Exchange([&](ParaBase& base) {
         field->set_text(base.FormatValue(kScdscParameter, *value));
         slider->set_start(base.GetMinimum(kScdscParameter));
         slider->set_end(base.GetMaximum(kScdscParameter));
@@ -96,7 +96,7 @@ int CB4_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent*, G
     if (call.Setup() == nullptr) return 1;
     if (auto* slider = dynamic_cast<GwSlider*>(widget)) {
         if (GwCore* field = FrameOf(widget)->frame_child(kScdscFieldName)) {
-            const DeviceResult<bool> shown = call.Device().Access(
+            const DeviceResult<bool> shown = call.Device().Exchange(
                 [&](ParaBase& base) { field->set_text(base.FormatValue(kScdscParameter, slider->value())); });
             if (shown.Changed()) return 1;
         }
@@ -141,7 +141,7 @@ int CB4_ShowSCJ(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<int> parameter =
-        device.Access([widget](ParaBase& base) { return ParameterFromWidgetName(&base, widget->name()); });
+        device.Exchange([widget](ParaBase& base) { return ParameterFromWidgetName(&base, widget->name()); });
     if (parameter.Changed() || *parameter == 0) return 1;
     const DeviceResult<double> read = device.ReadDouble(kScjParameter);
     if (read.Changed()) return 1;
@@ -183,7 +183,7 @@ int CB4_Control_Moment_no(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
     SetWidgetChanged(field, true);
     if (call.Setup() != nullptr) {
         const DeviceResult<int> taken =
-            call.Device().Access([field](ParaBase& base) { return TakeWidgetValue(&base, field, false); });
+            call.Device().Exchange([field](ParaBase& base) { return TakeWidgetValue(&base, field, false); });
         if (taken.Changed()) return 1;
     }
     field->hide();
@@ -230,7 +230,7 @@ int CB_CallNA2(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD use
     // The take-over lets events run: a window closed or a device changed
     // meanwhile opens nothing.
     if (!frame || !call.Unchanged()) return 1;
-    const DeviceResult<std::string> kind = call.Device().Access(
+    const DeviceResult<std::string> kind = call.Device().Exchange(
         [](ParaBase& base) { return std::string(base.FormatStoredValue(kNaUnitKindParameter, 0, false)); });
     if (kind.Changed()) return 1;
     // Without a window for the unit kind the calling window stays, so the
@@ -300,7 +300,7 @@ int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event,
     CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
     WindowDevice device = call.Device();
-    const DeviceResult<NaInputs> stored = device.Access([](ParaBase& base) { return StoredNaInputs(base); });
+    const DeviceResult<NaInputs> stored = device.Exchange([](ParaBase& base) { return StoredNaInputs(base); });
     if (stored.Changed()) return 1;
     const NaInputs in = *stored;
 
@@ -343,7 +343,7 @@ int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event,
         return true;
     };
     for (auto [target, source] : {std::pair{766, 819}, std::pair{767, 823}, std::pair{768, 824}}) {
-        const DeviceResult<std::string> text = device.Access(
+        const DeviceResult<std::string> text = device.Exchange(
             [source = source](ParaBase& base) { return std::string(base.GetDispatchedValueText(source, 0)); });
         if (text.Changed()) return 1;
         if (storeFailed(device.StoreString(target, dstring(text.Value().c_str())))) return 1;

@@ -117,7 +117,7 @@ void RecalcSpeedController(WindowCallContext& call, GwCore* window) {
         factor, data->SpeedLoopDelay, data->SpeedLoopDelay, data->PositionLoopDelay, filterMs, totalInertia);
     if (!settings) return;
     // Formatting reads nothing from the drive.
-    const DeviceResult<bool> shown = call.Device().Access([&](ParaBase& base) {
+    const DeviceResult<bool> shown = call.Device().Exchange([&](ParaBase& base) {
         speedGain->set_text(base.FormatDoubleValue(kSpeedGainParameter, settings->speedGain, false));
         speedReset->set_text(base.FormatDoubleValue(kSpeedResetTimeParameter, settings->speedResetTimeMs, false));
         positionGain->set_text(base.FormatDoubleValue(kPositionGainParameter, settings->positionGain, false));

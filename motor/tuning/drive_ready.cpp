@@ -28,7 +28,7 @@ bool WaitDriveReadyForTest(WindowCallContext& call, GwCore* window) {
     for (;;) {
         uint16_t state = 0;
         uint16_t status = 0;
-        const DeviceResult<int> read = device.Access([&](ParaBase& base) {
+        const DeviceResult<int> read = device.Exchange([&](ParaBase& base) {
             int code = base.ReadValueU16(kDriveStateParameter, &state);
             if (code == 0) code = base.ReadValueU16(kDriveStatusWordParameter, &status);
             return code;

@@ -133,7 +133,7 @@ int CB_1_200_DefaultAutoTuningAdjustment(WindowCallContext& call, GwCore* widget
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // The write lets events run: the window's world may be gone after it.
-    const DeviceResult<int> written = device.Access([](ParaBase& base) {
+    const DeviceResult<int> written = device.Exchange([](ParaBase& base) {
         int code = base.SetDefaultValue(kAutoTuningSettingsParameter);
         if (code == 0 && base.IsOnline()) {
             code = base.WriteBusParameter(

@@ -121,7 +121,7 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
         return false;
     }
     const auto retry = [&] {
-        const DeviceResult<bool> again = device.Access([widget](ParaBase& base) {
+        const DeviceResult<bool> again = device.Exchange([widget](ParaBase& base) {
             return AskWarningMessageFor(kParaBaseErrorMessage, &base, kWriteDeviceAgainQuestion, widget);
         });
         return again.Ok() && again.Value() && call.WindowOpen() && call.ActiveDeviceUnchanged();
@@ -130,7 +130,7 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
     // once the world changed. `gaveUp` runs where the user gave up.
     const auto written = [&](auto write, auto gaveUp) {
         for (;;) {
-            const DeviceResult<int> code = device.Access(write);
+            const DeviceResult<int> code = device.Exchange(write);
             if (code.Changed()) return false;
             if (code.Value() == kParaOk) return true;
             if (!retry()) {
@@ -145,13 +145,13 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
     // window open or not.
     const auto partlyWritten = [&] {
         if (!call.ActiveDeviceUnchanged()) return;
-        (void)call.ActiveDeviceBeyondWindow().Access(
+        (void)call.ActiveDeviceBeyondWindow().Exchange(
             [&](ParaBase& base) { ShowPartlyWrittenDataSet(base, call.WindowOpen() ? widget : nullptr); });
     };
     if (!written([&fileBase](ParaBase& base) { return base.WriteBusData(fileBase); }, partlyWritten)) return false;
     // A set the device class check refused: nothing went to the device, and
     // the script or a store must not follow as if it had.
-    const DeviceResult<bool> nothing = device.Access([](ParaBase& base) { return base.NothingWritten != 0; });
+    const DeviceResult<bool> nothing = device.Exchange([](ParaBase& base) { return base.NothingWritten != 0; });
     if (!nothing.Ok() || nothing.Value()) return false;
     if (!written([&script](ParaBase& base) { return base.WriteValueString(kScriptParameter, script); }, [] {}))
         return false;

@@ -146,7 +146,9 @@ public:
     // Elements of an array entry, 1 for any other.
     int GetValueCount(int number) const;
 
-    DataBus* GetBus() const { return bus_; }
+    DataBus* GetBus() { return bus_; }
+    // A const base lends its bus for look-ups only (its kind, its name).
+    const DataBus* GetBus() const { return bus_; }
     // Set when the base was made for a bus and a device address (the device
     // is online through it); clear for an empty, file or copy base.
     bool IsOnline() const { return online_ != 0; }
@@ -434,6 +436,10 @@ public:
     // base has no such parameter, or the device refused to read it (a
     // refused read answers just that).
     bool LastFailureLacksParameter() const;
+    // Whether the program's gate keeps this base's next exchange from the
+    // bus (see ParaReadGate::MaySend): the exchange then fails as without a
+    // bus and sends nothing.
+    bool SendKept() const;
     // 1 once a whole table was read from the device or a file.
     uint8_t TableLoaded = 0;
     // The parameter being transferred, named by message 14.

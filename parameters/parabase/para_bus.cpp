@@ -55,6 +55,8 @@ bool ParaBase::LastFailureLacksParameter() const {
     return ReadFaultKind(bus_->GetBusType(), MessageBusError) == DeviceFaultKind::kAbsent;
 }
 
+bool ParaBase::SendKept() const { return g_readGate != nullptr && !g_readGate->MaySend(*this); }
+
 int ParaBase::ReadFailed(int number) {
     const int code = CheckBusResult(false);
     MessageOfRead = true;
@@ -76,6 +78,7 @@ int ParaBase::ReadBusEntry(int number, ParameterEntry* dst, int first, int count
     if (!IsPresent(number)) return SetMessage(kParaNoParameter, {number});
     // One the device was found to lack is not asked for again.
     if (g_readGate != nullptr && !g_readGate->MayRead(*this, number)) return SetMessage(kParaNoParameter, {number});
+    if (SendKept()) return SetMessage(kParaNoBus);
     const ParameterEntry& e = entries_[number];
 
     ReadValue read;
@@ -136,6 +139,7 @@ int ParaBase::ReadBusDescriptionEntry(int number, ParameterEntry* dst) {
     if (DevicesUncoupled) return kParaOk;
     if (dst == nullptr || GetEntry(number) == nullptr) return SetMessage(kParaNoParameter, {number});
     CurrentParameter = static_cast<uint16_t>(number);
+    if (SendKept()) return SetMessage(kParaNoBus);
     bool notPresent = false;
     const bool ok = bus_->ReadParameterInfo(number, *dst, notPresent, address_);
     // A name of six characters keeps five and its terminator.
@@ -191,6 +195,7 @@ int ParaBase::WriteBusParameter(int index, int first, int count, const ParaBase*
         return kParaInvalidData;
     }
     CurrentParameter = static_cast<uint16_t>(index);
+    if (SendKept()) return SetMessage(kParaNoBus);
     const ParameterEntry& e = entries_[index];
     if (e.flags & kFlagArray) {
         const darray* array = src.values_[index].array.get();

@@ -14,6 +14,13 @@ public:
     virtual bool MayRead(const ParaBase& base, int number) = 0;
     // The device answered a read of `number` that it has no such parameter.
     virtual void Lacks(const ParaBase& base, int number) = 0;
+    // False keeps every exchange of `base` from the bus for now (a read, a
+    // write, a description or text read): the access running on it was made
+    // in a world that changed since, and nothing more may reach its drive.
+    virtual bool MaySend(const ParaBase& base) {
+        static_cast<void>(base);
+        return true;
+    }
 };
 
 // Installs the gate (not owned); null lets every read go to the bus.

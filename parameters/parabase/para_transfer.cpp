@@ -136,6 +136,7 @@ int ParaBase::ReadBusBase() {
                 uint16_t count = kMaxTableArrayElements;
                 const int width = ElementSizeOfType(e.type);
                 CurrentParameter = static_cast<uint16_t>(i);
+                if (SendKept()) return SetMessage(kParaNoBus);
                 if (!bus_->ReadBlock(i, buffer.data(), 0, count, width, address_)) {
                     const int r = CheckBusResult(false);
                     ReportProgress(0);
@@ -193,6 +194,7 @@ int ParaBase::ReadBusBase() {
             ReportProgress(done * kLastProgressIndex / toRead);
             if (bus_ == nullptr) return SetMessage(kParaNoBus);
             if (DevicesUncoupled) return kParaOk;
+            if (SendKept()) return SetMessage(kParaNoBus);
             dstring text;
             if (bus_->ReadValueText(t.number, static_cast<uint8_t>(k), text, address_) == nullptr) {
                 const int r = CheckBusResult(false);

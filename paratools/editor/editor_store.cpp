@@ -76,7 +76,7 @@ bool StoreEditorBaseToDevice(WindowCallContext& call, ParameterEditorState* s, G
     }
     const Answer note = call.Confirm([&] { return ShowRiskNoteAdjustmentChanged(parent); });
     if (note != Answer::kYes || GetParameterEditor() != s) return false;
-    const DeviceResult<bool> plc = device.Access([](ParaBase& base) { return HasPlcProject(&base); });
+    const DeviceResult<bool> plc = device.Exchange([](ParaBase& base) { return HasPlcProject(&base); });
     if (plc.Changed()) return false;
     if (*plc) {
         const DeviceResult<int> stopped = device.Write(kPlcRunParameter, 0.0);
@@ -93,7 +93,7 @@ bool StoreEditorBaseToDevice(WindowCallContext& call, ParameterEditorState* s, G
     bool stored = false;
     for (;;) {
         if (GetParameterEditor() != s) return false;
-        const DeviceResult<Sent> sent = device.Access([&](ParaBase& base) {
+        const DeviceResult<Sent> sent = device.Exchange([&](ParaBase& base) {
             ActivMessage activity(2, parent);
             const int code = base.WriteBusData(*s->Base);
             return Sent{code, base.NothingWritten == 0};
@@ -105,7 +105,7 @@ bool StoreEditorBaseToDevice(WindowCallContext& call, ParameterEditorState* s, G
         }
         // Offline the user's Yes writes the data set again; online the store
         // ends either way.
-        const DeviceResult<bool> retry = device.Access([&](ParaBase& base) {
+        const DeviceResult<bool> retry = device.Exchange([&](ParaBase& base) {
             return online ? ShowWarningMessageFor(5, &base, parent)
                           : AskWarningMessageFor(5, &base, kWriteDeviceAgainQuestion, parent);
         });
@@ -171,11 +171,11 @@ int CB_StoreBaseToFile(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
     // read does).
     const auto editorGone = [&] { return !call.WindowOpen() || GetParameterEditor() != s; };
     WindowDevice device = call.ActiveDevice();
-    const DeviceResult<bool> controlOpen = device.Access([](ParaBase& base) { return IsDeviceControlOpen(&base); });
+    const DeviceResult<bool> controlOpen = device.Exchange([](ParaBase& base) { return IsDeviceControlOpen(&base); });
     if (controlOpen.Ok() && controlOpen.Value()) {
         const Answer close = call.Question([&] { return ShowQuestionMessage(86, parent); });
         if (close != Answer::kYes) return 1;
-        (void)device.Access([](ParaBase& base) { CloseDeviceControlWindows(&base); });
+        (void)device.Exchange([](ParaBase& base) { CloseDeviceControlWindows(&base); });
         if (editorGone()) return 1;
     }
     char title[kTitleLength] = {};

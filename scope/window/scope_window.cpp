@@ -166,7 +166,7 @@ int CB_ShowScope(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     state.Window = window;
     state.Closed = false;
     const DeviceResult<bool> recorder =
-        active.Access([](ParaBase& base) { return base.IsPresent(kScopeControlParameter); });
+        active.Access([](const ParaBase& base) { return base.IsPresent(kScopeControlParameter); });
     if (recorder.Changed()) return 1;
     if (!recorder.Value()) {
         // A drive without a recorder: said once. Without an engine the
@@ -180,7 +180,7 @@ int CB_ShowScope(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     }
     // Loading the variable list may have shown a box: the window may have
     // closed meanwhile, or the devices changed under the engine.
-    if (active.Access([&call](ParaBase& base) { MakeEngine(base, call); }).Changed() || state.Engine == nullptr)
+    if (active.Exchange([&call](ParaBase& base) { MakeEngine(base, call); }).Changed() || state.Engine == nullptr)
         return 1;
     const int serial = state.EngineSerial;
     ScopeRecorder& engine = *state.Engine;

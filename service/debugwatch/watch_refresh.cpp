@@ -54,7 +54,7 @@ MemoryWord ReadMemoryWord(const WindowCallContext& call, uint32_t address) {
     MemoryWord result;
     WindowDevice device = call.ActiveDevice();
     const auto failed = [&](auto access) {
-        const DeviceResult<int> code = device.Access(access);
+        const DeviceResult<int> code = device.Exchange(access);
         result.WorldChanged = code.Changed();
         return !code.Ok() || code.Value() != 0;
     };

@@ -232,7 +232,7 @@ bool FirmwareDownload::FindClass() {
         // The drive stores its version in single precision: read it so, or a
         // stored 2.15 would compare as above 2.15.
         if (call_.ActiveDevice()
-                .Access([this](ParaBase& base) { base.ReadValueFloat(kFirmwareVersionParameter, &version_); })
+                .Exchange([this](ParaBase& base) { base.ReadValueFloat(kFirmwareVersionParameter, &version_); })
                 .Changed())
             return false;
         if (!Ask([] { return ShowQuestionMessage(kWarmStartQuestion); })) return false;

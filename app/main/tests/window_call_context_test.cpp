@@ -14,6 +14,7 @@
 #include "app/main/tests/main_fixture.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
+#include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "bus/serial/striowin.h"
 #include "families/setup_contexts/setup_context.h"
@@ -34,8 +35,7 @@ constexpr int kOtherAddress = 5;
 // The base a handle lends to an access; null when it lends none (no device,
 // or the world changed).
 const ParaBase* LentBase(WindowDevice device) {
-    const DeviceResult<const ParaBase*> lent =
-        device.Access([](ParaBase& base) { return static_cast<const ParaBase*>(&base); });
+    const DeviceResult<const ParaBase*> lent = device.Access([](const ParaBase& base) { return &base; });
     return lent.Ok() ? lent.Value() : nullptr;
 }
 
@@ -105,7 +105,7 @@ protected:
             case WaitKind::kSlowRead: {
                 drives_.at(kAddress)->SetReplyDelayUs(1'500'000);
                 gwtest::At(1200, change);
-                const DeviceResult<int> read = call.Device().Access([](ParaBase& base) {
+                const DeviceResult<int> read = call.Device().Exchange([](ParaBase& base) {
                     double value = 0.0;
                     return base.ReadValueDouble(kRunModeReadParameter, &value);
                 });
@@ -124,11 +124,11 @@ TEST_P(WindowCallContextTest, AChangeDuringTheWaitIsReportedAndWhatChangedIsNoLo
     const Case c = GetParam();
     WindowCallContext call(button_);
     ASSERT_EQ(call.Window(), window_);
-    ASSERT_EQ(call.SetupRef().get(), main_->GetSetupContext());
+    ASSERT_EQ(call.World().Setup().get(), main_->GetSetupContext());
     ASSERT_NE(LentBase(call.Device()), nullptr);
     EXPECT_EQ(LentBase(call.Device()), main_->GetSetupContext()->Base.get());
     ASSERT_TRUE(call.Unchanged());
-    DeviceSetupContext* held = call.SetupRef().get();
+    DeviceSetupContext* held = call.World().Setup().get();
 
     EXPECT_FALSE(WaitWithChange(call, c));
     EXPECT_FALSE(call.Unchanged());
@@ -173,7 +173,13 @@ TEST_P(WindowCallContextTest, AfterAChangeTheDeviceHandleNeitherReadsNorWritesNo
     EXPECT_TRUE(device.ReadU8(kRunModeReadParameter).Changed());
     bool ran = false;
     EXPECT_TRUE(device
-                    .Access([&](ParaBase&) {
+                    .Access([&](const ParaBase&) {
+                        ran = true;
+                        return 0;
+                    })
+                    .Changed());
+    EXPECT_TRUE(device
+                    .Exchange([&](ParaBase&) {
                         ran = true;
                         return 0;
                     })
@@ -182,6 +188,32 @@ TEST_P(WindowCallContextTest, AfterAChangeTheDeviceHandleNeitherReadsNorWritesNo
     EXPECT_EQ(device.DeviceError(5), Answer::kChanged);
     EXPECT_EQ(device.ErrorMessage(5), Answer::kChanged);
     EXPECT_EQ(call.Question([] { return ShowQuestionTextBox("Go on?"); }), Answer::kChanged);
+    EXPECT_EQ(gwtest::Boxes().size(), boxes);
+    for (auto& [address, drive] : drives_) EXPECT_TRUE(drive->Capture().TelegramTexts().empty()) << address;
+}
+
+// A change during a wait inside an exchange (a box, a pump, a timed wait, a
+// slow reply the function itself lets run) stops what the function sends
+// afterwards through the base it was lent: its write and its read reach no
+// drive, the boxes for their failures are not shown, and the exchange says
+// the world changed.
+TEST_P(WindowCallContextTest, AfterAChangeInsideAnExchangeTheLentBaseSendsNothing) {
+    const Case c = GetParam();
+    WindowCallContext call(button_);
+    WindowDevice device = call.Device();
+    ASSERT_TRUE(device.Present());
+    size_t boxes = 0;
+    const DeviceResult<bool> exchanged = device.Exchange([&](ParaBase& base) {
+        EXPECT_FALSE(WaitWithChange(call, c));
+        for (auto& [address, drive] : drives_) drive->ClearCapture();
+        boxes = gwtest::Boxes().size();
+        static_cast<void>(base.WriteValueDouble(kRunModeReadParameter, 1.0));
+        double value = 0.0;
+        static_cast<void>(base.ReadValueDouble(kRunModeReadParameter, &value));
+        static_cast<void>(ShowDeviceError(5, &base, nullptr));
+        static_cast<void>(ShowErrorMessageFor(5, &base, nullptr));
+    });
+    EXPECT_TRUE(exchanged.Changed());
     EXPECT_EQ(gwtest::Boxes().size(), boxes);
     for (auto& [address, drive] : drives_) EXPECT_TRUE(drive->Capture().TelegramTexts().empty()) << address;
 }
@@ -292,7 +324,13 @@ TEST_P(OtherSetupHandleTest, AChangeOfTheTargetsWorldDuringTheReadEndsEveryAcces
     EXPECT_TRUE(device.Write(kRunModeReadParameter, 1.0).Changed());
     bool ran = false;
     EXPECT_TRUE(device
-                    .Access([&](ParaBase&) {
+                    .Access([&](const ParaBase&) {
+                        ran = true;
+                        return 0;
+                    })
+                    .Changed());
+    EXPECT_TRUE(device
+                    .Exchange([&](ParaBase&) {
                         ran = true;
                         return 0;
                     })
@@ -331,7 +369,7 @@ TEST_F(MainTest, AHandleOnAnotherWindowsSetupContextReachesThatContextOnly) {
     WindowDevice target = call.DeviceOf(withSetup);
     ASSERT_TRUE(target.Present());
     const DeviceResult<int> seen =
-        target.Access([this](ParaBase& b) { return &b == main_->GetSetupContext()->Base.get() ? 1 : 0; });
+        target.Access([this](const ParaBase& b) { return &b == main_->GetSetupContext()->Base.get() ? 1 : 0; });
     EXPECT_TRUE(seen.Ok());
     EXPECT_EQ(*seen, 1);
     const DeviceResult<double> mode = target.ReadDouble(kRunModeReadParameter);
@@ -361,7 +399,7 @@ TEST_F(MainTest, AWaitWithoutAChangeKeepsTheWorld) {
     gwtest::AnswerBox(GwRESULT_OK);
     EXPECT_EQ(call.Confirm([] { return ShowQuestionTextBox("Go on?"); }), Answer::kYes);
     const DeviceResult<int> bus =
-        call.Device().Access([](ParaBase& b) { return b.ReadBusParameter(kRunModeReadParameter, 0, 1); });
+        call.Device().Exchange([](ParaBase& b) { return b.ReadBusParameter(kRunModeReadParameter, 0, 1); });
     ASSERT_TRUE(bus.Ok());
     EXPECT_EQ(bus.Value(), 0);
     EXPECT_EQ(call.Question([] { return ShowQuestionTextBox("Go on?"); }), Answer::kYes);
@@ -372,7 +410,7 @@ TEST_F(MainTest, AWaitWithoutAChangeKeepsTheWorld) {
     const DeviceResult<double> mode = device.ReadDouble(kRunModeReadParameter);
     EXPECT_TRUE(mode.Ok());
     EXPECT_TRUE(device.Store(kRunModeReadParameter, *mode).Ok());
-    const DeviceResult<int> seen = device.Access([base](ParaBase& b) { return &b == base ? 1 : 0; });
+    const DeviceResult<int> seen = device.Access([base](const ParaBase& b) { return &b == base ? 1 : 0; });
     EXPECT_EQ(*seen, 1);
     EXPECT_EQ(LentBase(call.Device()), base);
     EXPECT_EQ(call.Window(), window);
@@ -413,7 +451,7 @@ TEST_F(MainTest, AContextLetGoDuringACallbackLivesUntilTheCallEnds) {
     std::weak_ptr<OnOffBase> weakBase;
     {
         WindowCallContext call(window);
-        DeviceSetupContext* held = call.SetupRef().get();
+        DeviceSetupContext* held = call.World().Setup().get();
         ASSERT_NE(held, nullptr);
         weak = held->WeakRef();
         weakBase = held->WeakBase();
@@ -439,7 +477,7 @@ TEST_F(MainTest, AContextLetGoDuringACallbackLivesUntilTheCallEnds) {
     GwRef<> next(new GwDialogFrame("SideWindow", mainWindow_));
     AttachSetupContext(next, main_->GetSetupContext());
     WindowCallContext call(next);
-    EXPECT_EQ(call.SetupRef().get(), main_->GetSetupContext());
+    EXPECT_EQ(call.World().Setup().get(), main_->GetSetupContext());
     EXPECT_TRUE(call.Unchanged());
     next->destroy();
 }
@@ -457,7 +495,7 @@ Seen& LastSeen() {
     return seen;
 }
 int Probe(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
-    LastSeen() = {call.Window(), call.SetupRef().get(), widget, userData.string(), call.Unchanged()};
+    LastSeen() = {call.Window(), call.World().Setup().get(), widget, userData.string(), call.Unchanged()};
     return 7;
 }
 

@@ -125,7 +125,7 @@ TEST_F(RunModeTest, TheSelectionFollowsTheRunMode) {
         }
         OpenSetupWindow("button Setup { enabled = no }\npicture PosModHandMode { }", context);
         W("Setup")->set_sensitive(!c.setup);
-        ShowRunModeSelection(window_, context);
+        ShowRunModeSelection(window_, WindowCallContext(window_).Setup());
         EXPECT_EQ(W("Setup")->is_enabled(), c.setup);
         EXPECT_EQ(W("PosModHandMode")->is_shown(), c.hand);
         EXPECT_EQ(Listed(), (std::vector<std::string>{"Bystander"}));
@@ -140,7 +140,7 @@ TEST_F(RunModeTest, AFailedReadChangesNothingElse) {
     Drive().AddFault(sim::DriveFault::Silence().For("20151").Times(sim::kForever));
     MarkBoxes();
     gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-    ShowRunModeSelection(window_, context);
+    ShowRunModeSelection(window_, WindowCallContext(window_).Setup());
     ASSERT_FALSE(NewBoxes().empty());
     EXPECT_EQ(NewBoxes()[0].kind, "error");
     EXPECT_TRUE(W("Setup")->is_enabled());

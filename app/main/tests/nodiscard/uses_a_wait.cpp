@@ -3,6 +3,7 @@
 // dropped answer and for nothing else).
 #include "app/main/window_call_context.h"
 #include "families/setup_contexts/setup_context.h"
+#include "parameters/parabase/para_base.h"
 
 int CB_UsesTheWait(GwCore* widget) {
     WindowCallContext call(widget);
@@ -11,7 +12,8 @@ int CB_UsesTheWait(GwCore* widget) {
     if (call.Question([] { return true; }) != Answer::kYes) return 1;
     WindowDevice device = call.Device();
     if (device.Store(550, 1.0).Changed()) return 1;
-    if (device.Access([](ParaBase&) { return 0; }).Changed()) return 1;
+    if (device.Access([](const ParaBase& base) { return base.GetAddress(); }).Changed()) return 1;
+    if (device.Exchange([](ParaBase& base) { return base.WriteValueDouble(550, 1.0); }).Changed()) return 1;
     if (device.DeviceError(5) == Answer::kChanged) return 1;
     const DeviceResult<double> speed = device.ReadDouble(550);
     if (!speed.Ok()) return 1;
