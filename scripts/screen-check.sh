@@ -1134,6 +1134,30 @@ if [ -s "$tree/TMP/Scope.DAT" ] &&
 else
   fail "the recording holds the running speed" "$(head -c 300 "$tree/TMP/Scope.DAT" 2>/dev/null | tr '\t\r\n' '  |')"
 fi
+# The variable chooser's Cancel, with the plot window open, closes the
+# chooser alone, on its first click: the oscilloscope, the plot and the
+# program stay.
+scope=$(window_named "Oscilloscope")
+[ -n "$scope" ] && xdotool windowactivate --sync "$scope" 2>/dev/null
+click_at locatein DigitalScope ChVal0
+chooser_shown() { located locatein ChooseScopeEntry Cancel; }
+if wait_for 10 chooser_shown; then
+  sleep 0.5
+  capture chooser.png
+  click_at locatein ChooseScopeEntry Cancel
+  chooser_gone() { ! located locatein ChooseScopeEntry Cancel; }
+  if wait_for 5 chooser_gone; then pass "the variable chooser's Cancel closes it on the first click"
+  else fail "the variable chooser's Cancel closes it on the first click"; fi
+  sleep 1
+  capture chooser_cancelled.png
+  check "after the chooser's Cancel the oscilloscope and the plot stay open" \
+    "$(status_of scope_open) $([ -n "$(status_of plot)" ] && echo plot)" "1 plot"
+  if kill -0 "$torvan_pid" 2>/dev/null && status_is main_visible 1; then pass "the program runs on after the chooser's Cancel"
+  else fail "the program runs on after the chooser's Cancel"; fi
+else
+  fail "the oscilloscope's channel button opens the variable chooser"
+fi
+log "captures of the variable chooser: $out/chooser.png $out/chooser_cancelled.png"
 [ -n "$(window_named "Oscilloscope")" ] && "$bin/torvan_wm_close" "$(window_named "Oscilloscope")"
 scope_gone() { status_is scope_open 0; }
 wait_for 10 scope_gone
@@ -1541,6 +1565,53 @@ if wait_for 30 marlo_setup; then
   else fail "More shows the family-3 setup window's function row"; fi
   capture family3_more.png
   look_at family3_more 3_SetupMain
+  # The identification started and its progress window closed by its x: the
+  # stop is written, one word says so with what the drive holds, and the
+  # setup window stays.
+  click_at locatein 3_SetupMain Ident
+  wait_for 10 located locatein RiskNote_Tuning Continue && click_at locatein RiskNote_Tuning Continue
+  marlo_progress() { located locatein 3_IdentProgressWin Stop || located locatein 3_IdentProgressWinNonAnimated Stop; }
+  if wait_for 20 marlo_progress; then
+    sleep 1
+    # Of the windows of its title, the one around its Stop button.
+    pdef=3_IdentProgressWin
+    located locatein "$pdef" Stop || pdef=3_IdentProgressWinNonAnimated
+    read -r sx sy _ _ <<<"$(ask locatein "$pdef" Stop)"
+    progress_window=
+    for candidate in $(xdotool search --onlyvisible --name "^Motor identification\$" 2>/dev/null); do
+      unset X Y WIDTH HEIGHT
+      eval "$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null)"
+      if [ "${sx:-0}" -ge "${X:-0}" ] && [ "${sx:-0}" -lt $((${X:-0} + ${WIDTH:-0})) ] &&
+        [ "${sy:-0}" -ge "${Y:-0}" ] && [ "${sy:-0}" -lt $((${Y:-0} + ${HEIGHT:-0})) ]; then
+        progress_window=$candidate
+      fi
+    done
+    "$bin/torvan_wm_close" "$progress_window"
+    if wait_for 10 status_not x_InfoBox ""; then
+      sleep 0.5
+      capture marlo_ident_closed.png
+      stopped_text=$(ask text "$(status_of x_InfoBox).Message")
+      log "     the box says: $stopped_text"
+      case "$stopped_text" in
+        "The identification was stopped."*) pass "closing the family-3 identification by its x says that it was stopped" ;;
+        *) fail "closing the family-3 identification by its x says that it was stopped" "$stopped_text" ;;
+      esac
+      stop_written=$(awk '/Code = 20163/ { getline; print }' "$tree/TMP/DataLogger.txt" | tail -n 1 | tr -d '\t\r')
+      check "closing the family-3 identification by its x writes its stop" "$stop_written" "Value = 0"
+      if marlo_progress; then fail "no progress window covers the stop's word"; else pass "no progress window covers the stop's word"; fi
+      click_at locatein x_InfoBox OK
+      wait_for 5 status_is x_InfoBox ""
+    else
+      capture marlo_ident_closed.png
+      fail "closing the family-3 identification by its x says that it was stopped" "no information box"
+    fi
+    sleep 1
+    if marlo_setup; then pass "the family-3 setup window stays after the stopped identification"
+    else fail "the family-3 setup window stays after the stopped identification"; fi
+  else
+    fail "the family-3 identification shows its progress window"
+  fi
+  log "capture of the stopped family-3 identification: $out/marlo_ident_closed.png"
 else
   capture family3.png
   fail "the family-3 drive's setup window opens" "$(ask status | grep -E 'x_|active' | tr '\n' ' ')"
@@ -1756,6 +1827,72 @@ fi
 check "no box once the drive answers again" "$(status_of x_ErrorBox)$(status_of x_WarningBox)" ""
 capture copy_drive_back.png
 log "captures of the drive that ended during Device to file: $out/copy_drive_gone.png $out/copy_drive_gone_after_ok.png $out/copy_drive_back.png"
+
+# --- exit while manual control turns the drive -------------------------------------------
+# The exit question names the running drive. After Exit the program writes
+# the stop and reads the drive back before its note says the drive is
+# stopped: while the note is up, the state pane shows the drive stopped.
+click_at locate MainWindow.TB_Standard.TD_Ctrl
+wait_for 10 located locatein RiskNote_ManualMode Continue && click_at locatein RiskNote_ManualMode Continue
+if wait_for 20 status_is control_open 1 && wait_for 10 status_is control_keys 1000; then
+  control=$(window_named "Manual control")
+  [ -n "$control" ] && xdotool windowmove --sync "$control" 20 660 2>/dev/null
+  sleep 0.5
+  click_at locatein DeviceControl RefVal
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 50 "500"
+  xdotool key Return
+  click_at locatein DeviceControl Start
+  if wait_for 10 pane_says "Running"; then pass "manual control turns the drive before the exit"
+  else fail "manual control turns the drive before the exit" "$(pane_state)"; fi
+  "$bin/torvan_wm_close" "$(window_named "$(status_of title)")"
+  if wait_for 10 status_is exit_visible 1; then
+    sleep 0.5
+    capture exit_running.png
+    ask walk >/dev/null
+    # The question's text runs over lines of the walk.
+    if grep -A3 "ExitTorvel" "$out/walk.txt" | grep -q "Manual control runs the drive"; then
+      pass "the exit question names the running drive"
+    else
+      fail "the exit question names the running drive" "$(grep ExitTorvel "$out/walk.txt" | grep -o 'text "[^"]*"' | tr '\n' ' ')"
+    fi
+    click_at locatein ExitTorvel Button
+    if wait_for 20 status_not x_InfoBox ""; then
+      sleep 0.5
+      capture exit_stopped_note.png
+      check "the note says the drive is stopped" "$(ask text "$(status_of x_InfoBox).Message")" \
+        "The drive is still enabled. It is stopped now!"
+      stopped=$(pane_state)
+      case "$stopped" in
+        Running*) fail "while the note is up the state pane shows the drive stopped" "$stopped" ;;
+        *) pass "while the note is up the state pane shows the drive stopped ($stopped)" ;;
+      esac
+      click_at locatein x_InfoBox OK
+    else
+      fail "the note says the drive is stopped" "no information box"
+    fi
+    code=timeout
+    if wait_for 30 bash -c "! kill -0 $torvan_pid 2>/dev/null"; then
+      wait "$torvan_pid"
+      code=$?
+    fi
+    check "the program ends after the note" "$code" "0"
+  else
+    fail "the exit question names the running drive" "no exit question"
+  fi
+else
+  fail "manual control opens before the exit"
+fi
+log "captures of the exit with manual control running: $out/exit_running.png $out/exit_stopped_note.png"
+# The program started again for the checks that follow.
+rm -f "$out/command"
+start_torvan torvan3.out
+if wait_for 60 status_is startup 1 && wait_for 30 setup_shown; then
+  xdotool windowmove --sync "$(window_starting "Setup ")" 700 560 2>/dev/null
+  sleep 0.5
+else
+  fail "the program starts again after the exit" "$(tail -n 5 "$out/torvan3.out")"
+fi
 
 # --- at Operator the oscilloscope, the serial monitor and File to device are refused --------
 # File > User identification, Operator, OK: the menus and tools follow at
