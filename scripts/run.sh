@@ -19,6 +19,10 @@ cmake --install build/release --prefix install >/dev/null
 # and version in its language folder.
 cp sim/fixtures/run_drive.PIT install/LANGUAGE/044/4_001_30.PIT
 cp sim/fixtures/run_drive_2.PIT install/LANGUAGE/044/5_001_20.PIT
+# A drive of a 4012 table given in the servo drive's place (firmware 205)
+# brings its own descriptions; without them it would be described by the
+# nearest family-4 file, the run drive's.
+cp sim/fixtures/ruvex_drive.PIT install/LANGUAGE/044/4_205_00.PIT
 # The program keeps each drive type's parameter list in FIRMDATA/ once it has
 # read it; the virtual drives' tables change with the sources, so the lists
 # of an earlier run are not kept.

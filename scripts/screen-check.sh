@@ -33,6 +33,7 @@ if [ "${1:-}" != "--inside" ]; then
   # The run drives' parameter descriptions, where the run command lays them.
   cp sim/fixtures/run_drive.PIT build/screen-check/tree/LANGUAGE/044/4_001_30.PIT
   cp sim/fixtures/run_drive_2.PIT build/screen-check/tree/LANGUAGE/044/5_001_20.PIT
+  cp sim/fixtures/ruvex_drive.PIT build/screen-check/tree/LANGUAGE/044/4_205_00.PIT
   # The run drive paces its line at the port's rate as a real one; the check
   # runs at the highest rate the program offers, so its many exchanges stay
   # within the check's time.

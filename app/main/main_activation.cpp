@@ -14,6 +14,7 @@
 #include "app/services/services_hooks.h"
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"
+#include "bus/base/device_kind.h"
 #include "families/setup_contexts/setup_context.h"
 #include "families/setup_contexts/setup_context_factory.h"
 #include "motor/datalogger/data_logger.h"
@@ -68,6 +69,10 @@ bool Main::SetActiveDevice(int address) {
         return false;
     }
     activeAddress_ = static_cast<int16_t>(address);
+    // A base built from the device reads its arrays before the device is
+    // active: they are read by the subindices of this device's family, not
+    // of the one active before it (or of none).
+    SetCanBlockOffsetForFamily(DeviceKindFromTypeNumber(record->typeNumber));
     if (!LoadActiveBase(address)) return false;
     if (!activeBase_->IsOnline()) {
         cachedBases_[address].reset();
@@ -253,8 +258,9 @@ void Main::IgnoreNextRunModeChange() {
     ignoreRunMode_ = true;
 }
 
+void SetCanBlockOffsetForFamily(int family) { CanArraySubindexOffset = family == 3 || family == 4 ? 0 : 1; }
+
 void SetCanBlockOffsetFlag() {
     Main* main = GetMain();
-    const int family = main != nullptr ? main->GetActiveDeviceFamily() : 0;
-    CanArraySubindexOffset = family == 3 || family == 4 ? 0 : 1;
+    SetCanBlockOffsetForFamily(main != nullptr ? main->GetActiveDeviceFamily() : 0);
 }

@@ -210,6 +210,8 @@ void RebuildDeviceList();
 // Sets CanArraySubindexOffset: 0 for the active device's families 3 and 4,
 // 1 for all others.
 void SetCanBlockOffsetFlag();
+// The same for a device of `family` (the device kind of its type number).
+void SetCanBlockOffsetForFamily(int family);
 // Whether the base is of kind 3 or 4 with a stored firmware version from 200
 // to 209.95.
 bool IsVersion200Device(ParaBase* base);

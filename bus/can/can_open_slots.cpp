@@ -1,5 +1,6 @@
 // The bus operations of the CANopen bus: parameters as SDO objects, device
 // search and network scan, and the error bookkeeping.
+#include <cmath>
 #include <cstring>
 
 #include "app/services/basic_slider.h"
@@ -79,6 +80,19 @@ uint32_t LittleValue(const uint8_t* bytes, size_t count) {
     uint32_t value = 0;
     for (size_t i = 0; i < count; ++i) value |= static_cast<uint32_t>(bytes[i]) << (8 * i);
     return value;
+}
+
+// The firmware version from object 92. The drives hold it as a float there
+// (1.3 for firmware 1.30); one that counts it in version units holds no more
+// than 16 bits, which no float of a version has.
+float FirmwareVersion(uint32_t raw) {
+    constexpr uint32_t kUnitCountBits = 0xFFFF;
+    if (raw > kUnitCountBits) {
+        float version = 0.0f;
+        std::memcpy(&version, &raw, sizeof version);
+        if (std::isfinite(version) && version >= 0.0f) return version;
+    }
+    return static_cast<float>(raw & kUnitCountBits) * kVersionUnit;
 }
 
 void StartSlider(BasicSlider* slider, unsigned maximum) {
@@ -240,14 +254,14 @@ bool CCanOpenTarn::ReadIdentity(int node, uint16_t& typeNumber, float& version) 
     ObjectIndex(kDeviceCodeParameter, typeIndex);
     ObjectIndex(kFirmwareVersionParameter, versionIndex);
     uint8_t type[kValueBytes] = {};
-    uint8_t steps[kValueBytes] = {};
+    uint8_t versionBytes[kValueBytes] = {};
     size_t length = 0;
     if (CanSdoUpload(typeIndex, kScalarSubindex, type, sizeof type, length, node) != kSdoOk ||
-        CanSdoUpload(versionIndex, kScalarSubindex, steps, sizeof steps, length, node) != kSdoOk) {
+        CanSdoUpload(versionIndex, kScalarSubindex, versionBytes, sizeof versionBytes, length, node) != kSdoOk) {
         return false;
     }
     typeNumber = static_cast<uint16_t>(LittleValue(type, 2));
-    version = static_cast<float>(LittleValue(steps, 2)) * kVersionUnit;
+    version = FirmwareVersion(LittleValue(versionBytes, kValueBytes));
     return true;
 }
 
@@ -278,12 +292,12 @@ bool CCanOpenTarn::Register(int node, uint16_t typeNumber, float version) {
 
 bool CCanOpenTarn::RegisterNode(int node) {
     int32_t type = 0;
-    int32_t steps = 0;
+    int32_t version = 0;
     if (!ReadParameterValue(kDeviceCodeParameter, type, node) ||
-        !ReadParameterValue(kFirmwareVersionParameter, steps, node)) {
+        !ReadParameterValue(kFirmwareVersionParameter, version, node)) {
         return false;
     }
-    return Register(node, static_cast<uint16_t>(type), static_cast<float>(static_cast<uint16_t>(steps)) * kVersionUnit);
+    return Register(node, static_cast<uint16_t>(type), FirmwareVersion(static_cast<uint32_t>(version)));
 }
 
 bool CCanOpenTarn::ConnectDevice(BasicSlider* slider) {

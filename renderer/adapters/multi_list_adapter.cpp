@@ -32,18 +32,52 @@ void FitLastColumn(QTreeView* view) {
     if (header->sectionSize(last) != wanted) header->resizeSection(last, wanted);
 }
 
-// Fits the last column again after the view's size changed.
+// The rows the view has room for, a row cut at the bottom counted: the
+// program polls and scrolls by them, at whatever size the window is now.
+int RoomForRows(QTreeView* view) {
+    int rowHeight = view->model()->rowCount() > 0 ? view->sizeHintForRow(0) : 0;
+    if (rowHeight <= 0) rowHeight = view->fontMetrics().height();
+    return std::max(1, (view->viewport()->height() + rowHeight - 1) / rowHeight);
+}
+
+// Tells the list which rows its view shows: the top row however the view
+// came there (the bar, the wheel, the keys, a selection) and how many fit.
+// The list's own visible rows are what its polls read; rows on the screen
+// outside them would keep their values for ever.
+void NoteShownRows(QTreeView* view, GwMultiList* list) {
+    const int room = RoomForRows(view);
+    if (room != list->visible_count()) list->set_visible_count(room);
+    const QModelIndex top = view->indexAt(QPoint(2, 2));
+    const int first = top.isValid() ? top.row() : 0;
+    if (first != list->first_visible()) list->set_first_visible(first);
+}
+
+// Notes the shown rows once the view has settled, while the list lives.
+void NoteShownRowsLater(QTreeView* view, GwMultiList* list) {
+    QTimer::singleShot(0, view, [view, list = GwRef(list)] {
+        if (list != nullptr) NoteShownRows(view, list.get());
+    });
+}
+
+// Fits the last column again after the view's size changed, and tells the
+// list how many rows now fit.
 class ColumnFitter : public QObject {
 public:
-    using QObject::QObject;
+    ColumnFitter(QObject* parent, GwMultiList* list) : QObject(parent), list_(list) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize) {
-            if (auto* view = qobject_cast<QTreeView*>(watched->parent())) FitLastColumn(view);
+            if (auto* view = qobject_cast<QTreeView*>(watched->parent())) {
+                FitLastColumn(view);
+                if (list_ != nullptr) NoteShownRowsLater(view, list_.get());
+            }
         }
         return false;
     }
+
+private:
+    GwRef<GwMultiList> list_;
 };
 
 // The list's view: a key that moves the current row selects it.
@@ -84,7 +118,7 @@ public:
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         if (list->column_count() > 0)
             view->setProperty("definedLastWidth", list->column_width(list->column_count() - 1));
-        view->viewport()->installEventFilter(new ColumnFitter(view->viewport()));
+        view->viewport()->installEventFilter(new ColumnFitter(view->viewport(), list));
         if (list->sort_column() >= 0) {
             view->header()->setSortIndicatorShown(true);
             view->header()->setSortIndicator(list->sort_column(), Qt::AscendingOrder);
@@ -104,6 +138,10 @@ public:
             Act(list, [&] { list->user_activate(index.row()); });
         });
         ConnectContextClick(view, list);
+        // However the view scrolled, the list learns its new top row.
+        QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view, [view, list = GwRef(list)](int) {
+            if (list != nullptr) NoteShownRowsLater(view, list.get());
+        });
         QObject::connect(view->verticalScrollBar(), &QScrollBar::actionTriggered, [view, list = GwRef(list)](int) {
             // The bar has moved once the action is done.
             QTimer::singleShot(0, view, [view, list = GwRef(list)] {
@@ -150,6 +188,8 @@ public:
             model->Reload();
         FitLastColumn(static_cast<QTreeView*>(q));
         Sync(widget, q);
+        // The first rows give the height every row has.
+        NoteShownRowsLater(static_cast<QTreeView*>(q), static_cast<GwMultiList*>(widget));
     }
 
     void Scrolled(GwCore* widget, QWidget* q) const override {

@@ -929,6 +929,43 @@ TEST_F(Renderer, ChildrenFollowTheWindowsSize) {
     EXPECT_TRUE(q->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 }
 
+// A list knows the rows its view shows, whatever its definition said and
+// however the view came to them: a stretched window, the keys moving the
+// highlighted row past the bottom, the wheel. A program that refreshes the
+// rows a list shows reaches every row on the screen.
+TEST_F(Renderer, AListKnowsTheRowsItsViewShows) {
+    GwCore* window = Load("Polled");
+    auto* list = static_cast<GwMultiList*>(window->child("Values"));
+    for (int i = 0; i < 60; ++i) list->add_row(std::to_string(i) + "|value");
+    auto* view = Shown<QTreeView>(list);
+    ASSERT_NE(view, nullptr);
+    // The rows the view shows, a row cut at the bottom counted.
+    auto shown = [view] {
+        const QModelIndex top = view->indexAt(QPoint(2, 2));
+        int count = 0;
+        for (int r = top.row(); r >= 0 && r < view->model()->rowCount(); ++r) {
+            if (view->visualRect(view->model()->index(r, 0)).top() >= view->viewport()->height()) break;
+            ++count;
+        }
+        return std::make_pair(top.row(), count);
+    };
+    auto agrees = [&] { return shown() == std::make_pair(list->first_visible(), list->visible_count()); };
+
+    ASSERT_TRUE(Until(agrees)) << shown().second << " rows shown, the list counts " << list->visible_count();
+    EXPECT_GT(list->visible_count(), 5);
+    Shown(window)->windowHandle()->resize(320, 500);
+    ASSERT_TRUE(Until([&] { return agrees() && list->visible_count() > 15; }))
+        << shown().second << " rows shown, the list counts " << list->visible_count();
+
+    view->setFocus();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    for (int i = 0; i < 30; ++i) QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_TRUE(Until([&] { return agrees() && list->first_visible() > 0; }))
+        << "the view's top row " << shown().first << ", the list's " << list->first_visible();
+    WheelDown(view->viewport(), QPointF(50, 50));
+    ASSERT_TRUE(Until(agrees)) << "the view's top row " << shown().first << ", the list's " << list->first_visible();
+}
+
 // Captions of lists and sheets that their column's width cuts are read
 // whole in their tooltips; cells that are no captions have none.
 TEST_F(Renderer, CaptionsShowTheirWholeTextInATooltip) {

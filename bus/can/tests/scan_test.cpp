@@ -3,12 +3,14 @@
 // restoration, and the node range.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/services/basic_slider.h"
 #include "bus/can/tests/can_fixture.h"
+#include "sim/drive_table.h"
 #include "testsupport/test_env.h"
 
 namespace cantest {
@@ -170,6 +172,41 @@ TEST_F(ScanTest, TheSearchAsksTheOwnNodeFirstWhenItHasARecord) {
     EXPECT_EQ(bus.GetLastError(), kCanErrorSdoTimeout);
     EXPECT_NE(bus.GetDevice(kOwnNode), nullptr);
     EXPECT_EQ(bus.GetSdoTimeout(), kSdoReplyTimeoutMs);
+}
+
+// Parameter 92 holds the firmware version as a float in the run command's
+// drive (1.3 for firmware 1.30); a drive that counts it in 0.05 steps, or
+// whose node answers the version register, holds a 16-bit count. Scan and
+// search register the version the serial scan finds for the same drive.
+TEST_F(ScanTest, TheFirmwareVersionIsReadAsTheDriveHoldsIt) {
+    std::string error;
+    const std::optional<sim::DriveTable> runDrive =
+        sim::DriveTable::Load(sim::StockFixturePath("run_drive.tbl"), &error);
+    ASSERT_TRUE(runDrive.has_value()) << error;
+    sim::DriveTable withoutVersion = StandardTable(4120, 26);
+    withoutVersion.Remove(kVersionParameter);
+    const struct {
+        const char* label;
+        sim::DriveTable table;
+        float version;
+    } cases[] = {
+        {"float 1.3", *runDrive, 1.3f},
+        {"16-bit count 26", StandardTable(4120, 26), 1.3f},
+        {"version register", withoutVersion, 1.3f},
+        {"16-bit count 65535", StandardTable(4120, 65535), 3276.75f},
+    };
+    for (const auto& c : cases) {
+        bus_.reset();
+        nodes_.clear();
+        AddNode(3, c.table);
+        CCanOpenTarn& bus = Open();
+        ASSERT_TRUE(bus.CheckDevice(nullptr)) << c.label;
+        ASSERT_NE(bus.GetDevice(3), nullptr) << c.label;
+        EXPECT_FLOAT_EQ(bus.GetDevice(3)->version, c.version) << c.label;
+        ASSERT_TRUE(bus.ConnectDevice(nullptr)) << c.label;
+        ASSERT_NE(bus.GetDevice(3), nullptr) << c.label;
+        EXPECT_FLOAT_EQ(bus.GetDevice(3)->version, c.version) << c.label;
+    }
 }
 
 }  // namespace
