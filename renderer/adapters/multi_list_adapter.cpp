@@ -195,6 +195,9 @@ public:
     void Scrolled(GwCore* widget, QWidget* q) const override {
         auto* view = static_cast<QTreeView*>(q);
         const int first = static_cast<GwMultiList*>(widget)->first_visible();
+        // The view has that row at its top already (the list may just have
+        // been told so by the view): moving it would only snap a scroll.
+        if (view->indexAt(QPoint(2, 2)).row() == first) return;
         if (first >= 0 && first < view->model()->rowCount())
             view->scrollTo(view->model()->index(first, 0), QAbstractItemView::PositionAtTop);
     }
