@@ -39,6 +39,11 @@ DROPPED = [
     ("Exchange", "call.Device().Exchange([](ParaBase&) { return 0; })"),
     ("DeviceError", "call.Device().DeviceError(5)"),
     ("StatusWordBit", "call.Device().StatusWordBit()"),
+    ("DeviceState", "call.Device().DeviceState()"),
+    ("LastBusError", "call.Device().LastBusError()"),
+    ("Code", "call.Device().Write(551, 0.0).Code()"),
+    ("Ok", "call.Device().Write(551, 0.0).Ok()"),
+    ("Changed", "call.Device().Write(551, 0.0).Changed()"),
 ]
 
 # Each way around the door, and the texts every compiler's refusal of it

@@ -310,6 +310,13 @@ DeviceResult<uint16_t> WindowDevice::DeviceState() {
     return DeviceResult<uint16_t>(0, state);
 }
 
+DeviceResult<uint16_t> WindowDevice::LastBusError() {
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return DeviceResult<uint16_t>::ChangedWorld();
+    const DataBus* bus = base->GetBus();
+    return DeviceResult<uint16_t>(0, bus != nullptr ? bus->GetLastError() : 0);
+}
+
 Answer WindowDevice::DeviceError(int number, GwCore* parent) {
     ParaBase* base = LiveBase();
     if (base == nullptr) return Answer::kChanged;

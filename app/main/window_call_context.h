@@ -188,11 +188,11 @@ public:
     static DeviceResult ChangedWorld() { return DeviceResult(); }
     DeviceResult(int code, T value) : changed_(false), code_(code), value_(std::move(value)) {}
 
-    bool Changed() const { return changed_; }
+    [[nodiscard]] bool Changed() const { return changed_; }
     // The access ran in an unchanged world and succeeded.
-    bool Ok() const { return !changed_ && code_ == 0; }
+    [[nodiscard]] bool Ok() const { return !changed_ && code_ == 0; }
     // The access's own code (0 for success); -1 once the world changed.
-    int Code() const { return code_; }
+    [[nodiscard]] int Code() const { return code_; }
     // The value of an Ok() result, kept in a variable first: a result used
     // in place (`*device.ReadDouble(550)`) has had no check, and the
     // compiler refuses it.
@@ -275,6 +275,9 @@ public:
     // fails with code 1, without asking, for a device offline or without a
     // bus.
     DeviceResult<uint16_t> DeviceState();
+    // The code of the bus's last failed exchange (DataBus::GetLastError);
+    // 0 for a device without a bus.
+    DeviceResult<uint16_t> LastBusError();
 
     // Runs `lookUp` with the base for look-ups only (once, for this call
     // only): a name, a format, a limit, a path, the base a box names. The
