@@ -37,6 +37,7 @@ CONVERTED = [
     "devicewin/widget_binding",
     "devicewin/services",
     "devicewin/state_windows",
+    "devicewin/control_panels",
     "app/shell",
     "app/mainwindow",
     "families/units_scaling",
@@ -118,9 +119,6 @@ CONTEXT_CODE = {os.path.join("app", "main", "window_call_context.h"),
 MADE_CONTEXTS = {
     ("devicewin/control_panels/device_control.cpp", "DeviceControl::ShutDown"):
         "the panel's shut-down from its destructor: an owner lets the panel go outside any callback",
-    ("devicewin/control_panels/device_control.cpp", "DeviceControl::StopAndReadBack"):
-        "the stop before the still-enabled note, asked from the window's close request and from the "
-        "program's exit, neither of them a dispatch",
     ("devicewin/window_frame/run_mode_window.cpp", "ShowRunModeSelection"):
         "the setup window a run-mode install leaves the user in: that window's world, not the caller's "
         "(whose window the install closed)",

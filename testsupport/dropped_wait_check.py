@@ -2,7 +2,8 @@
 """A window callback reaches its device through the call context's handle
 and looks at every answer; the build refuses each way around that:
 
-- dropping the answer of a wait, a question or a device access: the check
+- dropping the answer of a wait, a question, a device access or a result's
+  Ok(), Code() or Changed(): the check
   compiles app/main/tests/nodiscard/drops_a_wait.cpp once for each (with
   -Werror=unused-result; each must fail, and fail for the dropped answer);
 - going around the handle (around_the_door.cpp, once for each way: a raw
@@ -39,6 +40,11 @@ DROPPED = [
     ("Exchange", "call.Device().Exchange([](ParaBase&) { return 0; })"),
     ("DeviceError", "call.Device().DeviceError(5)"),
     ("StatusWordBit", "call.Device().StatusWordBit()"),
+    ("DeviceState", "call.Device().DeviceState()"),
+    ("LastBusError", "call.Device().LastBusError()"),
+    ("Code", "call.Device().Write(551, 0.0).Code()"),
+    ("Ok", "call.Device().Write(551, 0.0).Ok()"),
+    ("Changed", "call.Device().Write(551, 0.0).Changed()"),
 ]
 
 # Each way around the door, and the texts every compiler's refusal of it

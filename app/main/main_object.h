@@ -215,6 +215,9 @@ void SetCanBlockOffsetForFamily(int family);
 // Whether the base is of kind 3 or 4 with a stored firmware version from 200
 // to 209.95.
 bool IsVersion200Device(ParaBase* base);
+// Whether a drive of `family` that reports `state` (DataBus::ReadDeviceState)
+// is running.
+bool IsRunningDeviceState(int family, uint16_t state);
 // A failed device access with code `code`: device error 5 for the base (the
 // active device's without one) and true; false for code 0.
 bool ReportDeviceAccessError(int code, GwCore* parent, ParaBase* base);

@@ -143,10 +143,7 @@ int Main::GetActiveDeviceTypeClass() {
     return record != nullptr ? record->typeNumber / kDeviceClassDivisor * kDeviceClassDivisor : 0;
 }
 
-bool Main::IsActiveDeviceRunning() {
-    if (!HasOnlineDevice() || activeBus_ == nullptr) return false;
-    const int family = GetActiveDeviceFamily();
-    const uint16_t state = activeBus_->ReadDeviceState(activeAddress_);
+bool IsRunningDeviceState(int family, uint16_t state) {
     switch (family) {
         case 3:
             return InSet(state, {3, 4, 6, 8, 11, 12});
@@ -161,6 +158,12 @@ bool Main::IsActiveDeviceRunning() {
         default:
             return false;
     }
+}
+
+bool Main::IsActiveDeviceRunning() {
+    if (!HasOnlineDevice() || activeBus_ == nullptr) return false;
+    const int family = GetActiveDeviceFamily();
+    return IsRunningDeviceState(family, activeBus_->ReadDeviceState(activeAddress_));
 }
 
 bool IsVersion200Device(ParaBase* base) {

@@ -8,6 +8,7 @@
 #include "app/main/main_object.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
+#include "bus/base/basic_bus.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
@@ -137,10 +138,9 @@ DeviceGate WindowCallContext::GateIn(const CallWorld& world) const {
     return DeviceGate(std::move(base), std::make_shared<WorldSurroundings>(Window(), world), caller_);
 }
 
-DeviceGate WindowCallContext::ActiveDeviceGate() const {
-    return DeviceGate(ActiveDeviceUnchanged() ? activeBase_ : nullptr,
-                      std::make_shared<WorldSurroundings>(Window(), world_),
-                      caller_);
+DeviceGate WindowCallContext::ActiveDeviceGateIn(const CallWorld& world) const {
+    return DeviceGate(
+        ActiveDeviceUnchanged() ? activeBase_ : nullptr, std::make_shared<WorldSurroundings>(Window(), world), caller_);
 }
 
 bool WindowCallContext::SetupUnchanged() const { return world_.SetupUnchanged(); }
@@ -160,19 +160,25 @@ bool WindowCallContext::Unchanged() const { return world_.Unchanged(); }
 WindowDevice::WindowDevice(const WindowCallContext& call, const CallWorld& other)
     : call_(&call), forOther_(true), otherSetup_(other.Setup()), other_(other) {}
 
+WindowDevice::WindowDevice(const WindowCallContext& call, const DeviceGate& gate)
+    : call_(&call), active_(true), gate_(std::make_shared<const DeviceGate>(gate)) {}
+
 bool WindowDevice::Live() const {
     if (beyondWindow_) return call_->World().UnchangedBesidesWindow();
+    if (gate_ != nullptr) return call_->Unchanged() && gate_->Unchanged();
     return call_->Unchanged() && (!forOther_ || other_.Unchanged());
 }
 
 ParaBase* WindowDevice::LiveBase() const {
     if (!Live()) return nullptr;
+    if (gate_ != nullptr) return gate_->BaseRef().get();
     // A handle on another window's setup context reaches only that one.
     if (forOther_) return otherSetup_ != nullptr ? otherSetup_->Base.get() : nullptr;
     return active_ ? call_->ActiveBase() : call_->Base();
 }
 
 DeviceSetupContext* WindowDevice::LiveSetup() const {
+    if (gate_ != nullptr) return nullptr;
     if (forOther_) return otherSetup_.get();
     return active_ ? nullptr : call_->SetupContext();
 }
@@ -291,6 +297,24 @@ DeviceResult<bool> WindowDevice::ReloadTexts() {
         setup.ReloadFirmwareTexts();
         return true;
     });
+}
+
+DeviceResult<uint16_t> WindowDevice::DeviceState() {
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return DeviceResult<uint16_t>::ChangedWorld();
+    DataBus* bus = base->GetBus();
+    if (!base->IsOnline() || bus == nullptr) return DeviceResult<uint16_t>(1, kDeviceStateNoDevice);
+    const DeviceCallerScope caller(*base, call_->Caller(), Watch());
+    const uint16_t state = bus->ReadDeviceState(base->GetAddress());
+    if (!Live()) return DeviceResult<uint16_t>::ChangedWorld();
+    return DeviceResult<uint16_t>(0, state);
+}
+
+DeviceResult<uint16_t> WindowDevice::LastBusError() {
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return DeviceResult<uint16_t>::ChangedWorld();
+    const DataBus* bus = base->GetBus();
+    return DeviceResult<uint16_t>(0, bus != nullptr ? bus->GetLastError() : 0);
 }
 
 Answer WindowDevice::DeviceError(int number, GwCore* parent) {

@@ -188,11 +188,11 @@ public:
     static DeviceResult ChangedWorld() { return DeviceResult(); }
     DeviceResult(int code, T value) : changed_(false), code_(code), value_(std::move(value)) {}
 
-    bool Changed() const { return changed_; }
+    [[nodiscard]] bool Changed() const { return changed_; }
     // The access ran in an unchanged world and succeeded.
-    bool Ok() const { return !changed_ && code_ == 0; }
+    [[nodiscard]] bool Ok() const { return !changed_ && code_ == 0; }
     // The access's own code (0 for success); -1 once the world changed.
-    int Code() const { return code_; }
+    [[nodiscard]] int Code() const { return code_; }
     // The value of an Ok() result, kept in a variable first: a result used
     // in place (`*device.ReadDouble(550)`) has had no check, and the
     // compiler refuses it.
@@ -237,6 +237,10 @@ public:
     // WindowCallContext::DeviceOf): held for the handle's life, reached
     // while both this call's world and `other` are unchanged.
     WindowDevice(const WindowCallContext& call, const CallWorld& other);
+    // The base of `gate` (kept from an earlier call, see
+    // WindowCallContext::DeviceThrough), reached while both this call's
+    // world and the gate's are unchanged; reads and writes go to the device.
+    WindowDevice(const WindowCallContext& call, const DeviceGate& gate);
 
     // There is a device and the world is unchanged.
     bool Present() const;
@@ -266,6 +270,14 @@ public:
     // Brings the setup context's firmware texts up to date (they may be read
     // from the device); true when done.
     DeviceResult<bool> ReloadTexts();
+    // The state the drive reports through its bus (DataBus::ReadDeviceState,
+    // kDeviceStateReadFailed and kDeviceStateNoDevice among the answers);
+    // fails with code 1, without asking, for a device offline or without a
+    // bus.
+    DeviceResult<uint16_t> DeviceState();
+    // The code of the bus's last failed exchange (DataBus::GetLastError);
+    // 0 for a device without a bus.
+    DeviceResult<uint16_t> LastBusError();
 
     // Runs `lookUp` with the base for look-ups only (once, for this call
     // only): a name, a format, a limit, a path, the base a box names. The
@@ -316,6 +328,8 @@ private:
     bool forOther_ = false;
     std::shared_ptr<DeviceSetupContext> otherSetup_;
     CallWorld other_;
+    // Set for a handle through a kept gate: its base and its world.
+    std::shared_ptr<const DeviceGate> gate_;
 };
 
 // The window's setup context as its callback sees it: the layout, the
@@ -385,6 +399,10 @@ public:
     // and `other` before and after. Present() is false when `other` has no
     // setup context or changed.
     WindowDevice DeviceOf(const CallWorld& other) const { return WindowDevice(*this, other); }
+    // The device a kept gate reaches (a panel that took a drive over in an
+    // earlier call): each access checks this call's world and the gate's
+    // before and after, and goes to the device itself.
+    WindowDevice DeviceThrough(const DeviceGate& gate) const { return WindowDevice(*this, gate); }
 
     // The call's world as it is now, to keep beyond the call (see
     // CallWorld); it answers as Unchanged() does.
@@ -399,8 +417,9 @@ public:
     // settings a recorder gives back to the drive the run changed).
     DeviceGate GateIn(const CallWorld& world) const;
     // A gate on the active device as it was when the context was made (the
-    // base ActiveDevice() reaches).
-    DeviceGate ActiveDeviceGate() const;
+    // base ActiveDevice() reaches); in `world`, a world kept from this call.
+    DeviceGate ActiveDeviceGate() const { return ActiveDeviceGateIn(world_); }
+    DeviceGate ActiveDeviceGateIn(const CallWorld& world) const;
 
     // A view of the window's setup context (no base, no bus); null when it
     // has none or once its owner retired it.

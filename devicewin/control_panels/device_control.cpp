@@ -56,54 +56,102 @@ DeviceControl::DeviceControl() : OwnerToken(platform::NewToken()) {}
 
 DeviceControl::~DeviceControl() { TheParaWriteLock().Release(OwnerToken); }
 
-bool DeviceControl::SetCtrlType(uint8_t) { return false; }
-uint8_t DeviceControl::GetCtrlType() { return 0; }
+DeviceResult<bool> DeviceControl::SetCtrlType(WindowDevice& device, uint8_t type) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return SetCtrlTypeIn(base, device, type); });
+}
+DeviceResult<uint8_t> DeviceControl::GetCtrlType(WindowDevice& device) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return GetCtrlTypeIn(base, device); });
+}
+DeviceResult<std::string> DeviceControl::GetCtrlTypeName(WindowDevice& device, int index) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return GetCtrlTypeNameIn(base, device, index); });
+}
+DeviceResult<bool> DeviceControl::SetRefVal(WindowDevice& device, double value) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return SetRefValIn(base, device, value); });
+}
+DeviceResult<double> DeviceControl::GetRefVal(WindowDevice& device) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return GetRefValIn(base, device); });
+}
+DeviceResult<double> DeviceControl::GetActVal(WindowDevice& device) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return GetActValIn(base, device); });
+}
+DeviceResult<std::string> DeviceControl::GetActValUnit(WindowDevice& device) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return GetActValUnitIn(base, device); });
+}
+DeviceResult<bool> DeviceControl::Start(WindowDevice& device) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return StartIn(base, device); });
+}
+DeviceResult<bool> DeviceControl::Stop(WindowDevice& device) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return StopIn(base, device); });
+}
+DeviceResult<bool> DeviceControl::Reverse(WindowDevice& device) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return ReverseIn(base, device); });
+}
+DeviceResult<bool> DeviceControl::Halt(WindowDevice& device) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return HaltIn(base, device); });
+}
+DeviceResult<bool> DeviceControl::ErrorReset(WindowDevice& device) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return ErrorResetIn(base, device); });
+}
+DeviceResult<uint8_t> DeviceControl::UpdateDeviceState(WindowDevice& device) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return UpdateDeviceStateIn(base, device); });
+}
+DeviceResult<bool> DeviceControl::IsHaltEnabled(WindowDevice& device) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return IsHaltEnabledIn(base, device); });
+}
+DeviceResult<bool> DeviceControl::IsCtrlTypeEnabled(WindowDevice& device) {
+    return Run(device, [&](ParaBase& base, WindowDevice& device) { return IsCtrlTypeEnabledIn(base, device); });
+}
+
+bool DeviceControl::SetCtrlTypeIn(ParaBase&, WindowDevice&, uint8_t) { return false; }
+uint8_t DeviceControl::GetCtrlTypeIn(ParaBase&, WindowDevice&) { return 0; }
 int DeviceControl::GetCtrlTypeCount() { return 1; }
-std::string DeviceControl::GetCtrlTypeName(int) { return "NONE"; }
-bool DeviceControl::SetRefVal(double) { return false; }
-double DeviceControl::GetRefVal() { return 0.0; }
-double DeviceControl::GetActVal() { return 0.0; }
-bool DeviceControl::Start() { return false; }
-bool DeviceControl::Stop() { return false; }
-bool DeviceControl::Reverse() { return false; }
-bool DeviceControl::Halt() { return false; }
-bool DeviceControl::ErrorReset() { return false; }
+std::string DeviceControl::GetCtrlTypeNameIn(ParaBase&, WindowDevice&, int) { return "NONE"; }
+bool DeviceControl::SetRefValIn(ParaBase&, WindowDevice&, double) { return false; }
+double DeviceControl::GetRefValIn(ParaBase&, WindowDevice&) { return 0.0; }
+double DeviceControl::GetActValIn(ParaBase&, WindowDevice&) { return 0.0; }
+bool DeviceControl::StartIn(ParaBase&, WindowDevice&) { return false; }
+bool DeviceControl::StopIn(ParaBase&, WindowDevice&) { return false; }
+bool DeviceControl::ReverseIn(ParaBase&, WindowDevice&) { return false; }
+bool DeviceControl::HaltIn(ParaBase&, WindowDevice&) { return false; }
+bool DeviceControl::ErrorResetIn(ParaBase&, WindowDevice&) { return false; }
 bool DeviceControl::IsStartEnabled() { return false; }
 bool DeviceControl::IsStopEnabled() { return false; }
 bool DeviceControl::IsReverseEnabled() { return false; }
-bool DeviceControl::IsHaltEnabled() { return false; }
+bool DeviceControl::IsHaltEnabledIn(ParaBase&, WindowDevice&) { return false; }
 bool DeviceControl::IsErrorResetEnabled() { return false; }
-bool DeviceControl::IsCtrlTypeEnabled() { return false; }
-std::string DeviceControl::GetActValUnit() { return {}; }
-uint8_t DeviceControl::UpdateDeviceState() { return 0; }
+bool DeviceControl::IsCtrlTypeEnabledIn(ParaBase&, WindowDevice&) { return false; }
+std::string DeviceControl::GetActValUnitIn(ParaBase&, WindowDevice&) { return {}; }
+uint8_t DeviceControl::UpdateDeviceStateIn(ParaBase&, WindowDevice&) { return 0; }
 
-bool DeviceControl::ReportError(int code) {
+bool DeviceControl::ReportError(WindowDevice& device, int code) {
     if (code == kParaOk) return false;
+    // A failure in a world that changed is no failure of this drive's.
+    if (!device.Present()) return true;
     if (!ShowErrorMessage(kParaBaseErrorMessage, Window)) CloseRequest = true;
     return true;
 }
 
 bool DeviceControl::FindDrive(WindowCallContext& call, int typeClass) {
-    Program = call.GetMain();
-    Main* main = Program;
+    Main* main = call.GetMain();
     if (main == nullptr || (typeClass != 0 && main->GetActiveDeviceTypeClass() != typeClass)) return false;
     if (main->IsActiveDeviceRunning()) {
         AskAndStop(call, kRunningStopQuestion, Window.get());
         return false;
     }
-    Base = main->ActiveParaBaseRef();
-    return Base != nullptr;
+    Family = main->GetActiveDeviceFamily();
+    // The take-over's world without its window: the panel outlives the
+    // command that made it.
+    Gate = call.ActiveDeviceGateIn(call.World().WithoutWindow());
+    return Gate.Present();
 }
 
 Answer DeviceControl::AskAndStop(WindowCallContext& call, int question, GwCore* parent) {
     GwRef<> box(parent);
     const Answer stop = call.Question([&box, question] { return ShowQuestionMessage(question, box.get()); });
-    Main* main = call.GetMain();
-    if (stop == Answer::kYes && main != nullptr) {
+    if (stop == Answer::kYes) {
         // Only the stop: nothing is protected or taken over.
-        Base = main->ActiveParaBaseRef();
-        if (Base != nullptr) Stop();
-        Base = nullptr;
+        WindowDevice device = call.ActiveDevice();
+        (void)Stop(device);
     }
     return stop;
 }
@@ -120,50 +168,59 @@ Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* pa
         panel.reset(new Pesco_Control(true));
     else
         return Answer::kCancel;
-    panel->Program = main;
+    panel->Family = family;
     panel->Window = GwRef<>(parent);
     return panel->AskAndStop(call, question, parent);
 }
 
-bool DeviceControl::RefuseWhileRunning() {
-    Main* main = Program;
-    if (main == nullptr || !main->IsActiveDeviceRunning()) return false;
-    ShowInfoMessage(kTypeWhileRunningMessage, Window);
+bool DeviceControl::Running(WindowDevice& device) {
+    const DeviceResult<uint16_t> state = device.DeviceState();
+    return state.Ok() && IsRunningDeviceState(Family, *state);
+}
+
+bool DeviceControl::RefuseWhileRunning(WindowDevice& device) {
+    if (!Running(device)) return false;
+    if (device.Present()) ShowInfoMessage(kTypeWhileRunningMessage, Window);
     return true;
 }
 
 void DeviceControl::TakeOver(WindowCallContext& call) {
+    WindowDevice device = DeviceIn(call);
+    (void)Run(device, [&](ParaBase& base, WindowDevice& device) { TakeOverIn(call, base, device); });
+}
+
+void DeviceControl::TakeOverIn(WindowCallContext& call, ParaBase& base, WindowDevice& device) {
     // A world that changed leaves the panel closed; it writes nothing more.
     const auto changed = [&] {
         if (call.Unchanged()) return false;
         Opened = false;
         return true;
     };
-    if (changed() || Base->WriteValueDouble(kReadyParameter, 10.0) != kParaOk) return;
-    Opened = ProtectParameters(call);
+    if (changed() || base.WriteValueDouble(kReadyParameter, 10.0) != kParaOk) return;
+    Opened = ProtectParameters(call, base, device);
     if (changed()) return;
     if (!Opened) {
         // A drive the panel does not hold is left as the shut-down leaves it.
-        Base->WriteValueDouble(kReadyParameter, 0.0);
+        base.WriteValueDouble(kReadyParameter, 0.0);
         return;
     }
-    ForceModelParameters();
+    ForceModelParameters(base, device);
     if (changed()) return;
-    const uint8_t type = GetCtrlType();
+    const uint8_t type = GetCtrlTypeIn(base, device);
     if (changed()) return;
-    if (SetCtrlType(type) && !changed()) Base->WriteValueU8(kCommitParameter, 1);
+    if (SetCtrlTypeIn(base, device, type) && !changed()) base.WriteValueU8(kCommitParameter, 1);
 }
 
-bool DeviceControl::DecideActive(WindowCallContext& call, int entry, bool* active) {
+bool DeviceControl::DecideActive(ParaBase& base, WindowDevice& device, int entry, bool* active) {
     const ProtectedParameter& p = Table.Entries[entry];
     *active = p.Conditions == nullptr;
     for (int c = 0; c < p.ConditionCount && !*active; ++c) {
         const ParameterCondition& condition = p.Conditions[c];
         double value = 0.0;
-        const int code = Base->ReadValueDouble(condition.Number, &value);
+        const int code = base.ReadValueDouble(condition.Number, &value);
         if (code == kParaNoParameter) continue;
         if (code != kParaOk) {
-            if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kConditionReadError, Window);
+            (void)device.DeviceError(kConditionReadError, Window);
             return false;
         }
         *active = value >= condition.Lowest && value <= condition.Highest;
@@ -171,7 +228,7 @@ bool DeviceControl::DecideActive(WindowCallContext& call, int entry, bool* activ
     return true;
 }
 
-bool DeviceControl::ProtectParameters(WindowCallContext& call) {
+bool DeviceControl::ProtectParameters(WindowCallContext& call, ParaBase& base, WindowDevice& device) {
     GwWaitObject wait;
     DeviceBusyGuard busy;
     ParaWriteLock& lock = TheParaWriteLock();
@@ -185,47 +242,47 @@ bool DeviceControl::ProtectParameters(WindowCallContext& call) {
     for (int i = 0; i < Table.Count; ++i) {
         if (!call.PumpEvents()) return false;
         bool active = false;
-        if (!DecideActive(call, i, &active) || !call.Unchanged()) return false;
+        if (!DecideActive(base, device, i, &active) || !call.Unchanged()) return false;
         Active[i] = active ? 1 : 0;
     }
     for (int i = 0; i < Table.Count; ++i) lock.Protect(OwnerToken, Table.Entries[i].Number);
     for (int i = 0; i < Table.Count; ++i) {
         if (Active[i] == 0) continue;
         const ProtectedParameter& p = Table.Entries[i];
-        int code = Base->ReadRawValue(p.Number, &Saved[i]);
+        int code = base.ReadRawValue(p.Number, &Saved[i]);
         if (!call.Unchanged()) return false;
         if (code == kParaNoParameter) continue;
         if (code == kParaOk) {
             lock.AllowNextWrite(OwnerToken);
-            code = Base->WriteValueDouble(p.Number, p.Forced);
+            code = base.WriteValueDouble(p.Number, p.Forced);
             if (code == kParaNoParameter) code = kParaOk;
         }
         if (code != kParaOk) {
-            ReportError(code);
+            ReportError(device, code);
             // What was forced goes back, so a refused take-over leaves the
             // drive as it was.
-            if (i > 0 && call.Unchanged()) RestoreEntries(call, i);
+            if (i > 0 && call.Unchanged()) RestoreEntries(call, base, device, i);
             return false;
         }
     }
     return true;
 }
 
-bool DeviceControl::RestoreEntries(WindowCallContext& call, int count) {
+bool DeviceControl::RestoreEntries(WindowCallContext& call, ParaBase& base, WindowDevice& device, int count) {
     DeviceBusyGuard busy;
     ParaWriteLock& lock = TheParaWriteLock();
-    if (Base->WriteValueS16(kHandshakeParameter, -1) != kParaOk) return false;
+    if (base.WriteValueS16(kHandshakeParameter, -1) != kParaOk) return false;
     for (int i = count - 1; i >= 0; --i) {
         if (!call.PumpEvents()) return false;
         if (Active[i] == 0) continue;
         lock.AllowNextWrite(OwnerToken);
-        const int code = Base->WriteRawValue(Table.Entries[i].Number, Saved[i]);
+        const int code = base.WriteRawValue(Table.Entries[i].Number, Saved[i]);
         if (code != kParaOk && code != kParaNoParameter) {
-            ReportError(code);
+            ReportError(device, code);
             return false;
         }
     }
-    if (!call.Unchanged() || Base->WriteValueS16(kHandshakeParameter, -2) != kParaOk) return false;
+    if (!call.Unchanged() || base.WriteValueS16(kHandshakeParameter, -2) != kParaOk) return false;
     const bool raisedModal = !ModalFlag;
     ModalFlag = true;
     int code = kParaOk;
@@ -234,14 +291,14 @@ bool DeviceControl::RestoreEntries(WindowCallContext& call, int count) {
     for (int tries = 0; tries < kRestoreTries && unchanged; ++tries) {
         unchanged = call.Wait(1000);
         if (!unchanged) break;
-        code = Base->ReadValueS8(kHandshakeParameter, &value);
+        code = base.ReadValueS8(kHandshakeParameter, &value);
         if (code == kParaOk && value >= 0) break;
     }
     if (raisedModal) ModalFlag = false;
     // A changed world has nothing to be told about this drive.
     if (!unchanged || !call.Unchanged()) return false;
     if (code != kParaOk) {
-        ReportError(code);
+        ReportError(device, code);
         return false;
     }
     if (value < 0) {
@@ -249,7 +306,7 @@ bool DeviceControl::RestoreEntries(WindowCallContext& call, int count) {
         return false;
     }
     if (value != 0) {
-        const std::string name = Base->GetParameterName(value) != nullptr ? Base->GetParameterName(value) : "";
+        const std::string name = base.GetParameterName(value) != nullptr ? base.GetParameterName(value) : "";
         char text[kMessageTextSize] = {};
         std::snprintf(text,
                       sizeof text,
@@ -262,20 +319,23 @@ bool DeviceControl::RestoreEntries(WindowCallContext& call, int count) {
     return true;
 }
 
-bool DeviceControl::RestoreParameters(WindowCallContext& call) {
-    return RestoreEntries(call, Table.Count) && call.Unchanged() && Base->WriteValueU8(kCommitParameter, 1) == kParaOk;
+bool DeviceControl::RestoreParameters(WindowCallContext& call, ParaBase& base, WindowDevice& device) {
+    return RestoreEntries(call, base, device, Table.Count) && call.Unchanged() &&
+           base.WriteValueU8(kCommitParameter, 1) == kParaOk;
 }
 
 void DeviceControl::Close(WindowCallContext& call) { ShutDown(call, StopsFirst()); }
 
-bool DeviceControl::StopAndReadBack() {
+bool DeviceControl::StopAndReadBack(WindowCallContext& call) {
     if (!Opened) return false;
-    WindowCallContext call(Window.get(), WindowCallContext::ActiveDevicesSetup{});
-    if (!Stop() || !call.Unchanged()) return false;
+    WindowDevice device = DeviceIn(call);
+    const DeviceResult<bool> stopped = Stop(device);
+    if (!stopped.Ok() || !*stopped) return false;
     for (uint32_t waited = 0;; waited += kStopReadBackStepMs) {
-        UpdateDeviceState();
-        if (!call.Unchanged()) return false;
-        if (!IsStopEnabled() && !IsHaltEnabled()) return true;
+        if (!UpdateDeviceState(device).Ok()) return false;
+        const DeviceResult<bool> halting = IsHaltEnabled(device);
+        if (!halting.Ok()) return false;
+        if (!IsStopEnabled() && !*halting) return true;
         if (waited >= kStopReadBackMs || !call.Wait(kStopReadBackStepMs)) return false;
     }
 }
@@ -289,49 +349,57 @@ void DeviceControl::ShutDown(bool stopFirst) {
 void DeviceControl::ShutDown(WindowCallContext& call, bool stopFirst) {
     if (!Opened) return;
     Opened = false;
-    // True when the shut-down ends here: the world changed (during a box, a
-    // wait or a slow exchange before), or the user gave up on the question.
-    const auto endsAt = [&](int message) {
-        return call.Confirm([&] { return ShowErrorMessage(message, Window); }) != Answer::kYes;
-    };
-    if (UpdateDeviceState() == Table.NoOnlineState && endsAt(kNoConnectionMessage)) return;
-    if (!call.Unchanged()) return;
-    if (stopFirst && !Stop() && endsAt(kNoConnectionMessage)) return;
-    if (!call.Unchanged()) return;
-    ActivMessage activity("");
-    int passes = 0;
-    while (IsStopEnabled()) {
-        activity.ShowMessage(kStoppingActivity);
-        if (!call.Wait(1000)) return;
-        if (++passes == kPassesPerQuestion) {
-            uint16_t type = 0;
-            const int message =
-                Base->ReadValueU16(kTypeParameter, &type) == kParaOk ? kNotStoppedMessage : kNoConnectionMessage;
-            if (endsAt(message)) return;
-            passes = 0;
+    // The drive taken over is handed back also when another device became
+    // active since; only the shut-down's own world stops it.
+    WindowDevice device = call.DeviceThrough(call.ActiveDeviceGate().On(Gate.BaseRef()));
+    (void)Run(device, [&](ParaBase& base, WindowDevice& device) {
+        // True when the shut-down ends here: the world changed (during a
+        // box, a wait or a slow exchange before), or the user gave up on
+        // the question.
+        const auto endsAt = [&](int message) {
+            return call.Confirm([&] { return ShowErrorMessage(message, Window); }) != Answer::kYes;
+        };
+        if (UpdateDeviceStateIn(base, device) == Table.NoOnlineState && endsAt(kNoConnectionMessage)) return;
+        if (!call.Unchanged()) return;
+        if (stopFirst && !StopIn(base, device) && endsAt(kNoConnectionMessage)) return;
+        if (!call.Unchanged()) return;
+        ActivMessage activity("");
+        int passes = 0;
+        while (IsStopEnabled()) {
+            activity.ShowMessage(kStoppingActivity);
+            if (!call.Wait(1000)) return;
+            if (++passes == kPassesPerQuestion) {
+                uint16_t type = 0;
+                const int message =
+                    base.ReadValueU16(kTypeParameter, &type) == kParaOk ? kNotStoppedMessage : kNoConnectionMessage;
+                if (endsAt(message)) return;
+                passes = 0;
+            }
+            if (!StopIn(base, device) && endsAt(kNoConnectionMessage)) return;
+            if (!call.Unchanged()) return;
+            UpdateDeviceStateIn(base, device);
+            if (!call.Unchanged()) return;
         }
-        if (!Stop() && endsAt(kNoConnectionMessage)) return;
+        activity.ShowMessage(kSwitchingOffActivity);
+        if (!call.Unchanged() || base.WriteValueDouble(kReadyParameter, 0.0) != kParaOk) return;
         if (!call.Unchanged()) return;
-        UpdateDeviceState();
-        if (!call.Unchanged()) return;
-    }
-    activity.ShowMessage(kSwitchingOffActivity);
-    if (!call.Unchanged() || Base->WriteValueDouble(kReadyParameter, 0.0) != kParaOk) return;
-    if (!call.Unchanged()) return;
-    RestoreModelParameters();
-    if (call.Unchanged() && RestoreParameters(call) && call.Unchanged()) Base->WriteValueU8(kCommitParameter, 1);
+        RestoreModelParameters(base, device);
+        if (call.Unchanged() && RestoreParameters(call, base, device) && call.Unchanged()) {
+            base.WriteValueU8(kCommitParameter, 1);
+        }
+    });
 }
 
-uint8_t DeviceControl::ReadMappedState(bool* readAsIs) {
+uint8_t DeviceControl::ReadMappedState(WindowDevice& device, bool* readAsIs) {
     *readAsIs = false;
-    Main* main = Program;
-    if (main == nullptr || !main->HasOnlineDevice() || main->GetActiveBus() == nullptr) {
+    const DeviceResult<uint16_t> read = device.DeviceState();
+    if (read.Changed() || !read.Ok()) {
         DeviceState = Table.NoOnlineState;
         return DeviceState;
     }
-    const uint8_t state = static_cast<uint8_t>(main->GetActiveBus()->ReadDeviceState(main->GetActiveAddress()) & 0xFF);
+    const uint8_t state = static_cast<uint8_t>(*read & 0xFF);
     if (state == (kDeviceStateReadFailed & 0xFF)) {
-        ShowErrorMessage(kBusErrorMessage, Window);
+        if (device.Present()) ShowErrorMessage(kBusErrorMessage, Window);
         DeviceState = Table.NoOnlineState;
     } else if (state == (kDeviceStateNoDevice & 0xFF)) {
         DeviceState = Table.UnknownState;
@@ -346,28 +414,28 @@ bool DeviceControl::KeyOn(bool ControlKeys::*key) const {
     return DeviceState < Table.KeyRows && Table.Keys[DeviceState].*key;
 }
 
-bool DeviceControl::ReverseReference() {
-    const double reference = GetRefVal();
-    // A box of the read lets events run; a panel shut down meanwhile sends
-    // nothing more.
-    if (!Opened) return false;
-    return SetRefVal(-reference);
+bool DeviceControl::ReverseReference(ParaBase& base, WindowDevice& device) {
+    const double reference = GetRefValIn(base, device);
+    // A box of the read lets events run; a panel shut down or a world
+    // changed meanwhile sends nothing more.
+    if (!Opened || !device.Present()) return false;
+    return SetRefValIn(base, device, -reference);
 }
 
-bool DeviceControl::WriteCtrlType(uint8_t type) {
+bool DeviceControl::WriteCtrlType(ParaBase& base, WindowDevice& device, uint8_t type) {
     TheParaWriteLock().AllowNextWrite(OwnerToken);
-    if (ReportError(Base->WriteValueU8(kCtrlTypeParameter, type))) return false;
-    ReportError(Base->WriteValueU8(kCommitParameter, 1));
+    if (ReportError(device, base.WriteValueU8(kCtrlTypeParameter, type))) return false;
+    ReportError(device, base.WriteValueU8(kCommitParameter, 1));
     return true;
 }
 
-uint8_t DeviceControl::ReadCtrlTypeRaw() {
+uint8_t DeviceControl::ReadCtrlTypeRaw(ParaBase& base, WindowDevice& device) {
     uint8_t type = 0;
-    if (ReportError(Base->ReadValueU8(kCtrlTypeParameter, &type))) return 0;
+    if (ReportError(device, base.ReadValueU8(kCtrlTypeParameter, &type))) return 0;
     return type;
 }
 
-double DeviceControl::ReadDoubleOr(int number, double fallback) {
+double DeviceControl::ReadDoubleOr(ParaBase& base, WindowDevice& device, int number, double fallback) {
     double value = 0.0;
-    return ReportError(Base->ReadValueDouble(number, &value)) ? fallback : value;
+    return ReportError(device, base.ReadValueDouble(number, &value)) ? fallback : value;
 }

@@ -18,11 +18,11 @@
 #include <string>
 
 #include "app/main/window_call_context.h"
+#include "app/services/device_gate.h"
 #include "toolkit/core/gw_ref.h"
 
 class ParaBase;
 class GwCore;
-class Main;
 class WindowCallContext;
 
 struct ParameterCondition {
@@ -71,26 +71,39 @@ public:
     static constexpr int kSlots = 100;
 
     virtual ~DeviceControl();
-    virtual bool SetCtrlType(uint8_t type);
-    virtual uint8_t GetCtrlType();
+
+    // The drive the panel took over, as a key's call reaches it: each access
+    // checks that call's world and the take-over's (the active device then),
+    // so a key pressed after the devices were uncoupled or another one was
+    // made active sends nothing.
+    WindowDevice DeviceIn(const WindowCallContext& call) const { return call.DeviceThrough(Gate); }
+
+    // The keys' operations, on the device a call's DeviceIn() gives. Each
+    // answers Changed() once the world changed before or during it (then
+    // nothing more was sent and no box shown), else what it found: for the
+    // keys, whether the drive took them (a failure shows its box).
+    DeviceResult<bool> SetCtrlType(WindowDevice& device, uint8_t type);
+    DeviceResult<uint8_t> GetCtrlType(WindowDevice& device);
+    DeviceResult<std::string> GetCtrlTypeName(WindowDevice& device, int index);
+    DeviceResult<bool> SetRefVal(WindowDevice& device, double value);
+    DeviceResult<double> GetRefVal(WindowDevice& device);
+    DeviceResult<double> GetActVal(WindowDevice& device);
+    DeviceResult<std::string> GetActValUnit(WindowDevice& device);
+    DeviceResult<bool> Start(WindowDevice& device);
+    DeviceResult<bool> Stop(WindowDevice& device);
+    DeviceResult<bool> Reverse(WindowDevice& device);
+    DeviceResult<bool> Halt(WindowDevice& device);
+    DeviceResult<bool> ErrorReset(WindowDevice& device);
+    // Reads the drive's state into DeviceState (by the model's table).
+    DeviceResult<uint8_t> UpdateDeviceState(WindowDevice& device);
+    DeviceResult<bool> IsHaltEnabled(WindowDevice& device);
+    DeviceResult<bool> IsCtrlTypeEnabled(WindowDevice& device);
+    // The keys usable in the DeviceState read last.
     virtual int GetCtrlTypeCount();
-    virtual std::string GetCtrlTypeName(int index);
-    virtual bool SetRefVal(double value);
-    virtual double GetRefVal();
-    virtual double GetActVal();
-    virtual bool Start();
-    virtual bool Stop();
-    virtual bool Reverse();
-    virtual bool Halt();
-    virtual bool ErrorReset();
     virtual bool IsStartEnabled();
     virtual bool IsStopEnabled();
     virtual bool IsReverseEnabled();
-    virtual bool IsHaltEnabled();
     virtual bool IsErrorResetEnabled();
-    virtual bool IsCtrlTypeEnabled();
-    virtual std::string GetActValUnit();
-    virtual uint8_t UpdateDeviceState();
 
     // Both stop, false, once the call's world changed during one of their
     // waits.
@@ -102,14 +115,8 @@ public:
     // or Halt key is usable in it, for at most kStopReadBackMs; true once the
     // drive is read back stopped. False, with nothing more written, when a
     // write failed or the world changed meanwhile.
-    bool StopAndReadBack();
+    bool StopAndReadBack(WindowCallContext& call);
     static constexpr uint32_t kStopReadBackMs = 5000;
-
-    bool ProtectParameters(WindowCallContext& call);
-    bool RestoreParameters(WindowCallContext& call);
-    // Shows error 5 for a non-zero code (a negative answer sets the close
-    // request); true when there was an error.
-    bool ReportError(int code);
 
     DeviceControl(const DeviceControl&) = delete;
     DeviceControl& operator=(const DeviceControl&) = delete;
@@ -124,42 +131,73 @@ public:
     GwRef<> Window;
 
 protected:
+    // Runs `operation` with the base `device` lends for it and the handle,
+    // whose world each box asks first; checked before and after. The base
+    // is the operation's for that one call and never kept.
+    template <typename Fn>
+    auto Run(WindowDevice& device, Fn&& operation) {
+        return device.Exchange([&](ParaBase& base) { return operation(base, device); });
+    }
+
     friend Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);
     DeviceControl();
     // Steps 2 to 4 of the construction: the drive must be of `typeClass`
-    // (0: any) and stopped; then the panel works on the active base. A
+    // (0: any) and stopped; then the panel works on the active device. A
     // running drive is refused with the offer to stop it (the model's Stop),
     // so that a drive some other window left running is never out of reach.
     bool FindDrive(WindowCallContext& call, int typeClass);
     // Asks `question` in `parent` and, on yes, stops the active drive with the
-    // model's Stop; the panel holds the active base only for that stop.
+    // model's Stop; the panel reaches the active device only for that stop.
     Answer AskAndStop(WindowCallContext& call, int question, GwCore* parent);
     // Steps 6 to 9 of the construction, after the model's own checks; a
     // world that changed during it leaves the panel closed.
     void TakeOver(WindowCallContext& call);
     // Info 31 and true while the drive runs: its control type stays.
-    bool RefuseWhileRunning();
+    bool RefuseWhileRunning(WindowDevice& device);
+    // Whether the drive reports a running state.
+    bool Running(WindowDevice& device);
     // The shut-down of an opened panel; the model's destructor runs it, so
     // that the model's operations still answer. Its world is the one at its
     // start: the panel's window and the active device as they are then.
     void ShutDown(bool stopFirst);
+    // Shows error 5 for a non-zero code (a negative answer sets the close
+    // request); true when there was an error. No box once the world changed.
+    bool ReportError(WindowDevice& device, int code);
     // Reads the device state into DeviceState by the model's table.
-    uint8_t ReadMappedState(bool* readAsIs);
+    uint8_t ReadMappedState(WindowDevice& device, bool* readAsIs);
     bool KeyOn(bool ControlKeys::*key) const;
-    bool ReverseReference();
+    bool ReverseReference(ParaBase& base, WindowDevice& device);
     // 300 := type, then 15 := 1, past the write lock.
-    bool WriteCtrlType(uint8_t type);
+    bool WriteCtrlType(ParaBase& base, WindowDevice& device, uint8_t type);
     // 300 from the device as 8-bit; 0 on error.
-    uint8_t ReadCtrlTypeRaw();
-    double ReadDoubleOr(int number, double fallback);
+    uint8_t ReadCtrlTypeRaw(ParaBase& base, WindowDevice& device);
+    double ReadDoubleOr(ParaBase& base, WindowDevice& device, int number, double fallback);
+    bool ProtectParameters(WindowCallContext& call, ParaBase& base, WindowDevice& device);
+    bool RestoreParameters(WindowCallContext& call, ParaBase& base, WindowDevice& device);
 
-    // Shared with the program: uncoupling or another active device leaves the
-    // panel a base that still lives until the panel closes.
-    std::shared_ptr<ParaBase> Base;
-    // The application object of the call that made the panel; it outlives
-    // every window, so the panel's operations ask it about the active device
-    // (running, online, its bus) without a call of their own.
-    Main* Program = nullptr;
+    // The model's operations within one session.
+    virtual bool SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type);
+    virtual uint8_t GetCtrlTypeIn(ParaBase& base, WindowDevice& device);
+    virtual std::string GetCtrlTypeNameIn(ParaBase& base, WindowDevice& device, int index);
+    virtual bool SetRefValIn(ParaBase& base, WindowDevice& device, double value);
+    virtual double GetRefValIn(ParaBase& base, WindowDevice& device);
+    virtual double GetActValIn(ParaBase& base, WindowDevice& device);
+    virtual std::string GetActValUnitIn(ParaBase& base, WindowDevice& device);
+    virtual bool StartIn(ParaBase& base, WindowDevice& device);
+    virtual bool StopIn(ParaBase& base, WindowDevice& device);
+    virtual bool ReverseIn(ParaBase& base, WindowDevice& device);
+    virtual bool HaltIn(ParaBase& base, WindowDevice& device);
+    virtual bool ErrorResetIn(ParaBase& base, WindowDevice& device);
+    virtual uint8_t UpdateDeviceStateIn(ParaBase& base, WindowDevice& device);
+    virtual bool IsHaltEnabledIn(ParaBase& base, WindowDevice& device);
+    virtual bool IsCtrlTypeEnabledIn(ParaBase& base, WindowDevice& device);
+
+    // The active device as the take-over found it, in the take-over's
+    // world: it holds the base while the panel lives and answers changed
+    // once the devices were uncoupled or another one was made active.
+    DeviceGate Gate{nullptr, nullptr, DeviceCaller{}};
+    // The drive's family, as the take-over found it.
+    int Family = 0;
     ControlTable Table{};
 
 private:
@@ -167,10 +205,11 @@ private:
     virtual bool StopsFirst() const { return true; }
     // The model's own parameters beyond the table, set after the take-over
     // and written back before the table's values.
-    virtual void ForceModelParameters() {}
-    virtual void RestoreModelParameters() {}
-    bool DecideActive(WindowCallContext& call, int entry, bool* active);
-    bool RestoreEntries(WindowCallContext& call, int count);
+    virtual void ForceModelParameters(ParaBase&, WindowDevice&) {}
+    virtual void RestoreModelParameters(ParaBase&, WindowDevice&) {}
+    void TakeOverIn(WindowCallContext& call, ParaBase& base, WindowDevice& device);
+    bool DecideActive(ParaBase& base, WindowDevice& device, int entry, bool* active);
+    bool RestoreEntries(WindowCallContext& call, ParaBase& base, WindowDevice& device, int count);
     void ShutDown(WindowCallContext& call, bool stopFirst);
 
     std::array<uint8_t, kSlots> Active{};
@@ -181,33 +220,33 @@ class Marlo_Control : public DeviceControl {
 public:
     explicit Marlo_Control(WindowCallContext& call);
     ~Marlo_Control() override;
-    bool SetCtrlType(uint8_t type) override;
-    uint8_t GetCtrlType() override;
     int GetCtrlTypeCount() override { return 3; }
-    std::string GetCtrlTypeName(int index) override;
-    bool SetRefVal(double value) override;
-    double GetRefVal() override;
-    double GetActVal() override;
-    bool Start() override;
-    bool Stop() override;
-    bool Reverse() override { return ReverseReference(); }
-    bool Halt() override;
-    bool ErrorReset() override;
     bool IsStartEnabled() override { return KeyOn(&ControlKeys::Start); }
     bool IsStopEnabled() override { return KeyOn(&ControlKeys::Stop); }
     bool IsReverseEnabled() override { return RefMin < 0.0 && KeyOn(&ControlKeys::Reverse); }
-    bool IsHaltEnabled() override { return KeyOn(&ControlKeys::Halt); }
     bool IsErrorResetEnabled() override { return KeyOn(&ControlKeys::ErrorReset); }
-    bool IsCtrlTypeEnabled() override;
-    std::string GetActValUnit() override { return "Hz"; }
-    uint8_t UpdateDeviceState() override;
 
 protected:
     // For the models that share Marlo's operations, and for the stop alone.
     explicit Marlo_Control(bool);
     friend Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);
+    bool SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type) override;
+    uint8_t GetCtrlTypeIn(ParaBase& base, WindowDevice& device) override;
+    std::string GetCtrlTypeNameIn(ParaBase& base, WindowDevice& device, int index) override;
+    bool SetRefValIn(ParaBase& base, WindowDevice& device, double value) override;
+    double GetRefValIn(ParaBase& base, WindowDevice& device) override;
+    double GetActValIn(ParaBase& base, WindowDevice& device) override;
+    std::string GetActValUnitIn(ParaBase&, WindowDevice&) override { return "Hz"; }
+    bool StartIn(ParaBase& base, WindowDevice& device) override;
+    bool StopIn(ParaBase& base, WindowDevice& device) override;
+    bool ReverseIn(ParaBase& base, WindowDevice& device) override { return ReverseReference(base, device); }
+    bool HaltIn(ParaBase& base, WindowDevice& device) override;
+    bool ErrorResetIn(ParaBase& base, WindowDevice& device) override;
+    uint8_t UpdateDeviceStateIn(ParaBase& base, WindowDevice& device) override;
+    bool IsHaltEnabledIn(ParaBase&, WindowDevice&) override { return KeyOn(&ControlKeys::Halt); }
+    bool IsCtrlTypeEnabledIn(ParaBase& base, WindowDevice& device) override;
     // 551 (16-bit) AND 0xFF7F, then OR 0x80, then a stop.
-    bool ResetErrorBit();
+    bool ResetErrorBit(ParaBase& base, WindowDevice& device);
 
 private:
     void OpenOn(WindowCallContext& call);
@@ -217,30 +256,30 @@ class Ruvex_Control : public Marlo_Control {
 public:
     explicit Ruvex_Control(WindowCallContext& call);
     ~Ruvex_Control() override;
-    bool SetCtrlType(uint8_t type) override;
-    uint8_t GetCtrlType() override;
     int GetCtrlTypeCount() override;
-    std::string GetCtrlTypeName(int index) override;
-    bool SetRefVal(double value) override;
-    double GetRefVal() override;
-    double GetActVal() override;
-    bool Start() override;
-    bool Stop() override;
-    bool Halt() override;
-    bool IsHaltEnabled() override;
-    bool IsCtrlTypeEnabled() override;
-    std::string GetActValUnit() override;
-    uint8_t UpdateDeviceState() override;
 
 private:
+    bool SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type) override;
+    uint8_t GetCtrlTypeIn(ParaBase& base, WindowDevice& device) override;
+    std::string GetCtrlTypeNameIn(ParaBase& base, WindowDevice& device, int index) override;
+    bool SetRefValIn(ParaBase& base, WindowDevice& device, double value) override;
+    double GetRefValIn(ParaBase& base, WindowDevice& device) override;
+    double GetActValIn(ParaBase& base, WindowDevice& device) override;
+    std::string GetActValUnitIn(ParaBase& base, WindowDevice& device) override;
+    bool StartIn(ParaBase& base, WindowDevice& device) override;
+    bool StopIn(ParaBase& base, WindowDevice& device) override;
+    bool HaltIn(ParaBase& base, WindowDevice& device) override;
+    uint8_t UpdateDeviceStateIn(ParaBase& base, WindowDevice& device) override;
+    bool IsHaltEnabledIn(ParaBase& base, WindowDevice& device) override;
+    bool IsCtrlTypeEnabledIn(ParaBase& base, WindowDevice& device) override;
     friend Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);
     // The stop alone: nothing found or taken over.
     explicit Ruvex_Control(bool) : Marlo_Control(true) {}
     void OpenOn(WindowCallContext& call);
     bool StopsFirst() const override { return false; }
-    void ForceModelParameters() override;
-    void RestoreModelParameters() override;
-    bool ScalesBy60();
+    void ForceModelParameters(ParaBase& base, WindowDevice& device) override;
+    void RestoreModelParameters(ParaBase& base, WindowDevice& device) override;
+    bool ScalesBy60(ParaBase& base, WindowDevice& device);
 
     int UserLevel = 0;
     uint16_t Saved365 = 0;
@@ -251,15 +290,15 @@ class Pesco_Control : public Marlo_Control {
 public:
     explicit Pesco_Control(WindowCallContext& call);
     ~Pesco_Control() override;
-    bool SetCtrlType(uint8_t type) override;
-    double GetActVal() override;
-    bool Start() override;
-    bool Stop() override;
-    bool Halt() override;
-    bool ErrorReset() override;
-    std::string GetActValUnit() override { return Unit; }
 
 private:
+    bool SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type) override;
+    double GetActValIn(ParaBase& base, WindowDevice& device) override;
+    bool StartIn(ParaBase& base, WindowDevice& device) override;
+    bool StopIn(ParaBase& base, WindowDevice& device) override;
+    bool HaltIn(ParaBase& base, WindowDevice& device) override;
+    bool ErrorResetIn(ParaBase& base, WindowDevice& device) override;
+    std::string GetActValUnitIn(ParaBase&, WindowDevice&) override { return Unit; }
     friend Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);
     // The stop alone: nothing found or taken over.
     explicit Pesco_Control(bool) : Marlo_Control(true) {}

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
@@ -70,14 +73,27 @@ void StopTimerOf(const GwRef<>& widget) {
     if (GwCore* w = widget) w->stop_timer();
 }
 
+// The panel of the open window (or of `window`, one being destroyed, which
+// its reference no longer names); empty once it was shut down.
+std::shared_ptr<DeviceControl> HeldPanel(GwCore* window = nullptr) {
+    if (window == nullptr) window = State().Window;
+    if (window == nullptr) return nullptr;
+    const std::shared_ptr<ManualControlPart> part = window->part<ManualControlPart>();
+    return part != nullptr ? part->Panel : nullptr;
+}
+
 // The list of control types: a list or a combo box.
-void FillList(GwCore* list, DeviceControl& panel) {
+void FillList(GwCore* list, DeviceControl& panel, WindowDevice& device) {
+    const auto name = [&](int i) {
+        const DeviceResult<std::string> text = panel.GetCtrlTypeName(device, i);
+        return text.Ok() ? *text : std::string();
+    };
     if (auto* rows = dynamic_cast<GwMultiList*>(list)) {
         rows->clear();
-        for (int i = 0; i < panel.GetCtrlTypeCount(); ++i) rows->add_row(panel.GetCtrlTypeName(i));
+        for (int i = 0; i < panel.GetCtrlTypeCount(); ++i) rows->add_row(name(i));
     } else if (auto* combo = dynamic_cast<GwCombo*>(list)) {
         combo->clear();
-        for (int i = 0; i < panel.GetCtrlTypeCount(); ++i) combo->append(panel.GetCtrlTypeName(i));
+        for (int i = 0; i < panel.GetCtrlTypeCount(); ++i) combo->append(name(i));
     }
 }
 
@@ -90,9 +106,14 @@ int FirstSelected(GwCore* list) {
     return items != nullptr ? items->first_selected() : -1;
 }
 
+std::string UnitOf(DeviceControl& panel, WindowDevice& device) {
+    const DeviceResult<std::string> unit = panel.GetActValUnit(device);
+    return unit.Ok() ? *unit : std::string();
+}
+
 // The reference slider and the actual-value gauge from the panel's limits
 // and start reference.
-void SetUpSliders(ManualControlState& state, DeviceControl& panel) {
+void SetUpSliders(ManualControlState& state, DeviceControl& panel, WindowDevice& device) {
     double minimum = panel.RefMin;
     double maximum = panel.RefMax;
     // Limits that are a whole multiple or part of 685 are pulled towards zero
@@ -111,7 +132,7 @@ void SetUpSliders(ManualControlState& state, DeviceControl& panel) {
         slider->set_increment((maximum - minimum) * 0.5);
         slider->set_value(panel.StartRef);
     }
-    SetText(state.ActValUnit, panel.GetActValUnit());
+    SetText(state.ActValUnit, UnitOf(panel, device));
     if (GwSlider* gauge = Slider(state.ActVal)) {
         gauge->set_start(panel.RefMin > 0.0 ? panel.RefMin : 0.0);
         gauge->set_end(std::max(panel.RefMin, panel.RefMax));
@@ -122,46 +143,62 @@ void SetUpSliders(ManualControlState& state, DeviceControl& panel) {
 
 // "RefVal" carries the unit as suffix and the reference as text; hidden
 // meanwhile, so that it is drawn once with both.
-void ShowReferenceWithUnit(ManualControlState& state, DeviceControl& panel) {
+void ShowReferenceWithUnit(ManualControlState& state, DeviceControl& panel, WindowDevice& device) {
     GwEdit* edit = Edit(state.RefVal);
     if (edit == nullptr) return;
+    const std::string unit = UnitOf(panel, device);
+    const DeviceResult<double> reference = panel.GetRefVal(device);
+    if (reference.Changed()) return;
     edit->hide();
-    edit->set_suffix(panel.GetActValUnit());
-    edit->set_text(Text(panel.GetRefVal()));
+    edit->set_suffix(unit);
+    edit->set_text(Text(reference.Ok() ? *reference : 0.0));
     edit->show();
 }
 
 // Sends the slider's value and shows what the drive took.
-void SendSliderValue(GwCore* widget, ManualControlState& state) {
+void SendSliderValue(WindowCallContext& call, GwCore* widget) {
     auto* slider = dynamic_cast<GwSlider*>(widget);
-    const std::shared_ptr<DeviceControl> panel = state.Panel;
+    const std::shared_ptr<DeviceControl> panel = HeldPanel();
     if (slider == nullptr || panel == nullptr) return;
-    panel->SetRefVal(Shown(slider->value()));
-    if (state.Panel != panel) return;
-    SetText(state.RefVal, Text(Shown(panel->GetRefVal())));
+    WindowDevice device = panel->DeviceIn(call);
+    if (panel->SetRefVal(device, Shown(slider->value())).Changed()) return;
+    const DeviceResult<double> reference = panel->GetRefVal(device);
+    if (reference.Changed()) return;
+    ManualControlState& state = State();
+    SetText(state.RefVal, Text(Shown(reference.Ok() ? *reference : 0.0)));
     if (GwCore* edit = state.RefVal) edit->set_focus();
 }
 
 // Takes the typed reference: only a text that is wholly a decimal number
 // ("," read as "."), held within the panel's limits. Any other text is
-// replaced by the reference the drive holds.
-void TakeTypedReference(GwCore* edit, ManualControlState& state) {
-    const std::shared_ptr<DeviceControl> panel = state.Panel;
-    if (edit == nullptr || panel == nullptr) return;
+// replaced by the reference the drive holds. False once the world changed.
+bool TakeTypedReference(WindowCallContext& call, GwCore* edit) {
+    const std::shared_ptr<DeviceControl> panel = HeldPanel();
+    if (edit == nullptr || panel == nullptr) return true;
+    WindowDevice device = panel->DeviceIn(call);
     const std::string text = edit->text();
-    if (text.empty()) return;
+    if (text.empty()) return true;
+    const auto held = [&] {
+        const DeviceResult<double> reference = panel->GetRefVal(device);
+        return reference.Ok()        ? std::optional<double>(Shown(*reference))
+               : reference.Changed() ? std::nullopt
+                                     : std::optional<double>(0.0);
+    };
     double value = 0.0;
     if (!ParseDecimalText(text, &value)) {
-        edit->set_text(Text(Shown(panel->GetRefVal())));
-        return;
+        const std::optional<double> shown = held();
+        if (!shown) return false;
+        edit->set_text(Text(*shown));
+        return true;
     }
     value = std::clamp(value, std::min(panel->RefMin, panel->RefMax), std::max(panel->RefMin, panel->RefMax));
-    panel->SetRefVal(value);
-    if (state.Panel != panel) return;
-    const double shown = Shown(panel->GetRefVal());
-    if (GwRcMgr::is_valid_child(edit)) edit->set_text(Text(shown));
-    GwSlider* slider = Slider(state.RefValSlider);
-    if (slider != nullptr && slider->value() != value) slider->set_value(shown);
+    if (panel->SetRefVal(device, value).Changed()) return false;
+    const std::optional<double> shown = held();
+    if (!shown) return false;
+    if (GwRcMgr::is_valid_child(edit)) edit->set_text(Text(*shown));
+    GwSlider* slider = Slider(State().RefValSlider);
+    if (slider != nullptr && slider->value() != value) slider->set_value(*shown);
+    return true;
 }
 
 uint64_t NowMs() { return platform::TheClock().NowUs() / 1000; }
@@ -184,6 +221,7 @@ void CheckStartTaken(const WindowCallContext& call, ManualControlState& state, D
     state.StartPending = false;
     Main* main = call.GetMain();
     const std::string stateText = main != nullptr ? main->GetDeviceStateText(main->GetActiveAddress()) : std::string();
+    if (!call.Unchanged()) return;
     ShowInfoMessageWith(kNotStartedMessage, {stateText}, state.Window);
 }
 
@@ -195,24 +233,25 @@ void StopAndHide(ManualControlState& state, GwCore* caller) {
     if (GwCore* window = state.Window) window->hide();
 }
 
-// Steps shared by both timers: false when the tick must end here. A tick
-// that goes on has its timer restarted by the baud rate.
-bool BeginTick(const WindowCallContext& call, GwCore* widget, ManualControlState& state) {
-    if (widget == nullptr) return false;
-    if (state.Window.get() == nullptr || state.Panel == nullptr) {
+// Steps shared by both timers: the panel when the tick goes on, with its
+// timer restarted by the baud rate; empty when the tick must end here.
+std::shared_ptr<DeviceControl> BeginTick(const WindowCallContext& call, GwCore* widget, ManualControlState& state) {
+    if (widget == nullptr) return nullptr;
+    std::shared_ptr<DeviceControl> panel = HeldPanel();
+    if (panel == nullptr) {
         widget->stop_timer();
-        return false;
+        return nullptr;
     }
-    if (state.Panel->CloseRequest) {
-        state.Panel->CloseRequest = false;
+    if (panel->CloseRequest) {
+        panel->CloseRequest = false;
         StopAndHide(state, widget);
-        return false;
+        return nullptr;
     }
     Main* main = call.GetMain();
-    if (main == nullptr || !main->CheckTimerIntegrity(widget, true)) return false;
+    if (main == nullptr || !main->CheckTimerIntegrity(widget, true)) return nullptr;
     widget->stop_timer();
     PollTimer{kManualControlPollMaximumMs, kManualControlPollAt9600Ms, kManualControlPollMinimumMs, widget}.Restart();
-    return true;
+    return panel;
 }
 
 // Enables or disables a key to match; a key that matches is not touched.
@@ -228,32 +267,38 @@ void MatchKey(const GwRef<>& key, bool enabled) {
 // nothing to warn about. The note says the drive is stopped now, so it comes
 // only after the stop was written and the drive read back stopped; a drive
 // that does not stop is left to the shut-down, which says so.
-void TellStillEnabled(ManualControlState& state, GwCore* window) {
-    const std::shared_ptr<DeviceControl> panel = state.Panel;
+void TellStillEnabled(WindowCallContext& call, GwCore* window) {
+    ManualControlState& state = State();
+    const std::shared_ptr<DeviceControl> panel = HeldPanel(window);
     if (panel == nullptr || state.StillEnabledTold) return;
-    panel->UpdateDeviceState();
-    // A box of the state read lets events through; the window may be gone.
-    if (state.Panel != panel) return;
-    if (!panel->IsStopEnabled() && !panel->IsHaltEnabled()) return;
+    WindowDevice device = panel->DeviceIn(call);
+    if (!panel->UpdateDeviceState(device).Ok()) return;
+    const DeviceResult<bool> halting = panel->IsHaltEnabled(device);
+    if (!halting.Ok()) return;
+    if (!panel->IsStopEnabled() && !*halting) return;
     state.StillEnabledTold = true;
-    const bool stopped = panel->StopAndReadBack();
-    if (state.Panel != panel || !stopped) return;
+    const bool stopped = panel->StopAndReadBack(call);
+    if (HeldPanel(window) != panel || !stopped) return;
     // The state panes show the stopped drive while the note is up.
-    if (Main* main = GetMain()) ShowActiveDeviceStateNow(*main);
-    if (state.Panel != panel) return;
+    if (Main* main = call.GetMain()) ShowActiveDeviceStateNow(*main);
+    if (HeldPanel(window) != panel || !call.Unchanged()) return;
     ShowInfoMessage(kStillEnabledMessage, window);
 }
 
-int CloseRequested(GwCore* widget, GwEvent*, GwUD) {
-    ManualControlState& state = State();
-    if (widget != nullptr && widget == state.Window.get()) TellStillEnabled(state, widget);
+int CloseRequested(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    if (widget != nullptr && widget == State().Window.get()) TellStillEnabled(call, widget);
     return 1;
 }
 
-// The operation holds the panel: a box in it may outlast the window.
+// A key's operation on the panel, on the drive it took over as this call
+// reaches it. The operation holds the panel: a box in it may outlast the
+// window.
 template <typename Operation>
-int RunOnPanel(Operation&& operation) {
-    if (const std::shared_ptr<DeviceControl> panel = State().Panel) operation(*panel);
+int RunOnPanel(WindowCallContext& call, Operation&& operation) {
+    if (const std::shared_ptr<DeviceControl> panel = HeldPanel()) {
+        WindowDevice device = panel->DeviceIn(call);
+        if (device.Present()) operation(*panel, device);
+    }
     return 1;
 }
 
@@ -261,11 +306,13 @@ int RunOnPanel(Operation&& operation) {
 
 const ManualControlState& ManualControlStateForTesting() { return State(); }
 
-int CTRL_CreateControl(GwCore* widget, GwEvent*, GwUD) {
+std::shared_ptr<DeviceControl> ManualControlPanelForTesting() { return HeldPanel(); }
+
+int CTRL_CreateControl(WindowCallContext&, GwCore* widget, GwEvent*, GwUD) {
     ManualControlState& state = State();
     state.Window = widget;
     if (widget == nullptr) return 1;
-    widget->set_callback(GwCB_CLOSE, CloseRequested);
+    widget->set_callback(GwCB_CLOSE, WithCallContext<CloseRequested>);
     GwRef<>* const keys[] = {&state.Start,
                              &state.Stop,
                              &state.Reverse,
@@ -291,35 +338,42 @@ int CTRL_CreateControl(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CTRL_ShowControl(GwCore* widget, GwEvent*, GwUD) {
+// Fills the window from the panel: the control types, the limits, the start
+// reference sent to the drive; false once the world changed.
+bool ShowPanel(WindowCallContext& call, GwCore* list) {
     ManualControlState& state = State();
-    if (widget == nullptr) return 1;
-    auto* shown = widget->user_data().pointer_as<DeviceControl>();
-    if (shown == nullptr) return 1;
-    if (state.Panel.get() != shown) state.Panel.reset(shown);
-    const std::shared_ptr<DeviceControl> panel = state.Panel;
+    const std::shared_ptr<DeviceControl> panel = HeldPanel();
+    if (panel == nullptr) return false;
+    WindowDevice device = panel->DeviceIn(call);
+    if (list != nullptr) {
+        FillList(list, *panel, device);
+        const DeviceResult<uint8_t> type = panel->GetCtrlType(device);
+        // The read of the control type may have shown a box.
+        if (type.Changed()) return false;
+        SelectListItem(list, type.Ok() ? *type : 0);
+    }
+    SetUpSliders(state, *panel, device);
+    if (panel->SetRefVal(device, panel->StartRef).Changed()) return false;
+    ShowReferenceWithUnit(state, *panel, device);
+    return call.Unchanged();
+}
+
+int CTRL_ShowControl(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    ManualControlState& state = State();
+    if (widget == nullptr || HeldPanel() == nullptr) return 1;
     state.StillEnabledTold = false;
     state.StartPending = false;
-    if (GwCore* list = state.CtrlType) {
-        FillList(list, *panel);
-        SelectListItem(list, panel->GetCtrlType());
-    }
-    // The read of the control type may have shown a box.
-    if (state.Panel != panel) return 1;
-    SetUpSliders(state, *panel);
-    panel->SetRefVal(panel->StartRef);
-    if (state.Panel != panel) return 1;
-    ShowReferenceWithUnit(state, *panel);
+    if (!ShowPanel(call, state.CtrlType)) return 1;
     widget->start_timer(kFirstPeriodMs);
     if (GwCore* gauge = state.ActVal) gauge->start_timer(kFirstPeriodMs);
     widget->set_focus();
     return 1;
 }
 
-int CTRL_CloseControl(GwCore*, GwEvent*, GwUD) {
+int CTRL_CloseControl(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     ManualControlState& state = State();
     GwCore* window = state.Window;
-    if (window != nullptr && window->is_visible()) TellStillEnabled(state, window);
+    if (window != nullptr && window->is_visible()) TellStillEnabled(call, window);
     window = state.Window;
     if (window != nullptr && window->is_visible()) window->hide();
     return 1;
@@ -328,15 +382,18 @@ int CTRL_CloseControl(GwCore*, GwEvent*, GwUD) {
 int CTRL_DestroyControl(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ManualControlState& state = State();
     GwCore* window = state.Window.get() != nullptr ? state.Window.get() : widget;
-    // A window that went before it was shown still holds its panel.
-    if (state.Panel == nullptr && window != nullptr) state.Panel.reset(window->user_data().pointer_as<DeviceControl>());
-    TellStillEnabled(state, window);
+    if (state.Window.get() == nullptr) state.Window = window;
+    TellStillEnabled(call, window);
     StopTimerOf(state.Window);
     StopTimerOf(state.ActVal);
-    // Forgotten before its shut-down runs: the shut-down lets events through.
-    const std::shared_ptr<DeviceControl> panel = std::move(state.Panel);
-    state.Panel = nullptr;
-    if (window != nullptr) window->set_user_data(GwUD());
+    // Taken from the part before its shut-down runs: the shut-down lets
+    // events through.
+    std::shared_ptr<DeviceControl> panel;
+    if (window != nullptr) {
+        if (const std::shared_ptr<ManualControlPart> part = window->part<ManualControlPart>()) {
+            panel = std::move(part->Panel);
+        }
+    }
     if (panel != nullptr) panel->Close(call);
     call.Windows().DeleteWindow(window);
     return 1;
@@ -345,16 +402,18 @@ int CTRL_DestroyControl(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD)
 int CTRL_TimerUpdateKeys(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ManualControlState& state = State();
     state.SliderThrottle = true;
-    if (!BeginTick(call, widget, state)) return 1;
-    const std::shared_ptr<DeviceControl> held = state.Panel;
+    const std::shared_ptr<DeviceControl> held = BeginTick(call, widget, state);
+    if (held == nullptr) return 1;
     DeviceControl& panel = *held;
-    panel.UpdateDeviceState();
+    WindowDevice device = panel.DeviceIn(call);
     // A box of the state read lets events through; the window may be gone.
-    if (state.Panel != held) return 1;
+    if (!panel.UpdateDeviceState(device).Ok() || HeldPanel() != held) return 1;
     MatchKey(state.Start, panel.IsStartEnabled());
     MatchKey(state.Stop, panel.IsStopEnabled());
     MatchKey(state.Reverse, panel.IsReverseEnabled());
-    MatchKey(state.Halt, panel.IsHaltEnabled());
+    const DeviceResult<bool> halting = panel.IsHaltEnabled(device);
+    if (halting.Changed() || HeldPanel() != held) return 1;
+    MatchKey(state.Halt, halting.Ok() && *halting);
     if (GwCore* reset = state.ErrorReset) {
         const bool resetUsable = panel.IsErrorResetEnabled();
         if (resetUsable && !reset->is_enabled()) {
@@ -367,98 +426,105 @@ int CTRL_TimerUpdateKeys(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
             // A window closed meanwhile has had its shut-down, which stops
             // the drive.
             if (!call.WindowOpen()) return 1;
-            if (unchanged && state.Panel == held) held->Stop();
+            if (unchanged && HeldPanel() == held) (void)held->Stop(device);
             StopAndHide(state, widget);
             return 1;
         }
         if (!resetUsable && reset->is_enabled()) reset->set_sensitive(false);
     }
-    MatchKey(state.CtrlType, panel.IsCtrlTypeEnabled());
+    const DeviceResult<bool> typeUsable = panel.IsCtrlTypeEnabled(device);
+    if (typeUsable.Changed() || HeldPanel() != held) return 1;
+    MatchKey(state.CtrlType, typeUsable.Ok() && *typeUsable);
     CheckStartTaken(call, state, panel);
     return 1;
 }
 
 int CTRL_TimerUpdateActVal(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ManualControlState& state = State();
-    if (!BeginTick(call, widget, state)) return 1;
-    const std::shared_ptr<DeviceControl> panel = state.Panel;
-    ShowActualValue(state, panel->GetActVal());
+    const std::shared_ptr<DeviceControl> panel = BeginTick(call, widget, state);
+    if (panel == nullptr) return 1;
+    WindowDevice device = panel->DeviceIn(call);
+    const DeviceResult<double> actual = panel->GetActVal(device);
+    if (actual.Changed()) return 1;
+    ShowActualValue(state, actual.Ok() ? *actual : 0.0);
     return 1;
 }
 
-int CTRL_SetCtrlType(GwCore* widget, GwEvent*, GwUD) {
-    ManualControlState& state = State();
-    const std::shared_ptr<DeviceControl> panel = state.Panel;
+int CTRL_SetCtrlType(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    const std::shared_ptr<DeviceControl> panel = HeldPanel();
     if (panel == nullptr || widget == nullptr) return 1;
+    WindowDevice device = panel->DeviceIn(call);
     const int index = FirstSelected(widget);
-    if (index >= 0) panel->SetCtrlType(static_cast<uint8_t>(index));
     // Its boxes let events run: the window and its panel may be gone.
-    if (state.Panel != panel) return 1;
+    if (index >= 0 && panel->SetCtrlType(device, static_cast<uint8_t>(index)).Changed()) return 1;
     // The list shows what the drive took, also after a refusal.
-    const uint8_t type = panel->GetCtrlType();
-    if (state.Panel != panel) return 1;
-    SelectListItem(widget, type);
-    SetUpSliders(state, *panel);
-    panel->SetRefVal(panel->StartRef);
-    if (state.Panel != panel) return 1;
-    SetText(state.RefVal, Text(panel->GetRefVal()));
-    ShowReferenceWithUnit(state, *panel);
+    const DeviceResult<uint8_t> type = panel->GetCtrlType(device);
+    if (type.Changed()) return 1;
+    SelectListItem(widget, type.Ok() ? *type : 0);
+    ManualControlState& state = State();
+    SetUpSliders(state, *panel, device);
+    if (panel->SetRefVal(device, panel->StartRef).Changed()) return 1;
+    const DeviceResult<double> reference = panel->GetRefVal(device);
+    if (reference.Changed()) return 1;
+    SetText(state.RefVal, Text(reference.Ok() ? *reference : 0.0));
+    ShowReferenceWithUnit(state, *panel, device);
     return 1;
 }
 
-int CTRL_SetRefVal(GwCore* widget, GwEvent*, GwUD) {
-    TakeTypedReference(widget, State());
+int CTRL_SetRefVal(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    (void)TakeTypedReference(call, widget);
     return 1;
 }
 
-int CTRL_SetRefValSlider(GwCore* widget, GwEvent*, GwUD) {
+int CTRL_SetRefValSlider(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ManualControlState& state = State();
     if (!state.SliderThrottle) return 1;
     if (++state.SliderEvents % kSliderEventsPerTick == 0) state.SliderThrottle = false;
-    SendSliderValue(widget, state);
+    SendSliderValue(call, widget);
     return 1;
 }
 
-int CTRL_SetRefValSliderDirect(GwCore* widget, GwEvent*, GwUD) {
-    SendSliderValue(widget, State());
+int CTRL_SetRefValSliderDirect(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    SendSliderValue(call, widget);
     return 1;
 }
 
-int CTRL_Start(GwCore*, GwEvent*, GwUD) {
-    ManualControlState& state = State();
-    TakeTypedReference(state.RefVal, state);
-    return RunOnPanel([](DeviceControl& panel) {
+int CTRL_Start(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    if (!TakeTypedReference(call, State().RefVal)) return 1;
+    return RunOnPanel(call, [](DeviceControl& panel, WindowDevice& device) {
         // The key tick judges whether the drive took it, counted from the
         // user's press.
         const uint64_t givenMs = NowMs();
-        if (!panel.Start()) return;
-        ManualControlState& started = State();
-        started.StartPending = true;
-        started.StartGivenMs = givenMs;
-    });
-}
-
-int CTRL_Stop(GwCore*, GwEvent*, GwUD) {
-    return RunOnPanel([](DeviceControl& panel) { panel.Stop(); });
-}
-
-int CTRL_Reverse(GwCore*, GwEvent*, GwUD) {
-    return RunOnPanel([](DeviceControl& panel) {
-        panel.Reverse();
+        const DeviceResult<bool> started = panel.Start(device);
+        if (!started.Ok() || !*started) return;
         ManualControlState& state = State();
-        if (state.Panel == nullptr) return;
-        const double reference = panel.GetRefVal();
-        SetText(state.RefVal, Text(reference));
-        if (GwSlider* slider = Slider(state.RefValSlider)) slider->set_value(reference);
+        state.StartPending = true;
+        state.StartGivenMs = givenMs;
     });
 }
 
-int CTRL_Halt(GwCore*, GwEvent*, GwUD) {
-    return RunOnPanel([](DeviceControl& panel) { panel.Halt(); });
+int CTRL_Stop(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    return RunOnPanel(call, [](DeviceControl& panel, WindowDevice& device) { (void)panel.Stop(device); });
 }
 
-int CTRL_ErrorReset(GwCore*, GwEvent*, GwUD) {
-    return RunOnPanel([](DeviceControl& panel) { panel.ErrorReset(); });
+int CTRL_Reverse(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    return RunOnPanel(call, [](DeviceControl& panel, WindowDevice& device) {
+        if (panel.Reverse(device).Changed()) return;
+        const DeviceResult<double> reference = panel.GetRefVal(device);
+        if (reference.Changed()) return;
+        const double shown = reference.Ok() ? *reference : 0.0;
+        ManualControlState& state = State();
+        SetText(state.RefVal, Text(shown));
+        if (GwSlider* slider = Slider(state.RefValSlider)) slider->set_value(shown);
+    });
+}
+
+int CTRL_Halt(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    return RunOnPanel(call, [](DeviceControl& panel, WindowDevice& device) { (void)panel.Halt(device); });
+}
+
+int CTRL_ErrorReset(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+    return RunOnPanel(call, [](DeviceControl& panel, WindowDevice& device) { (void)panel.ErrorReset(device); });
 }
 
 int CB_CallDeviceControl(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
@@ -497,7 +563,7 @@ int CB_CallDeviceControl(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     GwCore* window = GwRcMgr::load(mainWindow, kDeviceControlWindow, 1);
     if (window == nullptr) return 1;
     panel->Window = window;
-    window->set_user_data(GwUD(static_cast<void*>(panel.release())));
+    window->make_part<ManualControlPart>(std::shared_ptr<DeviceControl>(std::move(panel)));
     windows.Add(window, 1);
     window->show();
     return 1;

@@ -1,11 +1,14 @@
 // The manual control window "DeviceControl": the user drives the active
 // device by hand through a device control panel (control type, reference by
 // text or slider, Start, Stop, Reverse, Halt, ErrorReset) while the actual
-// value is shown live. One such window exists at a time; its widgets and its
-// panel are kept in one program-wide record while it is open.
+// value is shown live. One such window exists at a time; it owns its panel (a
+// part of the window), and its widgets are kept in one program-wide record
+// while it is open.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "toolkit/core/gw_ref.h"
 
@@ -24,22 +27,30 @@ inline constexpr uint32_t kManualControlPollMinimumMs = 500;
 // pass to stop.
 inline constexpr uint64_t kManualControlStartWaitMs = 1000;
 
+// The window's part: the panel, owned by the window from the command that
+// opened it to the window's end. The window's destroy shuts it down; a key's
+// call that holds it meanwhile (in a box) finds it gone from the part.
+struct ManualControlPart {
+    explicit ManualControlPart(std::shared_ptr<DeviceControl> panel) : Panel(std::move(panel)) {}
+    std::shared_ptr<DeviceControl> Panel;
+};
+
 // The window's callbacks; each returns 1.
-int CTRL_CreateControl(GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_ShowControl(GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_CloseControl(GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_CreateControl(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_ShowControl(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_CloseControl(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_DestroyControl(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_TimerUpdateKeys(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CTRL_TimerUpdateActVal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_SetCtrlType(GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_SetRefVal(GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_SetRefValSlider(GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_SetRefValSliderDirect(GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_Start(GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_Stop(GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_Reverse(GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_Halt(GwCore* widget, GwEvent* event, GwUD userData);
-int CTRL_ErrorReset(GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_SetCtrlType(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_SetRefVal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_SetRefValSlider(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_SetRefValSliderDirect(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_Start(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_Stop(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_Reverse(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_Halt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+int CTRL_ErrorReset(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
 // The main window's command: raises a listed "DeviceControl"; else, after
 // the manual-mode risk note, takes the active drive over with its family's

@@ -23,9 +23,6 @@ struct ManualControlState {
     // The actual value as a number beside the gauge, which shows nothing at
     // standstill; a window without it does without.
     GwRef<> ActValText;
-    // Owned from the window's show to its destroy, and by a key's call for
-    // its length: a box of the call may outlast the window.
-    std::shared_ptr<DeviceControl> Panel;
     // Set by every key tick; lets at most three slider events per tick reach
     // the drive.
     bool SliderThrottle = false;
@@ -40,3 +37,5 @@ struct ManualControlState {
 
 // The state as the unit has it now.
 const ManualControlState& ManualControlStateForTesting();
+// The panel the open window owns; empty once it was shut down or without one.
+std::shared_ptr<DeviceControl> ManualControlPanelForTesting();

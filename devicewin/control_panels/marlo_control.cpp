@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "devicewin/control_panels/device_control.h"
@@ -67,8 +66,8 @@ void Marlo_Control::OpenOn(WindowCallContext& call) {
 
 Marlo_Control::~Marlo_Control() { ShutDown(true); }
 
-bool Marlo_Control::SetCtrlType(uint8_t type) {
-    switch (UpdateDeviceState()) {
+bool Marlo_Control::SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type) {
+    switch (UpdateDeviceStateIn(base, device)) {
         case 3:
         case 4:
         case 6:
@@ -76,68 +75,77 @@ bool Marlo_Control::SetCtrlType(uint8_t type) {
         case 9:
         case 11:
         case 12:
-            ShowInfoMessage(kTypeWhileRunningMessage, Window);
+            if (device.Present()) ShowInfoMessage(kTypeWhileRunningMessage, Window);
             return false;
         default:
             break;
     }
-    if (!WriteCtrlType(type)) return false;
+    if (!WriteCtrlType(base, device, type)) return false;
     float l303 = 0, l305 = 0, l306 = 0, l307 = 0, l650 = 0;
-    const bool limitsRead =
-        !ReportError(Base->ReadValueFloat(303, &l303)) && !ReportError(Base->ReadValueFloat(305, &l305)) &&
-        !ReportError(Base->ReadValueFloat(306, &l306)) && !ReportError(Base->ReadValueFloat(307, &l307)) &&
-        !ReportError(Base->ReadValueFloat(650, &l650));
+    const bool limitsRead = !ReportError(device, base.ReadValueFloat(303, &l303)) &&
+                            !ReportError(device, base.ReadValueFloat(305, &l305)) &&
+                            !ReportError(device, base.ReadValueFloat(306, &l306)) &&
+                            !ReportError(device, base.ReadValueFloat(307, &l307)) &&
+                            !ReportError(device, base.ReadValueFloat(650, &l650));
     double limit = 1600.0;
     if (limitsRead) limit = l650 >= 2.0f ? std::min(l305, l307) : std::min(l303, l306);
     RefMax = limit;
     RefMin = -limit;
     float s301 = 0, s302 = 0;
     const bool startRead =
-        !ReportError(Base->ReadValueFloat(301, &s301)) && !ReportError(Base->ReadValueFloat(302, &s302));
+        !ReportError(device, base.ReadValueFloat(301, &s301)) && !ReportError(device, base.ReadValueFloat(302, &s302));
     StartRef = startRead ? std::min(s301, s302) : 0.0;
     return true;
 }
 
-uint8_t Marlo_Control::GetCtrlType() { return ReadCtrlTypeRaw(); }
+uint8_t Marlo_Control::GetCtrlTypeIn(ParaBase& base, WindowDevice& device) { return ReadCtrlTypeRaw(base, device); }
 
-std::string Marlo_Control::GetCtrlTypeName(int index) {
-    const char* text = Base != nullptr ? Base->GetDispatchedDoubleText(300, index) : nullptr;
+std::string Marlo_Control::GetCtrlTypeNameIn(ParaBase& base, WindowDevice&, int index) {
+    const char* text = base.GetDispatchedDoubleText(300, index);
     return text != nullptr ? text : "";
 }
 
-bool Marlo_Control::SetRefVal(double value) { return !ReportError(Base->WriteValueDouble(kReference, value)); }
-
-double Marlo_Control::GetRefVal() { return ReadDoubleOr(kReference, 0.0); }
-
-double Marlo_Control::GetActVal() { return ReadDoubleOr(kActual, 0.0); }
-
-bool Marlo_Control::Start() {
-    uint32_t word = 0;
-    if (ReportError(Base->ReadValueU32(kControlWord, &word))) return false;
-    return !ReportError(Base->WriteValueU32(kControlWord, word | 5u));
+bool Marlo_Control::SetRefValIn(ParaBase& base, WindowDevice& device, double value) {
+    return !ReportError(device, base.WriteValueDouble(kReference, value));
 }
 
-bool Marlo_Control::Stop() {
-    uint32_t word = 0;
-    if (ReportError(Base->ReadValueU32(kControlWord, &word))) return false;
-    return !ReportError(Base->WriteValueU32(kControlWord, 0));
+double Marlo_Control::GetRefValIn(ParaBase& base, WindowDevice& device) {
+    return ReadDoubleOr(base, device, kReference, 0.0);
 }
 
-bool Marlo_Control::Halt() { return Start() && !ReportError(Base->WriteValueDouble(kReference, 0.0)); }
+double Marlo_Control::GetActValIn(ParaBase& base, WindowDevice& device) {
+    return ReadDoubleOr(base, device, kActual, 0.0);
+}
 
-bool Marlo_Control::ResetErrorBit() {
+bool Marlo_Control::StartIn(ParaBase& base, WindowDevice& device) {
+    uint32_t word = 0;
+    if (ReportError(device, base.ReadValueU32(kControlWord, &word))) return false;
+    return !ReportError(device, base.WriteValueU32(kControlWord, word | 5u));
+}
+
+bool Marlo_Control::StopIn(ParaBase& base, WindowDevice& device) {
+    uint32_t word = 0;
+    if (ReportError(device, base.ReadValueU32(kControlWord, &word))) return false;
+    return !ReportError(device, base.WriteValueU32(kControlWord, 0));
+}
+
+bool Marlo_Control::HaltIn(ParaBase& base, WindowDevice& device) {
+    return StartIn(base, device) && !ReportError(device, base.WriteValueDouble(kReference, 0.0));
+}
+
+bool Marlo_Control::ResetErrorBit(ParaBase& base, WindowDevice& device) {
     uint16_t word = 0;
-    if (ReportError(Base->ReadValueU16(kControlWord, &word))) return false;
-    if (ReportError(Base->WriteValueU16(kControlWord, word & 0xFF7Fu))) return false;
-    if (ReportError(Base->WriteValueU16(kControlWord, word | 0x80u))) return false;
-    return Stop();
+    if (ReportError(device, base.ReadValueU16(kControlWord, &word))) return false;
+    if (ReportError(device, base.WriteValueU16(kControlWord, word & 0xFF7Fu))) return false;
+    if (ReportError(device, base.WriteValueU16(kControlWord, word | 0x80u))) return false;
+    return StopIn(base, device);
 }
 
-bool Marlo_Control::ErrorReset() { return ResetErrorBit(); }
+bool Marlo_Control::ErrorResetIn(ParaBase& base, WindowDevice& device) { return ResetErrorBit(base, device); }
 
-bool Marlo_Control::IsCtrlTypeEnabled() { return Program != nullptr && !Program->IsActiveDeviceRunning(); }
+bool Marlo_Control::IsCtrlTypeEnabledIn(ParaBase&, WindowDevice& device) { return !Running(device); }
 
-uint8_t Marlo_Control::UpdateDeviceState() {
+uint8_t Marlo_Control::UpdateDeviceStateIn(ParaBase&, WindowDevice& device) {
     bool readAsIs = false;
-    return ReadMappedState(&readAsIs);
+    return ReadMappedState(device, &readAsIs);
 }

@@ -1,4 +1,3 @@
-#include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "devicewin/control_panels/device_control.h"
@@ -62,21 +61,21 @@ void Pesco_Control::OpenOn(WindowCallContext& call) {
 
 Pesco_Control::~Pesco_Control() { ShutDown(true); }
 
-bool Pesco_Control::SetCtrlType(uint8_t type) {
-    if (RefuseWhileRunning()) return false;
-    if (!WriteCtrlType(type)) return false;
+bool Pesco_Control::SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type) {
+    if (RefuseWhileRunning(device)) return false;
+    if (!WriteCtrlType(base, device, type)) return false;
     if (type > 3) return false;
     if (type == 3) {
         Unit = "inc";
         RefMin = -kWholeRange;
         RefMax = kWholeRange;
-        return !ReportError(Base->ReadValueDouble(400, &StartRef));
+        return !ReportError(device, base.ReadValueDouble(400, &StartRef));
     }
     const bool torque = type == 1;
     Unit = torque ? "Nm" : "1/min";
     double a = 0.0, b = 0.0;
-    if (ReportError(Base->ReadValueDouble(torque ? 803 : 813, &a)) ||
-        ReportError(Base->ReadValueDouble(torque ? 852 : 157, &b))) {
+    if (ReportError(device, base.ReadValueDouble(torque ? 803 : 813, &a)) ||
+        ReportError(device, base.ReadValueDouble(torque ? 852 : 157, &b))) {
         return false;
     }
     RefMax = a * b * 0.01;
@@ -85,30 +84,34 @@ bool Pesco_Control::SetCtrlType(uint8_t type) {
     return true;
 }
 
-double Pesco_Control::GetActVal() {
-    switch (GetCtrlType()) {
+double Pesco_Control::GetActValIn(ParaBase& base, WindowDevice& device) {
+    switch (GetCtrlTypeIn(base, device)) {
         case 1:
-            return ReadDoubleOr(14, 0.0);
+            return ReadDoubleOr(base, device, 14, 0.0);
         case 0:
         case 2:
-            return ReadDoubleOr(77, 0.0);
+            return ReadDoubleOr(base, device, 77, 0.0);
         default:
             return 0.0;
     }
 }
 
-bool Pesco_Control::Start() {
+bool Pesco_Control::StartIn(ParaBase& base, WindowDevice& device) {
     uint32_t word = 0;
-    if (ReportError(Base->ReadValueU32(kControlWord, &word))) return false;
-    return !ReportError(Base->WriteValueU32(kControlWord, word | 1u));
+    if (ReportError(device, base.ReadValueU32(kControlWord, &word))) return false;
+    return !ReportError(device, base.WriteValueU32(kControlWord, word | 1u));
 }
 
-bool Pesco_Control::Stop() {
+bool Pesco_Control::StopIn(ParaBase& base, WindowDevice& device) {
     uint32_t word = 0;
-    if (ReportError(Base->ReadValueU32(kControlWord, &word))) return false;
-    return !ReportError(Base->WriteValueU32(kControlWord, word & ~1u));
+    if (ReportError(device, base.ReadValueU32(kControlWord, &word))) return false;
+    return !ReportError(device, base.WriteValueU32(kControlWord, word & ~1u));
 }
 
-bool Pesco_Control::Halt() { return !ReportError(Base->WriteValueDouble(kReference, 0.0)); }
+bool Pesco_Control::HaltIn(ParaBase& base, WindowDevice& device) {
+    return !ReportError(device, base.WriteValueDouble(kReference, 0.0));
+}
 
-bool Pesco_Control::ErrorReset() { return !ReportError(Base->WriteValueDouble(74, 1.0)); }
+bool Pesco_Control::ErrorResetIn(ParaBase& base, WindowDevice& device) {
+    return !ReportError(device, base.WriteValueDouble(74, 1.0));
+}

@@ -1,7 +1,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "app/services/user_level.h"
@@ -81,41 +80,48 @@ void Ruvex_Control::OpenOn(WindowCallContext& call) {
     // drive before it.
     state.Variant = 0;
     state.Flag981 = 0;
-    double firmware = 0.0;
-    if (ReportError(Base->ReadValueDouble(92, &firmware))) return;
-    const int tens = static_cast<int>(firmware / 10.0);
-    if (tens == 20) {
-        state.Variant = 2;
-    } else if (tens == 60 || tens == 70 || tens == 99) {
-        state.Variant = 1;
-        double flag = 0.0;
-        if (!ReportError(Base->ReadValueDouble(981, &flag))) state.Flag981 = static_cast<int>(flag);
-    }
+    WindowDevice device = DeviceIn(call);
+    const DeviceResult<bool> variantRead = Run(device, [&state, this](ParaBase& base, WindowDevice& device) {
+        double firmware = 0.0;
+        if (ReportError(device, base.ReadValueDouble(92, &firmware))) return false;
+        const int tens = static_cast<int>(firmware / 10.0);
+        if (tens == 20) {
+            state.Variant = 2;
+        } else if (tens == 60 || tens == 70 || tens == 99) {
+            state.Variant = 1;
+            double flag = 0.0;
+            if (!ReportError(device, base.ReadValueDouble(981, &flag))) state.Flag981 = static_cast<int>(flag);
+        }
+        return true;
+    });
+    if (!variantRead.Ok() || !*variantRead) return;
     TakeOver(call);
 }
 
 Ruvex_Control::~Ruvex_Control() { ShutDown(false); }
 
-void Ruvex_Control::ForceModelParameters() {
+void Ruvex_Control::ForceModelParameters(ParaBase& base, WindowDevice& device) {
     if (UserLevel <= kBasicLevel) return;
-    ReportError(Base->ReadValueU16(365, &Saved365));
-    ReportError(Base->ReadValueU8(1, &Saved1));
-    ReportError(Base->WriteValueU16(365, 0));
-    ReportError(Base->WriteValueDouble(1, 5.0));
+    ReportError(device, base.ReadValueU16(365, &Saved365));
+    ReportError(device, base.ReadValueU8(1, &Saved1));
+    ReportError(device, base.WriteValueU16(365, 0));
+    ReportError(device, base.WriteValueDouble(1, 5.0));
 }
 
-void Ruvex_Control::RestoreModelParameters() {
+void Ruvex_Control::RestoreModelParameters(ParaBase& base, WindowDevice& device) {
     if (UserLevel <= kBasicLevel) return;
-    ReportError(Base->WriteValueU16(365, Saved365));
-    ReportError(Base->WriteValueU8(1, Saved1));
+    ReportError(device, base.WriteValueU16(365, Saved365));
+    ReportError(device, base.WriteValueU8(1, Saved1));
 }
 
-bool Ruvex_Control::SetCtrlType(uint8_t type) {
-    if (RefuseWhileRunning()) return false;
+bool Ruvex_Control::SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type) {
+    if (RefuseWhileRunning(device)) return false;
     if (UserLevel <= kBasicLevel) ++type;
-    if (!WriteCtrlType(type)) return false;
+    if (!WriteCtrlType(base, device, type)) return false;
     const RuvexControlState& state = State();
-    auto read = [this](int number, double* value) { return !ReportError(Base->ReadValueDouble(number, value)); };
+    auto read = [this, &base, &device](int number, double* value) {
+        return !ReportError(device, base.ReadValueDouble(number, value));
+    };
     double maximum = 0.0;
     double a = 0.0, b = 0.0, c = 0.0;
     switch (type) {
@@ -150,53 +156,60 @@ bool Ruvex_Control::SetCtrlType(uint8_t type) {
     return true;
 }
 
-uint8_t Ruvex_Control::GetCtrlType() {
-    const uint8_t type = Marlo_Control::GetCtrlType();
+uint8_t Ruvex_Control::GetCtrlTypeIn(ParaBase& base, WindowDevice& device) {
+    const uint8_t type = Marlo_Control::GetCtrlTypeIn(base, device);
     return UserLevel <= kBasicLevel && type != 0 ? type - 1 : type;
 }
 
 int Ruvex_Control::GetCtrlTypeCount() { return UserLevel <= kBasicLevel ? 3 : 4; }
 
-std::string Ruvex_Control::GetCtrlTypeName(int index) {
-    return Marlo_Control::GetCtrlTypeName(UserLevel <= kBasicLevel ? index + 1 : index);
+std::string Ruvex_Control::GetCtrlTypeNameIn(ParaBase& base, WindowDevice& device, int index) {
+    return Marlo_Control::GetCtrlTypeNameIn(base, device, UserLevel <= kBasicLevel ? index + 1 : index);
 }
 
-bool Ruvex_Control::ScalesBy60() {
+bool Ruvex_Control::ScalesBy60(ParaBase& base, WindowDevice& device) {
     const RuvexControlState& state = State();
-    return state.Variant == 1 && state.Flag981 == 1 && ReadCtrlTypeRaw() == 0;
+    return state.Variant == 1 && state.Flag981 == 1 && ReadCtrlTypeRaw(base, device) == 0;
 }
 
-bool Ruvex_Control::SetRefVal(double value) {
-    if (ScalesBy60()) value *= 60.0;
-    return Marlo_Control::SetRefVal(value);
+bool Ruvex_Control::SetRefValIn(ParaBase& base, WindowDevice& device, double value) {
+    if (ScalesBy60(base, device)) value *= 60.0;
+    return Marlo_Control::SetRefValIn(base, device, value);
 }
 
-double Ruvex_Control::GetRefVal() {
-    const double value = Marlo_Control::GetRefVal();
-    return ScalesBy60() ? value / 60.0 : value;
+double Ruvex_Control::GetRefValIn(ParaBase& base, WindowDevice& device) {
+    const double value = Marlo_Control::GetRefValIn(base, device);
+    return ScalesBy60(base, device) ? value / 60.0 : value;
 }
 
-double Ruvex_Control::GetActVal() {
+double Ruvex_Control::GetActValIn(ParaBase& base, WindowDevice& device) {
     uint8_t type = 0;
-    Base->GetValueU8(300, &type);
-    if (type != 0) return ReadDoubleOr(400, 0.0);
-    const double actual = ReadDoubleOr(77, 0.0);
+    base.GetValueU8(300, &type);
+    if (type != 0) return ReadDoubleOr(base, device, 400, 0.0);
+    const double actual = ReadDoubleOr(base, device, 77, 0.0);
     double scale = 0.0;
-    Base->GetValueDouble(844, &scale);
+    base.GetValueDouble(844, &scale);
     return scale * actual / 60.0;
 }
 
-bool Ruvex_Control::Start() {
-    return !ReportError(Base->WriteValueU32(kControlWord, 0)) && !ReportError(Base->WriteValueU32(kControlWord, 1));
+bool Ruvex_Control::StartIn(ParaBase& base, WindowDevice& device) {
+    return !ReportError(device, base.WriteValueU32(kControlWord, 0)) &&
+           !ReportError(device, base.WriteValueU32(kControlWord, 1));
 }
 
-bool Ruvex_Control::Stop() { return !ReportError(Base->WriteValueU32(kControlWord, 0)); }
+bool Ruvex_Control::StopIn(ParaBase& base, WindowDevice& device) {
+    return !ReportError(device, base.WriteValueU32(kControlWord, 0));
+}
 
-bool Ruvex_Control::Halt() { return !ReportError(Base->WriteValueU32(kControlWord, 5)); }
+bool Ruvex_Control::HaltIn(ParaBase& base, WindowDevice& device) {
+    return !ReportError(device, base.WriteValueU32(kControlWord, 5));
+}
 
-bool Ruvex_Control::IsHaltEnabled() { return KeyOn(&ControlKeys::Halt) && GetCtrlType() != 0; }
+bool Ruvex_Control::IsHaltEnabledIn(ParaBase& base, WindowDevice& device) {
+    return KeyOn(&ControlKeys::Halt) && GetCtrlTypeIn(base, device) != 0;
+}
 
-bool Ruvex_Control::IsCtrlTypeEnabled() {
+bool Ruvex_Control::IsCtrlTypeEnabledIn(ParaBase&, WindowDevice&) {
     switch (DeviceState) {
         case 3:
         case 4:
@@ -208,9 +221,9 @@ bool Ruvex_Control::IsCtrlTypeEnabled() {
     }
 }
 
-std::string Ruvex_Control::GetActValUnit() {
+std::string Ruvex_Control::GetActValUnitIn(ParaBase& base, WindowDevice&) {
     uint8_t type = 0;
-    Base->GetValueU8(300, &type);
+    base.GetValueU8(300, &type);
     switch (type) {
         case 0:
             return "Hz";
@@ -218,9 +231,9 @@ std::string Ruvex_Control::GetActValUnit() {
             return "Nm";
         case 2: {
             if (State().Variant == 2) return "m/s";
-            const char* name = Base->GetParameterName(981);
+            const char* name = base.GetParameterName(981);
             if (name != nullptr && std::strcmp(name, "UNTAC") == 0) {
-                const char* text = Base->FormatStoredValue(981, 0, false);
+                const char* text = base.FormatStoredValue(981, 0, false);
                 return text != nullptr ? text : "";
             }
             return "1/min";
@@ -232,12 +245,12 @@ std::string Ruvex_Control::GetActValUnit() {
     }
 }
 
-uint8_t Ruvex_Control::UpdateDeviceState() {
+uint8_t Ruvex_Control::UpdateDeviceStateIn(ParaBase& base, WindowDevice& device) {
     bool readAsIs = false;
-    const uint8_t state = ReadMappedState(&readAsIs);
+    const uint8_t state = ReadMappedState(device, &readAsIs);
     if (readAsIs && state <= 11) {
         RuvexControlState& shared = State();
-        if (shared.PreviousState == 9 && state == 1) ResetErrorBit();
+        if (shared.PreviousState == 9 && state == 1) ResetErrorBit(base, device);
         shared.PreviousState = state;
     }
     return DeviceState;

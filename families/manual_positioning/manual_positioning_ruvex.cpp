@@ -157,10 +157,7 @@ bool PosHand4_SendCommand(WindowCallContext& call, GwCore* widget, const std::st
     const int result = PosHandWriteText(device, kRuvexCommandParameter, command);
     if (result == 0) return true;
     if (!call.Unchanged()) return false;
-    const DeviceResult<uint16_t> busError = device.Exchange([](ParaBase& base) -> uint16_t {
-        DataBus* bus = base.GetBus();
-        return bus != nullptr ? bus->GetLastError() : 0;
-    });
+    const DeviceResult<uint16_t> busError = device.LastBusError();
     if (busError.Changed()) return false;
     if ((result == kBaseDeviceRefused || result == kBaseDeviceError) && *busError == kBusCommandRefused) {
         char text[kMessageTextSize] = {};

@@ -3,9 +3,9 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/read_back_word.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
@@ -23,7 +23,6 @@
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
-#include "platform/base/format.h"
 #include "platform/system/clock.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -134,19 +133,11 @@ int CB_4_200_StartMotorCalc(WindowCallContext& call, GwCore* widget, GwEvent* ev
     // and the word names the controller settings the drive computed.
     if (frame) WithCallContext<CB_DvFctShowStandard>(frame.get(), nullptr, GwUD());
     if (!call.Unchanged()) return 1;
-    std::vector<std::string> results;
-    for (const int number : kMotorCalcResultParameters) {
-        const DeviceResult<double> read = device.ReadDouble(number);
-        if (read.Changed()) return 1;
-        if (!read.Ok()) break;
-        results.push_back(platform::Format("%g", *read));
-    }
-    GwCore* parent = frame ? frame.get() : nullptr;
-    if (results.size() == std::size(kMotorCalcResultParameters)) {
-        ShowInfoMessageWith(kMotorCalcDoneMessage, results, parent);
-    } else {
-        ShowInfoMessageWith(kMotorCalcDoneUnreadMessage, {}, parent);
-    }
+    ShowReadBackWord(device,
+                     kMotorCalcResultParameters,
+                     kMotorCalcDoneMessage,
+                     kMotorCalcDoneUnreadMessage,
+                     frame ? frame.get() : nullptr);
     return 1;
 }
 

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "app/main/read_back_word.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
@@ -20,7 +20,6 @@
 #include "motor/tuning/current_test_signal.h"
 #include "motor/tuning/drive_ready.h"
 #include "parameters/parabase/para_base.h"
-#include "platform/base/format.h"
 #include "scope/rounding/significant_digits.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_ref.h"
@@ -113,19 +112,11 @@ int CB_1_200_StartAutoTuning(WindowCallContext& call, GwCore* widget, GwEvent* e
     if (!ended && frame && call.Unchanged()) ShowErrorMessage(kDriveRunTimeoutMessage, frame);
     if (!finished || !call.Unchanged()) return 1;
     // The word names what the drive set, as read back.
-    std::vector<std::string> values;
-    for (const int number : kAutoTuningResultParameters) {
-        const DeviceResult<double> read = device.ReadDouble(number);
-        if (read.Changed()) return 1;
-        if (!read.Ok()) break;
-        values.push_back(platform::Format("%g", *read));
-    }
-    GwCore* parent = frame ? frame.get() : nullptr;
-    if (values.size() == std::size(kAutoTuningResultParameters)) {
-        ShowInfoMessageWith(kAutoTuningDoneMessage, values, parent);
-    } else {
-        ShowInfoMessageWith(kAutoTuningDoneUnreadMessage, {}, parent);
-    }
+    ShowReadBackWord(device,
+                     kAutoTuningResultParameters,
+                     kAutoTuningDoneMessage,
+                     kAutoTuningDoneUnreadMessage,
+                     frame ? frame.get() : nullptr);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "devicewin/control_panels/device_control.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "sim/drive_table.h"
 
@@ -43,6 +44,40 @@ std::unique_ptr<Panel> OpenPanel() {
     WindowCallContext call(nullptr, WindowCallContext::ActiveDevicesSetup{});
     return std::make_unique<Panel>(call);
 }
+
+// A panel's operations as the manual control window's keys call them: each
+// through a call context of its own on the device the panel took over. A
+// failed operation or one whose world changed gives the type's default.
+class PanelKeys {
+public:
+    explicit PanelKeys(DeviceControl& panel) : panel_(panel) {}
+    bool SetCtrlType(uint8_t type) { return Key(&DeviceControl::SetCtrlType, type); }
+    uint8_t GetCtrlType() { return Key(&DeviceControl::GetCtrlType); }
+    bool SetRefVal(double value) { return Key(&DeviceControl::SetRefVal, value); }
+    double GetRefVal() { return Key(&DeviceControl::GetRefVal); }
+    double GetActVal() { return Key(&DeviceControl::GetActVal); }
+    std::string GetActValUnit() { return Key(&DeviceControl::GetActValUnit); }
+    bool Start() { return Key(&DeviceControl::Start); }
+    bool Stop() { return Key(&DeviceControl::Stop); }
+    bool Reverse() { return Key(&DeviceControl::Reverse); }
+    bool Halt() { return Key(&DeviceControl::Halt); }
+    bool ErrorReset() { return Key(&DeviceControl::ErrorReset); }
+    uint8_t UpdateDeviceState() { return Key(&DeviceControl::UpdateDeviceState); }
+    bool IsHaltEnabled() { return Key(&DeviceControl::IsHaltEnabled); }
+    bool IsCtrlTypeEnabled() { return Key(&DeviceControl::IsCtrlTypeEnabled); }
+
+private:
+    template <typename T, typename... Args, typename... Given>
+    T Key(DeviceResult<T> (DeviceControl::*operation)(WindowDevice&, Args...), Given... given) {
+        WindowCallContext call(nullptr, WindowCallContext::ActiveDevicesSetup{});
+        WindowDevice device = panel_.DeviceIn(call);
+        const DeviceResult<T> result = (panel_.*operation)(device, given...);
+        return result.Ok() ? *result : T{};
+    }
+    DeviceControl& panel_;
+};
+
+inline PanelKeys Keys(DeviceControl& panel) { return PanelKeys(panel); }
 
 bool BoxSays(const std::vector<GwBoxRecord>& boxes, const std::string& text);
 

@@ -31,14 +31,14 @@ void ExpectStatesWithoutAKnownDevice(DeviceControlTest& test, DeviceControl& pan
     Main* main = GetMain();
     test.Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20403"));
     test.MarkBoxes();
-    EXPECT_EQ(panel.UpdateDeviceState(), noDevice);
+    EXPECT_EQ(Keys(panel).UpdateDeviceState(), noDevice);
     ASSERT_EQ(test.NewBoxes().size(), 1u);
     // Message 1 shows the bus's own error text.
     EXPECT_EQ(test.NewBoxes()[0].text, "Device canceled last telegram!");
     TarnBus* bus = main->GetSerialBus();
     const BusDeviceRecord record = *bus->GetDevice(maintest::kAddress);
     bus->AddDevice(maintest::kAddress, 7000, record.version);
-    EXPECT_EQ(panel.UpdateDeviceState(), unknownKind);
+    EXPECT_EQ(Keys(panel).UpdateDeviceState(), unknownKind);
     bus->AddDevice(maintest::kAddress, record.typeNumber, record.version);
 }
 
@@ -82,7 +82,7 @@ TEST_F(DeviceControlTest, MarloLimitsAndStartReference) {
         SetFloat(650, c.p650), SetFloat(303, c.p303), SetFloat(306, c.p306), SetFloat(305, c.p305);
         SetFloat(307, c.p307), SetFloat(301, c.p301), SetFloat(302, c.p302);
         if (c.refused != nullptr) Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For(c.refused));
-        EXPECT_TRUE(panel->SetCtrlType(0));
+        EXPECT_TRUE(Keys(*panel).SetCtrlType(0));
         EXPECT_EQ(panel->RefMax, c.limit) << c.p650;
         EXPECT_EQ(panel->RefMin, -c.limit) << c.p650;
         EXPECT_EQ(panel->StartRef, c.start) << c.p650;
@@ -276,16 +276,16 @@ TEST_F(DeviceControlTest, MarloKeysFollowTheDeviceState) {
     for (const Case& c : cases) {
         SetState(c.state);
         panel->RefMin = c.refMin;
-        EXPECT_EQ(panel->UpdateDeviceState(), c.state);
+        EXPECT_EQ(Keys(*panel).UpdateDeviceState(), c.state);
         EXPECT_EQ(panel->IsStartEnabled(), c.keys.Start) << c.state;
         EXPECT_EQ(panel->IsStopEnabled(), c.keys.Stop) << c.state;
         EXPECT_EQ(panel->IsReverseEnabled(), c.keys.Reverse) << c.state << " " << c.refMin;
-        EXPECT_EQ(panel->IsHaltEnabled(), c.keys.Halt) << c.state;
+        EXPECT_EQ(Keys(*panel).IsHaltEnabled(), c.keys.Halt) << c.state;
         EXPECT_EQ(panel->IsErrorResetEnabled(), c.keys.ErrorReset) << c.state;
     }
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20403"));
     MarkBoxes();
-    EXPECT_EQ(panel->UpdateDeviceState(), 13);
+    EXPECT_EQ(Keys(*panel).UpdateDeviceState(), 13);
     EXPECT_EQ(NewBoxes().size(), 1u);
     SetState(2);
 }
@@ -296,27 +296,28 @@ TEST_F(DeviceControlTest, MarloOperationsOnTheControlWordAndTheReference) {
     SetFloat(284, 12.5f);
     struct Case {
         const char* name;
-        bool (DeviceControl::*operation)();
+        bool (PanelKeys::*operation)();
         std::vector<std::string> heard;
     } cases[] = {
-        {"Start", &DeviceControl::Start, {"R 20551", "W 20551=15"}},
-        {"Stop", &DeviceControl::Stop, {"R 20551", "W 20551=0"}},
-        {"Halt", &DeviceControl::Halt, {"R 20551", "W 20551=15", "W 20284=0"}},
-        {"ErrorReset", &DeviceControl::ErrorReset, {"R 20551", "W 20551=10", "W 20551=90", "R 20551", "W 20551=0"}},
+        {"Start", &PanelKeys::Start, {"R 20551", "W 20551=15"}},
+        {"Stop", &PanelKeys::Stop, {"R 20551", "W 20551=0"}},
+        {"Halt", &PanelKeys::Halt, {"R 20551", "W 20551=15", "W 20284=0"}},
+        {"ErrorReset", &PanelKeys::ErrorReset, {"R 20551", "W 20551=10", "W 20551=90", "R 20551", "W 20551=0"}},
     };
     for (const Case& c : cases) {
         Table().Find(551)->value = 0x10;
         Drive().ClearCapture();
-        EXPECT_TRUE(((*panel).*c.operation)()) << c.name;
+        PanelKeys keys(*panel);
+        EXPECT_TRUE((keys.*c.operation)()) << c.name;
         EXPECT_EQ(Heard(), c.heard) << c.name;
     }
     SetFloat(284, 12.5f);
     Drive().ClearCapture();
-    EXPECT_TRUE(panel->Reverse());
+    EXPECT_TRUE(Keys(*panel).Reverse());
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20284", "W 20284=C1480000"}));
     SetFloat(400, 33.0f);
-    EXPECT_EQ(panel->GetActVal(), 33.0);
-    EXPECT_EQ(panel->GetActValUnit(), "Hz");
+    EXPECT_EQ(Keys(*panel).GetActVal(), 33.0);
+    EXPECT_EQ(Keys(*panel).GetActValUnit(), "Hz");
 }
 
 class RuvexControlTest : public DeviceControlTest {
@@ -335,9 +336,9 @@ TEST_F(RuvexControlTest, TheFirmwareLineDecidesTheScalingOfTheReference) {
     EXPECT_EQ(RuvexControlVariantForTesting(), 1);
     Table().Find(300)->value = 0;
     Drive().ClearCapture();
-    EXPECT_TRUE(panel->SetRefVal(10.0));
+    EXPECT_TRUE(Keys(*panel).SetRefVal(10.0));
     EXPECT_EQ(Writes(), (std::vector<std::string>{"20284=44160000"}));  // 600.0
-    EXPECT_EQ(panel->GetRefVal(), 10.0);
+    EXPECT_EQ(Keys(*panel).GetRefVal(), 10.0);
     panel.reset();
     // A drive of another line does not inherit the scaling.
     auto next = Make(500.0f, 1.0f);
@@ -345,7 +346,7 @@ TEST_F(RuvexControlTest, TheFirmwareLineDecidesTheScalingOfTheReference) {
     EXPECT_EQ(RuvexControlVariantForTesting(), 0);
     Table().Find(300)->value = 0;
     Drive().ClearCapture();
-    EXPECT_TRUE(next->SetRefVal(10.0));
+    EXPECT_TRUE(Keys(*next).SetRefVal(10.0));
     EXPECT_EQ(Writes(), (std::vector<std::string>{"20284=41200000"}));  // 10.0
 }
 
@@ -354,7 +355,7 @@ TEST_F(RuvexControlTest, AtTheBasicLevelTheTypesStartAtOne) {
     ASSERT_TRUE(panel->Opened);
     EXPECT_EQ(panel->GetCtrlTypeCount(), 3);
     Drive().ClearCapture();
-    panel->SetCtrlType(0);
+    Keys(*panel).SetCtrlType(0);
     EXPECT_EQ(Writes().front(), "20300=1");
 }
 
@@ -370,7 +371,7 @@ TEST_F(RuvexControlTest, AboveTheBasicLevelTypeZeroAndTheSavedSpeedLimits) {
     EXPECT_EQ(panel->GetCtrlTypeCount(), 4);
     SetFloat(844, 3000.0f);
     SetFloat(856, 120.0f);
-    EXPECT_TRUE(panel->SetCtrlType(0));
+    EXPECT_TRUE(Keys(*panel).SetCtrlType(0));
     EXPECT_NEAR(panel->RefMax, 6000.0 * 60.0, 1e-6);
     EXPECT_NEAR(panel->RefMin, -6000.0 * 60.0, 1e-6);
     panel.reset();
@@ -379,7 +380,7 @@ TEST_F(RuvexControlTest, AboveTheBasicLevelTypeZeroAndTheSavedSpeedLimits) {
     ASSERT_TRUE(second->Opened);
     EXPECT_EQ(RuvexControlVariantForTesting(), 2);
     SetFloat(960, 0.0f);
-    EXPECT_FALSE(second->SetCtrlType(2));
+    EXPECT_FALSE(Keys(*second).SetCtrlType(2));
 }
 
 TEST_F(RuvexControlTest, AMarloPanelLeavesARuvexDriveAlone) {
@@ -406,24 +407,24 @@ TEST_F(RuvexControlTest, StatesKeysAndActualValues) {
                  {2, false, true}};
     for (const Case& c : cases) {
         SetState(c.state);
-        panel->UpdateDeviceState();
+        Keys(*panel).UpdateDeviceState();
         EXPECT_EQ(panel->IsStopEnabled(), c.stop) << c.state;
-        EXPECT_EQ(panel->IsCtrlTypeEnabled(), c.ctrlType) << c.state;
+        EXPECT_EQ(Keys(*panel).IsCtrlTypeEnabled(), c.ctrlType) << c.state;
     }
     // Halt only with a control type other than 0 (300 holds 2: type 1 at
     // the basic level).
     SetState(4);
-    panel->UpdateDeviceState();
-    EXPECT_TRUE(panel->IsHaltEnabled());
+    Keys(*panel).UpdateDeviceState();
+    EXPECT_TRUE(Keys(*panel).IsHaltEnabled());
     Table().Find(300)->value = 1;
-    EXPECT_FALSE(panel->IsHaltEnabled());
+    EXPECT_FALSE(Keys(*panel).IsHaltEnabled());
     // Leaving the error state resets the error bit and stops the drive.
     SetState(9);
-    panel->UpdateDeviceState();
+    Keys(*panel).UpdateDeviceState();
     SetState(1);
     Table().Find(551)->value = 0x95;
     Drive().ClearCapture();
-    EXPECT_EQ(panel->UpdateDeviceState(), 1);
+    EXPECT_EQ(Keys(*panel).UpdateDeviceState(), 1);
     EXPECT_EQ(Writes(), (std::vector<std::string>{"20551=15", "20551=95", "20551=0"}));
     // Type 0 shows 844 x 77 / 60 from the stored 300 and 844.
     SetFloat(844, 3000.0f);
@@ -432,8 +433,8 @@ TEST_F(RuvexControlTest, StatesKeysAndActualValues) {
     base->WriteValueDouble(844, 3000.0);
     TheParaWriteLock().Release(panel->OwnerToken);
     ASSERT_EQ(base->WriteValueU8(300, 0), kParaOk);
-    EXPECT_DOUBLE_EQ(panel->GetActVal(), 100.0);
-    EXPECT_EQ(panel->GetActValUnit(), "Hz");
+    EXPECT_DOUBLE_EQ(Keys(*panel).GetActVal(), 100.0);
+    EXPECT_EQ(Keys(*panel).GetActValUnit(), "Hz");
 }
 
 class PescoControlTest : public DeviceControlTest {
@@ -445,17 +446,17 @@ TEST_F(PescoControlTest, ControlTypesGiveTheirUnitsAndLimits) {
     auto panel = OpenPanel<Pesco_Control>();
     ASSERT_TRUE(panel->Opened);
     SetFloat(803, 200.0f), SetFloat(852, 50.0f), SetFloat(813, 3000.0f), SetFloat(157, 10.0f), SetFloat(400, 42.0f);
-    EXPECT_TRUE(panel->SetCtrlType(1));
-    EXPECT_EQ(panel->GetActValUnit(), "Nm");
+    EXPECT_TRUE(Keys(*panel).SetCtrlType(1));
+    EXPECT_EQ(Keys(*panel).GetActValUnit(), "Nm");
     EXPECT_DOUBLE_EQ(panel->RefMax, 100.0);
-    EXPECT_TRUE(panel->SetCtrlType(2));
-    EXPECT_EQ(panel->GetActValUnit(), "1/min");
+    EXPECT_TRUE(Keys(*panel).SetCtrlType(2));
+    EXPECT_EQ(Keys(*panel).GetActValUnit(), "1/min");
     EXPECT_DOUBLE_EQ(panel->RefMin, -300.0);
-    EXPECT_TRUE(panel->SetCtrlType(3));
-    EXPECT_EQ(panel->GetActValUnit(), "inc");
+    EXPECT_TRUE(Keys(*panel).SetCtrlType(3));
+    EXPECT_EQ(Keys(*panel).GetActValUnit(), "inc");
     EXPECT_EQ(panel->RefMax, 65535.9);
     EXPECT_EQ(panel->StartRef, 42.0);
-    EXPECT_FALSE(panel->SetCtrlType(4));
+    EXPECT_FALSE(Keys(*panel).SetCtrlType(4));
 }
 
 TEST_F(PescoControlTest, OperationsOnTheControlWord) {
@@ -463,18 +464,19 @@ TEST_F(PescoControlTest, OperationsOnTheControlWord) {
     ASSERT_TRUE(panel->Opened);
     struct Case {
         const char* name;
-        bool (DeviceControl::*operation)();
+        bool (PanelKeys::*operation)();
         std::vector<std::string> writes;
     } cases[] = {
-        {"Start", &DeviceControl::Start, {"20551=11"}},
-        {"Stop", &DeviceControl::Stop, {"20551=10"}},
-        {"Halt", &DeviceControl::Halt, {"20284=0"}},
-        {"ErrorReset", &DeviceControl::ErrorReset, {"20074=3F800000"}},
+        {"Start", &PanelKeys::Start, {"20551=11"}},
+        {"Stop", &PanelKeys::Stop, {"20551=10"}},
+        {"Halt", &PanelKeys::Halt, {"20284=0"}},
+        {"ErrorReset", &PanelKeys::ErrorReset, {"20074=3F800000"}},
     };
     for (const Case& c : cases) {
         Table().Find(551)->value = c.writes[0] == "20551=10" ? 0x11 : 0x10;
         Drive().ClearCapture();
-        EXPECT_TRUE(((*panel).*c.operation)()) << c.name;
+        PanelKeys keys(*panel);
+        EXPECT_TRUE((keys.*c.operation)()) << c.name;
         EXPECT_EQ(Writes(), c.writes) << c.name;
     }
 }
@@ -516,7 +518,7 @@ TEST_F(RuvexControlTest, TheActualValueUnitFollowsTheStoredControlType) {
         Table().Find(300)->value = c.type;
         uint8_t stored = 0;
         ASSERT_EQ(GetMain()->ActiveParaBase()->ReadValueU8(300, &stored), kParaOk);
-        EXPECT_EQ(panel->GetActValUnit(), c.unit) << c.firmware << " " << c.type;
+        EXPECT_EQ(Keys(*panel).GetActValUnit(), c.unit) << c.firmware << " " << c.type;
     }
 }
 
@@ -543,7 +545,7 @@ TEST_F(RuvexUnitParameterTest, TypeTwoShowsTheUnitOf981) {
     ASSERT_EQ(GetMain()->ActiveParaBase()->ReadValueU8(300, &stored), kParaOk);
     uint8_t unit = 0;
     ASSERT_EQ(GetMain()->ActiveParaBase()->ReadValueU8(981, &unit), kParaOk);
-    EXPECT_EQ(panel->GetActValUnit(), "mm/s");
+    EXPECT_EQ(Keys(*panel).GetActValUnit(), "mm/s");
 }
 
 TEST_F(PescoControlTest, TheActualValueFollowsTheDrivesControlType) {
@@ -564,7 +566,7 @@ TEST_F(PescoControlTest, TheActualValueFollowsTheDrivesControlType) {
     for (const Case& c : cases) {
         Table().Find(300)->value = c.type;
         Drive().ClearCapture();
-        EXPECT_EQ(panel->GetActVal(), c.actual) << c.type;
+        EXPECT_EQ(Keys(*panel).GetActVal(), c.actual) << c.type;
         std::vector<std::string> expected{"R 20300"};
         if (c.read != nullptr) expected.push_back(c.read);
         EXPECT_EQ(Heard(), expected) << c.type;

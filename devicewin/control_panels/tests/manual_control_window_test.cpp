@@ -31,6 +31,7 @@ namespace devicewintest {
 namespace {
 
 using maintest::FloatBits;
+using worldchange::Change;
 
 constexpr char kWindow[] = "DeviceControl";
 
@@ -85,10 +86,9 @@ public:
 TEST_F(ManualControlTest, OpensOnThePanelsLimitsSendsTheStartReferenceAndStartsBothTimers) {
     GwCore* window = Open();
     ASSERT_NE(window, nullptr);
-    const ManualControlState& state = ManualControlStateForTesting();
-    ASSERT_NE(state.Panel, nullptr);
-    EXPECT_EQ(window->user_data().pointer(), state.Panel.get());
-    EXPECT_EQ(state.Panel->Window.get(), window);
+    const std::shared_ptr<DeviceControl> panel = ManualControlPanelForTesting();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Window.get(), window);
     EXPECT_TRUE(TheWindowHandler().IsOnlineWindow(window));
 
     auto* list = dynamic_cast<GwMultiList*>(Key("CtrlType"));
@@ -385,7 +385,7 @@ TEST_F(ManualControlTest, EveryWayOutEndsThePanelOnce) {
             // A tick in that state first: no key is usable at the end.
             gwtest::Advance(1000);
             Drive().ClearCapture();
-            ManualControlStateForTesting().Panel->CloseRequest = true;
+            ManualControlPanelForTesting()->CloseRequest = true;
             gwtest::Advance(1000);
         } else if (way == "error state") {
             gwtest::Advance(1000);
@@ -394,7 +394,7 @@ TEST_F(ManualControlTest, EveryWayOutEndsThePanelOnce) {
         }
         EXPECT_EQ(ref.get(), nullptr) << c.way;
         EXPECT_FALSE(Listed()) << c.way;
-        EXPECT_EQ(ManualControlStateForTesting().Panel, nullptr) << c.way;
+        EXPECT_EQ(ManualControlPanelForTesting(), nullptr) << c.way;
         EXPECT_FALSE(TheParaWriteLock().IsHeld()) << c.way;
         EXPECT_EQ(WritesOf(84), (std::vector<std::string>{"W 20084=0"})) << c.way;
         EXPECT_EQ(WritesOf(80), (std::vector<std::string>{"W 20080=FFFFFFFF", "W 20080=FFFFFFFE"})) << c.way;
@@ -454,7 +454,7 @@ TEST_F(ManualControlTest, AWindowDestroyedBeforeItWasShownStillEndsItsPanel) {
     ASSERT_TRUE(panel->Opened);
     GwCore* window = GwRcMgr::load(mainWindow_, kWindow, 1);
     ASSERT_NE(window, nullptr);
-    window->set_user_data(GwUD(static_cast<void*>(panel.release())));
+    window->make_part<ManualControlPart>(std::shared_ptr<DeviceControl>(std::move(panel)));
     Drive().ClearCapture();
     window->destroy();
     EXPECT_EQ(WritesOf(84), (std::vector<std::string>{"W 20084=0"}));
@@ -475,73 +475,109 @@ TEST_F(ManualControlTest, TheErrorStateStopsTheDriveBeforeTheWindowGoes) {
     EXPECT_EQ(writes[2], "20084=0");
 }
 
-// A key's error box lets events run: the user may uncouple the devices or
-// make another one active meanwhile, which closes the window and shuts its
-// panel down. The key's operation then ends on a panel that is still there
-// (the sanitizer run frees what went) and sends the drive nothing more.
-struct KeyBoxCase {
+// A key's error box, or its first read while the drive is slow to answer,
+// lets events run: the user may uncouple the devices or make another one
+// active meanwhile, which closes the window and shuts its panel down. The
+// key then ends on a panel that is still there (the sanitizer run frees what
+// went), sends the drive nothing more and shows no box.
+struct KeyWaitCase {
     const char* key;
     int (*callback)(GwCore*, GwEvent*, GwUD);
-    const char* refused;  // the read that fails first
-    bool uncouple;        // else another device is made active
+    const char* firstRead;  // the key's first read, refused for the box
+    bool slowRead;          // else the read is refused and its box is up
+    bool uncouple;          // else another device is made active
 };
 
-class ManualControlKeyBoxTest : public ManualControlTest, public ::testing::WithParamInterface<KeyBoxCase> {};
+class ManualControlKeyWaitTest : public ManualControlTest, public ::testing::WithParamInterface<KeyWaitCase> {
+public:
+    ManualControlKeyWaitTest() {
+        // At 1200 baud the line waits 2.6 s for a reply's first byte and lets
+        // events run after each second.
+        if (GetParam().slowRead) baud_ = 1200;
+    }
+};
 
-TEST_P(ManualControlKeyBoxTest, AKeyWhoseBoxOutlivesTheWindowTouchesNoFreedPanel) {
+TEST_P(ManualControlKeyWaitTest, AKeyWhoseWaitSeesTheWorldChangeSendsNothingAndShowsNoBox) {
     constexpr int kSecondAddress = 5;
-    const KeyBoxCase c = GetParam();
+    const KeyWaitCase c = GetParam();
     AddKnownDrive(kSecondAddress);
     GwRef<> window(Open());
     ASSERT_TRUE(window);
     gwtest::Advance(500);
-    Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For(c.refused));
-    size_t heardAtChange = 0;
-    bool changed = false;
-    gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) {
-        if (c.uncouple) {
-            main_->UncoupleAllDevices();
-        } else {
-            main_->SetActiveDevice(kSecondAddress);
-        }
-        heardAtChange = Heard().size();
-        changed = true;
-    });
+    // Inside a serial exchange the line refuses another one, so the
+    // activation fails there; the user cancels its retries.
+    const auto change = [this, c] {
+        ApplyWorldChange(c.uncouple ? Change::kUncouple : Change::kOtherDevice,
+                         nullptr,
+                         kSecondAddress,
+                         c.slowRead ? GwRESULT_CANCEL : GwRESULT_OK);
+    };
     Drive().ClearCapture();
-    c.callback(nullptr, nullptr, GwUD());
-    ASSERT_TRUE(changed);
+    MarkBoxes();
+    if (c.slowRead) {
+        // The change comes while the key's first exchange waits for the
+        // reply.
+        Drive().SetReplyDelayUs(1'500'000);
+        gwtest::At(1200, change);
+    } else {
+        Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For(c.firstRead));
+        gwtest::AnswerBox(GwRESULT_OK, [change](const GwBoxRecord&) { change(); });
+    }
+    c.callback(Key(c.key), nullptr, GwUD());
+    Drive().SetReplyDelayUs(sim::kDefaultReplyDelayUs);
+    ASSERT_TRUE(changed_);
     EXPECT_FALSE(window);
-    EXPECT_EQ(ManualControlStateForTesting().Panel, nullptr);
+    EXPECT_EQ(ManualControlPanelForTesting(), nullptr);
     EXPECT_FALSE(TheParaWriteLock().IsHeld());
     // What the drive heard after the change is the shut-down's, which runs
     // when the window closes; the key adds nothing to it.
-    const std::vector<std::string> heard = Heard();
-    EXPECT_TRUE(
-        std::none_of(heard.begin() + static_cast<std::ptrdiff_t>(heardAtChange), heard.end(), [](const std::string& t) {
-            return t.rfind("W 20551", 0) == 0 || t.rfind("W 20284", 0) == 0;
-        }));
+    const std::vector<std::string> heard = HeardAfterChange();
+    EXPECT_TRUE(std::none_of(heard.begin(), heard.end(), [](const std::string& t) {
+        return t.rfind("W 20551", 0) == 0 || t.rfind("W 20284", 0) == 0;
+    }));
+    // The box the change was made in is recorded once it closed.
+    std::string boxes;
+    for (const GwBoxRecord& box : NewBoxes()) boxes += box.text + "\n";
+    EXPECT_EQ(BoxesAfterChange(), c.slowRead ? 0u : 1u) << boxes;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKey, ManualControlKeyBoxTest,
-                         ::testing::Values(KeyBoxCase{"Start", CTRL_Start, "20551", true},
-                                           KeyBoxCase{"Stop", CTRL_Stop, "20551", true},
-                                           KeyBoxCase{"Halt", CTRL_Halt, "20551", false},
-                                           KeyBoxCase{"ErrorReset", CTRL_ErrorReset, "20551", false},
-                                           KeyBoxCase{"Reverse", CTRL_Reverse, "20284", true},
-                                           KeyBoxCase{"Reverse", CTRL_Reverse, "20284", false}),
-                         [](const ::testing::TestParamInfo<KeyBoxCase>& info) {
-                             return std::string(info.param.key) + (info.param.uncouple ? "_Uncoupled" : "_OtherDevice");
+std::vector<KeyWaitCase> EveryKeyWaitCase() {
+    const KeyWaitCase keys[] = {
+        {"Start", WithCallContext<CTRL_Start>, "20551", false, false},
+        {"Stop", WithCallContext<CTRL_Stop>, "20551", false, false},
+        {"Halt", WithCallContext<CTRL_Halt>, "20551", false, false},
+        {"ErrorReset", WithCallContext<CTRL_ErrorReset>, "20551", false, false},
+        {"Reverse", WithCallContext<CTRL_Reverse>, "20284", false, false},
+    };
+    std::vector<KeyWaitCase> cases;
+    for (const KeyWaitCase& key : keys) {
+        for (bool slowRead : {false, true}) {
+            for (bool uncouple : {true, false}) {
+                KeyWaitCase c = key;
+                c.slowRead = slowRead;
+                c.uncouple = uncouple;
+                cases.push_back(c);
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKey, ManualControlKeyWaitTest, ::testing::ValuesIn(EveryKeyWaitCase()),
+                         [](const ::testing::TestParamInfo<KeyWaitCase>& info) {
+                             return std::string(info.param.key) + (info.param.slowRead ? "_SlowRead" : "_Box") +
+                                    (info.param.uncouple ? "_Uncoupled" : "_OtherDevice");
                          });
 
 // The main window's command.
 TEST_F(ManualControlTest, CallDeviceControlRaisesAListedWindowAndRefusesWhatItMust) {
     GwCore* window = Open();
     ASSERT_NE(window, nullptr);
-    DeviceControl* panel = ManualControlStateForTesting().Panel.get();
+    DeviceControl* panel = ManualControlPanelForTesting().get();
     Drive().ClearCapture();
     MarkBoxes();
     EXPECT_EQ(Open(), window);
-    EXPECT_EQ(ManualControlStateForTesting().Panel.get(), panel);
+    EXPECT_EQ(ManualControlPanelForTesting().get(), panel);
     EXPECT_TRUE(Writes().empty());
     EXPECT_TRUE(NewBoxes().empty());
     TheWindowHandler().CloseAll();

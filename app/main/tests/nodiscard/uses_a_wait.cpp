@@ -20,6 +20,8 @@ int CB_UsesTheWait(GwCore* widget) {
     const double value = *speed + speed.Value();
     const DeviceResult<bool> running = device.StatusWordBit();
     if (running.Ok() && running.Value() && value > 0.0) return 1;
+    if (device.DeviceState().Changed() || device.LastBusError().Changed()) return 1;
+    if (device.Write(551, 0.0).Code() != 0) return 1;
     if (call.Setup() == nullptr || call.Setup()->Modified) return 1;
     return 1;
 }
