@@ -238,8 +238,17 @@ void TellStillEnabled(ManualControlState& state, GwCore* window) {
     state.StillEnabledTold = true;
     const bool stopped = panel->StopAndReadBack();
     if (state.Panel != panel || !stopped) return;
-    // The state panes show the stopped drive while the note is up.
-    if (Main* main = GetMain()) ShowActiveDeviceStateNow(*main);
+    // Every window of the drive shows it stopped while the note is up: this
+    // one's keys (from the state just read back) and actual value, then the
+    // panes and the network list.
+    MatchKey(state.Start, panel->IsStartEnabled());
+    MatchKey(state.Stop, panel->IsStopEnabled());
+    MatchKey(state.Reverse, panel->IsReverseEnabled());
+    MatchKey(state.Halt, panel->IsHaltEnabled());
+    const double actual = panel->GetActVal();
+    if (state.Panel != panel) return;
+    ShowActualValue(state, actual);
+    if (Main* main = GetMain()) ReadActiveDeviceWindowsAgain(*main, state.Window);
     if (state.Panel != panel) return;
     ShowInfoMessage(kStillEnabledMessage, window);
 }
