@@ -156,6 +156,28 @@ TEST_F(SignatureWatchTest, ADriveReplacedBehindTheSamePortIsIdentifiedBeforeAnyV
     }
 }
 
+// The same drive back behind the port (the adapter plugged in again) is
+// known by its signature and goes on as before, without a word.
+TEST_F(SignatureWatchTest, TheSameDriveBackBehindThePortGoesOnWithoutAWord) {
+    ParaBase* base = main_->ActiveParaBase();
+    ASSERT_NE(base, nullptr);
+    line_.SetDisconnected(true);
+    uint16_t mode = 0;
+    EXPECT_NE(base->ReadValueU16(kRunModeReadParameter, &mode), kParaOk);
+    line_.Replug();
+    ASSERT_EQ(base->ReadValueU16(kRunModeReadParameter, &mode), kParaOk);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(base->WriteValueU16(kRunModeReadParameter, 3), kParaOk);
+    EXPECT_EQ(drives_.at(kAddress)->Table().Find(kRunModeReadParameter)->value, 3u);
+    drives_.at(kAddress)->Table().Find(kRunModeReadParameter)->value = 2;
+    const int activations = main_->GetActivationCount();
+    container_->start_timer(kSignatureWatchStartMs);
+    gwtest::Advance(kSignatureWatchStartMs);
+    EXPECT_TRUE(gwtest::Boxes().empty()) << gwtest::Boxes()[0].text;
+    EXPECT_EQ(main_->GetActiveAddress(), kAddress);
+    EXPECT_EQ(main_->GetActivationCount(), activations);
+}
+
 TEST_F(SignatureWatchTest, RefusedWarningAtLevelSixKeepsTheDeviceCoupled) {
     SetUserLevel(6);
     ChangeVersion();

@@ -100,6 +100,11 @@ protected:
     static std::string OptionFile() { return platform::ReadBinaryFile("Kelbo.inv").value_or("(none)"); }
 
     static int Download() { return WithCallContext<CB_LoadFirmwareBrenta>(GetMainWindow(), nullptr, GwUD()); }
+
+    // The 4120 behind the boot drive, which runs the new firmware 1.35 a
+    // while after the download, made the active device on a bus opened at
+    // `baud`; the firmware file in place.
+    void ActivateBehind(sim::BootDrive& boot, sim::VirtualDrive& firmware, int32_t baud);
 };
 
 // --- what the user is asked, and where he can stop ----------------------------
@@ -429,18 +434,23 @@ TEST_F(DownloadTest, WithoutAnOptionFileTheOptionsAreArgumentsOfTheirOwn) {
 constexpr uint64_t kRestartDelayUs = 2500000;
 const char kFirmwareHex[] = ":020000021800E4\n:080010000102030405060708C4\n:00000001FF\n";
 
+void DownloadTest::ActivateBehind(sim::BootDrive& boot, sim::VirtualDrive& firmware, int32_t baud) {
+    boot.RunFirmwareAfterDownload(firmware, kRestartDelayUs, 1.35f);
+    boot.AttachTo(line_);
+    ASSERT_TRUE(main_->OpenTarnBus(baud, 1, true));
+    main_->GetSerialBus()->AddDevice(kAddress, 4120, 1.3f);
+    RebuildDeviceList();
+    ASSERT_TRUE(main_->SetActiveDevice(kAddress));
+    WriteTreeFile("FIRMDATA/fw.hex", kFirmwareHex);
+}
+
 TEST_F(DownloadTest, AWarmDownloadRunsTheToolWithTheBusClosedAndReconnectsTheDrive) {
     sim::VirtualDrive firmware(DriveOfType(4120, 1.3f), kAddress, 9600);
     sim::BootDriveSetup setup;
     setup.wake_up = 1;
     sim::BootDrive boot(setup, firmware);
-    boot.RunFirmwareAfterDownload(firmware, kRestartDelayUs, 1.35f);
-    boot.AttachTo(line_);
-    ASSERT_TRUE(main_->OpenTarnBus(9600, 1, true));
-    main_->GetSerialBus()->AddDevice(kAddress, 4120, 1.3f);
-    RebuildDeviceList();
-    ASSERT_TRUE(main_->SetActiveDevice(kAddress));
-    WriteTreeFile("FIRMDATA/fw.hex", kFirmwareHex);
+    ActivateBehind(boot, firmware, 9600);
+    if (HasFatalFailure()) return;
 
     struct {
         bool seen = false;
@@ -526,13 +536,8 @@ TEST_F(DownloadTest, AfterADownloadTheLineIsBackAtTheUsersRate) {
     sim::BootDriveSetup setup;
     setup.wake_up = 1;
     sim::BootDrive boot(setup, firmware);
-    boot.RunFirmwareAfterDownload(firmware, kRestartDelayUs, 1.35f);
-    boot.AttachTo(line_);
-    ASSERT_TRUE(main_->OpenTarnBus(115200, 1, true));
-    main_->GetSerialBus()->AddDevice(kAddress, 4120, 1.3f);
-    RebuildDeviceList();
-    ASSERT_TRUE(main_->SetActiveDevice(kAddress));
-    WriteTreeFile("FIRMDATA/fw.hex", kFirmwareHex);
+    ActivateBehind(boot, firmware, 115200);
+    if (HasFatalFailure()) return;
     gwtest::AnswerBox(GwRESULT_YES);
     gwtest::AnswerFile("..\\FIRMDATA\\fw.hex");
     gwtest::AnswerBox(GwRESULT_YES);
