@@ -132,6 +132,7 @@ std::vector<uint8_t> VirtualDrive::Receive(uint8_t byte, uint64_t time_us) {
 
 void VirtualDrive::OnCharacter(platform::MemorySerialLine& line, const platform::LineCharacter& character) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (follows_host_rate_) baud_ = character.sent_with.baud;
     const platform::SerialSettings settings = SettingsAtRate();
     const bool garbled = character.faults != 0 || !platform::SameLineFraming(character.sent_with, settings);
     capture_.Add({true, character.byte, character.end_us, garbled});
@@ -146,6 +147,11 @@ void VirtualDrive::OnCharacter(platform::MemorySerialLine& line, const platform:
     std::vector<uint64_t> arrivals = line.SendToHost(this, reply, settings, character.end_us + reply_delay_us_);
     for (size_t i = 0; i < reply.size(); ++i) capture_.Add({false, reply[i], arrivals[i], false});
     TakeRateCode();
+}
+
+void VirtualDrive::SetFollowsHostRate(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    follows_host_rate_ = on;
 }
 
 void VirtualDrive::TakeRateCode() {

@@ -45,6 +45,10 @@ public:
     void SetBaud(int32_t baud);
     platform::SerialSettings LineSettings() const;
     void SetReplyDelayUs(uint64_t us);
+    // The drive takes every character at the rate it was sent with and
+    // answers at that rate, as a drive behind a pseudo-terminal does, where
+    // no rate is on the wire.
+    void SetFollowsHostRate(bool on);
 
     // The table itself; change it only while no pseudo-terminal link runs.
     DriveTable& Table() { return table_; }
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<DriveModel> model_;
     int32_t baud_;
     uint64_t reply_delay_us_ = kDefaultReplyDelayUs;
+    bool follows_host_rate_ = false;
     DriveCapture capture_;
     platform::LineAttachment attachment_;
 };

@@ -2,6 +2,7 @@
 // or the device; its signature; its setup context) and the periodic check
 // that the device behind the active address is still the same one.
 #include <cstdio>
+#include <cstring>
 
 #include "app/main/main_display.h"
 #include "app/main/main_object.h"
@@ -164,6 +165,29 @@ bool Main::ReadSignature() {
     return ok;
 }
 
+IdentityVerdict Main::IdentityBehind(int address) {
+    if (address != activeAddress_ || activeBase_ == nullptr || serialBus_ == nullptr) return IdentityVerdict::kSame;
+    // Read through the bus itself: the base may be in the middle of the
+    // access that brought the line back.
+    int32_t versionBits = 0;
+    int32_t code = 0;
+    if (!serialBus_->ReadParameterValue(kFirmwareVersionParameter, versionBits, address) ||
+        !serialBus_->ReadParameterValue(kDeviceCodeParameter, code, address)) {
+        return IdentityVerdict::kUnknown;
+    }
+    float version = 0.0f;
+    std::memcpy(&version, &versionBits, sizeof version);
+    if (version != firmwareVersion_ || static_cast<uint16_t>(code) != firmwareRevision_) return IdentityVerdict::kOther;
+    if (PresentParameterName(*activeBase_, kSerialNumberParameter).find(kSerialNumberNamePart) != std::string::npos) {
+        dstring serialNumber;
+        if (!serialBus_->ReadParameterText(kSerialNumberParameter, serialNumber, address)) {
+            return IdentityVerdict::kUnknown;
+        }
+        if (serialNumber.View() != serialNumber_.View()) return IdentityVerdict::kOther;
+    }
+    return IdentityVerdict::kSame;
+}
+
 bool Main::HasPowerOnFlag() const {
     return activeBase_ != nullptr && HasParameterNamed(*activeBase_, kPowerOnParameter, kPowerOnName);
 }
@@ -201,10 +225,19 @@ uint8_t Main::DeviceSignatureCheck() {
     }
     if (activeBase_ == nullptr) return 1;
     const uint8_t changed = GetDeviceSignatureFalseValue();
+    // A line that came back with another device behind an address: the
+    // bus refuses that address until the devices are found again.
+    const auto changedBehindAddress = [this] {
+        if (activeBus_ == nullptr || !activeBus_->AnyDeviceChangedBehindAddress()) return false;
+        Log("CheckDeviceSignature: Another device behind a device address");
+        return true;
+    };
+    if (changedBehindAddress()) return changed;
     float version = 0.0f;
     uint16_t revision = 0;
     if (activeBase_->ReadValueFloat(kFirmwareVersionParameter, &version) != kParaOk ||
         activeBase_->ReadValueU16(kDeviceCodeParameter, &revision) != kParaOk) {
+        if (changedBehindAddress()) return changed;
         ShowActiveDeviceError(kDeviceErrorMessage, nullptr);
         return 1;
     }

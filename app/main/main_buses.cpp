@@ -79,6 +79,7 @@ bool Main::OpenTarnBus(int32_t baud, unsigned port, bool makeActive) {
         return false;
     }
     bus->SetWriteSettleWait(false);
+    bus->SetIdentityCheck([this](int address) { return IdentityBehind(address); });
     serialBus_ = std::move(bus);
     if (wasActive || makeActive) {
         activeBus_ = serialBus_.get();

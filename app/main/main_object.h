@@ -15,13 +15,13 @@
 #include "app/services/services_hooks.h"
 #include "bus/base/basic_bus.h"
 #include "bus/base/device_parameters.h"
+#include "bus/serial/tarn_bus.h"
 #include "parameters/values/dstring.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_slider.h"
 
 class CCanOpenTarn;
 class DeviceSetupContext;
-class TarnBus;
 
 // Node number of the CANopen master's own device.
 inline constexpr int kCanOwnNode = 1;
@@ -109,6 +109,10 @@ public:
     // The alias, else "<address>-<type text>"; in a buffer per operation.
     const char* GetActiveDeviceLabel();
     const char* GetDeviceLabel(int address);
+    // The label by which the user chooses the device or finds it in a
+    // title: GetDeviceLabel, preceded by "<address>-" when another device
+    // on the bus has the same label. In a buffer of its own.
+    const char* GetDistinctDeviceLabel(int address);
     int GetActiveDeviceTypeClass();
     bool IsActiveDeviceRunning();
     bool ReadActiveDeviceVersionIs200();
@@ -165,6 +169,10 @@ private:
     // The device search (ConnectDevice) or the network scan (CheckDevice).
     void FindDevices(bool scan);
     bool ReadSignature();
+    // Whether the device answering at the address, of the type and version
+    // registered there, is the one this object knows by its signature (the
+    // active device's firmware version, device code and serial number).
+    IdentityVerdict IdentityBehind(int address);
     // Parameter 88 "PWRON" when present.
     bool HasPowerOnFlag() const;
 

@@ -138,6 +138,22 @@ const char* Main::GetDeviceLabel(int address) {
     return label.c_str();
 }
 
+const char* Main::GetDistinctDeviceLabel(int address) {
+    static std::string label;
+    const BusDeviceRecord* record = RecordAt(address);
+    label = LabelOf(record, address);
+    if (record == nullptr || record->alias.Length() == 0) return label.c_str();
+    // Drives named alike by their tables (or their aliases) are told apart
+    // by their address, as drives without a name are.
+    for (int other = 0; other < kBusDeviceSlots; ++other) {
+        if (other != address && RecordAt(other) != nullptr && LabelOf(RecordAt(other), other) == label) {
+            label = platform::Format("%d-%s", address, record->alias.Text());
+            break;
+        }
+    }
+    return label.c_str();
+}
+
 int Main::GetActiveDeviceTypeClass() {
     const BusDeviceRecord* record = HasOnlineDevice() ? RecordAt(activeAddress_) : nullptr;
     return record != nullptr ? record->typeNumber / kDeviceClassDivisor * kDeviceClassDivisor : 0;

@@ -48,10 +48,6 @@ BusDeviceRecord* DeviceAt(const Main& main, int address) {
     return bus != nullptr ? bus->GetDevice(address) : nullptr;
 }
 
-void ActivateFirstFound(Main& main) {
-    if (main.FoundDevices()[0] != -1) main.SetActiveDevice(main.FoundDevices()[0]);
-}
-
 // The listed windows that show the active device's data: those the
 // uncoupling closes.
 std::vector<WindowClosedBySearch> OnlineWindows() {
@@ -70,9 +66,10 @@ void SearchAgain(bool scan) {
     if (online && !ShowQuestionMessage(kEndOnlineWorkQuestion)) return;
     std::vector<WindowClosedBySearch> closing = OnlineWindows();
     if (!closing.empty()) State().ClosedBySearch = std::move(closing);
+    const int worked = main->GetActiveAddress();
     main->UncoupleAllDevices();
     scan ? main->ScanNet() : main->SearchDevice();
-    ActivateFirstFound(*main);
+    ActivateAfterSearch(*main, worked);
     if (!main->HasOnlineDevice()) return;
     const std::vector<WindowClosedBySearch> reopen = std::move(State().ClosedBySearch);
     State().ClosedBySearch.clear();
@@ -107,6 +104,26 @@ GwCore* MenuOf(DeviceMenu menu) {
 }
 
 }  // namespace
+
+void ActivateAfterSearch(Main& main, int worked) {
+    if (worked >= 0 && DeviceAt(main, worked) != nullptr) {
+        main.SetActiveDevice(worked);
+    } else if (main.FoundDevices()[0] != -1) {
+        main.SetActiveDevice(main.FoundDevices()[0]);
+    }
+}
+
+void EnableDataSetItems() {
+    Main* main = GetMain();
+    for (int address = 0; address < kBusDeviceSlots; ++address) {
+        const bool hasBase = main != nullptr && main->GetCachedParaBase(address) != nullptr;
+        for (DeviceMenu menu : {kLoadFrom, kStoreTo}) {
+            GwMenuItem* item = State().Items[menu][address];
+            if (item == nullptr) continue;
+            hasBase ? item->enable() : item->disable();
+        }
+    }
+}
 
 void SetSearchClosedWindowsReopener(void (*reopen)(const std::vector<WindowClosedBySearch>& windows)) {
     State().Reopener = reopen;
@@ -194,7 +211,7 @@ void RebuildDeviceMenus() {
     for (int address = 0; address < kBusDeviceSlots; ++address) {
         if (DeviceAt(*main, address) == nullptr) continue;
         const std::string name = platform::Format("%02d", address);
-        const std::string label = main->GetDeviceLabel(address);
+        const std::string label = main->GetDistinctDeviceLabel(address);
         const bool hasBase = main->GetCachedParaBase(address) != nullptr;
         for (int menu = 0; menu < kDeviceMenuCount; ++menu) {
             GwCore* parent = MenuOf(static_cast<DeviceMenu>(menu));

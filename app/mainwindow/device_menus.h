@@ -24,6 +24,17 @@ struct WindowClosedBySearch {
 // the main window; null (the default) opens nothing.
 void SetSearchClosedWindowsReopener(void (*reopen)(const std::vector<WindowClosedBySearch>& windows));
 
+class Main;
+
+// After a search or scan: the device at `worked` (the address active before
+// it) made active again when one answered there, else the first found, if
+// any.
+void ActivateAfterSearch(Main& main, int worked);
+// Enables the items of "M_LoadFromOther" and "M_Store2Other" of the devices
+// that have a parameter base by now (made active since the items were
+// made), disables the others.
+void EnableDataSetItems();
+
 int CB_SearchDevice(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScanNetwork(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SetActiveDevice(GwCore* widget, GwEvent* event, GwUD userData);

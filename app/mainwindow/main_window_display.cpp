@@ -94,8 +94,9 @@ void ShowStateFrame(const char* name, bool neverForced = false) {
         manager->OpenDockingFrame(name, !neverForced && !UserStateFlag);
 }
 
-// Whether the version belongs to the 2.0x line (205 -> 20).
-bool IsVersion20Line(float version) { return std::lround(version * 100.0f) / 10 == 20; }
+// Whether the version belongs to the 2.0x line: the version number cut to
+// its whole part, divided by 10 (205 -> 20).
+bool IsVersion20Line(float version) { return static_cast<int32_t>(version) / 10 == 20; }
 
 void ShowFamilyFrames(int family, float version) {
     switch (family) {
@@ -285,8 +286,8 @@ void SetActiveDeviceTitle() {
     Main* main = App().GetMain();
     GwCore* frame = MainFrame();
     if (main == nullptr || frame == nullptr || !main->HasOnlineDevice()) return;
-    const std::string title =
-        GetBaseTitle() + " - " + main->GetActiveDeviceLabel() + " - [" + main->ReadActiveDeviceInfoText() + "]";
+    const std::string title = GetBaseTitle() + " - " + main->GetDistinctDeviceLabel(main->GetActiveAddress()) + " - [" +
+                              main->ReadActiveDeviceInfoText() + "]";
     frame->set_title(title);
 }
 
@@ -309,6 +310,7 @@ void UpdateActiveDeviceDisplay() {
         }
     }
     SetDeviceMenusEnabled(true);
+    EnableDataSetItems();
     ApplyMainWindowLevels();
     SetActiveDeviceTitle();
     TheDataLogger().WriteEntry(kNewActiveDeviceLog + frame->title());

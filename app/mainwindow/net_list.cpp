@@ -177,25 +177,50 @@ int NetList_show(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
+namespace {
+
+// Each listed drive's state as read now, and their count; false when the
+// list is empty or too long to be a list of drives.
+bool ShowDeviceStates(Main& main, DataBus& bus, const NetListWidgets& w) {
+    const int rows = w.List->row_count();
+    w.DeviceCount->set_text(platform::Format("%d", rows));
+    if (rows <= 0 || rows >= 32) return false;
+    GwRef<GwMultiList> list = w.List;
+    for (int row = 0; row < rows && list != nullptr; ++row) {
+        const std::string cell = list->cell(row, 0, kAddressCellSize);
+        if (cell.empty()) break;
+        const int address = std::atoi(cell.c_str());
+        if (address < 1 || address > 30) continue;
+        // A drive that left the bus ends the refresh at its row.
+        if (bus.GetDevice(address) == nullptr) break;
+        const std::string text = main.GetDeviceStateText(address);
+        if (list != nullptr) list->set_cell(row, 3, text);
+    }
+    return true;
+}
+
+}  // namespace
+
+void netlist::ReadDeviceStatesAgain() {
+    Main* main = GetMain();
+    DataBus* bus = ActiveBus();
+    const NetListWidgets* w = Open();
+    if (main != nullptr && bus != nullptr && w != nullptr) ShowDeviceStates(*main, *bus, *w);
+}
+
 int CB_UpdateDeviceState(GwCore* widget, GwEvent*, GwUD) {
     Main* main = GetMain();
     DataBus* bus = ActiveBus();
     const NetListWidgets* w = Open();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, false) || bus == nullptr || w == nullptr) return 1;
     const int rows = w->List->row_count();
-    w->DeviceCount->set_text(platform::Format("%d", rows));
-    if (rows <= 0 || rows >= 32) return 1;
-    w->List->stop_timer();
-    for (int row = 0; row < rows; ++row) {
-        const std::string cell = w->List->cell(row, 0, kAddressCellSize);
-        if (cell.empty()) break;
-        const int address = std::atoi(cell.c_str());
-        if (address < 1 || address > 30) continue;
-        // A drive that left the bus ends the refresh at its row.
-        if (bus->GetDevice(address) == nullptr) break;
-        w->List->set_cell(row, 3, main->GetDeviceStateText(address));
+    if (rows <= 0 || rows >= 32) {
+        w->DeviceCount->set_text(platform::Format("%d", rows));
+        return 1;
     }
-    RestartListTimer(w->List);
+    w->List->stop_timer();
+    ShowDeviceStates(*main, *bus, *w);
+    if (w->List != nullptr) RestartListTimer(w->List);
     return 1;
 }
 

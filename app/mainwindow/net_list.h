@@ -21,6 +21,9 @@ void FillBusFields();
 void FillDeviceList();
 void FillActiveDeviceFields();
 void ClearActiveDeviceFields();
+// Each listed drive's state read again now, for a word about a drive that
+// comes before the list's next refresh.
+void ReadDeviceStatesAgain();
 // The open list's frame, or null.
 GwCore* Window();
 

@@ -5,6 +5,7 @@
 
 #include "app/main/main_display.h"
 #include "app/main/main_object.h"
+#include "app/mainwindow/device_menus.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/program_flags.h"
@@ -116,10 +117,11 @@ void SignatureChanged(Main& main) {
         return;
     }
     const bool scan = main.LastSearchWasScan();
+    const int worked = main.GetActiveAddress();
     main.UncoupleAllDevices();
     scan ? main.ScanNet() : main.SearchDevice();
     RefreshBusDisplay();
-    if (main.FoundDevices()[0] != -1) main.SetActiveDevice(main.FoundDevices()[0]);
+    ActivateAfterSearch(main, worked);
 }
 
 }  // namespace

@@ -238,6 +238,16 @@ void MarkPollFieldsUnavailable(ParaBase* base) {
     }
 }
 
+std::vector<GwRef<>> PollsReading(const void* bus, int address) {
+    std::vector<GwRef<>> polls;
+    for (const PollDevice& p : PollDevices()) {
+        GwCore* poll = p.Poll.get();
+        if (poll == nullptr || p.Bus != bus || p.Address != address || poll->frame() == GetMainWindow()) continue;
+        polls.push_back(p.Poll);
+    }
+    return polls;
+}
+
 void ShowAnsweredFieldsAgain() {
     ServicesHooks* hooks = GetServicesHooks();
     std::erase_if(UnavailableFields(), [hooks](const UnavailableField& m) {

@@ -1,8 +1,11 @@
 // Reporting a failed device access, with the offer to uncouple all devices.
 #pragma once
 
+#include <vector>
+
 #include "app/services/device_caller.h"
 #include "app/services/device_fault.h"
+#include "toolkit/core/gw_ref.h"
 
 class GwCore;
 class ParaBase;
@@ -86,6 +89,9 @@ void MarkPollFieldsUnavailable(ParaBase* base);
 void NotePollReads(const void* bus, int address);
 // The same for the poll `caller` (nothing for a user's act).
 void NotePollReads(const DeviceCaller& caller, const void* bus, int address);
+// The polls whose last read went to the device at `address` of `bus`, the
+// main window's own timers left out: the windows that show that device.
+std::vector<GwRef<>> PollsReading(const void* bus, int address);
 // Shows again the fields whose device answered since they were marked (or
 // whose bus is gone). Run at the start of every poll.
 void ShowAnsweredFieldsAgain();

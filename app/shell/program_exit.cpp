@@ -56,7 +56,7 @@ void SaveBusSettings(GwProfile& profile, Main& main) {
     if (!OptionIsYes(profile, "SaveBusConf") || main.GetSerialBus() == nullptr) return;
     profile.select_section("TarnBus", true);
     char baud[16];
-    std::snprintf(baud, sizeof baud, "%lu", static_cast<unsigned long>(main.GetSerialBus()->GetBaudRate()));
+    std::snprintf(baud, sizeof baud, "%lu", static_cast<unsigned long>(main.GetSerialBus()->GetUserBaudRate()));
     profile.write("Baudrate", baud);
 }
 

@@ -140,6 +140,13 @@ BusDeviceRecord* BasicBus::GetDevice(int address) const {
     return IsDeviceAddress(address) ? devices_[address].get() : nullptr;
 }
 
+bool BasicBus::AnyDeviceChangedBehindAddress() const {
+    for (const auto& record : devices_) {
+        if (record && record->behind == DeviceBehindAddress::kChanged) return true;
+    }
+    return false;
+}
+
 uint32_t BasicBus::GetCategoryCount(int category) const {
     return category >= 0 && category < kErrorCategoryCount ? categoryCounts_[category] : 0;
 }

@@ -32,9 +32,17 @@ inline constexpr int kDeviceStateParameter = 403;
 // Room for the text of an error looked up by BasicBus::GetErrorText.
 inline constexpr int kBusErrorTextSize = 512;
 
+// Whether the device answering at an address is the one registered there.
+enum class DeviceBehindAddress : uint8_t {
+    kRegistered,  // identified when it was found, or again since
+    kToConfirm,   // the line to it failed and came back: not identified again yet
+    kChanged,     // another device answers there; the record stands for nothing
+};
+
 // One device found on a bus.
 struct BusDeviceRecord {
     uint16_t typeNumber = 0;
+    DeviceBehindAddress behind = DeviceBehindAddress::kRegistered;
     bool hasAlias = false;  // kept by the main window
     dstring alias;
     dstring typeText;  // filled by the main window
@@ -113,6 +121,9 @@ public:
     // The record at a device address; null without one or for an address
     // outside 0..30.
     BusDeviceRecord* GetDevice(int address) const;
+    // Whether a device that answers at a registered address was found to be
+    // another than the one registered there, since it was registered.
+    bool AnyDeviceChangedBehindAddress() const;
     uint32_t GetCategoryCount(int category) const;
     uint32_t GetLastCategory() const { return lastCategory_; }
     uint16_t GetLastError() const { return lastError_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -65,6 +66,10 @@ int ErrorCategory(int code) {
     }
 }
 
+// Versions compared in the steps the device counts them in: a record may
+// hold a version given as a decimal number.
+bool SameVersion(float a, float b) { return std::lround(a / kVersionUnit) == std::lround(b / kVersionUnit); }
+
 bool IsElementWidth(int width) { return width == 1 || width == 2 || width == 4; }
 
 // Positions of the attribute record of "30%03u".
@@ -85,7 +90,7 @@ constexpr size_t kAttributeRecordLength = 52;
 
 }  // namespace
 
-TarnBus::TarnBus(unsigned port, int32_t baud) : port_(port) {
+TarnBus::TarnBus(unsigned port, int32_t baud) : port_(port), userBaud_(static_cast<uint32_t>(baud)) {
     SetErrorBookkeeping(ErrorCategory, LastErrorOnSuccess::kCleared);
     name_.AssignText("RS232");
     busType_ = kSerialBusType;
@@ -125,22 +130,77 @@ int TarnBus::CheckSlot(int number, int address) const {
 }
 
 int TarnBus::Exchange(const char* code, int address, int mode) {
-    CopyCut(code_, kTarnCodeSize, code);
     const bool reentered = ActivFlag;
-    // A port whose line failed is opened again by its name before the next
-    // exchange: a device back behind it (a cable plugged in again, a new
-    // drive on the same port) then answers the program's own requests, its
-    // polls among them, without a search.
-    if (lineFailed_ && !reentered) ReopenAt(static_cast<int32_t>(baudRate_));
+    if (!reentered && !identifying_) {
+        // A port whose line failed is opened again by its name before the
+        // next exchange: a device back behind it (a cable plugged in again,
+        // a new drive on the same port) then answers the program's own
+        // requests, its polls among them, without a search. What answers
+        // may be another device, so none is taken on trust.
+        if (lineFailed_) {
+            ReopenAt(static_cast<int32_t>(baudRate_));
+            MarkDevicesToConfirm();
+        }
+        if (const int result = ConfirmDevice(address)) return result;
+    }
+    CopyCut(code_, kTarnCodeSize, code);
     int result = TarnBusTelegram(code_, value_, address, mode);
     // The port itself failed (its far end went away, an adapter was pulled):
     // to the user that is no connection to the device, not an unknown error.
     // A refused re-entrance keeps its own code.
     if (!reentered) lineFailed_ = result == kSerioLineFailed;
     if (result == kSerioLineFailed && !reentered) result = kTarnNoConnection;
-    // With no tries at all nothing was sent, so nothing answered.
-    if (result == 0 && TelegramTryCount != 0) NoteAnswer(address);
+    // With no tries at all nothing was sent, so nothing answered. A device
+    // being identified again has not answered as the device it stands for.
+    if (result == 0 && TelegramTryCount != 0 && !identifying_) NoteAnswer(address);
     return result;
+}
+
+void TarnBus::MarkDevicesToConfirm() {
+    for (int address = 0; address < kBusDeviceSlots; ++address) {
+        BusDeviceRecord* record = GetDevice(address);
+        if (record != nullptr && record->behind == DeviceBehindAddress::kRegistered) {
+            record->behind = DeviceBehindAddress::kToConfirm;
+        }
+    }
+}
+
+int TarnBus::ConfirmDevice(int address) {
+    BusDeviceRecord* record = GetDevice(address);
+    if (record == nullptr || record->behind == DeviceBehindAddress::kRegistered) return 0;
+    if (record->behind == DeviceBehindAddress::kChanged) return kTarnNoDeviceRecord;
+    // The caller may have filled the value of a write already.
+    char value[kTarnValueSize];
+    std::memcpy(value, value_, sizeof value);
+    identifying_ = true;
+    uint16_t typeNumber = 0;
+    float version = 0.0f;
+    int result = ReadIdentity(address, typeNumber, version);
+    IdentityVerdict verdict = IdentityVerdict::kUnknown;
+    if (result == 0) {
+        if (typeNumber != record->typeNumber || !SameVersion(version, record->version)) {
+            verdict = IdentityVerdict::kOther;
+        } else {
+            verdict = identityCheck_ ? identityCheck_(address) : IdentityVerdict::kSame;
+        }
+    }
+    identifying_ = false;
+    std::memcpy(value_, value, sizeof value);
+    if (result != 0) return result;
+    // The check reads through this bus; the record may have gone meanwhile.
+    record = GetDevice(address);
+    if (record == nullptr) return kTarnNoDeviceRecord;
+    switch (verdict) {
+        case IdentityVerdict::kSame:
+            record->behind = DeviceBehindAddress::kRegistered;
+            return 0;
+        case IdentityVerdict::kOther:
+            record->behind = DeviceBehindAddress::kChanged;
+            return kTarnNoDeviceRecord;
+        case IdentityVerdict::kUnknown:
+            break;
+    }
+    return kTarnNoConnection;
 }
 
 bool TarnBus::ReadParameterValue(int number, int32_t& value, int address) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -23,6 +24,15 @@ inline constexpr int kTarnBufferOverflow = 11;
 // Times a failed write of the download handshake parameter is repeated.
 inline constexpr int kHandshakeWriteRepeats = 10;
 
+// What the owner of a bus tells of the device answering at an address, once
+// its type and firmware version are those registered there.
+enum class IdentityVerdict {
+    kSame,     // the device registered there
+    kOther,    // another device of the same type and version
+    kUnknown,  // it could not be told (a read failed)
+};
+using IdentityCheck = std::function<IdentityVerdict(int address)>;
+
 class TarnBus : public DataBus {
 public:
     // Opens "COM<port>" at `baud`; IsOpen tells whether it came up, and the
@@ -31,7 +41,18 @@ public:
     ~TarnBus() override;
 
     void SetWriteSettleWait(bool on);
+    // Once the line failed and came back, every registered device is
+    // identified again, as the scan identifies it, before the first exchange
+    // with it; where the type or version differs, or `check` (run with the
+    // exchanges to that device open to it) says another device answers, the
+    // record stands for nothing: every exchange with that address fails with
+    // kTarnNoDeviceRecord until a search or scan registers what answers
+    // there.
+    void SetIdentityCheck(IdentityCheck check) { identityCheck_ = std::move(check); }
     unsigned GetPortNumber() const { return port_; }
+    // The rate the bus was opened with: the user's. A search may leave the
+    // line at another rate, the one its device answered at.
+    uint32_t GetUserBaudRate() const { return userBaud_; }
     // Whether the port did not open because another program holds it.
     bool PortInUse() const { return portInUse_; }
 
@@ -43,7 +64,9 @@ public:
     bool ReadParameterValue(int number, int32_t& value, int address) override;
     bool WriteParameterValue(int number, int32_t value, int address) override;
     // Finds the one device of a point-to-point line at address 0, trying the
-    // baud rates until one answers; the port keeps the rate found.
+    // baud rates until one answers; the port keeps the rate found, unless
+    // the device answers at the user's rate as well (a device that woke up
+    // during the search).
     bool ConnectDevice(BasicSlider* slider) override;
     // Registers every device that answers at addresses 1..30.
     bool CheckDevice(BasicSlider* slider) override;
@@ -63,12 +86,21 @@ private:
     // Reads type number, status word and version at `address`.
     int ReadIdentity(int address, uint16_t& typeNumber, float& version);
     void ReopenAt(int32_t baud);
+    // Marks every registered device to be identified again.
+    void MarkDevicesToConfirm();
+    // Identifies the device at the address again when it is marked so; 0
+    // when exchanges with it may go on, else the error for them.
+    int ConfirmDevice(int address);
 
     unsigned port_;
+    uint32_t userBaud_ = 0;
     // Set when the port itself failed in the last exchange (not only the
     // device's silence): the next exchange opens it again first.
     bool lineFailed_ = false;
     bool portInUse_ = false;
+    // Set while a device is identified again: its own exchanges go through.
+    bool identifying_ = false;
+    IdentityCheck identityCheck_;
     int32_t settleFlag_ = 0;
     char code_[kTarnCodeSize] = {};
     char value_[kTarnValueSize] = {};

@@ -82,7 +82,20 @@ bool TarnBus::ConnectDevice(BasicSlider* slider) {
         return Finish(kTarnNoDeviceFound);
     }
 
-    const uint32_t deviceAddress = HexFieldValue(value_);
+    uint32_t deviceAddress = HexFieldValue(value_);
+    // A rate tried for the search is left when the device answers at the
+    // user's rate too: a device that was starting up (after a firmware
+    // download, say) answers whatever rate is tried when it is up.
+    const int32_t foundBaud = static_cast<int32_t>(baudRate_);
+    const int32_t userBaud = static_cast<int32_t>(userBaud_);
+    if (foundBaud != userBaud) {
+        ReopenAt(userBaud);
+        if (Exchange(kBusAddressCode, kPointToPointAddress, kTelegramRead) == 0) {
+            deviceAddress = HexFieldValue(value_);
+        } else {
+            ReopenAt(foundBaud);
+        }
+    }
     uint16_t typeNumber = 0;
     float version = 0.0f;
     result = ReadIdentity(kPointToPointAddress, typeNumber, version);

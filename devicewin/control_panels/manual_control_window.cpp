@@ -279,8 +279,19 @@ void TellStillEnabled(WindowCallContext& call, GwCore* window) {
     state.StillEnabledTold = true;
     const bool stopped = panel->StopAndReadBack(call);
     if (HeldPanel(window) != panel || !stopped) return;
-    // The state panes show the stopped drive while the note is up.
-    if (Main* main = call.GetMain()) ShowActiveDeviceStateNow(*main);
+    // Every window of the drive shows it stopped while the note is up: this
+    // one's keys (from the state just read back) and actual value, then the
+    // panes and the network list.
+    const DeviceResult<bool> halt = panel->IsHaltEnabled(device);
+    if (!halt.Ok()) return;
+    MatchKey(state.Start, panel->IsStartEnabled());
+    MatchKey(state.Stop, panel->IsStopEnabled());
+    MatchKey(state.Reverse, panel->IsReverseEnabled());
+    MatchKey(state.Halt, *halt);
+    const DeviceResult<double> actual = panel->GetActVal(device);
+    if (HeldPanel(window) != panel || !actual.Ok()) return;
+    ShowActualValue(state, *actual);
+    if (Main* main = call.GetMain()) ReadActiveDeviceWindowsAgain(*main, state.Window);
     if (HeldPanel(window) != panel || !call.Unchanged()) return;
     ShowInfoMessage(kStillEnabledMessage, window);
 }

@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "app/mainwindow/net_list.h"
+#include "app/services/device_error.h"
 #include "devicewin/state_windows/state_window_support.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_ref.h"
+#include "toolkit/core/gw_timers.h"
 
 namespace {
 
@@ -155,4 +158,29 @@ void ShowActiveDeviceStateNow(Main& main) {
         GwCore* window = made.get();
         if (window != nullptr && window->is_visible()) ShowDeviceStateText(main, window);
     }
+}
+
+namespace {
+
+bool IsInside(GwCore* widget, GwCore* outer) {
+    for (GwCore* w = widget; w != nullptr; w = w->parent()) {
+        if (w == outer) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ReadActiveDeviceWindowsAgain(Main& main, GwCore* except) {
+    ShowActiveDeviceStateNow(main);
+    ParaBase* base = main.ActiveParaBase();
+    if (base == nullptr) return;
+    // Each poll may let events run: the list is taken as it is now, and a
+    // poll gone meanwhile is passed over.
+    for (const GwRef<>& poll : PollsReading(base->GetBus(), base->GetAddress())) {
+        GwCore* widget = poll.get();
+        if (widget == nullptr || !widget->is_visible() || (except != nullptr && IsInside(widget, except))) continue;
+        GwTimerScheduler::RunNow(widget);
+    }
+    netlist::ReadDeviceStatesAgain();
 }

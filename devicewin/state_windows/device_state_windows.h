@@ -32,3 +32,9 @@ int Ruvex_Eres(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD dat
 // Shows the active device's state, as read now, in every shown state window:
 // for a word about the drive's state that comes before their next poll.
 void ShowActiveDeviceStateNow(Main& main);
+// Every shown window of the active device reads what it shows again now, as
+// its next poll would (the state, value and I/O panes, the network list's
+// states), except the widgets inside `except`: for a word about what the
+// program did to the drive, which must not stand over what the drive was
+// before.
+void ReadActiveDeviceWindowsAgain(Main& main, GwCore* except);

@@ -80,6 +80,13 @@ void SetLamp(GwCore* window, const char* name, bool on) {
     if (GwCore* w = Child(window, name)) w->set_foreground(on ? kGreen : kGray);
 }
 
+// Every lamp of the window put out, those of the extension module too.
+void LampsOff(const IoStateModel& model, GwCore* window) {
+    for (const IoLamp& lamp : model.Lamps) SetLamp(window, lamp.Widget, false);
+    for (int i = 0; i < 8; ++i) SetLamp(window, ("ie0" + std::to_string(i)).c_str(), false);
+    for (int i = 0; i < 4; ++i) SetLamp(window, ("oe0" + std::to_string(i)).c_str(), false);
+}
+
 void ForGroups(GwCore* window, void (GwCore::*action)()) {
     for (const char* group : kExtensionGroups) {
         if (GwCore* w = Child(window, group)) (w->*action)();
@@ -180,8 +187,16 @@ int IoTick(const IoStateModel& model, WindowCallContext& call, GwCore* widget) {
     PollTimerRestartAtEnd restart(timer);
     if (!call.ActiveDevice().Present()) return 1;
     uint16_t status = 0;
-    if (Failed(call, widget, [&](ParaBase& base) { return base.ReadValueU16(model.StatusParameter, &status); }))
+    const DeviceResult<int> code =
+        call.ActiveDevice().Exchange([&](ParaBase& base) { return base.ReadValueU16(model.StatusParameter, &status); });
+    if (code.Changed()) return 1;
+    if (*code != 0) {
+        // A lamp lit from before would tell of a drive that no longer
+        // answers; put out before the report, whose box may end the window.
+        LampsOff(model, widget);
+        static_cast<void>(ReportWindowError(call, *code, widget));
         return 1;
+    }
     for (const IoLamp& lamp : model.Lamps) SetLamp(widget, lamp.Widget, (status >> lamp.Bit) & 1U);
     IoStateRecord& record = RecordOf(model);
     ++record.TickCount;

@@ -74,7 +74,7 @@ int CreateSetupMain(const WindowCallContext& call, int family, GwCore* window) {
     std::string title;
     if (online) {
         Main* main = call.GetMain();
-        title = FillTitle(format, main != nullptr ? main->GetActiveDeviceLabel() : "");
+        title = FillTitle(format, main != nullptr ? main->GetDistinctDeviceLabel(main->GetActiveAddress()) : "");
         if (save != nullptr && !state.SaveLabel.empty()) save->set_label(state.SaveLabel);
         if (offlineState != nullptr) offlineState->hide();
     } else {

@@ -215,7 +215,9 @@ int FirmwareDownload::Run() {
         return 1;
     }
     port_ = serial->GetPortNumber();
-    baud_ = static_cast<int32_t>(serial->GetBaudRate());
+    // The user's rate, not one a search left the line at: the download's
+    // own rates end with it.
+    baud_ = static_cast<int32_t>(serial->GetUserBaudRate());
     if (FindClass() && ChooseFile() && WriteOptions()) {
         RunTool();
     }

@@ -117,6 +117,18 @@ bool GwTimerScheduler::ProcessPending() {
     return ran;
 }
 
+bool GwTimerScheduler::RunNow(GwCore* widget) {
+    auto& store = GwWidgetStore::Get();
+    if (widget == nullptr || !store.IsLive(widget) || !widget->timer_running_ || widget->timer_in_callback_) {
+        return false;
+    }
+    widget->timer_in_callback_ = true;
+    GwEvent ev;
+    widget->fire(GwCB_TIMER, ev);
+    if (store.IsLive(widget)) widget->timer_in_callback_ = false;
+    return true;
+}
+
 std::optional<uint64_t> GwTimerScheduler::NextDueUs() {
     auto& st = State();
     if (!st.user_events.empty()) return platform::TheClock().NowUs();

@@ -29,6 +29,10 @@ public:
     static void Reset();
     // The widget whose queued user event runs next, or null.
     static GwCore* NextUserEventWidget();
+    // Runs the widget's timer callback now, as its period would, when its
+    // timer runs and its callback is not running already; its period stays
+    // as it was. Whether it ran.
+    static bool RunNow(GwCore* widget);
 };
 
 // Runs what is pending now, without moving the clock: queued user events,

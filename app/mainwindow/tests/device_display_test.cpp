@@ -54,9 +54,12 @@ TEST_F(DeviceDisplayTest, TitleMenusAndStateFramesFollowTheActiveDevice) {
         std::string info;
     };
     const Case cases[] = {
-        {3, 3120, 41, {"Marlo_200_Reference", "Marlo_IO_State", "Marlo_State"}, "2"},
-        {4, 3120, 42, {"Marlo_Reference", "Marlo_Set", "Marlo_IO_State", "Marlo_State"}, "2"},
+        // Firmware 205 is of the 2.0x line, 210 is not.
+        {3, 3120, 4100, {"Marlo_200_Reference", "Marlo_IO_State", "Marlo_State"}, "2"},
+        {4, 3120, 4200, {"Marlo_Reference", "Marlo_Set", "Marlo_IO_State", "Marlo_State"}, "2"},
         {5, 4120, 26, {"Ruvex_IO_State", "Ruvex_State", "Ruvex_PosMod_State", "Ruvex_Reference"}, "2"},
+        // A drive of the 2.0x line has no positioning module to show.
+        {8, 4012, 4100, {"Ruvex_IO_State", "Ruvex_State", "Ruvex_200_Reference"}, "2"},
         {6, 5012, 26, {"Wenzo_State", "Pesco_Reference", "Pesco_IO_State", "Pesco_DriveSet"}, "2"},
         {7, 9001, 26, {"Zov_State", "Zov_Reference", "Zov_Current"}, ""},
     };
@@ -72,7 +75,8 @@ TEST_F(DeviceDisplayTest, TitleMenusAndStateFramesFollowTheActiveDevice) {
         SCOPED_TRACE(c.address);
         NewLogText();
         ActivateAt(c.address);
-        const std::string title = std::string("Torvan - Axis one - [") + c.info + "]";
+        // All drives share their name: the address tells them apart.
+        const std::string title = "Torvan - " + std::to_string(c.address) + "-Axis one - [" + c.info + "]";
         EXPECT_EQ(frame_->title(), title);
         EXPECT_NE(NewLogText().find("NewActivDevice: " + title), std::string::npos);
         for (const char* menu : kDeviceMenus) EXPECT_TRUE(Enabled(menu)) << menu;

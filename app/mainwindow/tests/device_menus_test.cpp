@@ -92,6 +92,50 @@ TEST_F(DeviceMenusTest, EachMenuHoldsOneLabelledItemPerDrive) {
     EXPECT_EQ(items, 2);
 }
 
+// Drives named alike by their tables are told apart by their address
+// wherever the user chooses one or finds it in a title.
+TEST_F(DeviceMenusTest, DrivesSharingANameAreToldApartByTheirAddress) {
+    Drive(kOther).Find(130)->text = "Axis one";
+    RebuildDeviceList();
+    for (const char* menu : kMenus) {
+        SCOPED_TRACE(menu);
+        EXPECT_EQ(Item(menu, "03")->text(), "3-Axis one");
+        EXPECT_EQ(Item(menu, "17")->text(), "17-Axis one");
+    }
+    auto* list = dynamic_cast<GwCombo*>(Child("TB_DeviceList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item_text(0), "3-Axis one");
+    EXPECT_EQ(list->item_text(1), "17-Axis one");
+    ASSERT_TRUE(gwtest::ChooseMenuItem(Item("M_ChooseDevice", "17")));
+    EXPECT_EQ(frame_->title(), "Torvan - 17-Axis one - [2]");
+
+    // A name of its own stays as it is.
+    Drive(kOther).Find(130)->text = "Axis two";
+    RebuildDeviceList();
+    EXPECT_EQ(Item("M_ChooseDevice", "03")->text(), "Axis one");
+    EXPECT_EQ(Item("M_ChooseDevice", "17")->text(), "Axis two");
+}
+
+// A scan or search from the menu makes the drive worked on active again when
+// it answers again, not the first one found.
+TEST_F(DeviceMenusTest, ARescanKeepsTheActiveDriveWhenItAnswersAgain) {
+    constexpr int kFifth = 5;
+    CoupleDrive(kFifth, DataSetTable(2000));
+    ActivateAt(kFifth);
+    gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+    CB_ScanNetwork(nullptr, nullptr, GwUD());
+    EXPECT_TRUE(main_->LastSearchWasScan());
+    EXPECT_EQ(main_->FoundDevices()[0], kAddress);
+    EXPECT_EQ(main_->GetActiveAddress(), kFifth);
+
+    // Gone from the line: the first found is made active.
+    drives_.at(kFifth)->Detach();
+    CB_ScanNetwork(nullptr, nullptr, GwUD());
+    EXPECT_EQ(main_->GetActiveAddress(), kAddress);
+    EXPECT_TRUE(gwtest::Boxes().empty()) << gwtest::Boxes()[0].text;
+}
+
 TEST_F(DeviceMenusTest, ChoosingAndTheToolbarListActivateTheirAddress) {
     ASSERT_TRUE(gwtest::ChooseMenuItem(Item("M_ChooseDevice", "17")));
     EXPECT_EQ(main_->GetActiveAddress(), kOther);
@@ -167,6 +211,23 @@ TEST_F(DeviceMenusTest, LoadFromOtherCopiesTheOtherDrivesDataSetIntoTheActiveOne
     ASSERT_GE(activity.size(), 2u);
     EXPECT_EQ(activity[activity.size() - 2], "Reading the data set from the device ...");
     EXPECT_EQ(activity.back(), "Writing the data set to the device ...");
+    EXPECT_TRUE(gwtest::Boxes().empty()) << gwtest::Boxes()[0].text;
+}
+
+// A drive made active since the search has its parameter base: the data
+// set can be stored into it from then on, without another search.
+TEST_F(DeviceMenusTest, StoreToOtherIsOfferedForEachDriveMadeActiveSinceTheSearch) {
+    ActivateAt(kAddress);
+    EXPECT_TRUE(Item("M_Store2Other", "03")->is_enabled());
+    EXPECT_FALSE(Item("M_Store2Other", "17")->is_enabled());
+    ActivateAt(kOther);
+    ActivateAt(kAddress);
+    EXPECT_TRUE(Item("M_Store2Other", "17")->is_enabled());
+    EXPECT_TRUE(Item("M_LoadFromOther", "17")->is_enabled());
+    gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+    BusTransferFlag = false;
+    ASSERT_TRUE(gwtest::ChooseMenuItem(Item("M_Store2Other", "17")));
+    EXPECT_EQ(Drive(kOther).Find(123)->value, 1500u);
     EXPECT_TRUE(gwtest::Boxes().empty()) << gwtest::Boxes()[0].text;
 }
 

@@ -186,7 +186,9 @@ TEST_F(NetListTest, TypedAliasNamesTheRowTheRecordAndANameParameter) {
         EXPECT_EQ(List()->cell(row, 2), "Lift");
         EXPECT_STREQ(main_->GetActiveBus()->GetDevice(address)->alias.Text(), "Lift");
         EXPECT_EQ(drives_.at(address)->Table().Find(130)->text, std::string(name) == "NAME" ? "Lift" : before);
-        EXPECT_EQ(Child("M_ChooseDevice")->child(address == kAddress ? "03" : "05")->text(), "Lift");
+        // The second drive of that name is told apart by its address.
+        EXPECT_EQ(Child("M_ChooseDevice")->child(address == kAddress ? "03" : "05")->text(),
+                  address == kAddress ? "Lift" : "5-Lift");
     }
     for (const char* extension : {"D", "X", "T"}) RemoveTreeFile(std::string("FIRMDATA/4120_001.35") + extension);
 }

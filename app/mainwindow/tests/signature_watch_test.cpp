@@ -11,6 +11,8 @@
 #include "app/services/program_flags.h"
 #include "app/services/user_level.h"
 #include "bus/serial/tarn_bus.h"
+#include "parameters/parabase/para_base.h"
+#include "platform/base/format.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
@@ -94,6 +96,86 @@ TEST_F(SignatureWatchTest, ChangedDriveIsFoundAgainAndActivated) {
         RemoveTreeFile("FIRMDATA/4120_001.35X");
         RemoveTreeFile("FIRMDATA/4120_001.35T");
     }
+}
+
+// The active drive replaced behind the same port while the line was dead (an
+// adapter plugged into another drive, a cable moved to the next axis at the
+// same address): once the line is back nothing is read from or written to
+// the new drive as the old one's; the watch says the change, closes what
+// showed the old drive, finds the drives again and activates the new one.
+TEST_F(SignatureWatchTest, ADriveReplacedBehindTheSamePortIsIdentifiedBeforeAnyValueAndTheChangeIsSaid) {
+    const struct {
+        const char* name;
+        uint16_t type;
+        const char* serialNumber;
+    } cases[] = {
+        {"a drive of the same type with another serial number", maintest::kTypeNumber, "SN-0099"},
+        {"a drive of another type", 4012, "SN-0042"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+        ParaBase* base = main_->ActiveParaBase();
+        ASSERT_NE(base, nullptr);
+        line_.SetDisconnected(true);
+        uint16_t mode = 0;
+        EXPECT_NE(base->ReadValueU16(kRunModeReadParameter, &mode), kParaOk);
+        drives_.erase(kAddress);
+        sim::DriveTable table = maintest::ActivationTable(c.type);
+        table.Find(127)->text = c.serialNumber;
+        table.Find(kRunModeReadParameter)->value = 4;
+        AddDrive(kAddress, std::move(table));
+        line_.Replug();
+
+        EXPECT_NE(base->ReadValueU16(kRunModeReadParameter, &mode), kParaOk);
+        EXPECT_NE(base->WriteValueU16(kRunModeReadParameter, 5), kParaOk);
+        EXPECT_EQ(drives_.at(kAddress)->Table().Find(kRunModeReadParameter)->value, 4u);
+        for (const std::string& request : Requests(kAddress)) {
+            EXPECT_EQ(request.find("151"), std::string::npos) << request;
+        }
+
+        NewLogText();
+        const size_t boxes = gwtest::Boxes().size();
+        container_->start_timer(kSignatureWatchStartMs);
+        gwtest::Advance(kSignatureWatchStartMs);
+        EXPECT_NE(NewLogText().find("CB_CheckDeviceSignature: Signature change detected"), std::string::npos);
+        ASSERT_EQ(gwtest::Boxes().size(), boxes + 1);
+        EXPECT_EQ(gwtest::Boxes()[boxes].kind, "info");
+        EXPECT_EQ(gwtest::Boxes()[boxes].text,
+                  "The device behind the active address has changed. The devices are searched again!");
+        EXPECT_EQ(main_->GetActiveAddress(), kAddress);
+        ASSERT_NE(main_->GetSerialBus()->GetDevice(kAddress), nullptr);
+        EXPECT_EQ(main_->GetSerialBus()->GetDevice(kAddress)->typeNumber, c.type);
+        EXPECT_EQ(main_->GetSerialNumber().View(), c.serialNumber);
+        ASSERT_NE(main_->ActiveParaBase(), nullptr);
+        EXPECT_EQ(main_->ActiveParaBase()->ReadValueU16(kRunModeReadParameter, &mode), kParaOk);
+        EXPECT_EQ(mode, 4);
+        RemoveTreeFile(platform::Format("FIRMDATA/%u_001.30D", unsigned{c.type}));
+        RemoveTreeFile(platform::Format("FIRMDATA/%u_001.30X", unsigned{c.type}));
+        RemoveTreeFile(platform::Format("FIRMDATA/%u_001.30T", unsigned{c.type}));
+    }
+}
+
+// The same drive back behind the port (the adapter plugged in again) is
+// known by its signature and goes on as before, without a word.
+TEST_F(SignatureWatchTest, TheSameDriveBackBehindThePortGoesOnWithoutAWord) {
+    ParaBase* base = main_->ActiveParaBase();
+    ASSERT_NE(base, nullptr);
+    line_.SetDisconnected(true);
+    uint16_t mode = 0;
+    EXPECT_NE(base->ReadValueU16(kRunModeReadParameter, &mode), kParaOk);
+    line_.Replug();
+    ASSERT_EQ(base->ReadValueU16(kRunModeReadParameter, &mode), kParaOk);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(base->WriteValueU16(kRunModeReadParameter, 3), kParaOk);
+    EXPECT_EQ(drives_.at(kAddress)->Table().Find(kRunModeReadParameter)->value, 3u);
+    drives_.at(kAddress)->Table().Find(kRunModeReadParameter)->value = 2;
+    const int activations = main_->GetActivationCount();
+    container_->start_timer(kSignatureWatchStartMs);
+    gwtest::Advance(kSignatureWatchStartMs);
+    EXPECT_TRUE(gwtest::Boxes().empty()) << gwtest::Boxes()[0].text;
+    EXPECT_EQ(main_->GetActiveAddress(), kAddress);
+    EXPECT_EQ(main_->GetActivationCount(), activations);
 }
 
 TEST_F(SignatureWatchTest, RefusedWarningAtLevelSixKeepsTheDeviceCoupled) {

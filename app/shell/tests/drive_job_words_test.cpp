@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/mainwindow/docking_manager.h"
+#include "app/mainwindow/net_list.h"
 #include "app/notes/risk_note.h"
 #include "app/services/window_handler.h"
 #include "app/shell/program_exit.h"
@@ -19,8 +23,10 @@
 #include "sim/run_drives.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_multi_list.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/testdriver/gw_test_driver.h"
+#include "toolkit/testdriver/gw_test_driver_kinds.h"
 
 namespace shelltest {
 namespace {
@@ -144,6 +150,84 @@ TEST_P(ExitWithManualControlTest, TheExitStopsTheDriveBeforeItsNoteShows) {
         EXPECT_FALSE(window);
         EXPECT_FALSE(Enabled(drive));
     }
+}
+
+// Under the note that the drive is stopped now, every window of the drive
+// shows it stopped: the reference pane's actual speed and the network list's
+// state, and manual control's keys (Stop and Halt no longer usable) and
+// actual value while it is still up, were read again after the drive read
+// back stopped. Both ways out: the
+// program's exit and the window's own close.
+TEST_P(ExitWithManualControlTest, UnderTheNoteEveryWindowOfTheDriveShowsItStopped) {
+    // The main window's panes, as the program docks them.
+    SetDockingManager(std::make_unique<DockingManager>(frame_));
+    // The exit last: it closes the network list as well.
+    for (const bool exit : {false, true}) {
+        SCOPED_TRACE(exit ? "exit" : "window closed");
+        const int address = GetParam();
+        sim::VirtualDrive& drive = UseRunDrive(address);
+        if (netlist::Window() == nullptr) ASSERT_TRUE(gwtest::ChooseMenuItem(frame_->child("M_NetList")));
+        GwRef<> window = StartManualControl(drive);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(gwtest::Replace(window->child("RefVal"), "500"));
+        ASSERT_TRUE(gwtest::PressKey(window->child("RefVal"), GwKEY_RETURN));
+        gwtest::Advance(3000);
+        ASSERT_NE(netlist::Window(), nullptr);
+        GwRef<GwMultiList> list(dynamic_cast<GwMultiList*>(netlist::Window()->child("DeviceList")));
+        ASSERT_TRUE(list);
+        const char* pane = address == kServo ? "Ruvex_Reference" : "Pesco_Reference";
+        GwRef<> speed(frame_->child(pane) != nullptr ? frame_->child(pane)->child("nist")->child("value") : nullptr);
+        ASSERT_TRUE(speed);
+        const auto listedState = [&] {
+            for (int row = 0; list && row < list->row_count(); ++row) {
+                if (std::atoi(list->cell(row, 0).c_str()) == address) return list->cell(row, 3);
+            }
+            return std::string();
+        };
+        const std::string running = main_->GetDeviceStateText(address);
+        ASSERT_EQ(listedState(), running);
+        const std::string runningSpeed = speed->text();
+        const std::string runningActual = window->child("ActValText")->text();
+        struct {
+            bool seen = false;
+            bool windowUp = false;
+            std::string state, listed, speed, actual;
+            bool stop = true, halt = true;
+        } atNote;
+        gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord& box) {
+            if (box.text != "The drive is still enabled. It is stopped now!") return;
+            atNote.seen = true;
+            atNote.state = main_->GetDeviceStateText(address);
+            atNote.listed = listedState();
+            atNote.speed = speed ? speed->text() : std::string();
+            atNote.windowUp = window && window->is_visible();
+            if (!atNote.windowUp) return;
+            atNote.actual = window->child("ActValText")->text();
+            atNote.stop = window->child("Stop")->is_enabled();
+            atNote.halt = window->child("Halt")->is_enabled();
+        });
+        if (exit) {
+            TheWindowHandler().CloseAllOnExit();
+        } else {
+            ASSERT_TRUE(gwtest::Close(window.get()));
+        }
+        gwtest::Advance(3000);
+        ASSERT_TRUE(atNote.seen);
+        EXPECT_NE(atNote.state, running);
+        EXPECT_EQ(atNote.listed, atNote.state);
+        // The second drive's pane reads one of its values a tick.
+        if (address == kServo) EXPECT_NE(atNote.speed, runningSpeed);
+        if (!exit) EXPECT_TRUE(atNote.windowUp);
+        if (atNote.windowUp) {
+            EXPECT_NE(atNote.actual, runningActual);
+            EXPECT_FALSE(atNote.stop);
+            EXPECT_FALSE(atNote.halt);
+        }
+        EXPECT_FALSE(Enabled(drive));
+        main_->UncoupleAllDevices();
+        drives_.clear();
+    }
+    SetDockingManager(nullptr);
 }
 
 // The family-3 drive of the run command beside the two, made the active

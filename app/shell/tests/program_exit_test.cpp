@@ -121,6 +121,21 @@ TEST_F(ExitTest, ConfirmingSavesPlacementBusAndAliasesThenEndsMain) {
     }
 }
 
+// A search that found the drive at another rate than the user's leaves the
+// line there while the program runs; the profile keeps the user's rate.
+TEST_F(ExitTest, TheProfileKeepsTheUsersRateWhereASearchFoundAnother) {
+    UseMainProfile(std::string(kProfileStart) + "SaveBusConf=yes\n");
+    AddDrive(maintest::kAddress);
+    drives_.at(maintest::kAddress)->SetBaud(9600);
+    ASSERT_TRUE(main_->OpenTarnBus(115200, 1, true));
+    main_->SearchDevice();
+    ASSERT_EQ(main_->GetSerialBus()->GetBaudRate(), 9600u);
+    gwtest::ScriptModal("ExitTorvel", [](GwCore* window) { gwtest::Click(window->child("Button")); });
+    EXPECT_EQ(CB_CanExitTorvel(mainWindow_, nullptr, GwUD()), 1);
+    const std::string profile = Profile();
+    EXPECT_NE(profile.find("[TarnBus]\nBaudrate=115200\n"), std::string::npos) << profile;
+}
+
 TEST_F(ExitTest, AFailedSaveIsLoggedWithTheFileAndTheReason) {
     PrepareRun("SaveBusConf=yes\n");
     const std::filesystem::path file = testsupport::RuntimePath("bin/Torvan.ini");

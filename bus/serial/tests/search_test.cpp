@@ -65,6 +65,31 @@ TEST_F(Search, FindsTheDeviceAtAnotherRate) {
     EXPECT_TRUE(Answers(7));
 }
 
+// A rate tried for the search is not kept when the device answers at the
+// user's rate as well: a drive still starting up when the search began (as
+// after a firmware download) answers the first rate tried once it is up.
+TEST_F(Search, ADeviceThatAnswersAtTheUsersRateTooIsKeptThere) {
+    sim::VirtualDrive& drive = AddDrive(7, 115200);
+    drive.SetFollowsHostRate(true);
+    // Still starting: the first request goes unanswered.
+    drive.AddFault(sim::DriveFault::Silence().Times(1));
+    TarnBus& bus = OpenBus(115200);
+    ASSERT_TRUE(bus.ConnectDevice(&slider_));
+    EXPECT_EQ(bus.GetBaudRate(), 115200u);
+    EXPECT_STREQ(bus.GetSettingsText().Text(), "115200 Baud");
+    ASSERT_NE(bus.GetDevice(7), nullptr);
+    EXPECT_TRUE(Answers(7));
+
+    // A device that answers only at another rate keeps the line at it; the
+    // user's rate is still known.
+    drives_.clear();
+    AddDrive(7, 19200);
+    ASSERT_TRUE(bus.ConnectDevice(&slider_));
+    EXPECT_EQ(bus.GetBaudRate(), 19200u);
+    EXPECT_EQ(bus.GetUserBaudRate(), 115200u);
+    EXPECT_TRUE(Answers(7));
+}
+
 TEST_F(Search, ReadsTheVersionParameterWhenTheVersionRegisterFails) {
     sim::VirtualDrive& drive = AddDrive(3);
     sim::DriveParameter version;

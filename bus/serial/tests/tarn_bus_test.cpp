@@ -8,8 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "bus/base/device_parameters.h"
 #include "bus/base/new_bus.h"
 #include "bus/serial/tarn_bus.h"
+#include "bus/serial/tarn_telegram.h"
 #include "bus/serial/tests/serial_fixture.h"
 #include "platform/base/format.h"
 #include "platform/system/clock.h"
@@ -436,6 +438,86 @@ TEST_F(TarnBusTest, APortWhoseLineFailedIsOpenedAgainByTheNextRequest) {
     ASSERT_TRUE(bus_->WriteParameterValue(kWritableParameter, 7, kAddress));
     EXPECT_EQ(drive_->Table().Find(kWritableParameter)->value, 7u);
     EXPECT_EQ(bus_->GetBaudRate(), 9600u);
+}
+
+// A line that came back may have another device behind it (an adapter
+// plugged into the next drive, a cable moved to another axis at the same
+// address): each registered device is identified again, as the scan does,
+// before its first exchange. Another type or version, or another device by
+// the owner's check, leaves its address refused without a telegram of the
+// request; the same device takes the request as before.
+TEST_F(TarnBusTest, ADeviceBehindALineThatCameBackIsIdentifiedBeforeItsFirstExchange) {
+    const struct {
+        const char* name;
+        uint32_t type;
+        uint32_t versionSteps;
+        IdentityVerdict verdict;
+        bool same;
+    } cases[] = {
+        {"the same device", kTypeNumber, kVersionSteps, IdentityVerdict::kSame, true},
+        {"another type", 4012, kVersionSteps, IdentityVerdict::kSame, false},
+        {"another firmware version", kTypeNumber, kVersionSteps + 1, IdentityVerdict::kSame, false},
+        {"the same type and version, another device", kTypeNumber, kVersionSteps, IdentityVerdict::kOther, false},
+        {"a device that cannot be told", kTypeNumber, kVersionSteps, IdentityVerdict::kUnknown, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One port at a time: the old bus closes it as it goes.
+        bus_.reset();
+        drives_.clear();
+        drive_ = &AddDrive(kAddress);
+        bus_ = std::make_unique<TarnBus>(1, 9600);
+        ASSERT_TRUE(bus_->IsOpen());
+        bus_->AddDevice(kAddress, kTypeNumber, 5.0f);
+        int checks = 0;
+        bus_->SetIdentityCheck([&](int address) {
+            EXPECT_EQ(address, kAddress);
+            ++checks;
+            return c.verdict;
+        });
+        int32_t value = 0;
+        ASSERT_TRUE(bus_->ReadParameterValue(kValueParameter, value, kAddress));
+        EXPECT_EQ(checks, 0) << "a line that never failed identifies nothing";
+
+        line_.SetDisconnected(true);
+        EXPECT_FALSE(bus_->ReadParameterValue(kValueParameter, value, kAddress));
+        drives_.clear();
+        drive_ = &AddDrive(kAddress);
+        drive_->Table().type_number = c.type;
+        drive_->Table().version = c.versionSteps;
+        line_.Replug();
+
+        const bool wrote = bus_->WriteParameterValue(kWritableParameter, 7, kAddress);
+        EXPECT_EQ(wrote, c.same);
+        EXPECT_EQ(drive_->Table().Find(kWritableParameter)->value == 7u, c.same);
+        const std::string heard = Heard();
+        EXPECT_NE(heard.find(kTypeNumberCode), std::string::npos) << Hex(heard);
+        EXPECT_EQ(heard.find("20123") != std::string::npos, c.same) << Hex(heard);
+        const bool typeAndVersionAgree = c.type == kTypeNumber && c.versionSteps == kVersionSteps;
+        EXPECT_EQ(checks, typeAndVersionAgree ? 1 : 0);
+        const bool refused = !c.same && c.verdict != IdentityVerdict::kUnknown;
+        EXPECT_EQ(bus_->AnyDeviceChangedBehindAddress(), refused);
+        if (refused) {
+            // Refused for good, with nothing sent, until the devices are found again.
+            EXPECT_EQ(bus_->GetLastError(), kTarnNoDeviceRecord);
+            drive_->ClearCapture();
+            EXPECT_FALSE(bus_->ReadParameterValue(kValueParameter, value, kAddress));
+            EXPECT_EQ(bus_->GetLastError(), kTarnNoDeviceRecord);
+            EXPECT_EQ(Heard(), "");
+            bus_->AddDevice(kAddress, static_cast<uint16_t>(c.type), c.versionSteps * kVersionUnit);
+            EXPECT_FALSE(bus_->AnyDeviceChangedBehindAddress());
+            EXPECT_TRUE(bus_->ReadParameterValue(kValueParameter, value, kAddress));
+        } else if (!c.same) {
+            // Not told yet: the next exchange tries again.
+            EXPECT_EQ(bus_->GetLastError(), kTarnNoConnection);
+            EXPECT_FALSE(bus_->ReadParameterValue(kValueParameter, value, kAddress));
+            EXPECT_EQ(checks, 2);
+        } else {
+            // Identified once: what follows is not asked again.
+            EXPECT_TRUE(bus_->ReadParameterValue(kValueParameter, value, kAddress)) << bus_->GetLastError();
+            EXPECT_EQ(checks, 1);
+        }
+    }
 }
 
 // A port that another program holds is told apart from one that is missing

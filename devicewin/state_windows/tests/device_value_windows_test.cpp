@@ -351,9 +351,9 @@ TEST_F(ValueWindowTest, MarloLaysOutOnTheSixthTicksAndShowsOnlyOnline) {
 TEST_F(ValueWindowTest, MarloVersion200TakesItsSpeedUnitFromTheDrive) {
     AddModel(kMarlo200Address);
     Parameter(kMarlo200Address, 902).text = "mm/s";
-    // A drive of version 2.00 without 902.
+    // A drive of firmware 200 without 902.
     constexpr int kBareAddress = 10;
-    sim::DriveTable bare = StateWindowTable(3120, 40);
+    sim::DriveTable bare = StateWindowTable(3120, 4000);
     sim::DriveTable without;
     without.type_number = bare.type_number;
     without.version = bare.version;

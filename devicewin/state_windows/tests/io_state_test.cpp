@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -524,6 +525,31 @@ TEST_F(IoStateTest, ARefusedReadShowsError5AndTheTimerGoesOn) {
     EXPECT_TRUE(window_->is_timer_running());
     EXPECT_TRUE(W("enpo")->is_timer_running());
     EXPECT_FALSE(Read(Heard(), 578));
+}
+
+// On a line that died (an adapter pulled, the drive's far end gone) the
+// window shows no lamp lit from before, the extension module's neither.
+TEST_F(IoStateTest, OnADeadLineNoLampStaysLit) {
+    Connect(kRuvexType, [](sim::DriveTable& t) {
+        t.Find(579)->value = 0;
+        t.Find(578)->value = 4;
+        t.Find(583)->value = 0x0FFF;
+    });
+    QuietWindow("Ruvex_IO_State");
+    P(495)->value = 0x0FFF;
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
+    std::vector<std::string> lamps(std::begin(kRuvexLamps), std::end(kRuvexLamps));
+    for (const char* name : {"ie00", "ie01", "ie02", "ie03", "ie04", "ie05", "ie06", "ie07"}) lamps.push_back(name);
+    for (const char* name : {"oe00", "oe01", "oe02", "oe03"}) lamps.push_back(name);
+    for (const std::string& name : lamps) EXPECT_EQ(Colour(name.c_str()), "green") << name;
+
+    gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+    line_.SetDisconnected(true);
+    NewBoxes();
+    Tick(WithCallContext<Ruvex_Timer_IOState>, window_);
+    EXPECT_EQ(NewBoxes().size(), 1u);
+    for (const std::string& name : lamps) EXPECT_EQ(Colour(name.c_str()), "gray") << name;
+    EXPECT_TRUE(window_->is_timer_running());
 }
 
 // A docked window polls on every tick: a parameter the drive does not have

@@ -19,6 +19,7 @@
 #include "app/services/program_flags.h"
 #include "bus/can/can_open_tarn.h"
 #include "bus/serial/tarn_bus.h"
+#include "bus/serial/tarn_telegram.h"
 #include "platform/base/format.h"
 #include "platform/files/text_file.h"
 #include "service/download/device_class_chooser.h"
@@ -28,6 +29,7 @@
 #include "service/firmware/loader_console.h"
 #include "sim/boot_drive.h"
 #include "sim/can_bus.h"
+#include "sim/drive_faults.h"
 #include "sim/drive_table.h"
 #include "sim/run_drives.h"
 #include "testsupport/test_env.h"
@@ -98,6 +100,11 @@ protected:
     static std::string OptionFile() { return platform::ReadBinaryFile("Kelbo.inv").value_or("(none)"); }
 
     static int Download() { return WithCallContext<CB_LoadFirmwareBrenta>(GetMainWindow(), nullptr, GwUD()); }
+
+    // The 4120 behind the boot drive, which runs the new firmware 1.35 a
+    // while after the download, made the active device on a bus opened at
+    // `baud`; the firmware file in place.
+    void ActivateBehind(sim::BootDrive& boot, sim::VirtualDrive& firmware, int32_t baud);
 };
 
 // --- what the user is asked, and where he can stop ----------------------------
@@ -427,18 +434,23 @@ TEST_F(DownloadTest, WithoutAnOptionFileTheOptionsAreArgumentsOfTheirOwn) {
 constexpr uint64_t kRestartDelayUs = 2500000;
 const char kFirmwareHex[] = ":020000021800E4\n:080010000102030405060708C4\n:00000001FF\n";
 
+void DownloadTest::ActivateBehind(sim::BootDrive& boot, sim::VirtualDrive& firmware, int32_t baud) {
+    boot.RunFirmwareAfterDownload(firmware, kRestartDelayUs, 1.35f);
+    boot.AttachTo(line_);
+    ASSERT_TRUE(main_->OpenTarnBus(baud, 1, true));
+    main_->GetSerialBus()->AddDevice(kAddress, 4120, 1.3f);
+    RebuildDeviceList();
+    ASSERT_TRUE(main_->SetActiveDevice(kAddress));
+    WriteTreeFile("FIRMDATA/fw.hex", kFirmwareHex);
+}
+
 TEST_F(DownloadTest, AWarmDownloadRunsTheToolWithTheBusClosedAndReconnectsTheDrive) {
     sim::VirtualDrive firmware(DriveOfType(4120, 1.3f), kAddress, 9600);
     sim::BootDriveSetup setup;
     setup.wake_up = 1;
     sim::BootDrive boot(setup, firmware);
-    boot.RunFirmwareAfterDownload(firmware, kRestartDelayUs, 1.35f);
-    boot.AttachTo(line_);
-    ASSERT_TRUE(main_->OpenTarnBus(9600, 1, true));
-    main_->GetSerialBus()->AddDevice(kAddress, 4120, 1.3f);
-    RebuildDeviceList();
-    ASSERT_TRUE(main_->SetActiveDevice(kAddress));
-    WriteTreeFile("FIRMDATA/fw.hex", kFirmwareHex);
+    ActivateBehind(boot, firmware, 9600);
+    if (HasFatalFailure()) return;
 
     struct {
         bool seen = false;
@@ -512,6 +524,38 @@ TEST_F(DownloadTest, AWarmDownloadRunsTheToolWithTheBusClosedAndReconnectsTheDri
     EXPECT_FALSE(UncouplingPending);
     EXPECT_TRUE(FirmwareDownloadFinished());
     EXPECT_EQ(gwtest::Find(kFirmwareProgressWindow), nullptr);
+}
+
+// The rates the download and its reconnection try are theirs: afterwards
+// the line is back at the user's rate, where the drive answers. The drive
+// here answers any rate (as one behind a pseudo-terminal does) and misses
+// the reconnection's first request, as one still starting up does.
+TEST_F(DownloadTest, AfterADownloadTheLineIsBackAtTheUsersRate) {
+    sim::VirtualDrive firmware(DriveOfType(4120, 1.3f), kAddress, 115200);
+    firmware.SetFollowsHostRate(true);
+    sim::BootDriveSetup setup;
+    setup.wake_up = 1;
+    sim::BootDrive boot(setup, firmware);
+    ActivateBehind(boot, firmware, 115200);
+    if (HasFatalFailure()) return;
+    gwtest::AnswerBox(GwRESULT_YES);
+    gwtest::AnswerFile("..\\FIRMDATA\\fw.hex");
+    gwtest::AnswerBox(GwRESULT_YES);
+    gwtest::ScriptModal(
+        "RiskNote_AdjustmentChanged",
+        [&firmware](GwCore*) { firmware.AddFault(sim::DriveFault::Silence().For(kBusAddressCode).Times(1)); },
+        kRiskNoteConfirm);
+    gwtest::AnswerBox(GwRESULT_OK);  // what was loaded
+
+    EXPECT_EQ(Download(), 1);
+    EXPECT_EQ(gwtest::UnusedAnswers(), 0);
+    EXPECT_EQ(boot.CurrentMode(), sim::BootDrive::Mode::kFirmware);
+    EXPECT_EQ(main_->GetActiveAddress(), kAddress);
+    ASSERT_NE(main_->GetSerialBus(), nullptr);
+    EXPECT_EQ(main_->GetSerialBus()->GetBaudRate(), 115200u);
+    EXPECT_STREQ(main_->GetSerialBus()->GetSettingsText().Text(), "115200 Baud");
+    EXPECT_EQ(main_->GetSerialBus()->GetUserBaudRate(), 115200u);
+    boot.Detach();
 }
 
 std::string BooterText(size_t count) {
