@@ -26,6 +26,7 @@
 #include "families/setup_windows/ruvex_side_windows.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_types.h"
+#include "parameters/values/darray.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
 #include "platform/files/paths.h"
