@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/base/hex_digit.h"
 
@@ -50,6 +51,15 @@ bool ParseDecimalText(const std::string& text, double* value) {
     const double v = std::strtod(t.c_str(), nullptr);
     if (!std::isfinite(v)) return false;
     *value = v;
+    return true;
+}
+
+bool ParseWholeText(const std::string& text, int* value) {
+    double v = 0.0;
+    if (!ParseDecimalText(text, &v) || v != std::trunc(v) || v < std::numeric_limits<int>::min() ||
+        v > std::numeric_limits<int>::max())
+        return false;
+    *value = static_cast<int>(v);
     return true;
 }
 

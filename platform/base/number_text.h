@@ -16,5 +16,7 @@ bool ParseDecimalText(const std::string& text, double* value);
 // an unsigned 32-bit number; blanks and tabs around it are allowed. False for
 // anything else.
 bool ParseHexText(const std::string& text, double* value);
+// As ParseDecimalText, for a whole number within the range of an int.
+bool ParseWholeText(const std::string& text, int* value);
 
 }  // namespace platform
