@@ -203,9 +203,9 @@ void CopyDevice2File(WindowCallContext& call) {
         (void)active.Exchange([parent](ParaBase& base) { ShowWarningMessageFor(kErrorDeviceAccess, &base, parent); });
         return;
     }
-    const DeviceResult<std::string> shown =
-        active.Access([](const ParaBase& base) { return platform::ShownPath(base.GetPath(kDFilePath)); });
-    if (shown.Ok()) ShowInfoMessageWith(kDeviceWrittenToFileInfo, {shown.Value()}, parent);
+    (void)active.Exchange([parent](ParaBase& base) {
+        ShowDeviceWrittenToFile(platform::ShownPath(base.GetPath(kDFilePath)), base, parent);
+    });
 }
 
 namespace {

@@ -31,12 +31,6 @@ constexpr int kTakeableState = 0x3;
 // Windows that take the focus before a bit toggle is compared, first found.
 constexpr const char* kBitFocusWindows[] = {"ParaField", "ParameterEditor"};
 
-std::string Stripped(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-}
-
 // Stores by the write rule: into the table and to the device when the base
 // is online, into the table only when it is offline. A failure shows device
 // error 5 for the base and gives 0.
@@ -201,54 +195,6 @@ int StoreText(ParaBase* base, GwCore* widget, int n, int k, const std::string& t
     if (r == kParaOk) return 1;
     ShowDeviceError(kParaBaseErrorMessage, base, widget->frame());
     return 0;
-}
-
-bool ParseDecimalText(const std::string& text, double* value) {
-    std::string t = Stripped(text);
-    for (char& c : t) c = c == ',' ? '.' : c;
-    size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    size_t digits = 0;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        if (std::isdigit(static_cast<unsigned char>(t[i]))) {
-            ++digits;
-        } else if (t[i] == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (digits == 0) return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-        const size_t start = j;
-        while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j;
-        if (j == start) return false;
-        i = j;
-    }
-    if (i != t.size()) return false;
-    const double v = std::strtod(t.c_str(), nullptr);
-    if (!std::isfinite(v)) return false;
-    *value = v;
-    return true;
-}
-
-bool ParseHexText(const std::string& text, double* value) {
-    std::string t = Stripped(text);
-    while (!t.empty() && t.back() == 'H') t.pop_back();
-    if (t.empty()) return false;
-    uint64_t v = 0;
-    for (char c : t) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-        v = v * 16 + static_cast<uint64_t>(std::isdigit(static_cast<unsigned char>(c))
-                                               ? c - '0'
-                                               : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
-        if (v > 0xFFFFFFFFull) return false;
-    }
-    *value = static_cast<double>(v);
-    return true;
 }
 
 int TakeWidgetValue(ParaBase* base, GwCore* widget, bool force) {

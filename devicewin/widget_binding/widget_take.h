@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/base/number_text.h"
+
 class GwCore;
 class ParaBase;
 class WindowCallContext;
@@ -34,10 +36,6 @@ int CB_EnableTakeItBut(GwCore* widget, GwEvent* event, GwUD userData);
 // on the base of the window's device context. Returns 1.
 int CB_MarkAllChanged(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 
-// Reads a whole text as a decimal number ("," taken for "."): an optional
-// sign, digits with at most one point, an optional exponent. False for
-// anything else.
-bool ParseDecimalText(const std::string& text, double* value);
-// Reads hexadecimal digits followed by any number of "H" as an unsigned
-// 32-bit number. False for anything else.
-bool ParseHexText(const std::string& text, double* value);
+// The readers of typed numbers every entry field uses.
+using platform::ParseDecimalText;
+using platform::ParseHexText;

@@ -14,6 +14,7 @@
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
+#include "platform/base/number_text.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -73,10 +74,13 @@ bool PosHandChecked(GwCore* widget, const char* name) {
     return toggle != nullptr && toggle->is_checked();
 }
 
-double PosHand_GetPositionWay(GwCore* widget) {
+std::optional<double> PosHand_GetPositionWay(GwCore* widget) {
     GwCore* way = widget->frame()->frame_child(kPosHandWayName);
     if (way == nullptr || way->text().empty()) return 0.0;
-    return std::atof(way->text().c_str());
+    double value = 0.0;
+    if (platform::ParseDecimalText(way->text(), &value)) return value;
+    way->beep();
+    return std::nullopt;
 }
 
 bool PosHand_IsRelative(GwCore* widget) { return !PosHandChecked(widget, kPosHandAbsoluteName); }

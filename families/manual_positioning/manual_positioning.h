@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "toolkit/core/gw_ud.h"
@@ -64,8 +65,9 @@ void PosHandSetUnit(WindowCallContext& call, GwCore* widget, int number);
 // missing.
 bool PosHandChecked(GwCore* widget, const char* name);
 
-// The "PositionWay" text as a number; 0 when missing or empty.
-double PosHand_GetPositionWay(GwCore* widget);
+// The "PositionWay" text as a number; 0 when missing or empty. None, with a
+// beep, for a text that is not wholly a number: nothing may move then.
+std::optional<double> PosHand_GetPositionWay(GwCore* widget);
 // True when "PositionAbsolut" is missing or not checked.
 bool PosHand_IsRelative(GwCore* widget);
 

@@ -384,11 +384,12 @@ int PescoHandMode::ChangeMode(WindowCallContext& call, GwCore* widget, bool show
 
 int PescoHandMode::PositionStart(WindowCallContext& call, GwCore* widget) {
     if (call.Setup() == nullptr) return 1;
+    const std::optional<double> way = PosHand_GetPositionWay(widget);
+    if (!way) return 1;
     WindowDevice device = call.Device();
     double word = PosHand_IsRelative(widget) ? 26 : 10;
     if (PosHand5_IsHighSpeed(widget)) word += 32;
-    if (GuardedWrite(device, kPescoPositioningWord, 0) != 0 ||
-        PosHandWrite(device, kPescoTargetPosition, PosHand_GetPositionWay(widget)) != 0 ||
+    if (GuardedWrite(device, kPescoPositioningWord, 0) != 0 || PosHandWrite(device, kPescoTargetPosition, *way) != 0 ||
         GuardedWrite(device, kPescoPositioningWord, word) != 0)
         (void)DeviceError(device, widget);
     return 1;

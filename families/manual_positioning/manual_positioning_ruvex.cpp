@@ -21,6 +21,7 @@
 #include "devicewin/services/device_window.h"
 #include "families/manual_positioning/manual_positioning.h"
 #include "parameters/parabase/para_base.h"
+#include "platform/base/number_text.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
@@ -170,7 +171,7 @@ bool PosHand4_SendCommand(WindowCallContext& call, GwCore* widget, const std::st
     return DeviceError(device, widget) == Answer::kYes;
 }
 
-double PosHand4_GetJogSpeed(WindowCallContext& call, GwCore* widget) {
+std::optional<double> PosHand4_GetJogSpeed(WindowCallContext& call, GwCore* widget) {
     if (call.Setup() == nullptr) return 0.0;
     GwCore* frame = widget->frame();
     auto* low = frame->frame_child<GwToggle>(kPosHandLowSpeedName);
@@ -181,7 +182,12 @@ double PosHand4_GetJogSpeed(WindowCallContext& call, GwCore* widget) {
         (void)call.Confirm([frame] { return ShowErrorMessage(kPosHandMissingWidgets, frame); });
         return 0.0;
     }
-    if (user->is_checked() && !low->is_checked() && !high->is_checked()) return std::atof(userSpeed->text().c_str());
+    if (user->is_checked() && !low->is_checked() && !high->is_checked()) {
+        double typed = 0.0;
+        if (userSpeed->text().empty() || platform::ParseDecimalText(userSpeed->text(), &typed)) return typed;
+        userSpeed->beep();
+        return std::nullopt;
+    }
     // With none checked the low speed holds, the one the entering selects.
     const int number = !low->is_checked() && high->is_checked() ? kRuvexHighJogSpeed : kRuvexLowJogSpeed;
     WindowDevice device = call.Device();
@@ -300,8 +306,9 @@ int RuvexHandMode::Jog(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     if (widget == nullptr || event == nullptr) return 1;
     if (call.Setup() == nullptr) return 1;
     if (event->reason == GwBUTTON_DOWN) {
-        const std::string command = std::string("GO V") + direction + Whole(PosHand4_GetJogSpeed(call, widget));
-        if (!call.Unchanged()) return 1;
+        const std::optional<double> speed = PosHand4_GetJogSpeed(call, widget);
+        if (!call.Unchanged() || !speed) return 1;
+        const std::string command = std::string("GO V") + direction + Whole(*speed);
         jogging_ = true;
         jogButton_ = GwRef<>(widget);
         SendOrClose(call, widget, command);
@@ -436,9 +443,12 @@ int CB_4_PosHand_TippMinus(WindowCallContext& call, GwCore* widget, GwEvent* eve
 int CB_4_PosHand_PositionStart(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
     if (call.Setup() == nullptr) return 1;
-    const std::string command = std::string(PosHand_IsRelative(widget) ? "GOR" : "GOA") +
-                                Whole(PosHand_GetPositionWay(widget)) + "V" + Whole(PosHand4_GetJogSpeed(call, widget));
-    if (!call.Unchanged()) return 1;
+    const std::optional<double> way = PosHand_GetPositionWay(widget);
+    if (!way) return 1;
+    const std::optional<double> speed = PosHand4_GetJogSpeed(call, widget);
+    if (!call.Unchanged() || !speed) return 1;
+    const std::string command =
+        std::string(PosHand_IsRelative(widget) ? "GOR" : "GOA") + Whole(*way) + "V" + Whole(*speed);
     SendOrClose(call, widget, command);
     return 1;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "devicewin/services/poll_timer.h"
@@ -105,7 +106,9 @@ bool PosHand4_DriveStop(WindowDevice& device);
 // Writes the command into 751; on failure shows the error and returns the
 // box's answer (false, with no box, once the call's world changed).
 bool PosHand4_SendCommand(WindowCallContext& call, GwCore* widget, const std::string& command);
-double PosHand4_GetJogSpeed(WindowCallContext& call, GwCore* widget);
+// The jog speed: the typed one when it is chosen (none, with a beep, for a
+// text that is not wholly a number), else the drive's low or high one.
+std::optional<double> PosHand4_GetJogSpeed(WindowCallContext& call, GwCore* widget);
 
 // All take the calling widget and return 1.
 int CB_4_PosHand_SetHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);

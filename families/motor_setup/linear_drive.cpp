@@ -10,6 +10,7 @@
 #include "devicewin/widget_binding/widget_changes.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
+#include "platform/base/number_text.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
 
@@ -139,18 +140,9 @@ const LinearFamily& Pesco() {
 
 std::string FieldName(int parameter) { return "_PN_" + std::to_string(parameter); }
 
-// A decimal text with a comma taken for the point (the first two commas);
-// false for an empty text. Text that is no number reads as 0.
-bool ParseInput(std::string text, double* value) {
-    if (text.empty()) return false;
-    for (int i = 0; i < 2; ++i) {
-        const size_t comma = text.find(',');
-        if (comma == std::string::npos) break;
-        text[comma] = '.';
-    }
-    *value = std::atof(text.c_str());
-    return true;
-}
+// A decimal text with a comma taken for the point; false for a text that is
+// not wholly a number.
+bool ParseInput(const std::string& text, double* value) { return platform::ParseDecimalText(text, value); }
 
 // Brings every parameter of the family's table up to date by the read rule;
 // a failed read is reported and the next one goes on. The reads let events
@@ -204,8 +196,12 @@ int CalcLinDrive(const LinearFamily& family, WindowCallContext& call, GwCore* wi
     }
     Inputs values{};
     for (int i = 0; i < kLinearInputCount; ++i) {
-        if (!ParseInput(inputs[i]->text(), &values[i])) {
+        if (inputs[i]->text().empty()) {
             ShowErrorMessage(kEmptyInputMessage, frame);
+            return 1;
+        }
+        if (!ParseInput(inputs[i]->text(), &values[i])) {
+            inputs[i]->beep();
             return 1;
         }
     }

@@ -22,6 +22,7 @@
 #include "families/motor_setup/ruvex_test_signal_testing.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/on_off_base.h"
+#include "platform/base/number_text.h"
 #include "platform/base/reset_hooks.h"
 #include "scope/plot/plot_window.h"
 #include "scope/recorder/scope_recorder.h"
@@ -261,8 +262,12 @@ int CB_4_200_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* ev
     }
     if (!PrepareDriveForTest(call, widget)) return 1;
     const std::string text = AmplitudeText(frame);
+    double amplitude = 0.0;
     if (text.empty()) return 1;
-    const double amplitude = std::atof(text.c_str());
+    if (!platform::ParseDecimalText(text, &amplitude)) {
+        frame->beep();
+        return 1;
+    }
     // The recorder gives its settings back also after the window closed.
     DeviceGate recorderDevice = call.GateIn(call.World().WithoutWindow());
     if (recorderDevice.BaseRef() == nullptr) return 1;
@@ -314,7 +319,10 @@ int CB4_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     SetUpTestSignalRecorder(scope, current);
     if (!WriteTestSignalShape(device, current, frame)) return 1;
     const std::string text = AmplitudeText(frame);
-    if (text.empty() || !StartTestSignal(device, std::atof(text.c_str()), frame)) return 1;
+    double amplitude = 0.0;
+    if (!text.empty() && !platform::ParseDecimalText(text, &amplitude)) frame->beep();
+    if (text.empty() || !platform::ParseDecimalText(text, &amplitude) || !StartTestSignal(device, amplitude, frame))
+        return 1;
     const bool ended = WatchDriveRun(call, kTestSignalPasses, kTestSignalActivity, frame, [&](auto&) {
         return SignalEnded(call, scope, self, event, userData);
     });

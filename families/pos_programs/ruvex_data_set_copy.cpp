@@ -193,6 +193,16 @@ void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
         }
         base.GetValueString(kScriptParameter, script);
     }
+    // A file that does not fit the drive would be written only in part: it
+    // is refused before the risk note, with nothing written.
+    ParaBase listed;
+    if (parts.Listed) {
+        listed.InitFile(PartPath(kListedExtension).c_str());
+        listed.ReadFileBase();  // a file that does not load says so at the copy
+    }
+    const DeviceResult<bool> fits =
+        active.Exchange([&](ParaBase& device) { return CheckFileFitsDevice(device, &base, &listed, frame); });
+    if (fits.Changed() || !*fits) return;
     if (call.Question([&frame] { return ShowRiskNoteAdjustmentChanged(frame); }) != Answer::kYes) return;
 
     GwCore* window = LoadDeviceWindowForVersion(frame, kRuvexCopyToDeviceWindow, &base);
@@ -237,6 +247,8 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
         activity.ShowMessage(kActivityWriteListed);
         for (;;) {
             const DeviceResult<int> result = device.Exchange([](ParaBase& base) {
+                base.NothingWritten = 1;
+                base.WriteStoppedAt = 0;
                 int code = base.CopyListedFromFile(PartPath(kListedExtension).c_str(), false);
                 if (code == 0) code = base.WriteListedToDevice(false);
                 return code;
@@ -246,7 +258,12 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
             const DeviceResult<bool> again = device.Exchange([parent](ParaBase& base) {
                 return AskWarningMessageFor(kErrorDeviceAccess, &base, kWriteDeviceAgainQuestion, parent);
             });
-            if (!again.Ok() || !again.Value()) return 1;
+            if (!again.Ok() || !again.Value()) {
+                // What the drive holds now, as after a data set given up.
+                if (again.Ok() && call.ActiveDeviceUnchanged())
+                    (void)device.Exchange([parent](ParaBase& base) { ShowPartlyWrittenDataSet(base, parent); });
+                return 1;
+            }
         }
     }
     if (choice.DataSet || choice.Listed) {
@@ -360,8 +377,6 @@ int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
     if (choice.Programs && !UploadPosPrograms(call, PartPath(kProgramExtension).c_str())) return 1;
     // The file set's parts share one name: the first part written names it.
     const char* written = choice.DataSet ? kDataSetExtension : choice.Listed ? kListedExtension : nullptr;
-    if (written != nullptr) {
-        ShowInfoMessageWith(kDeviceWrittenToFileInfo, {platform::ShownPath(PartPath(written))}, parent);
-    }
+    if (written != nullptr) ShowDeviceWrittenToFile(platform::ShownPath(PartPath(written)), base, parent);
     return 1;
 }

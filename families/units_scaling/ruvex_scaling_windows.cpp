@@ -23,6 +23,7 @@
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
+#include "platform/base/number_text.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -119,7 +120,11 @@ int CB4_WriteScdsc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
     auto* slider = frame->frame_child<GwSlider>(kScdscSliderName);
     GwCore* field = frame->frame_child(kScdscFieldName);
     if (slider == nullptr || field == nullptr || field->text().empty()) return 1;
-    const double value = std::atof(field->text().c_str());
+    double value = 0.0;
+    if (!platform::ParseDecimalText(field->text(), &value)) {
+        field->beep();
+        return 1;
+    }
     slider->set_value(value);
     ActivMessage activity(kScdscActivityMessage);
     if (!call.Wait(kScdscWriteWaitMs)) return 1;

@@ -17,6 +17,7 @@
 #include "families/setup_contexts/setup_context_ref.h"
 #include "motor/numerics/controller_settings.h"
 #include "parameters/parabase/para_base.h"
+#include "platform/base/number_text.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/base/gw_string.h"
 #include "toolkit/core/gw_core.h"
@@ -106,8 +107,10 @@ void RecalcSpeedController(WindowCallContext& call, GwCore* window) {
         return;
     }
     if (stiffness->text().empty() || filter->text().empty()) return;
-    const double s = std::atof(stiffness->text().c_str());
-    const double filterMs = std::atof(filter->text().c_str());
+    double s = 0.0;
+    double filterMs = 0.0;
+    if (!platform::ParseDecimalText(stiffness->text(), &s)) return stiffness->beep();
+    if (!platform::ParseDecimalText(filter->text(), &filterMs)) return filter->beep();
     const double motorInertia =
         data->MotorInertia != 0.0 ? data->MotorInertia : EstimateMotorInertia(data->RatedPower, data->PolePairs);
     const double totalInertia = data->TotalInertia != 0.0 ? data->TotalInertia : kTotalPerMotorInertia * motorInertia;
@@ -166,7 +169,11 @@ int CB2_NewScdscValue(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     GwCore* field = widget->frame_child(kStiffnessFieldName);
     auto* slider = widget->frame_child<GwSlider>(kStiffnessSliderName);
     if (field == nullptr || slider == nullptr || field->text().empty()) return 1;
-    double value = std::atof(field->text().c_str());
+    double value = 0.0;
+    if (!platform::ParseDecimalText(field->text(), &value)) {
+        field->beep();
+        return 1;
+    }
     if (value > slider->end() || value < slider->start()) {
         value = value > slider->end() ? slider->end() : slider->start();
         field->set_text(GwString::FromDouble(value).c_str());

@@ -15,6 +15,7 @@
 #include "families/setup_contexts/setup_context.h"
 #include "motor/tuning/drive_ready.h"
 #include "parameters/parabase/on_off_base.h"
+#include "platform/base/number_text.h"
 #include "platform/base/reset_hooks.h"
 #include "scope/recorder/scope_recorder.h"
 #include "toolkit/core/gw_core.h"
@@ -117,7 +118,13 @@ int CB_2_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event,
         scope.Stop();
         return 1;
     }
-    if (!StartTestSignal(device, std::atof(amplitude.c_str()), frame)) return 1;
+    double value = 0.0;
+    if (!platform::ParseDecimalText(amplitude, &value)) {
+        scope.Stop();
+        frame->beep();
+        return 1;
+    }
+    if (!StartTestSignal(device, value, frame)) return 1;
 
     const bool ended = WatchDriveRun(call, kTestSignalRounds, kWaitingForDriveActivity, frame, [&](auto& activity) {
         return LookAtSignal(call, scope, activity, self, event, userData);

@@ -17,6 +17,7 @@
 #include "motor/ident/ident_parameters.h"
 #include "motor/tuning/rated_operating_point.h"
 #include "parameters/parabase/on_off_base.h"
+#include "platform/base/number_text.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_ref.h"
 
@@ -47,9 +48,8 @@ std::optional<double> PositiveField(GwCore* widget, const char* name) {
     GwCore* field = widget->frame_child(name);
     if (field == nullptr) return std::nullopt;
     const std::string text = field->text();
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(value) || !(value > 0.0)) return std::nullopt;
+    double value = 0.0;
+    if (!platform::ParseDecimalText(text, &value) || !(value > 0.0)) return std::nullopt;
     return value;
 }
 

@@ -79,6 +79,15 @@ int RunCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
     }
     if (!datasetcopy::ChooseFile(widget, CopyDirection::kToDevice)) return 1;
     if (!CheckDataSetFileForCopy(datasetcopy::ChosenDFilePath(true), frame)) return 1;
+    // A file that does not fit the drive would be written only in part: it
+    // is refused before the risk note, with nothing written. One that does
+    // not load says so after it.
+    if (ParaBase* device = DeviceBase()) {
+        ParaBase file;
+        file.InitFile(datasetcopy::ChosenDFilePath(true).c_str());
+        file.ReadFileBase();
+        if (!CheckFileFitsDevice(*device, &file, nullptr, frame)) return 1;
+    }
     if (!ShowRiskNoteAdjustmentChanged(frame)) return 1;
 
     auto fileBase = std::make_unique<parameterbase>(main->GetActiveBus(), main->GetActiveAddress());

@@ -98,6 +98,6 @@ int CB3_DoCopyDevice2File(GwCore* widget, GwEvent*, GwUD) {
     while (base.WriteFileBase() != kParaOk) {
         if (!ShowErrorMessageFor(kParaBaseErrorMessage, &base, parent)) return 1;
     }
-    ShowInfoMessageWith(kDeviceWrittenToFileInfo, {platform::ShownPath(base.GetPath(kDFilePath))}, parent);
+    ShowDeviceWrittenToFile(platform::ShownPath(base.GetPath(kDFilePath)), base, parent);
     return 1;
 }

@@ -30,6 +30,7 @@ constexpr unsigned kOtherFirmware = 2896;
 constexpr unsigned kPartlyWrittenFrom = 2897;
 constexpr unsigned kSetNotConfirmed = 2898;
 constexpr unsigned kNoFileWritten = 2899;
+constexpr unsigned kArraysCutInFile = 2970;
 // The parameters a closing word names at most; the rest is counted.
 constexpr size_t kNamedParametersMax = 12;
 
@@ -106,6 +107,25 @@ bool CheckLoadedDataSetFile(ParaBase& file, GwCore* parent) {
 }
 
 void ShowDataSetFileError(ParaBase& file, int kind, GwCore* parent) { FileBox(file.MessageBuffer, kind, parent); }
+
+bool CheckFileFitsDevice(ParaBase& device, const ParaBase* dataSet, const ParaBase* listed, GwCore* parent) {
+    int r = kParaOk;
+    if (dataSet != nullptr && dataSet->TableLoaded != 0) r = device.CheckDataSetFits(*dataSet);
+    if (r == kParaOk && listed != nullptr && listed->TableLoaded != 0) r = device.CheckListedFits(*listed);
+    if (r == kParaOk) return true;
+    ShowDataSetFileError(device, kErrorBox, parent);
+    return false;
+}
+
+void ShowDeviceWrittenToFile(const std::string& shownPath, ParaBase& read, GwCore* parent) {
+    std::string text = Message(static_cast<unsigned>(kDeviceWrittenToFileInfo), {shownPath}) + "!";
+    if (!read.ArraysCut.empty()) {
+        std::string names;
+        for (int number : read.ArraysCut) names += (names.empty() ? "" : ", ") + ParameterLabel(read, number);
+        text += "\n" + Message(kArraysCutInFile, {kArrayReadLimit, names}) + ".";
+    }
+    ShowInfoTextBox(text.c_str(), parent);
+}
 
 bool AskReadDataSetAgain(ParaBase& base, GwCore* parent) {
     if (DeviceIsSilent(&base)) {

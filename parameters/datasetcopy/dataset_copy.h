@@ -74,6 +74,16 @@ bool CheckLoadedDataSetFile(ParaBase& file, GwCore* parent);
 // The load error of `file` in a box of `kind` titled as a parameter file
 // error.
 void ShowDataSetFileError(ParaBase& file, int kind, GwCore* parent);
+// Before the risk note: whether the data set of `dataSet` and the listed
+// parameters of `listed` (each when given and loaded) fit `device`, every
+// parameter with the device's type and element count. Else a parameter file
+// error naming the parameter and both types or sizes, and false: a file that
+// does not fit changes nothing in the device.
+bool CheckFileFitsDevice(ParaBase& device, const ParaBase* dataSet, const ParaBase* listed, GwCore* parent);
+// The word that ends a copy of the device into the file shown as `shownPath`
+// from the base `read` that read the device: done, and which arrays the file
+// holds only the first elements of.
+void ShowDeviceWrittenToFile(const std::string& shownPath, ParaBase& read, GwCore* parent);
 // After a failed read of the device's data set for a copy into a file:
 // whether to read again. A silent device (no answer, the line gone) gives
 // one error box with the word that no file was written, and false; any

@@ -9,7 +9,7 @@
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/darray.h"
 #include "parameters/values/dstring.h"
-#include "platform/base/hex_digit.h"
+#include "platform/base/number_text.h"
 #include "scope/rounding/significant_digits.h"
 
 namespace {
@@ -100,61 +100,6 @@ void IntegerRange(char type, int64_t* lo, int64_t* hi) {
     }
 }
 
-const char* SkipWhite(const char* p) {
-    while (*p == ' ' || *p == '\t') ++p;
-    return p;
-}
-
-// The decimal integer at the start of a text (blanks, sign, digits), held
-// within the 64-bit range; 0 without digits.
-int64_t LeadingInteger(const char* text) {
-    const char* p = SkipWhite(text);
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    uint64_t v = 0;
-    constexpr uint64_t kLimit = uint64_t{1} << 63;
-    for (; *p >= '0' && *p <= '9'; ++p) v = std::min(kLimit, v * 10 + static_cast<uint64_t>(*p - '0'));
-    if (negative) return v >= kLimit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(v);
-    return v >= kLimit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(v);
-}
-
-// The hexadecimal number at the start of a text ("0x" allowed), held below
-// 2^36; 0 without digits.
-int64_t LeadingHex(const char* text) {
-    const char* p = SkipWhite(text);
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
-    constexpr int64_t kLimit = int64_t{1} << 36;
-    int64_t v = 0;
-    for (;; ++p) {
-        const int digit = platform::HexDigitValue(*p);
-        if (digit < 0) break;
-        v = std::min(kLimit, v * 16 + digit);
-    }
-    return v;
-}
-
-// The decimal floating-point number at the start of a text: sign, digits,
-// point, exponent; no other notation. 0 without one.
-double LeadingNumber(const char* text) {
-    const char* start = SkipWhite(text);
-    const char* p = start;
-    if (*p == '-' || *p == '+') ++p;
-    bool digits = false;
-    for (; *p >= '0' && *p <= '9'; ++p) digits = true;
-    if (*p == '.') {
-        for (++p; *p >= '0' && *p <= '9'; ++p) digits = true;
-    }
-    if (!digits) return 0.0;
-    if (*p == 'e' || *p == 'E') {
-        const char* q = p + 1;
-        if (*q == '-' || *q == '+') ++q;
-        if (*q >= '0' && *q <= '9') {
-            for (p = q; *p >= '0' && *p <= '9'; ++p) {}
-        }
-    }
-    return std::strtod(std::string(start, p).c_str(), nullptr);
-}
-
 std::string Trimmed(const char* text) {
     std::string s = text;
     const size_t first = s.find_first_not_of(' ');
@@ -223,6 +168,10 @@ int ParaBase::StoreRaw(int index, int element, int32_t raw) {
 
 int ParaBase::OutOfRange(int index, const char* valueText) {
     return SetMessage(kParaOutOfRange, {index, GetParameterName(index), valueText, GetParameterUnit(index)});
+}
+
+int ParaBase::NotANumber(int index, const char* valueText) {
+    return SetMessage(kParaNotANumber, {valueText, index, GetParameterName(index)});
 }
 
 int ParaBase::OutOfRangeNumber(int index, double v) { return OutOfRange(index, platform::Format("%lf", v).c_str()); }
@@ -412,40 +361,37 @@ int ParaBase::ParseValueText(int index, const dstring& text, int32_t* raw) {
     const char* t = text.Text();
     *raw = 0;
     if (IsPlainIntegerType(e.type)) {
-        int64_t v = 0;
         if (IsUnsignedType(e.type) && (e.flags & kFlagValueTexts)) {
             const int highest = e.maximum & 0xFF;
             for (int i = 0; i <= highest; ++i) {
                 if (Trimmed(FormatRawValueFixed(index, i)) == t) {
-                    v = i;
-                    break;
+                    *raw = i;
+                    return kParaOk;
                 }
             }
-        } else if (IsUnsignedType(e.type) && (e.flags & kFlagHex)) {
-            std::string digits = t;
-            while (!digits.empty() && digits.back() == 'H') digits.pop_back();
-            while (!digits.empty() && digits.back() == 'h') digits.pop_back();
-            v = LeadingHex(digits.c_str());
-        } else {
-            v = LeadingInteger(t);
+            // Not one of the names: the number itself, or no value at all.
         }
+        double v = 0.0;
+        const bool hex = IsUnsignedType(e.type) && (e.flags & kFlagHex);
+        if (!(hex ? platform::ParseHexText(t, &v) : platform::ParseDecimalText(t, &v)) || v != std::trunc(v))
+            return NotANumber(index, t);
         // A number the type cannot hold would wrap to another value.
         int64_t lo = 0, hi = 0;
         IntegerRange(e.type, &lo, &hi);
-        if (v < lo || v > hi) return OutOfRange(index, t);
-        *raw = static_cast<int32_t>(static_cast<uint32_t>(v));
+        if (v < static_cast<double>(lo) || v > static_cast<double>(hi)) return OutOfRange(index, t);
+        *raw = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(v)));
         return kParaOk;
     }
+    double v = 0.0;
+    if (!platform::ParseDecimalText(t, &v)) return NotANumber(index, t);
     switch (e.type) {
         case kTypeFixpt16: {
-            const double v = LeadingNumber(t);
             const double scaled = std::trunc(v * kFixpt16PerUnit);
             if (!(scaled >= 0.0 && scaled <= kFixpt16RawHighest)) return OutOfRangeNumber(index, v);
             *raw = static_cast<int32_t>(scaled);
             return kParaOk;
         }
         case kTypeInt32Q16: {
-            const double v = LeadingNumber(t);
             const double scaled = std::trunc(v * kQ16PerUnit);
             if (!(scaled >= std::numeric_limits<int32_t>::min() && scaled <= std::numeric_limits<int32_t>::max()))
                 return OutOfRangeNumber(index, v);
@@ -453,7 +399,7 @@ int ParaBase::ParseValueText(int index, const dstring& text, int32_t* raw) {
             return kParaOk;
         }
         case kTypeFloat32:
-            *raw = BitsOfFloat(NearestFloat(LeadingNumber(t)));
+            *raw = BitsOfFloat(NearestFloat(v));
             return kParaOk;
         default:
             return TypeMismatch(index, kRequestedText);
@@ -471,6 +417,18 @@ int ParaBase::SetValueString(int index, const dstring& text, int element) {
     int32_t raw = 0;
     if (const int r = ParseValueText(index, text, &raw)) return r;
     return SetRawValue(index, raw, element);
+}
+
+int ParaBase::ReadValueText(int index, const dstring& text, double* value) {
+    if (const int r = RequirePresent(index)) return r;
+    const ParameterEntry& e = entries_[index];
+    if (e.type == kTypeString || !IsOneOf(e.type, kTextSettableTypes)) return TypeMismatch(index, kRequestedText);
+    int32_t raw = 0;
+    if (const int r = ParseValueText(index, text, &raw)) return r;
+    WidenRawByType(e.type, &raw);
+    if (!IsRawWithinLimits(e, raw)) return OutOfRange(index, FormatRawValue(index, raw, false));
+    NumberOfRaw(e.type, raw, value);
+    return kParaOk;
 }
 
 int ParaBase::SetDefaultValue(int index) {

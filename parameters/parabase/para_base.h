@@ -52,7 +52,13 @@ enum ParaBaseError : int {
     kParaSetMismatch = 22,
     kParaWriteLocked = 23,
     kParaNoBus = 25,
+    kParaNotANumber = 26,
+    kParaFileTypeDiffers = 27,
+    kParaFileSizeDiffers = 28,
 };
+
+// Elements of an array read from the device, at most.
+inline constexpr int kArrayReadLimit = 256;
 
 // Sizes of the base's text buffers, terminator included.
 inline constexpr int kParaPathSize = 260;
@@ -272,6 +278,9 @@ public:
     int SetValueDouble(int index, double v, int element = 0);
     int SetRawValue(int index, int32_t raw, int element = 0);
     int SetValueString(int index, const dstring& text, int element = 0);
+    // Reads a typed text as SetValueString does, within the limits, without
+    // storing it: the value as a number, or the error with its message.
+    int ReadValueText(int index, const dstring& text, double* value);
     // Every element := the default value.
     int SetDefaultValue(int index);
 
@@ -374,8 +383,10 @@ public:
     // texts and the description file.
     int ReadBusBase();
     // Reads the values of the data set (only entries with mark B when
-    // `selectedOnly`).
+    // `selectedOnly`). ArraysCut then names the arrays the device holds more
+    // elements of than kArrayReadLimit: the base holds their first ones.
     int ReadBusData(bool selectedOnly);
+    std::vector<int> ArraysCut;
     // Writes the data set of `source` into the device under the download
     // handshake of parameter 80. A refused set returns 0 with an empty
     // MessageBuffer; NothingWritten then tells that nothing was sent.
@@ -386,6 +397,14 @@ public:
     int CheckDataSetMatch(const ParaBase& other);
     // Copies the data-set values of `source` into this table (no bus).
     int CopyDataSetValues(const ParaBase& source);
+    // Whether every parameter of the data set of `file` has the type and
+    // the element count it has in this (device) base: 0, or the error with
+    // its message naming the parameter and both types or sizes. A parameter
+    // the device lacks is left to the transfer, which reports it as not
+    // taken.
+    int CheckDataSetFits(const ParaBase& file);
+    // As CheckDataSetFits, for the listed parameters of `file`.
+    int CheckListedFits(const ParaBase& file);
 
     // The parameters that the family setup windows move on their own: empty
     // for device classes without such a list.
@@ -407,10 +426,12 @@ public:
     // Waits n seconds (n taken as a byte) without processing events.
     static void WaitSeconds(int n);
 
-    // 1 after a WriteBusData that sent nothing to the device (a refused data
-    // set, or a stop before the first write); 0 once it started writing.
+    // 1 after a WriteBusData (or WriteListedToDevice) that sent nothing to
+    // the device (a refused data set, or a stop before the first write); 0
+    // once it started writing.
     uint8_t NothingWritten = 0;
-    // After a WriteBusData that started writing and failed: the parameter
+    // After a WriteBusData (or WriteListedToDevice) that started writing and
+    // failed: the parameter
     // whose write failed (it and those after it may keep the device's older
     // values); 0 when the failure came after every parameter went out (the
     // device did not confirm the set).
@@ -487,6 +508,8 @@ private:
     // Message 11 with the value text given.
     int OutOfRange(int index, const char* valueText);
     int OutOfRangeNumber(int index, double v);
+    // A typed text that is not wholly a number of the parameter's form.
+    int NotANumber(int index, const char* valueText);
     int SetFromDouble(int index, double v, int32_t* raw);
     int ParseValueText(int index, const dstring& text, int32_t* raw);
     // The text object of a STRING entry, made when it has none.
@@ -524,6 +547,11 @@ private:
     // Whether `number` is in the data set of `source` and this device has
     // no such parameter.
     bool LacksSourceParameter(int number, const ParaBase& source) const;
+    // Whether the device holds an element of array `number` past the read
+    // limit; false too when it cannot be asked.
+    bool HoldsMoreThanReadLimit(int number);
+    // Whether `number` has the same type and element count here and in `file`.
+    int CheckParameterFits(int number, const ParaBase& file);
     // The entry's name, "" for a number outside the table.
     std::string EntryName(int number) const;
 

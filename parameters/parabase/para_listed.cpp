@@ -29,6 +29,16 @@ std::vector<int> ParaBase::GetListedParameters() const {
     return std::vector<int>(std::begin(kListedParametersOfClass4), std::end(kListedParametersOfClass4));
 }
 
+int ParaBase::CheckListedFits(const ParaBase& file) {
+    for (int b : GetListedParameters()) {
+        const ParameterEntry* here = GetEntry(b);
+        const ParameterEntry* there = file.GetEntry(b);
+        if (!IsTransferable(here) || !IsTransferable(there) || !IsWriteAllowed(b, kSetterWriteLevel)) continue;
+        if (const int r = CheckParameterFits(b, file)) return r;
+    }
+    return kParaOk;
+}
+
 int ParaBase::CopyListedFromFile(const char* path, bool markBOnly) {
     ParaBase file;
     file.InitFile(path);
@@ -38,19 +48,7 @@ int ParaBase::CopyListedFromFile(const char* path, bool markBOnly) {
         return r;
     }
     const std::vector<int> listed = GetListedParameters();
-
-    for (int b : listed) {
-        const ParameterEntry* here = GetEntry(b);
-        const ParameterEntry* there = file.GetEntry(b);
-        if (!IsTransferable(here) || !IsTransferable(there) || !IsWriteAllowed(b, kSetterWriteLevel)) continue;
-        bool match = here->type == there->type;
-        if (match && here->SCGroup != 0) {
-            const bool arrayHere = (here->flags & kFlagArray) != 0;
-            const bool arrayThere = (there->flags & kFlagArray) != 0;
-            match = arrayHere == arrayThere && (!arrayHere || GetValueCount(b) == file.GetValueCount(b));
-        }
-        if (!match) return SetMessage(kParaSetMismatch, {b, file.EntryName(b), file.GetPath(kDFilePath)});
-    }
+    if (const int r = CheckListedFits(file)) return r;
 
     for (int e : listed) {
         const ParameterEntry* here = GetEntry(e);
@@ -70,6 +68,8 @@ int ParaBase::CopyListedFromFile(const char* path, bool markBOnly) {
 }
 
 int ParaBase::WriteListedToDevice(bool markBOnly) {
+    NothingWritten = 1;
+    WriteStoppedAt = 0;
     if (TableLoaded == 0) return SetMessage(kParaNoValidBase);
     for (int b : GetListedParameters()) {
         ReportProgress(b);
@@ -87,7 +87,11 @@ int ParaBase::WriteListedToDevice(bool markBOnly) {
             r = GetRawValue(b, &raw);
             if (r == kParaOk) r = WriteRawValue(b, raw);
         }
-        if (r != kParaOk) return r;
+        if (r != kParaOk) {
+            if (NothingWritten == 0) WriteStoppedAt = b;
+            return r;
+        }
+        NothingWritten = 0;
     }
     ReportProgress(kListedWriteDoneProgress);
     return kParaOk;

@@ -22,7 +22,7 @@
 namespace {
 
 // Elements of an array read with the table, at most.
-constexpr int kMaxTableArrayElements = 256;
+constexpr int kMaxTableArrayElements = kArrayReadLimit;
 constexpr int kMaxElementWidth = 4;
 // The highest progress index of the value-text pass, which does not walk
 // the parameter numbers in order (an indicator shows 996 on as the end).
@@ -229,6 +229,7 @@ int ParaBase::ReadBusBase() {
 int ParaBase::ReadBusData(bool selectedOnly) {
     LogParaBaseOperation("ReadBusData");
     BusTransferGuard transfer;
+    ArraysCut.clear();
     if (TableLoaded == 0) return SetMessage(kParaNoValidBase);
     for (int i = 0; i < EntryCount && i < kParameterCount; ++i) {
         ReportProgress(i);
@@ -238,8 +239,22 @@ int ParaBase::ReadBusData(bool selectedOnly) {
             ReportProgress(0);
             return r;
         }
+        if (HoldsMoreThanReadLimit(i)) ArraysCut.push_back(i);
     }
     return kParaOk;
+}
+
+bool ParaBase::HoldsMoreThanReadLimit(int number) {
+    const ParameterEntry& e = entries_[number];
+    if ((e.flags & kFlagArray) == 0 || !HasArrayClass(e.type) || GetValueCount(number) < kArrayReadLimit) return false;
+    if (bus_ == nullptr || DevicesUncoupled) return false;
+    CurrentParameter = static_cast<uint16_t>(number);
+    if (SendKept()) return false;
+    // One element past the limit: a device without it answers none.
+    std::array<uint8_t, kMaxElementWidth> element{};
+    uint16_t count = 1;
+    return bus_->ReadBlock(number, element.data(), kArrayReadLimit, count, ElementSizeOfType(e.type), address_) &&
+           count == 1;
 }
 
 bool ParaBase::LacksSourceParameter(int number, const ParaBase& source) const {
@@ -288,6 +303,31 @@ int ParaBase::CheckDataSetMatch(const ParaBase& other) {
     return 0;
 }
 
+int ParaBase::CheckParameterFits(int number, const ParaBase& file) {
+    const ParameterEntry& here = entries_[number];
+    const ParameterEntry& there = file.entries_[number];
+    if (here.type != there.type)
+        return SetMessage(
+            kParaFileTypeDiffers,
+            {number, file.EntryName(number), file.paths_[kDFilePath], TypeName(there.type), TypeName(here.type)});
+    const bool arrayHere = (here.flags & kFlagArray) != 0;
+    const bool arrayThere = (there.flags & kFlagArray) != 0;
+    const int countHere = GetValueCount(number);
+    const int countThere = file.GetValueCount(number);
+    if (arrayHere != arrayThere || countHere != countThere)
+        return SetMessage(kParaFileSizeDiffers,
+                          {number, file.EntryName(number), file.paths_[kDFilePath], countThere, countHere});
+    return kParaOk;
+}
+
+int ParaBase::CheckDataSetFits(const ParaBase& file) {
+    for (int i = 0; i < kParameterCount; ++i) {
+        if (!InDataSet(i, file)) continue;
+        if (const int r = CheckParameterFits(i, file)) return r;
+    }
+    return kParaOk;
+}
+
 int ParaBase::CopyDataSetValues(const ParaBase& source) {
     for (int i = 0; i < kParameterCount; ++i) {
         if (!InDataSet(i, source)) continue;
@@ -324,6 +364,8 @@ int ParaBase::WriteBusData(const ParaBase& source) {
         MessageBuffer[0] = '\0';
         return kParaOk;
     }
+    // A set that does not fit would be written only in part.
+    if (const int r = CheckDataSetFits(source)) return r;
     if (const int r = CopyDataSetValues(source)) return r;
 
     NothingWritten = 0;

@@ -40,10 +40,6 @@ void CloseEditorDialogs(ParameterEditorState* s);
 // Forgets the dialogs (tests).
 void ResetParameterDialogState();
 
-// Whether a typed value is a whole number of the expected form: hexadecimal
-// digits before an "H" (hex), else an optional '-', digits and at most one
-// '.', with at least one digit.
-bool IsCompleteValueText(const std::string& text, bool hex);
 // Whether the entry's value is shown and typed in hexadecimal: an unsigned
 // type (or password) with the hex flag.
 bool IsHexType(const ParameterEntry* e);

@@ -64,30 +64,6 @@ int IntegerPart(const std::string& text) {
     return static_cast<int>(dot == std::string::npos ? text.size() : dot);
 }
 
-bool IsCompleteValueText(const std::string& text, bool hex) {
-    if (hex) {
-        const size_t h = text.find('H');
-        const std::string digits = text.substr(0, h);
-        if (digits.empty()) return false;
-        if (h != std::string::npos && h + 1 != text.size()) return false;
-        return std::all_of(
-            digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-    }
-    size_t i = text[0] == '-' ? 1 : 0;
-    int digits = 0;
-    int dots = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] == '.') {
-            if (++dots > 1) return false;
-        } else if (std::isdigit(static_cast<unsigned char>(text[i]))) {
-            ++digits;
-        } else {
-            return false;
-        }
-    }
-    return digits > 0;
-}
-
 int DlgPEdit_show(GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
     GwCore* dialog = widget->frame() != nullptr ? widget->frame() : widget;
@@ -342,26 +318,26 @@ int DlgPEdit_Key_OK(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     int code = 0;
     if (e->type == kTypeString) {
         code = base->SetValueString(number, dstring(State().ValString->text().c_str()), 0);
+    } else if (State().UsesValueTexts) {
+        if (State().ValText->text().empty() && State().ValText->first_selected() < 0) return 1;
+        code = base->SetValueDouble(number, State().ValText->first_selected(), element);
     } else {
-        double value = 0.0;
-        if (State().UsesValueTexts) {
-            if (State().ValText->text().empty() && State().ValText->first_selected() < 0) return 1;
-            value = State().ValText->first_selected();
-        } else {
-            const std::string text = State().Val->text();
-            if (text.empty()) return 1;
-            const bool hex = IsHexType(e);
-            const bool numeric = e->type != kTypeBegriff && e->type != kTypeBinary8 && e->type != kTypeBinary16 &&
-                                 e->type != kTypeErrStruc;
-            if (!numeric) return 1;
-            if (!IsCompleteValueText(text, hex)) {
-                dialog->beep();
-                return 1;
-            }
-            value =
-                hex ? static_cast<double>(std::strtoul(text.c_str(), nullptr, 16)) : std::strtod(text.c_str(), nullptr);
+        const bool numeric =
+            e->type != kTypeBegriff && e->type != kTypeBinary8 && e->type != kTypeBinary16 && e->type != kTypeErrStruc;
+        if (!numeric) return 1;
+        const std::string text = State().Val->text();
+        if (text.empty()) {
+            dialog->beep();
+            return 1;
         }
-        code = base->SetValueDouble(number, value, element);
+        // The reader of every typed value: a text that is not wholly a number
+        // of the parameter's form is refused with a beep, a number past a
+        // limit with its word.
+        code = base->SetValueString(number, dstring(text.c_str()), element);
+        if (code == kParaNotANumber) {
+            dialog->beep();
+            return 1;
+        }
     }
     if (code != 0) {
         ShowDeviceError(5, base, dialog);

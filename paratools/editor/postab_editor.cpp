@@ -69,7 +69,8 @@ void MarkChanged(PosTabEditorState* s) {
 // any more, and no box is shown).
 bool StoreCell(WindowCallContext& call, PosTabEditorState* s, int sheet, int row, const std::string& text) {
     const int number = kSheets[sheet].Parameter;
-    const double value = std::strtod(text.c_str(), nullptr);
+    double value = 0.0;
+    if (!ReadPosTabCell(s->Base.get(), number, text, &value)) return true;
     s->Base->SetValueDouble(number, value, row - 1);
     if (s->FileMode) return true;
     const std::shared_ptr<ParaBase> base = s->Base;
@@ -227,7 +228,8 @@ bool TakeAllSheets(PosTabEditorState* s, PosTabWriter* writer) {
         const int number = kSheets[i].Parameter;
         for (int row = 1; row < sheet->row_count(); ++row) {
             const std::string text = sheet->contents(row, 1);
-            if (!IsValidPosTabCell(s->Base.get(), number, text)) {
+            double value = 0.0;
+            if (!ReadPosTabCell(s->Base.get(), number, text, &value)) {
                 const dstring format = GetMessageString(67, kMainMessagesSection);
                 const platform::FormatResult message = platform::FormatChecked(
                     format.Text(),
@@ -235,7 +237,6 @@ bool TakeAllSheets(PosTabEditorState* s, PosTabWriter* writer) {
                 ShowErrorText(message.text.c_str(), s->Frame);
                 return false;
             }
-            const double value = std::strtod(text.c_str(), nullptr);
             s->Base->SetValueDouble(number, value, row - 1);
             if (writer == nullptr) continue;
             const DeviceResult<int> written =
@@ -348,19 +349,13 @@ platform::ResetHook ResetState(ResetPosTabEditorState);
 
 int PosTabSheetParameter(int sheet) { return sheet >= 0 && sheet < kPosTabSheets ? kSheets[sheet].Parameter : 0; }
 
+bool ReadPosTabCell(ParaBase* base, int number, const std::string& text, double* value) {
+    return base->ReadValueText(number, dstring(text.c_str()), value) == kParaOk;
+}
+
 bool IsValidPosTabCell(ParaBase* base, int number, const std::string& text) {
-    double minimum = 0.0;
-    double maximum = 0.0;
-    base->GetMinimumAsDouble(number, &minimum);
-    base->GetMaximumAsDouble(number, &maximum);
-    size_t i = 0;
-    if (!text.empty() && (text[0] == '+' || (text[0] == '-' && minimum < 0.0))) i = 1;
-    if (i >= text.size()) return false;
-    for (; i < text.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-    }
-    const double value = std::strtod(text.c_str(), nullptr);
-    return value >= minimum && value <= maximum;
+    double value = 0.0;
+    return ReadPosTabCell(base, number, text, &value);
 }
 
 int CB_CreatePosTabEditor(GwCore* widget, GwEvent*, GwUD) {
@@ -471,14 +466,15 @@ int CB_FocusOutSheet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD use
     int row = 0;
     if (!PendingEdit(sheet, &text, &row)) return 1;
     const int number = kSheets[index].Parameter;
-    if (!IsValidPosTabCell(s->Base.get(), number, text)) {
+    double value = 0.0;
+    if (!ReadPosTabCell(s->Base.get(), number, text, &value)) {
         sheet->beep();
         return 0;
     }
     sheet->editor()->hide();
     if (row >= 1) {
         MarkChanged(s);
-        s->Base->SetValueDouble(number, std::strtod(text.c_str(), nullptr), row - 1);
+        s->Base->SetValueDouble(number, value, row - 1);
         sheet->set_contents(row, 1, s->Base->FormatStoredValue(number, row - 1, false));
         if (!StoreCell(call, s, index, row, text)) return 1;
     }

@@ -49,9 +49,10 @@ void ResetPosTabEditorState();
 
 // The parameter behind each sheet.
 int PosTabSheetParameter(int sheet);
-// Whether a cell text is a value the table parameter takes: an optional sign
-// ('-' only when the minimum is negative) and at least one digit, within
-// minimum and maximum.
+// Reads a cell text as the table parameter's value, by the reader of every
+// typed value: wholly a number of the parameter's form, within minimum and
+// maximum. False for any other text.
+bool ReadPosTabCell(ParaBase* base, int number, const std::string& text, double* value);
 bool IsValidPosTabCell(ParaBase* base, int number, const std::string& text);
 
 int CB_CreatePosTabEditor(GwCore* widget, GwEvent* event, GwUD userData);

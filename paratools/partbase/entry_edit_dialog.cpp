@@ -13,6 +13,7 @@
 #include "app/services/services_hooks.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_types.h"
+#include "parameters/values/dstring.h"
 #include "paratools/editor/para_dialogs.h"
 #include "paratools/partbase/part_base_editor.h"
 #include "paratools/partbase/part_base_state.h"
@@ -30,15 +31,6 @@ constexpr int kWindowMissingMessage = 7;
 // The decimal field of INT32Q16 and FLOAT32 values.
 constexpr int kDecimalFieldLength = 20;
 constexpr int kFixpt16Decimals = 2;
-
-// Digits only, with a leading '-' where allowed.
-bool IsWholeNumberText(const std::string& text, bool signedType) {
-    size_t i = signedType && !text.empty() && text[0] == '-' ? 1 : 0;
-    if (i >= text.size()) return false;
-    return std::all_of(text.begin() + static_cast<long>(i), text.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c)) != 0;
-    });
-}
 
 // Finds the dialog's eleven children; error message 7 when one is missing.
 bool BindChildren(GwCore* dialog) {
@@ -204,35 +196,28 @@ void ApplyValue() {
         return;
     }
     const std::string text = kind == kEditChoice ? s.ValText->text() : s.Val->text();
-    if (text.empty()) return;
-    double value = 0.0;
-    bool valid = true;
-    if (IsHexType(e)) {
-        valid = IsCompleteValueText(text, true);
-        if (valid) value = static_cast<double>(std::strtoul(text.substr(0, text.find('H')).c_str(), nullptr, 16));
-    } else if (e->type == kTypeUsign8 && (e->flags & kFlagValueTexts) != 0) {
-        int match = -1;
-        const int top = e->maximum & 0xFF;
-        for (int i = 0; i <= top && match < 0; ++i) {
-            if (text == node->FormatValue(i)) match = i;
-        }
-        valid = match >= 0 || IsWholeNumberText(text, false);
-        if (valid) value = match >= 0 ? match : static_cast<double>(std::strtoul(text.c_str(), nullptr, 10));
-    } else if (e->type == kTypeFixpt16 || e->type == kTypeInt32Q16 || e->type == kTypeFloat32) {
-        valid = IsCompleteValueText(text, false);
-        if (valid) value = std::strtod(text.c_str(), nullptr);
-    } else if (e->type == kTypeInt16 || e->type == kTypeInt8 || e->type == kTypeInt32) {
-        valid = IsWholeNumberText(text, true);
-        if (valid) value = static_cast<double>(std::strtol(text.c_str(), nullptr, 10));
-    } else {
-        valid = IsWholeNumberText(text, false);
-        if (valid) value = static_cast<double>(std::strtoul(text.c_str(), nullptr, 10));
+    if (text.empty()) {
+        if (kind != kEditChoice) s.Dialog->beep();
+        return;
     }
-    if (!valid) {
+    if (kind == kEditChoice) {
+        const int top = e->maximum & 0xFF;
+        for (int i = 0; i <= top; ++i) {
+            if (text == node->FormatValue(i)) {
+                node->SetValue(i);
+                return;
+            }
+        }
+    }
+    // Any other text goes to the reader of every typed value: a text that is
+    // not wholly a number of the parameter's form is refused with a beep, a
+    // number past a limit with its word.
+    double value = 0.0;
+    if (node->GetBase()->ReadValueText(node->GetParameterNumber(), dstring(text.c_str()), &value) == kParaNotANumber) {
         s.Dialog->beep();
         return;
     }
-    node->SetValue(value);
+    node->SetValueText(text.c_str());
 }
 
 std::string ShownText(int kind) {

@@ -274,8 +274,8 @@ int ParaTreeEntry::SetValueText(const char* text) {
     ParaBase* base = GetBase();
     if (base == nullptr) return 0;
     const dstring value(text != nullptr ? text : "");
-    const int code =
-        deviceIndex_ < 0 ? base->SetValueString(number_, value, 0) : base->WriteValueString(number_, value, 0);
+    const int code = deviceIndex_ < 0 ? base->SetValueString(number_, value, element_)
+                                      : base->WriteValueString(number_, value, element_);
     if (code == 0) return 1;
     ShowErrorMessageFor(kParaBaseErrorMessage, base);
     return 0;

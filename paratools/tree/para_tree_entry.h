@@ -92,7 +92,9 @@ public:
     // Into the table (file node) or the device; failures show error message
     // 5. Always 1.
     int SetValue(double v);
-    // 1 done, 0 refused (error message 5 shown). Null is the empty text.
+    // The node's element read from a typed text (a number of the type's
+    // form, a value-text name, or a STRING's text): 1 done, 0 refused (error
+    // message 5 shown). Null is the empty text.
     int SetValueText(const char* text);
     void UpdateEditable();
     // Marks the entry of the node's parameter as part of the partial base

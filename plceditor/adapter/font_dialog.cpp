@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/base/format.h"
+#include "platform/base/number_text.h"
 #include "toolkit/base/gw_number.h"
 #include "toolkit/core/gw_button.h"
 #include "toolkit/core/gw_edit.h"
@@ -56,13 +57,17 @@ std::optional<FontChoice> ChooseFont(GwCore* owner, const LogFont& seed) {
     AddButton(window, "Cancel", "Cancel", GwRESULT_CANCEL);
 
     std::optional<FontChoice> choice;
-    if (window->go() == GwRESULT_OK && window->is_alive()) {
+    double points = 0.0;
+    int weightValue = 0;
+    // A size or weight that is not wholly a number chooses nothing.
+    if (window->go() == GwRESULT_OK && window->is_alive() && platform::ParseDecimalText(size->text(), &points) &&
+        platform::ParseWholeText(weight->text(), &weightValue)) {
         FontChoice chosen;
-        chosen.point_size_tenths = static_cast<int>(std::lround(std::atof(size->text().c_str()) * kTenthsPerPoint));
+        chosen.point_size_tenths = static_cast<int>(std::lround(points * kTenthsPerPoint));
         chosen.font.face_name = face->text();
         chosen.font.height = -static_cast<int>(
             std::lround(chosen.point_size_tenths * double(kFontDialogScreenDpi) / (kPointsPerInch * kTenthsPerPoint)));
-        chosen.font.weight = GwAtoi(weight->text().c_str());
+        chosen.font.weight = weightValue;
         chosen.font.italic = italic->is_checked();
         chosen.font.underline = underline->is_checked();
         chosen.font.strike_out = strike_out->is_checked();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/base/number_text.h"
 #include "plceditor/adapter/message_box.h"
 #include "plceditor/control/dialog_widgets.h"
 #include "plceditor/control/plc_editor_dialog.h"
@@ -75,10 +76,15 @@ int CodeGeneratorDialog::OnOk(GwCore*, GwEvent*, GwUD ud) {
 }
 
 bool CodeGeneratorDialog::Accept() {
-    shown_ = GwAtoi(memory_edit_->text().c_str());
+    const bool number = platform::ParseWholeText(memory_edit_->text(), &shown_);
     const int selected = list_->selected_index();
     index_ = selected >= 0 && selected < kGeneratorCount ? selected : kGeneratorV110;
     if (index_ == kGeneratorV110) return true;
+    // A size that is not wholly a number is refused with a beep.
+    if (!number) {
+        window_->beep();
+        return false;
+    }
     // The stores would clamp a size outside 0..4096 and keep a memory that is
     // not the one written to the profile.
     if (shown_ < 0 || shown_ > kMaxMemoryWords) {

@@ -1,6 +1,7 @@
 #include "plceditor/control/page_setup_dialog.h"
 
 #include "platform/base/format.h"
+#include "platform/base/number_text.h"
 #include "plceditor/adapter/font_dialog.h"
 #include "plceditor/adapter/message_box.h"
 #include "plceditor/control/dialog_widgets.h"
@@ -89,8 +90,11 @@ int PageSetupDialog::OnOk(GwCore*, GwEvent*, GwUD ud) {
 
 bool PageSetupDialog::Accept() {
     using namespace profile_keys;
-    top_ = GwAtoi(top_edit_->text().c_str());
-    left_ = GwAtoi(left_edit_->text().c_str());
+    // A margin that is not wholly a number is refused with a beep.
+    if (!platform::ParseWholeText(top_edit_->text(), &top_) || !platform::ParseWholeText(left_edit_->text(), &left_)) {
+        window_->beep();
+        return false;
+    }
     // The message names the range 0..100; a negative margin is outside it too.
     auto outside = [](int mm) { return mm < 0 || mm > kMaxMarginMm; };
     if (outside(top_) || outside(left_)) {

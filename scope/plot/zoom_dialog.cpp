@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/services/window_surroundings.h"
+#include "platform/base/number_text.h"
 #include "scope/plot/main_message.h"
 #include "scope/plot/plot_state.h"
 #include "scope/plot/plot_view.h"
@@ -111,9 +112,13 @@ void MainContainer::FillFields() {
 }
 
 bool MainContainer::TakeAxis(const char* minName, const char* maxName, AxisRange* view, const AxisRange& autoRange) {
-    const double min = std::atof(child(minName)->text().c_str());
-    double max = std::atof(child(maxName)->text().c_str());
-    if (!std::isfinite(min) || !std::isfinite(max) || min >= max) return false;
+    double min = 0.0;
+    double max = 0.0;
+    if (!platform::ParseDecimalText(child(minName)->text(), &min) ||
+        !platform::ParseDecimalText(child(maxName)->text(), &max) || min >= max) {
+        beep();
+        return false;
+    }
     const double least = (autoRange.Max - autoRange.Min) * kLeastZoomShare;
     if (max - min < least) max = min + least;
     *view = {min, max};

@@ -6,6 +6,7 @@
 
 #include "app/main/window_call_context.h"
 #include "platform/base/format.h"
+#include "platform/base/number_text.h"
 #include "platform/system/sound.h"
 #include "scope/window/scope_window_parts.h"
 #include "toolkit/core/gw_core.h"
@@ -95,10 +96,19 @@ void ShowScopeTimes(const WindowCallContext& call) {
 void ApplyScopeFixedTime(const WindowCallContext& call) {
     ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr) return;
+    // A text that is not a number changes nothing; the beep says so.
     if (IsScopeChecked(kFlashTmFix) && !ScopeText(kFlashTmVal).empty()) {
-        engine->SetRecordTime(ScopeRound(ScopeFieldNumber(kFlashTmVal)));
+        if (const std::optional<double> time = ScopeFieldNumber(kFlashTmVal)) {
+            engine->SetRecordTime(ScopeRound(*time));
+        } else {
+            platform::Beep(kBeepHz, kBeepMs);
+        }
     } else if (!ScopeText(kTmBaseVal).empty()) {
-        engine->SetTimeBase(ScopeRound(ScopeFieldNumber(kTmBaseVal)));
+        if (const std::optional<double> base = ScopeFieldNumber(kTmBaseVal)) {
+            engine->SetTimeBase(ScopeRound(*base));
+        } else {
+            platform::Beep(kBeepHz, kBeepMs);
+        }
     }
     if ((engine = ScopeEngine(call)) == nullptr) return;
     const double timeBase = engine->GetTimeBase();
@@ -154,8 +164,15 @@ int CB_TrigChan(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData
 int CB_TrigLevel(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr || widget == nullptr) return 1;
-    const std::string text = widget->text();
-    const bool done = engine->SetTriggerLevel(std::atof(text.empty() ? "0." : text.c_str()));
+    // A text that is not a number is refused with a beep; the field shows
+    // the level that holds.
+    double level = 0.0;
+    if (!widget->text().empty() && !platform::ParseDecimalText(widget->text(), &level)) {
+        widget->beep();
+        ShowScopeTriggerLevel(call);
+        return 0;
+    }
+    const bool done = engine->SetTriggerLevel(level);
     ShowScopeTriggerLevel(call);
     return done ? 1 : 0;
 }
@@ -170,7 +187,10 @@ int CB_SetTrigMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userD
 int CB_PreTrigVal(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ScopeRecorder* engine = ScopeEngine(call);
     if (engine == nullptr || widget == nullptr) return 1;
-    const bool done = engine->SetPreTrigger(std::atof(widget->text().c_str()));
+    double share = 0.0;
+    const bool number = widget->text().empty() || platform::ParseDecimalText(widget->text(), &share);
+    if (!number) widget->beep();
+    const bool done = number && engine->SetPreTrigger(share);
     if ((engine = ScopeEngine(call)) == nullptr) return 1;
     const double preTrigger = engine->GetPreTrigger();
     if (ScopeEngine(call) == nullptr) return 1;
@@ -185,7 +205,12 @@ int CB_TmBaseVal(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
         platform::Beep(kBeepHz, kBeepMs);
         return 1;
     }
-    engine->SetTimeBase(ScopeFieldNumber(kTmBaseVal));
+    const std::optional<double> base = ScopeFieldNumber(kTmBaseVal);
+    if (!base) {
+        platform::Beep(kBeepHz, kBeepMs);
+        return 1;
+    }
+    engine->SetTimeBase(*base);
     ApplyScopeFixedTime(call);
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "scope/recorder/scope_parameters.h"
@@ -95,8 +96,9 @@ std::string ScopeTitleText(const char* key);
 std::string ScopeNumberText(double value);
 // Rounded to 5 significant digits.
 double ScopeRound(double value);
-// The number in a field as the user typed it (0 for none).
-double ScopeFieldNumber(ScopeWidget which);
+// The number in a field as the user typed it (0 for none); none for a text
+// that is not wholly a number.
+std::optional<double> ScopeFieldNumber(ScopeWidget which);
 
 // The display text of a variable: its introduction in the description file
 // of the device, else its name.

@@ -9,6 +9,7 @@
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_description_file.h"
 #include "platform/base/format.h"
+#include "platform/base/number_text.h"
 #include "scope/rounding/significant_digits.h"
 #include "scope/window/scope_window_parts.h"
 #include "toolkit/core/gw_core.h"
@@ -123,7 +124,12 @@ std::string ScopeNumberText(double value) {
 
 double ScopeRound(double value) { return RoundToSignificantDigits(value, kShownDigits); }
 
-double ScopeFieldNumber(ScopeWidget which) { return std::atof(ScopeText(which).c_str()); }
+std::optional<double> ScopeFieldNumber(ScopeWidget which) {
+    const std::string text = ScopeText(which);
+    double value = 0.0;
+    if (text.empty() || platform::ParseDecimalText(text, &value)) return value;
+    return std::nullopt;
+}
 
 std::string ScopeVariableText(const std::string& name) {
     ScopeRecorder* engine = ScopeEngine();

@@ -25,47 +25,18 @@ size_t MaskDigitsEnd(const std::string& text, const std::string& literal) {
     return has ? text.size() - literal.size() : text.size();
 }
 
-int MaskDigits(const std::string& format) {
-    int n = 0;
-    for (char c : format)
-        if (c == 'X') ++n;
-    return n;
-}
+}  // namespace
 
-bool IsDigits(const std::string& s, size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-    return true;
+namespace {
+
+// A number field keeps every key typed, past its length too: a key dropped
+// there would join the keys around it into another number ("0,42" into 42,
+// "600000" into 60000). The field's reader takes the whole text or refuses it.
+bool IsNumberFormat(int format_type) {
+    return format_type == GwFORMAT_INTEGER || format_type == GwFORMAT_DECIMAL || format_type == GwFORMAT_MASKED;
 }
 
 }  // namespace
-
-bool GwFormatAccepts(int format_type, const std::string& format, const std::string& pattern, int precision,
-                     const std::string& text) {
-    switch (format_type) {
-        case GwFORMAT_INTEGER: {
-            size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
-            return IsDigits(text, start, text.size());
-        }
-        case GwFORMAT_DECIMAL: {
-            size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
-            size_t dot = text.find('.', start);
-            if (dot == std::string::npos) return IsDigits(text, start, text.size());
-            if (precision == 0) return false;
-            if (!IsDigits(text, start, dot) || !IsDigits(text, dot + 1, text.size())) return false;
-            return precision < 0 || static_cast<int>(text.size() - dot - 1) <= precision;
-        }
-        case GwFORMAT_MASKED: {
-            std::string digits = text.substr(0, MaskDigitsEnd(text, MaskLiteral(pattern)));
-            if (static_cast<int>(digits.size()) > MaskDigits(format)) return false;
-            for (char c : digits)
-                if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-            return true;
-        }
-        default:
-            return true;
-    }
-}
 
 GwEdit::GwEdit(const std::string& name, GwCore* parent, GwKind kind) : GwCore(kind, name, parent) {}
 
@@ -98,8 +69,7 @@ bool GwEdit::set_text_file(const std::string& path) {
 
 bool GwEdit::Fits(const std::string& candidate) const {
     if (max_length_ > 0 && static_cast<int>(candidate.size()) > max_length_) return false;
-    if (length_ > 0 && static_cast<int>(candidate.size()) > length_) return false;
-    return GwFormatAccepts(format_type_, format_, pattern_, precision_, candidate);
+    return length_ <= 0 || IsNumberFormat(format_type_) || static_cast<int>(candidate.size()) <= length_;
 }
 
 std::string GwEdit::Shown(const std::string& text) const { return password_ ? std::string(text.size(), '*') : text; }
@@ -130,7 +100,6 @@ bool GwEdit::InsertChar(char c) {
             StoreTyped(candidate, static_cast<int>(candidate.size()));
             return true;
         }
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
         if (pos > static_cast<int>(digits.size())) pos = static_cast<int>(digits.size());
         digits.insert(digits.begin() + pos, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
         std::string candidate = digits + literal;

@@ -9,10 +9,12 @@
 #include "toolkit/core/gw_core.h"
 
 // Format types of a formatted edit.
-constexpr int GwFORMAT_TEXT = 1;     // free text
-constexpr int GwFORMAT_INTEGER = 2;  // digits and a leading '-'
-constexpr int GwFORMAT_DECIMAL = 3;  // digits, leading '-', one '.', at most `precision` decimals
-constexpr int GwFORMAT_MASKED = 4;   // hex digits in the format's 'X' places and the pattern's literal
+constexpr int GwFORMAT_TEXT = 1;  // free text
+// A number field takes every key, past its length too (its reader refuses a
+// text that is not a number as a whole); the type says which number it holds.
+constexpr int GwFORMAT_INTEGER = 2;  // a whole number
+constexpr int GwFORMAT_DECIMAL = 3;  // a decimal number
+constexpr int GwFORMAT_MASKED = 4;   // hex digits (upper case) before the pattern's literal
 
 class GwEdit : public GwCore {
 public:
@@ -53,10 +55,12 @@ public:
     void set_format(const std::string& f) { format_ = f; }
     const std::string& pattern() const { return pattern_; }
     void set_pattern(const std::string& p) { pattern_ = p; }
-    // Longest text the format allows; 0 = no limit.
+    // Longest text typed into a text field; 0 = no limit. A number field
+    // keeps it as the width the number is shown in.
     int length() const { return length_; }
     void set_length(int n) { length_ = n < 0 ? 0 : n; }
-    // Decimals allowed after '.'; negative = any number.
+    // Decimals the field is meant for; negative = any number. Typed keys
+    // are not held to it (see the number format types).
     int precision() const { return precision_; }
     void set_precision(int n) { precision_ = n; }
 
@@ -120,8 +124,3 @@ public:
 protected:
     ~GwFormatEdit() override = default;
 };
-
-// Whether `text` is a valid formatted-edit text so far (a prefix of a
-// complete entry) for the format settings.
-bool GwFormatAccepts(int format_type, const std::string& format, const std::string& pattern, int precision,
-                     const std::string& text);

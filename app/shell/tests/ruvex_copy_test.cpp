@@ -25,6 +25,8 @@
 #include "families/pos_programs/ruvex_data_set_copy.h"
 #include "families/setup_windows/ruvex_side_windows.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_types.h"
+#include "parameters/values/darray.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
 #include "platform/files/paths.h"
@@ -626,6 +628,57 @@ TEST_F(RuvexCopyTest, AFileThatIsNoDataSetIsRefusedBeforeTheRiskNote) {
     }
     // The scripted note is still waiting: a data set gets it.
     WriteSetFile("x.00D", valid);
+    gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
+    WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD());
+    EXPECT_EQ(notes, 1);
+    EXPECT_NE(gwtest::Find(kToDevice), nullptr);
+}
+
+// A file set whose array is longer than the drive's is refused before the
+// risk note, as a file error naming the parameter and both sizes: nothing
+// reaches the drive, neither of the data set nor of the listed parameters.
+TEST_F(RuvexCopyTest, AFileWhoseArrayDoesNotFitTheDriveIsRefusedBeforeTheRiskNote) {
+    sim::DriveTable table = RuvexCopyTable();
+    for (int number : {124, 728}) {
+        sim::DriveParameter* array = table.PutFullRange(number, number == 124 ? "PTTAB" : "PTVAR", "USIGN16", 0);
+        array->flags |= sim::kFlagArray;
+        array->elements.assign(16, 0);
+        array->sc_group = number == 124 ? 1 : 0;
+    }
+    ActivateDrive(std::move(table));
+    const struct {
+        const char* what;
+        const char* part;
+        int number;
+        const char* label;
+    } cases[] = {
+        {"in the data set", "x.00D", 124, "124-PTTAB "},
+        {"among the listed parameters", "x.01D", 728, "728-PTVAR "},
+    };
+    int notes = 0;
+    gwtest::ScriptModal(
+        kRiskNoteAdjustmentChanged, [&notes](GwCore*) { ++notes; }, kRiskNoteConfirmed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteDataSet();
+        WriteListed();
+        WriteFileSet(c.part,
+                     [&c](ParaBase& file) { file.SetArrayObject(c.number, CreateArrayForType(kTypeUsign16, 4096)); });
+        ClearCaptures();
+        NewBoxes();
+        gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
+        WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD());
+        EXPECT_EQ(NewBoxes(),
+                  std::vector<std::string>{"error: Parameter " + std::string(c.label) + "of file \"" + kSetPath +
+                                           c.part + "\" holds 4096 elements, in the device 16!"});
+        EXPECT_EQ(gwtest::Boxes().back().caption, "Parameter file error");
+        EXPECT_EQ(notes, 0);
+        EXPECT_EQ(gwtest::Find(kToDevice), nullptr);
+        EXPECT_TRUE(Writes().empty()) << ::testing::PrintToString(Writes());
+    }
+    // The scripted note is still waiting: a file set that fits gets it.
+    WriteDataSet();
+    WriteListed();
     gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
     WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD());
     EXPECT_EQ(notes, 1);

@@ -198,14 +198,18 @@ TEST_F(LinearDriveTest, InputsThatRefuseTheCalculation) {
         {"zero magnet pitch", {{"MagnetPitch", "0"}}, "", kEmpty},
         {"zero pitches per period", {{"OneMagnetPitch", "0,0"}}, "", kEmpty},
         {"zero encoder period", {{"PeriodEncoder", "0"}}, "", kEmpty},
-        {"zero speed", {{"MaxSpeed", "abc"}}, "", kEmpty},
-        {"infinite coil mass", {{"WeightCoil", "inf"}}, "", kEmpty},
+        // A text that is not wholly a number is refused with a beep.
+        {"a speed that is no number", {{"MaxSpeed", "abc"}}, "", nullptr},
+        {"infinite coil mass", {{"WeightCoil", "inf"}}, "", nullptr},
+        {"a letter after the digits", {{"WeightCoil", "12abc"}}, "", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Open(true, c.changes, c.without);
+        const size_t beeps = gwtest::Effects("beep").size();
         EXPECT_EQ(WithCallContext<CB4_CalcLinDrive>(W("Calc"), nullptr, GwUD()), 1);
-        EXPECT_EQ(Box(), std::vector<std::string>{c.box});
+        EXPECT_EQ(Box(), c.box != nullptr ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+        EXPECT_EQ(gwtest::Effects("beep").size() - beeps, c.box != nullptr ? 0u : 1u);
         EXPECT_TRUE(NewBoxes().empty() || NewBoxes()[0].parent == "MainWindow.DevWin");
         ExpectNothingShown();
         EXPECT_TRUE(Heard().empty());

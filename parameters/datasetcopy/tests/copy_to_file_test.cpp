@@ -96,6 +96,47 @@ TEST_F(CopyToFileTest, WritesTheDevicesValuesWithTheScriptAndTheChosenGroup) {
     EXPECT_EQ(flags, (std::vector<int>{0, 0, 1}));
 }
 
+// An array the drive holds more elements of than are read: the file holds
+// the first ones, and the closing word says which array and how many.
+TEST_F(CopyToFileTest, AnArrayLongerThanTheReadLimitIsNamedInTheClosingWord) {
+    sim::DriveTable table = copytest::CopyTable();
+    sim::DriveParameter* longArray = table.PutFullRange(124, "PTTAB", "USIGN16", 0);
+    longArray->flags |= sim::kFlagArray;
+    longArray->sc_group = 1;
+    for (uint32_t i = 0; i < 4096; ++i) longArray->elements.push_back(i);
+    ActivateDrive(std::move(table));
+    OpenScriptWindow("..\\userdata\\Pump.00D");
+    ClearCaptures();
+    gwtest::Click(Child("Copy"));
+    ASSERT_EQ(BoxTexts().size(), 1u) << ::testing::PrintToString(BoxTexts());
+    const std::string box = BoxTexts()[0];
+    const size_t line = box.find('\n');
+    ASSERT_NE(line, std::string::npos) << box;
+    EXPECT_TRUE(SaysWritten(box.substr(0, line), "userdata/Pump.00D")) << box;
+    EXPECT_EQ(box.substr(line + 1),
+              "The file holds only the first 256 elements of 124-PTTAB: the device holds more than are read.");
+    ParaBase file(dstring("..\\userdata\\Pump.00D"));
+    ASSERT_EQ(file.TableLoaded, 1) << file.MessageBuffer;
+    ASSERT_EQ(file.GetValueCount(124), 256);
+    uint16_t last = 0;
+    EXPECT_EQ(file.GetValueU16(124, &last, 255), 0);
+    EXPECT_EQ(last, 255);
+}
+
+// An array of exactly the read limit is read whole and named nowhere.
+TEST_F(CopyToFileTest, AnArrayOfTheReadLimitIsNotNamed) {
+    sim::DriveTable table = copytest::CopyTable();
+    sim::DriveParameter* fullArray = table.PutFullRange(124, "PTTAB", "USIGN16", 0);
+    fullArray->flags |= sim::kFlagArray;
+    fullArray->sc_group = 1;
+    fullArray->elements.assign(256, 7);
+    ActivateDrive(std::move(table));
+    OpenScriptWindow("..\\userdata\\Pump.00D");
+    gwtest::Click(Child("Copy"));
+    ASSERT_EQ(BoxTexts().size(), 1u) << ::testing::PrintToString(BoxTexts());
+    EXPECT_TRUE(SaysWritten(BoxTexts()[0], "userdata/Pump.00D")) << BoxTexts()[0];
+}
+
 TEST_F(CopyToFileTest, FailedReadIsRetriedWhileTheUserSaysYes) {
     struct Case {
         int answer;

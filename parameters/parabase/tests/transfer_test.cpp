@@ -469,12 +469,13 @@ TEST_F(DataSetTest, ListedParametersMoveFromAFileToTheDevice) {
     ASSERT_EQ(base_->WriteListedToDevice(true), 0);
     EXPECT_EQ(TelegramTexts(), std::vector<std::string>{"W 20729=xyz"});
 
-    // An array of another length in the file is a mismatch.
+    // An array of another length in the file is refused before anything is
+    // copied, naming both lengths.
     file->SetArrayObject(728, CreateArrayForType(kTypeUsign16, 4));
     ASSERT_EQ(file->WriteFileBase(), 0);
-    EXPECT_EQ(base_->CopyListedFromFile(kSet, false), kParaSetMismatch);
+    EXPECT_EQ(base_->CopyListedFromFile(kSet, false), kParaFileSizeDiffers);
     EXPECT_STREQ(base_->MessageBuffer,
-                 "Parameter 728-LB    of file \"..\\userdata\\set.00D\" does not match the device");
+                 "Parameter 728-LB    of file \"..\\userdata\\set.00D\" holds 4 elements, in the device 3");
     EXPECT_EQ(base_->CopyListedFromFile("..\\userdata\\none.00D", false), kParaCannotOpenFile);
     EXPECT_STREQ(base_->MessageBuffer, "Cannot open file \"..\\userdata\\none.00D\"");
 

@@ -224,7 +224,12 @@ TEST_F(TypedAccessTest, SetValueStringReadsTheTextByType) {
         {"negative unsigned", kTypeUsign8, 0, 255, "-1", 11, 0},
         {"USIGN32 above 2^31", kTypeUsign32, 0, -1, "3000000000", 0, static_cast<int32_t>(3000000000u)},
         {"INT16", kTypeInt16, 0, 0x7FFF, "-5", 11, 0},
-        {"INT16 within", kTypeInt16, 0, 0x7FFF, "300x", 0, 300},
+        {"INT16 within", kTypeInt16, 0, 0x7FFF, "300", 0, 300},
+        {"INT16 with a letter after the digits", kTypeInt16, 0, 0x7FFF, "300x", kParaNotANumber, 0},
+        {"INT16 exponent", kTypeInt16, 0, 0x7FFF, "1e2", 0, 100},
+        {"INT16 fraction", kTypeInt16, 0, 0x7FFF, "0,42", kParaNotANumber, 0},
+        {"INT16 blanks around", kTypeInt16, 0, 0x7FFF, " 12\t", 0, 12},
+        {"INT16 empty", kTypeInt16, 0, 0x7FFF, "", kParaNotANumber, 0},
         {"INT16 beyond 16 bits", kTypeInt16, 0, 0x7FFF, "70000", 11, 0},
         {"INT8 beyond 8 bits", kTypeInt8, 0, 127, "200", 11, 0},
         {"FIXPT16", kTypeFixpt16, 0, 0xFFFF, "1.25", 0, 25},
@@ -233,8 +238,12 @@ TEST_F(TypedAccessTest, SetValueStringReadsTheTextByType) {
         {"INT32Q16", kTypeInt32Q16, 0, kInt32Max, "1.5", 0, 98304},
         {"INT32Q16 exponent", kTypeInt32Q16, 0, kInt32Max, "2.5e1", 0, 25 * 65536},
         {"FLOAT32", kTypeFloat32, 0, BitsOfFloat(10.0f), "2.5", 0, BitsOfFloat(2.5f)},
-        {"FLOAT32 not a number text", kTypeFloat32, 0, BitsOfFloat(10.0f), "nan", 0, 0},
-        {"nothing readable", kTypeInt32, 0, 10, "abc", 0, 0},
+        {"FLOAT32 decimal comma", kTypeFloat32, 0, BitsOfFloat(10.0f), "0,42", 0, BitsOfFloat(0.42f)},
+        {"FLOAT32 two points", kTypeFloat32, 0, BitsOfFloat(10.0f), "1.2.3", kParaNotANumber, 0},
+        {"FIXPT16 decimal comma", kTypeFixpt16, 0, 0xFFFF, "1,25", 0, 25},
+        {"hex not a digit", kTypeUsign16, kFlagHex, 0xFFFF, "0,4H", kParaNotANumber, 0},
+        {"FLOAT32 not a number text", kTypeFloat32, 0, BitsOfFloat(10.0f), "nan", kParaNotANumber, 0},
+        {"nothing readable", kTypeInt32, 0, 10, "abc", kParaNotANumber, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,11 +271,13 @@ TEST_F(TypedAccessTest, ValueTextsAreShownAndTakenBack) {
     EXPECT_EQ(base.GetEntry(kP)->value, 0);
     ASSERT_EQ(base.SetValueString(kP, dstring("ON  (speed)")), 0);
     EXPECT_EQ(base.GetEntry(kP)->value, 1);
-    // An unknown text stores 0 when 0 is within the limits.
-    ASSERT_EQ(base.SetValueString(kP, dstring("FAST")), 0);
-    EXPECT_EQ(base.GetEntry(kP)->value, 0);
-    base.GetEntry(kP)->minimum = 1;
-    EXPECT_EQ(base.SetValueString(kP, dstring("FAST")), kParaOutOfRange);
+    // A number is taken as one; a text that is neither a name nor a number
+    // is refused, and names the text.
+    ASSERT_EQ(base.SetValueString(kP, dstring("2")), 0);
+    EXPECT_EQ(base.GetEntry(kP)->value, 2);
+    EXPECT_EQ(base.SetValueString(kP, dstring("FAST")), kParaNotANumber);
+    EXPECT_STREQ(base.MessageBuffer, "The text \"FAST\" is not a value of parameter 120-MODE ");
+    EXPECT_EQ(base.GetEntry(kP)->value, 2);
 }
 
 TEST_F(TypedAccessTest, StringValuesAreTextObjects) {

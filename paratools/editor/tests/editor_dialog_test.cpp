@@ -195,6 +195,96 @@ TEST_F(DialogTest, ReturnInTheValueFieldTakesTheValueAsOkDoes) {
     EXPECT_TRUE(gwtest::Boxes().empty());
 }
 
+// The keys as the user types them, Return included: a decimal comma is the
+// point, whatever the desktop writes.
+TEST_F(DialogTest, ADecimalCommaTypedIsThePoint) {
+    OpenAll(kEditorModeOnline);
+    OpenRow(207);
+    ASSERT_TRUE(gwtest::Replace("ParaEdit/Val", "0,42\n"));
+    EXPECT_EQ(gwtest::Find("ParaEdit"), nullptr) << "Return answered as OK";
+    EXPECT_EQ(DriveValue(207), maintest::FloatBits(0.42f));
+    float value = 0.0f;
+    Edited()->GetValueFloat(207, &value);
+    EXPECT_EQ(value, 0.42f);
+    EXPECT_TRUE(gwtest::Boxes().empty());
+}
+
+// Every kind of value field reads the whole text typed: a number is taken
+// (a comma as the point), a text that is not a number beeps and keeps the
+// dialog, a number past a limit says so; no key is dropped to make another
+// number of what is left.
+TEST_F(DialogTest, EveryValueFieldReadsTheWholeTextTyped) {
+    enum Outcome { kTaken, kBeep, kWord };
+    struct Case {
+        int number;
+        const char* typed;  // "" is the field emptied
+        Outcome outcome;
+        uint32_t raw;  // in the drive once taken
+    };
+    const uint32_t q16 = static_cast<uint32_t>(0.42 * 65536);
+    const Case cases[] = {
+        {207, "0,42", kTaken, maintest::FloatBits(0.42f)},
+        {207, "1e2", kTaken, maintest::FloatBits(100.0f)},
+        {207, "0.42", kTaken, maintest::FloatBits(0.42f)},
+        {207, "12abc", kBeep, 0},
+        {207, "", kBeep, 0},
+        {207, "301", kWord, 0},
+        {203, "0,42", kTaken, 8},  // FIXPT16 holds twentieths, cut toward zero
+        {203, "1e2", kTaken, 2000},
+        {203, "0.42", kTaken, 8},
+        {203, "12abc", kBeep, 0},
+        {203, "", kBeep, 0},
+        {203, "101", kWord, 0},
+        {206, "0,42", kTaken, q16},
+        {206, "1e2", kTaken, 100 * 65536},
+        {206, "0.42", kTaken, q16},
+        {206, "12abc", kBeep, 0},
+        {206, "", kBeep, 0},
+        {206, "1001", kWord, 0},
+        {205, "0,42", kBeep, 0},  // a whole number's field
+        {205, "0.42", kBeep, 0},
+        {205, "1e2", kTaken, 100},
+        {205, "12abc", kBeep, 0},
+        {205, "", kBeep, 0},
+        {205, "123457", kWord, 0},
+        {214, "0,42", kBeep, 0},
+        {214, "0.42", kBeep, 0},
+        {214, "1e2", kTaken, 100},
+        {214, "12abc", kBeep, 0},
+        {214, "", kBeep, 0},
+        {214, "600000", kWord, 0},  // longer than the field is wide
+        {200, "0,42", kBeep, 0},    // hexadecimal
+        {200, "0.42", kBeep, 0},
+        {200, "1e", kTaken, 0x1E},
+        {200, "1e2", kWord, 0},
+        {200, "12abc", kWord, 0},
+        {200, "", kBeep, 0},
+        {200, "100", kWord, 0},
+    };
+    OpenAll(kEditorModeOnline);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.number) + " " + c.typed);
+        const uint32_t before = DriveValue(c.number);
+        OpenRow(c.number);
+        // Backspace over the whole text empties the field.
+        ASSERT_TRUE(gwtest::Replace("ParaEdit/Val", *c.typed != '\0' ? c.typed : "\b"));
+        const size_t beeps = gwtest::Effects("beep").size();
+        const size_t boxes = gwtest::Boxes().size();
+        if (c.outcome == kWord) gwtest::AnswerBox(GwRESULT_OK);
+        ASSERT_TRUE(gwtest::PressKey("ParaEdit/Val", GwKEY_RETURN));
+        EXPECT_EQ(gwtest::Effects("beep").size() - beeps, c.outcome == kBeep ? 1u : 0u);
+        ASSERT_EQ(gwtest::Boxes().size() - boxes, c.outcome == kWord ? 1u : 0u);
+        if (c.outcome == kWord) EXPECT_EQ(gwtest::Boxes().back().kind, "error");
+        EXPECT_EQ(DriveValue(c.number), c.outcome == kTaken ? c.raw : before);
+        if (c.outcome == kTaken) {
+            EXPECT_EQ(gwtest::Find("ParaEdit"), nullptr);
+        } else {
+            ASSERT_NE(gwtest::Find("ParaEdit"), nullptr);
+            gwtest::Click("ParaEdit/Cancel");
+        }
+    }
+}
+
 TEST_F(DialogTest, IncompleteOrRefusedInputKeepsTheDialogOpen) {
     OpenAll(kEditorModeOnline);
     OpenRow(kByteParameter);

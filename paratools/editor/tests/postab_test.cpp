@@ -97,6 +97,10 @@ TEST_F(PosTabTest, CellCheck) {
         {728, "-", false},
         {728, "1-2", false},
         {729, "+7", true},
+        {729, "1e1", true},
+        {729, "12abc", false},
+        {729, "0,42", false},
+        {729, " 12 ", true},
     };
     ParaBase* base = main_->ActiveParaBase();
     for (const Case& c : cases)

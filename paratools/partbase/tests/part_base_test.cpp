@@ -394,20 +394,26 @@ TEST_F(PartBaseTest, ChoiceDialogListsEveryValueAndChangesTheFileBaseOnly) {
 
 TEST_F(PartBaseTest, TypedValuesAreTakenOnlyWhenWhollyANumber) {
     Open(DialogParams());
+    // A text that is no number beeps; a number past a limit says so.
+    enum Outcome { kTaken, kBeep, kWord };
     const struct {
         const char* id;
         const char* text;
         int number;
         int32_t stored;
+        Outcome outcome;
     } cases[] = {
-        {"130-S16", "-7", 130, -7},
-        {"130-S16", "12abc", 130, -7},
-        {"130-S16", "12.5", 130, -7},
-        {"131-U16", "-5", 131, 5},
-        {"131-U16", "42", 131, 42},
-        {"131-U16", "4 2", 131, 42},
-        {"140-FLT", "2.5", 140, 0x40200000},
-        {"140-FLT", "2.5x", 140, 0x40200000},
+        {"130-S16", "-7", 130, -7, kTaken},
+        {"130-S16", "12abc", 130, -7, kBeep},
+        {"130-S16", "12.5", 130, -7, kBeep},
+        {"130-S16", "1e2", 130, 100, kTaken},
+        {"131-U16", "-5", 131, 5, kWord},
+        {"131-U16", "42", 131, 42, kTaken},
+        {"131-U16", "4 2", 131, 42, kBeep},
+        {"131-U16", "", 131, 42, kBeep},
+        {"140-FLT", "2.5", 140, 0x40200000, kTaken},
+        {"140-FLT", "2.5x", 140, 0x40200000, kBeep},
+        {"140-FLT", "0,5", 140, 0x3F000000, kTaken},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id) + " " + c.text);
@@ -415,11 +421,16 @@ TEST_F(PartBaseTest, TypedValuesAreTakenOnlyWhenWhollyANumber) {
         ASSERT_NE(dialog, nullptr);
         auto* val = dynamic_cast<GwEdit*>(gwtest::Get("EntryEdit/Val"));
         ASSERT_TRUE(val->is_visible());
-        val->set_text(c.text);
+        // Backspace over the whole text empties the field.
+        gwtest::Replace(val, *c.text != '\0' ? c.text : "\b");
+        const size_t beeps = gwtest::Effects("beep").size();
+        const size_t boxes = gwtest::Boxes().size();
+        if (c.outcome == kWord) gwtest::AnswerBox(GwRESULT_OK);
         gwtest::Fire(val, "activate");
         EXPECT_EQ(static_cast<int32_t>(base_->GetEntry(c.number)->value), c.stored);
+        EXPECT_EQ(gwtest::Boxes().size() - boxes, c.outcome == kWord ? 1u : 0u);
+        EXPECT_EQ(gwtest::Effects("beep").size() - beeps, c.outcome == kBeep ? 1u : 0u);
     }
-    EXPECT_TRUE(gwtest::Boxes().empty());
 }
 
 TEST_F(PartBaseTest, RebuildingLetsGoOfTheDialogsNode) {

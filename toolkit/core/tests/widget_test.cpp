@@ -106,14 +106,17 @@ struct TypingCase {
 
 TEST_F(Widgets, TypedInputFollowsTheFormat) {
     const TypingCase cases[] = {
-        {GwFORMAT_INTEGER, "", "", 5, -1, "-12a3", "-123"},
-        {GwFORMAT_INTEGER, "", "", 3, -1, "12345", "123"},
-        {GwFORMAT_INTEGER, "", "", 0, -1, "1-2", "12"},
-        {GwFORMAT_DECIMAL, "", "", 8, 2, "-3.14159", "-3.14"},
-        {GwFORMAT_DECIMAL, "", "", 8, 2, "1.2.3", "1.23"},
-        {GwFORMAT_DECIMAL, "", "", 0, 0, "7.5", "75"},
-        {GwFORMAT_MASKED, "XX~", "~~H", 3, -1, "1fgH", "1FH"},
-        {GwFORMAT_MASKED, "XXXX~", "~~~~H", 5, -1, "00ff1", "00FFH"},
+        {GwFORMAT_INTEGER, "", "", 5, -1, "-12a3", "-12a3"},
+        {GwFORMAT_INTEGER, "", "", 3, -1, "12345", "12345"},
+        {GwFORMAT_INTEGER, "", "", 0, -1, "1-2", "1-2"},
+        {GwFORMAT_DECIMAL, "", "", 8, 2, "-3.14159", "-3.14159"},
+        {GwFORMAT_DECIMAL, "", "", 8, 2, "0,42", "0,42"},
+        {GwFORMAT_DECIMAL, "", "", 8, 2, "1e2", "1e2"},
+        {GwFORMAT_DECIMAL, "", "", 8, 2, "1.2.3", "1.2.3"},
+        {GwFORMAT_DECIMAL, "", "", 0, 0, "7.5", "7.5"},
+        {GwFORMAT_MASKED, "XX~", "~~H", 3, -1, "1fgH", "1FGH"},
+        {GwFORMAT_MASKED, "XX~", "~~H", 3, -1, "0,42", "0,42H"},
+        {GwFORMAT_MASKED, "XXXX~", "~~~~H", 5, -1, "00ff1", "00FF1H"},
         {GwFORMAT_MASKED, "XXXXXXXX~", "~~~~~~~~H", 9, -1, "DEADBEEF", "DEADBEEFH"},
         {GwFORMAT_TEXT, "", "", 4, -1, "MODE X", "MODE"},
     };
@@ -146,10 +149,11 @@ TEST_F(Widgets, WholeTextsFromAnEditorFollowTheFormat) {
     };
     const Case cases[] = {
         {GwFORMAT_MASKED, "XX~", "~~H", 3, "", "1", true, "1H", 0},
-        {GwFORMAT_MASKED, "XX~", "~~H", 3, "1H", "1gH", false, "1H", 1},
+        {GwFORMAT_MASKED, "XX~", "~~H", 3, "1H", "1gH", true, "1GH", 2},
         {GwFORMAT_MASKED, "XX~", "~~H", 3, "1H", "1fH", true, "1FH", 2},
-        {GwFORMAT_MASKED, "XX~", "~~H", 3, "1FH", "1F2H", false, "1FH", 3},
-        {GwFORMAT_INTEGER, "", "", 4, "12", "1a2", false, "12", 2},
+        {GwFORMAT_MASKED, "XX~", "~~H", 3, "1FH", "1F2H", true, "1F2H", 3},
+        {GwFORMAT_INTEGER, "", "", 4, "12", "1a2", true, "1a2", 2},
+        {GwFORMAT_INTEGER, "", "", 4, "12", "12345", true, "12345", 4},
         {GwFORMAT_INTEGER, "", "", 4, "12", "-12", true, "-12", 2},
         {GwFORMAT_TEXT, "", "", 4, "MODE", "MODEX", false, "MODE", 4},
         {GwFORMAT_TEXT, "", "", 0, "caret", "cart", true, "cart", 3},
