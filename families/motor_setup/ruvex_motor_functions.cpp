@@ -15,6 +15,7 @@
 #include "app/services/user_level.h"
 #include "app/services/wait.h"
 #include "app/services/window_handler.h"
+#include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/window_frame/change_callbacks.h"
 #include "devicewin/window_frame/device_save.h"
 #include "devicewin/window_frame/device_window_frame.h"
@@ -143,6 +144,9 @@ int CB_4_200_StartMotorCalc(WindowCallContext& call, GwCore* widget, GwEvent* ev
     }
     GwCore* parent = frame ? frame.get() : nullptr;
     if (results.size() == std::size(kMotorCalcResultParameters)) {
+        // The refresh greyed "Take over"; the values the calculation ended
+        // with are the user's to take over into the set he stores.
+        if (parent != nullptr) EnableTakeOverButton(parent, true);
         ShowInfoMessageWith(kMotorCalcDoneMessage, results, parent);
     } else {
         ShowInfoMessageWith(kMotorCalcDoneUnreadMessage, {}, parent);
