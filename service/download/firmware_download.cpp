@@ -8,6 +8,7 @@
 #include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
@@ -362,23 +363,24 @@ void FirmwareDownload::Reconnect() {
 
 int CB_LoadFirmwareBrenta(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (RefusedForLevel("CB_LoadFirmwareBrenta", call.GetMainWindow())) return 1;
-    DeviceBusyGuard busy;
-    if (call.GetMain() == nullptr) return 1;
-    FirmwareDownload download(call);
-    const int result = download.Run();
-    if (!download.SearchChosen()) return result;
-    // The device is searched as Device > Search device does, and the
-    // download starts again on the one found at the same address.
     Main* main = call.GetMain();
+    if (main == nullptr) return 1;
+    {
+        DeviceBusyGuard busy;
+        FirmwareDownload download(call);
+        const int result = download.Run();
+        if (!download.SearchChosen()) return result;
+    }
+    // The device is searched as Device > Search device does, and the
+    // download starts again, in the world of the search, on the device
+    // found at the same address.
     const int address = main->GetActiveAddress();
     main->UncoupleAllDevices();
     main->SearchDevice();
     DataBus* bus = main->GetActiveBus();
     if (address < 0 || bus == nullptr || bus->GetDevice(address) == nullptr || !main->SetActiveDevice(address))
-        return result;
-    WindowCallContext again(call.GetMainWindow());
-    FirmwareDownload searched(again);
-    return searched.Run();
+        return 1;
+    return WithCallContext<CB_LoadFirmwareBrenta>(call.GetMainWindow(), nullptr, GwUD());
 }
 
 const GwFuncDesc* FirmwareDownloadCallbacks() {

@@ -143,6 +143,16 @@ protected:
             for (int number = 727; number <= 730; ++number) file.GetEntry(number)->value = number - 726;
         });
     }
+    // The copy window of the data set "x.00D", its data set checked, for a
+    // drive that stops answering at parameter 123.
+    void OpenCopyIntoADriveThatFallsSilentAt123() {
+        ActivateDrive();
+        WriteDataSet();
+        ASSERT_EQ(OpenToDevice("x.00d"), 1);
+        Check(kToDevice, true, false, false);
+        Drive().AddFault(sim::DriveFault::Silence().For("20123").Times(sim::kForever));
+        NewBoxes();
+    }
     // The chooser answered with the file, the risk note confirmed.
     int OpenToDevice(const std::string& name, GwCore* caller = nullptr) {
         gwtest::AnswerFile(kSetPath + name);
@@ -507,12 +517,7 @@ TEST_F(RuvexCopyTest, ARefusedDataSetAsksAgainAndAnUnreadableOneWritesNothing) {
 // with the parameter from which on and what to do, asking whether to write
 // the set again; the program log names every parameter the write sent.
 TEST_F(RuvexCopyTest, AWriteThatStopsPartWaySaysWhatTheDriveHoldsAndLogsEachParameter) {
-    ActivateDrive();
-    WriteDataSet();
-    ASSERT_EQ(OpenToDevice("x.00d"), 1);
-    Check(kToDevice, true, false, false);
-    Drive().AddFault(sim::DriveFault::Silence().For("20123").Times(sim::kForever));
-    NewBoxes();
+    OpenCopyIntoADriveThatFallsSilentAt123();
     NewLogText();
     gwtest::AnswerBox(GwRESULT_NO);
     gwtest::AnswerBox(GwRESULT_NO);
@@ -540,12 +545,7 @@ TEST_F(RuvexCopyTest, AWriteThatStopsPartWaySaysWhatTheDriveHoldsAndLogsEachPara
 // Yes to the partly written set writes it again: once the drive answers,
 // the whole set goes in and the copy ends as a whole one does.
 TEST_F(RuvexCopyTest, YesToAPartlyWrittenSetWritesItAgain) {
-    ActivateDrive();
-    WriteDataSet();
-    ASSERT_EQ(OpenToDevice("x.00d"), 1);
-    Check(kToDevice, true, false, false);
-    Drive().AddFault(sim::DriveFault::Silence().For("20123").Times(sim::kForever));
-    NewBoxes();
+    OpenCopyIntoADriveThatFallsSilentAt123();
     ClearCaptures();
     gwtest::AnswerBox(GwRESULT_NO);
     // The drive answers again while the question is up.
