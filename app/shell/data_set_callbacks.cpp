@@ -40,7 +40,6 @@ namespace {
 
 constexpr int kErrorDeviceAccess = 5;
 constexpr int kErrorWindowMissing = 7;
-constexpr int kWarningFileUnreadable = 10;
 constexpr int kInfoFileWithoutData = 13;
 constexpr int kQuestionOverwrite = 42;
 constexpr int kQuestionReset = 87;
@@ -94,21 +93,13 @@ std::string ChooseParameterFile(GwCore* parent, const char* id, int mode, const 
     return chooser.selection();
 }
 
-// Warning 10 with the error of `base` (the numbered message names the
-// working base's error, and these files go into bases of their own), asking
-// whether to choose another file; true for Yes.
-bool AskAnotherFileAfterLoad(ParaBase& base, GwCore* parent) {
-    const dstring caption = GetMessageString(kWarningFileUnreadable, kMainMessagesSection);
-    const std::string text = std::string(base.MessageBuffer) + "!";
-    return AskWarningTextTitled(text.c_str(), caption.Text(), kChooseAnotherFileQuestion, parent);
-}
-
 // Reads the file set into `base`: usable once it holds a device's data;
-// else warning 10, asking for another file, or info 13 was shown.
+// else the load error (as warning 10: the numbered message names the working
+// base's error, and these files go into bases of their own), asking for
+// another file, or info 13 was shown.
 FileCheck LoadFileSet(ParaBase& base, const std::string& path, GwCore* parent) {
     base.InitFile(path.c_str());
-    if (base.ReadFileBase() != 0)
-        return AskAnotherFileAfterLoad(base, parent) ? FileCheck::kChooseAnother : FileCheck::kGiveUp;
+    if (base.ReadFileBase() != 0) return AskAfterFailedLoad(base, parent);
     if (base.GetDeviceKind() == 0) {
         ShowInfoMessageFor(kInfoFileWithoutData, &base, parent);
         return FileCheck::kGiveUp;

@@ -98,17 +98,15 @@ FileCheck CheckDataSetFileForCopy(const std::string& dPath, GwCore* parent) {
     return FileCheck::kGiveUp;
 }
 
+FileCheck AskAfterFailedLoad(ParaBase& file, GwCore* parent) { return RefusedFile(file.MessageBuffer, parent); }
+
 FileCheck CheckLoadedDataSetFile(ParaBase& file, GwCore* parent) {
-    if (file.TableLoaded == 0) return RefusedFile(file.MessageBuffer, parent);
+    if (file.TableLoaded == 0) return AskAfterFailedLoad(file, parent);
     if (file.GetDeviceKind() == 0) {
         ShowInfoMessage(static_cast<int>(kFileWithoutData), parent);
         return FileCheck::kGiveUp;
     }
     return FileCheck::kUsable;
-}
-
-bool AskChooseAnotherFile(ParaBase& file, GwCore* parent) {
-    return RefusedFile(file.MessageBuffer, parent) == FileCheck::kChooseAnother;
 }
 
 void ShowDataSetFileError(ParaBase& file, int kind, GwCore* parent) { FileBox(file.MessageBuffer, kind, parent); }

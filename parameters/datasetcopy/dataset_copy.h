@@ -78,8 +78,8 @@ FileCheck CheckDataSetFileForCopy(const std::string& dPath, GwCore* parent);
 // that holds no device's data (the user gives up then).
 FileCheck CheckLoadedDataSetFile(ParaBase& file, GwCore* parent);
 // The load error of `file` as a parameter file error that asks whether to
-// choose another file; true for Yes.
-bool AskChooseAnotherFile(ParaBase& file, GwCore* parent);
+// choose another file: kChooseAnother for Yes, else kGiveUp.
+FileCheck AskAfterFailedLoad(ParaBase& file, GwCore* parent);
 // The load error of `file` in a box of `kind` titled as a parameter file
 // error.
 void ShowDataSetFileError(ParaBase& file, int kind, GwCore* parent);
