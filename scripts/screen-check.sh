@@ -1269,6 +1269,50 @@ else fail "the positioning-program editor opens"; fi
 programs=$(tr -d '\r' <"$out/posprog.prg" 2>/dev/null | grep -c "END$")
 check "it lists the drive's two programs" "$programs" "2"
 
+# --- the opener's box with its buttons whole ---------------------------------------------
+# An editor that cannot start (the check's editor, made not executable) gives
+# the positioning-program opener's box: it names the program the system tried,
+# never "notepad.exe", and the box lies on the screen with its text and its
+# buttons whole inside it.
+chmod -x "$out/posprog-editor.sh"
+click_at locate MainWindow.MenuBar.M_Tools
+wait_for 10 located locate MainWindow.MenuBar.M_Tools.M_PosProgEditor &&
+  click_at locate MainWindow.MenuBar.M_Tools.M_PosProgEditor
+opener_box() { status_not x_ErrorBox "" || status_not x_InfoBox ""; }
+if wait_for 30 opener_box; then
+  sleep 0.5
+  capture opener_box.png
+  opener_kind=x_ErrorBox
+  [ -n "$(status_of x_ErrorBox)" ] || opener_kind=x_InfoBox
+  opener_id=$(status_of "$opener_kind")
+  opener_text=$(ask text "$opener_id.Message")
+  log "the opener's box: $opener_text"
+  case "$opener_text" in
+    *notepad*) fail "the opener's box names the program the system tried" "$opener_text" ;;
+    *posprog-editor.sh*) pass "the opener's box names the program the system tried" ;;
+    *) fail "the opener's box names the program the system tried" "$opener_text" ;;
+  esac
+  read -r ob_x ob_y ob_w ob_h <<<"$(ask locatein "$opener_kind")"
+  opener_whole=yes
+  [ "${ob_x:-0}" -ge 0 ] && [ "${ob_y:-0}" -ge 0 ] && [ $((${ob_x:-0} + ${ob_w:-0})) -le 1280 ] &&
+    [ $((${ob_y:-0} + ${ob_h:-0})) -le 1024 ] || opener_whole="no: the box at ${ob_x},${ob_y} ${ob_w}x${ob_h}"
+  for part in Message OK Quit; do
+    located locatein "$opener_kind" "$part" || continue
+    read -r op_x op_y op_w op_h <<<"$(ask locatein "$opener_kind" "$part")"
+    if [ "$op_x" -lt "$ob_x" ] || [ "$op_y" -lt "$ob_y" ] || [ $((op_x + op_w)) -gt $((ob_x + ob_w)) ] ||
+      [ $((op_y + op_h)) -gt $((ob_y + ob_h)) ]; then
+      opener_whole="no: $part at ${op_x},${op_y} ${op_w}x${op_h} in ${ob_x},${ob_y} ${ob_w}x${ob_h}"
+    fi
+  done
+  check "the opener's box lies on the screen with its text and buttons whole" "$opener_whole" "yes"
+  click_at locatein "$opener_kind" OK
+  wait_for 10 status_is "$opener_kind" ""
+  log "capture of the opener's box: $out/opener_box.png"
+else
+  fail "the opener's box comes when its editor cannot start"
+fi
+chmod +x "$out/posprog-editor.sh"
+
 # --- the test signal's risk note comes before anything is written --------------------
 # The current controller's test signal freezes the controller (280, 281, 289
 # and 290 := 0) once the user confirms the risk; while the note is up the

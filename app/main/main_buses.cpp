@@ -66,16 +66,18 @@ bool Main::OpenTarnBus(int32_t baud, unsigned port, bool makeActive) {
     }
     auto bus = std::make_unique<TarnBus>(port, baud);
     busFailureBoxAccepted_ = false;
+    // A port another program holds is said for what it is (no setting of
+    // this program can free it); the user may try again once that program
+    // let it go.
+    while (!bus->IsOpen() && bus->PortInUse()) {
+        const dstring format = GetMessageString(kPortInUseMessage, kMainMessagesSection);
+        const std::string text = platform::FormatChecked(format.Text(), {platform::Format("COM%u", port)}).text + "!";
+        if (!AskWarningTextTitled(text.c_str(), nullptr, kOpenPortAgainQuestion)) return false;
+        bus.reset();
+        bus = std::make_unique<TarnBus>(port, baud);
+    }
     if (!bus->IsOpen()) {
-        if (bus->PortInUse()) {
-            // Said for what it is: no setting of this program can free it.
-            const dstring format = GetMessageString(kPortInUseMessage, kMainMessagesSection);
-            const std::string text =
-                platform::FormatChecked(format.Text(), {platform::Format("COM%u", port)}).text + "!";
-            ShowWarningTextBox(text.c_str());
-        } else {
-            busFailureBoxAccepted_ = ShowWarningMessage(kBusErrorBox);
-        }
+        busFailureBoxAccepted_ = ShowWarningMessage(kBusErrorBox);
         return false;
     }
     bus->SetWriteSettleWait(false);

@@ -7,7 +7,8 @@
 #include "app/services/message_box.h"
 #include "platform/base/format.h"
 
-void ShowReadBackWord(WindowDevice& device, std::span<const int> numbers, int done, int unread, GwCore* parent) {
+void ShowReadBackWord(WindowDevice& device, std::span<const int> numbers, int done, int unread, GwCore* parent,
+                      const std::function<void()>& whenRead) {
     std::vector<std::string> values;
     for (const int number : numbers) {
         const DeviceResult<double> read = device.ReadDouble(number);
@@ -16,6 +17,7 @@ void ShowReadBackWord(WindowDevice& device, std::span<const int> numbers, int do
         values.push_back(platform::Format("%g", *read));
     }
     if (values.size() == numbers.size()) {
+        if (whenRead) whenRead();
         ShowInfoMessageWith(done, values, parent);
     } else {
         ShowInfoMessageWith(unread, {}, parent);

@@ -232,6 +232,11 @@ bool AskWarningText(const char* text, int question, GwCore* parent) {
     return Text(kWarningBox, asked.c_str(), parent);
 }
 
+bool AskWarningTextTitled(const char* text, const char* caption, int question, GwCore* parent) {
+    const std::string asked = Asking(text != nullptr ? text : "", question);
+    return Enter(kWarningBox, false, [&] { return ShowMessageBox(asked.c_str(), kWarningBox, parent, caption); });
+}
+
 bool ShowInfoMessage(int number, GwCore* parent) { return ShowInfoMessageFor(number, ActiveParaBase(), parent); }
 bool ShowInfoMessageFor(int number, ParaBase* paraBase, GwCore* parent) {
     return Numbered(kInfoBox, number, paraBase, parent, true);

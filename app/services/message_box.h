@@ -32,6 +32,10 @@ inline constexpr int kStopDriveNowQuestion = 2954;
 inline constexpr int kSearchAgainQuestion = 2955;
 inline constexpr int kReadStateAgainQuestion = 2956;
 inline constexpr int kUncoupleNowQuestion = 2957;
+inline constexpr int kChooseAnotherFileQuestion = 2975;
+inline constexpr int kWriteDataSetAgainQuestion = 2976;
+inline constexpr int kOpenPortAgainQuestion = 2977;
+inline constexpr int kSearchDeviceNowQuestion = 2978;
 
 // The word of success after a device's data set was written to a file set
 // (its place the argument), whichever window copied it.
@@ -71,6 +75,9 @@ bool ShowWarningText(const char* text, GwCore* parent = nullptr);
 bool AskWarningMessage(int number, int question, GwCore* parent = nullptr);
 bool AskWarningMessageFor(int number, ParaBase* paraBase, int question, GwCore* parent = nullptr);
 bool AskWarningText(const char* text, int question, GwCore* parent = nullptr);
+// The same under `caption` (the kind's caption when null). While another
+// warning is open it answers No: a question nobody saw decides nothing.
+bool AskWarningTextTitled(const char* text, const char* caption, int question, GwCore* parent = nullptr);
 
 bool ShowInfoMessage(int number, GwCore* parent = nullptr);
 bool ShowInfoMessageFor(int number, ParaBase* paraBase, GwCore* parent = nullptr);

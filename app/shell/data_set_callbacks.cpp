@@ -40,7 +40,6 @@ namespace {
 
 constexpr int kErrorDeviceAccess = 5;
 constexpr int kErrorWindowMissing = 7;
-constexpr int kWarningFileUnreadable = 10;
 constexpr int kInfoFileWithoutData = 13;
 constexpr int kQuestionOverwrite = 42;
 constexpr int kQuestionReset = 87;
@@ -94,27 +93,18 @@ std::string ChooseParameterFile(GwCore* parent, const char* id, int mode, const 
     return chooser.selection();
 }
 
-// Warning 10 with the error of `base`: the numbered message names the
-// working base's error, and these files go into bases of their own.
-void ShowFileWarning(ParaBase& base, GwCore* parent) {
-    const dstring caption = GetMessageString(kWarningFileUnreadable, kMainMessagesSection);
-    const std::string text = std::string(base.MessageBuffer) + "!";
-    ShowMessageBox(text.c_str(), kWarningBox, parent, caption.Text());
-}
-
-// 0 once the file set was read and holds a device's data; else warning 10
-// or info 13 was shown.
-int LoadFileSet(ParaBase& base, const std::string& path, GwCore* parent) {
+// Reads the file set into `base`: usable once it holds a device's data;
+// else the load error (as warning 10: the numbered message names the working
+// base's error, and these files go into bases of their own), asking for
+// another file, or info 13 was shown.
+FileCheck LoadFileSet(ParaBase& base, const std::string& path, GwCore* parent) {
     base.InitFile(path.c_str());
-    if (base.ReadFileBase() != 0) {
-        ShowFileWarning(base, parent);
-        return 1;
-    }
+    if (base.ReadFileBase() != 0) return AskAfterFailedLoad(base, parent);
     if (base.GetDeviceKind() == 0) {
         ShowInfoMessageFor(kInfoFileWithoutData, &base, parent);
-        return 1;
+        return FileCheck::kGiveUp;
     }
-    return 0;
+    return FileCheck::kUsable;
 }
 
 std::string TrimmedName(ParaBase& base, int number) {
@@ -150,14 +140,22 @@ void ReleaseProgramBases() { State().PrintBase.reset(); }
 void CopyFileData2Device(WindowCallContext& call) {
     WindowDevice active = call.ActiveDevice();
     GwCore* parent = GetMainWindow();
-    const std::string path = ChooseParameterFile(parent, "FileToDevice", GwFILESELECTOR_OPEN, State().FileToDeviceDir);
-    if (path.empty()) return;
-    State().FileToDeviceDir = DirectoryOfPath(path);
-    if (!CheckDataSetFileForCopy(path, parent)) return;
-    TheWindowHandler().CloseDeviceWindows();
-    if (!ShowRiskNoteAdjustmentChanged(parent)) return;
+    // The file is checked and read before the device windows close and the
+    // risk note comes: a file that cannot be copied changes nothing, and
+    // the user may choose another.
     ParaBase file;
-    if (LoadFileSet(file, path, parent) != 0 || !active.Present()) return;
+    for (;;) {
+        const std::string path =
+            ChooseParameterFile(parent, "FileToDevice", GwFILESELECTOR_OPEN, State().FileToDeviceDir);
+        if (path.empty()) return;
+        State().FileToDeviceDir = DirectoryOfPath(path);
+        FileCheck check = CheckDataSetFileForCopy(path, parent);
+        if (check == FileCheck::kUsable) check = LoadFileSet(file, path, parent);
+        if (check == FileCheck::kUsable) break;
+        if (check == FileCheck::kGiveUp) return;
+    }
+    TheWindowHandler().CloseDeviceWindows();
+    if (!ShowRiskNoteAdjustmentChanged(parent) || !active.Present()) return;
     for (;;) {
         const DeviceResult<int> written = [&] {
             ActivMessage activity(kActivityWriteDataSet);
@@ -254,10 +252,14 @@ int CB_CopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent* event, 
 int CB_PrintParaFile(GwCore* widget, GwEvent*, GwUD) {
     GwCore* parent = FrameOf(widget);
     // This chooser always starts in the user data directory.
-    const std::string path = ChooseParameterFile(parent, "PrintFile", GwFILESELECTOR_OPEN, std::string());
-    if (path.empty()) return 1;
     ParaBase& base = PrintParaBase();
-    if (LoadFileSet(base, path, parent) != 0) return 1;
+    for (;;) {
+        const std::string path = ChooseParameterFile(parent, "PrintFile", GwFILESELECTOR_OPEN, std::string());
+        if (path.empty()) return 1;
+        const FileCheck check = LoadFileSet(base, path, parent);
+        if (check == FileCheck::kUsable) break;
+        if (check == FileCheck::kGiveUp) return 1;
+    }
     GwCore* wizard = GwRcMgr::load(GetMainWindow(), kPrintWizardWindow, 1);
     if (wizard == nullptr) {
         ShowErrorMessage(kErrorWindowMissing, parent);

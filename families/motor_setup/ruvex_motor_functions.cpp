@@ -15,6 +15,7 @@
 #include "app/services/user_level.h"
 #include "app/services/wait.h"
 #include "app/services/window_handler.h"
+#include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/window_frame/change_callbacks.h"
 #include "devicewin/window_frame/device_save.h"
 #include "devicewin/window_frame/device_window_frame.h"
@@ -133,11 +134,13 @@ int CB_4_200_StartMotorCalc(WindowCallContext& call, GwCore* widget, GwEvent* ev
     // and the word names the controller settings the drive computed.
     if (frame) WithCallContext<CB_DvFctShowStandard>(frame.get(), nullptr, GwUD());
     if (!call.Unchanged()) return 1;
-    ShowReadBackWord(device,
-                     kMotorCalcResultParameters,
-                     kMotorCalcDoneMessage,
-                     kMotorCalcDoneUnreadMessage,
-                     frame ? frame.get() : nullptr);
+    GwCore* parent = frame ? frame.get() : nullptr;
+    // The refresh greyed "Take over"; the values the calculation ended with
+    // are the user's to take over into the set he stores.
+    ShowReadBackWord(
+        device, kMotorCalcResultParameters, kMotorCalcDoneMessage, kMotorCalcDoneUnreadMessage, parent, [&] {
+            if (parent != nullptr) EnableTakeOverButton(parent, true);
+        });
     return 1;
 }
 

@@ -166,21 +166,27 @@ void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
     // meanwhile ends it.
     const GwRef<> frame(widget != nullptr ? widget->frame() : call.GetMainWindow());
     DeviceBusyGuard busy;
-    if (!ChooseFileSet(call, widget, State().ToDevicePath, GwFILESELECTOR_OPEN) || !frame ||
-        !call.ActiveDeviceUnchanged())
-        return;
-    const FileSetParts parts = FindFileSetParts(State().CopyPath);
-
     parameterbase base(main->GetActiveBus(), main->GetActiveAddress());
-    dstring script;
-    if (parts.DataSet) {
+    FileSetParts parts;
+    for (;;) {
+        if (!frame || !ChooseFileSet(call, frame.get(), State().ToDevicePath, GwFILESELECTOR_OPEN) || !frame ||
+            !call.ActiveDeviceUnchanged())
+            return;
+        parts = FindFileSetParts(State().CopyPath);
+        if (!parts.DataSet) break;
         // A file that is no data set of a device is refused before the risk
-        // note, for what it is.
-        if (!CheckDataSetFileForCopy(PartPath(kDataSetExtension), frame)) return;
-        base.InitFile(PartPath(kDataSetExtension).c_str());
-        base.ReadFileBase();
-        if (!CheckLoadedDataSetFile(base, frame)) return;
+        // note, for what it is; the user may choose another.
+        FileCheck check = CheckDataSetFileForCopy(PartPath(kDataSetExtension), frame);
+        if (check == FileCheck::kUsable) {
+            base.InitFile(PartPath(kDataSetExtension).c_str());
+            base.ReadFileBase();
+            check = CheckLoadedDataSetFile(base, frame);
+        }
+        if (check == FileCheck::kUsable) break;
+        if (check == FileCheck::kGiveUp) return;
     }
+
+    dstring script;
     if (base.TableLoaded != 0) {
         const uint16_t fileType = DeviceTypeNumber(base);
         const DeviceResult<uint16_t> device =

@@ -44,20 +44,22 @@ int StartPosProgEditor(const std::vector<std::string>& arguments, const std::str
     const std::string editor = GetPosProgEditor();
     const std::vector<std::string> command = platform::NativeCommand({editor, arguments, wait});
     const int result = platform::StartProgram(editor, arguments, wait);
+    // The user reads the program this system tried, not the name the
+    // settings give it ("notepad.exe" means nothing here).
+    const std::string tried = command.empty() ? editor : command.front();
     std::string cause;
     if (result == -1) {
         cause = platform::ErrorWithCause("", errno);
-    } else if (wait && result != 0 && !command.empty() && command[0] == platform::kDesktopOpener) {
+    } else if (wait && result != 0 && tried == platform::kDesktopOpener) {
         // The opener tells in its exit code that it found no program to open
         // the file with.
-        cause = " The desktop's opener \"" + std::string(platform::kDesktopOpener) + "\" ended with code " +
-                std::to_string(result) + ".";
+        cause = " The desktop's opener ended with code " + std::to_string(result) + ".";
     } else {
         return result;
     }
     const std::string native = NativeFile(file);
     const std::string failed =
-        "\"" + editor + "\" cannot be started to open \"" + platform::ShownPath(native) + "\"." + cause;
+        "\"" + tried + "\" cannot be started to open \"" + platform::ShownPath(native) + "\"." + cause;
     for (const platform::DesktopApplication& desktop : platform::DesktopTextEditors()) {
         const std::vector<std::string> open = platform::CommandToOpen(desktop, native);
         if (!command.empty() && open.front() == command.front()) continue;  // the one that failed

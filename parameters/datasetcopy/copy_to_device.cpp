@@ -20,6 +20,7 @@
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 
 namespace {
 
@@ -77,8 +78,15 @@ int RunCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
         ShowInfoMessage(kDeviceRunningInfo, frame);
         return 1;
     }
-    if (!datasetcopy::ChooseFile(widget, CopyDirection::kToDevice)) return 1;
-    if (!CheckDataSetFileForCopy(datasetcopy::ChosenDFilePath(true), frame)) return 1;
+    // Held across the boxes and choosers: a window closed meanwhile chooses
+    // nothing more.
+    const GwRef<> caller(widget);
+    for (;;) {
+        if (!caller || !datasetcopy::ChooseFile(caller.get(), CopyDirection::kToDevice)) return 1;
+        const FileCheck check = CheckDataSetFileForCopy(datasetcopy::ChosenDFilePath(true), frame);
+        if (check == FileCheck::kUsable) break;
+        if (check == FileCheck::kGiveUp) return 1;
+    }
     // A file that does not fit the drive would be written only in part: it
     // is refused before the risk note, with nothing written. One that does
     // not load says so after it.
@@ -136,33 +144,34 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
         return again.Ok() && again.Value() && call.WindowOpen() && call.ActiveDeviceUnchanged();
     };
     // Writes until the device takes it or the user gives up; false then, or
-    // once the world changed. `gaveUp` runs where the user gave up.
+    // once the world changed. `gaveUp` runs where the user gave up, and
+    // true from it writes again.
     const auto written = [&](auto write, auto gaveUp) {
         for (;;) {
             const DeviceResult<int> code = device.Exchange(write);
             if (code.Changed()) return false;
             if (code.Value() == kParaOk) return true;
-            if (!retry()) {
-                gaveUp();
-                return false;
-            }
+            if (!retry() && !gaveUp()) return false;
         }
     };
     ActivMessage activity(kWritingDataSetActivity, widget);
     // What the device holds now is said where the user gave up on the data
     // set: after a "No" and while the device is still the one written, its
-    // window open or not.
+    // window open or not. A Yes to writing the set again writes it into the
+    // same device while its window is open.
     const auto partlyWritten = [&] {
-        if (!call.ActiveDeviceUnchanged()) return;
-        (void)call.ActiveDeviceBeyondWindow().Exchange(
-            [&](ParaBase& base) { ShowPartlyWrittenDataSet(base, call.WindowOpen() ? widget : nullptr); });
+        if (!call.ActiveDeviceUnchanged()) return false;
+        const DeviceResult<bool> again = call.ActiveDeviceBeyondWindow().Exchange(
+            [&](ParaBase& base) { return AskPartlyWrittenDataSet(base, call.WindowOpen() ? widget : nullptr); });
+        return again.Ok() && again.Value() && call.WindowOpen() && call.ActiveDeviceUnchanged();
     };
     if (!written([&fileBase](ParaBase& base) { return base.WriteBusData(fileBase); }, partlyWritten)) return false;
     // A set the device class check refused: nothing went to the device, and
     // the script or a store must not follow as if it had.
     const DeviceResult<bool> nothing = device.Exchange([](ParaBase& base) { return base.NothingWritten != 0; });
     if (!nothing.Ok() || nothing.Value()) return false;
-    if (!written([&script](ParaBase& base) { return base.WriteValueString(kScriptParameter, script); }, [] {}))
+    if (!written([&script](ParaBase& base) { return base.WriteValueString(kScriptParameter, script); },
+                 [] { return false; }))
         return false;
     return call.WindowOpen() && call.ActiveDeviceUnchanged();
 }

@@ -60,50 +60,54 @@ std::string VersionText(ParaBase& base) {
     return platform::Format("%g", static_cast<double>(version));
 }
 
+std::string FileErrorCaption() { return GetMessageString(kFileErrorCaption, kMainMessagesSection).Text(); }
+
 void FileBox(const std::string& text, int kind, GwCore* parent) {
-    const dstring caption = GetMessageString(kFileErrorCaption, kMainMessagesSection);
-    ShowMessageBox((text + "!").c_str(), kind, parent, caption.Text());
+    ShowMessageBox((text + "!").c_str(), kind, parent, FileErrorCaption().c_str());
+}
+
+// A file that cannot be copied: the user chooses another one or gives up.
+FileCheck RefusedFile(const std::string& text, GwCore* parent) {
+    const std::string caption = FileErrorCaption();
+    return AskWarningTextTitled((text + "!").c_str(), caption.c_str(), kChooseAnotherFileQuestion, parent)
+               ? FileCheck::kChooseAnother
+               : FileCheck::kGiveUp;
 }
 
 }  // namespace
 
-bool CheckDataSetFileForCopy(const std::string& dPath, GwCore* parent) {
+FileCheck CheckDataSetFileForCopy(const std::string& dPath, GwCore* parent) {
     size_t size = 0;
     const std::string shown = platform::ShownPath(dPath);
     switch (ParaBase::CheckDFile(dPath.c_str(), &size)) {
         case ParaBase::DFileCheck::kTable:
-            return true;
+            return FileCheck::kUsable;
         case ParaBase::DFileCheck::kMissing:
             // The load that follows names the file it could not open.
-            return true;
+            return FileCheck::kUsable;
         case ParaBase::DFileCheck::kEmpty:
-            FileBox(Message(kEmptyFile, {shown}), kWarningBox, parent);
-            return false;
+            return RefusedFile(Message(kEmptyFile, {shown}), parent);
         case ParaBase::DFileCheck::kCutShort:
-            FileBox(Message(kCutShortFile,
-                            {shown,
-                             std::to_string(size),
-                             std::to_string(static_cast<size_t>(kParameterCount) * kEntryRecordSize)}),
-                    kWarningBox,
-                    parent);
-            return false;
+            return RefusedFile(Message(kCutShortFile,
+                                       {shown,
+                                        std::to_string(size),
+                                        std::to_string(static_cast<size_t>(kParameterCount) * kEntryRecordSize)}),
+                               parent);
         case ParaBase::DFileCheck::kNotATable:
-            FileBox(Message(kNotADataSetFile, {shown}), kWarningBox, parent);
-            return false;
+            return RefusedFile(Message(kNotADataSetFile, {shown}), parent);
     }
-    return false;
+    return FileCheck::kGiveUp;
 }
 
-bool CheckLoadedDataSetFile(ParaBase& file, GwCore* parent) {
-    if (file.TableLoaded == 0) {
-        ShowDataSetFileError(file, kWarningBox, parent);
-        return false;
-    }
+FileCheck AskAfterFailedLoad(ParaBase& file, GwCore* parent) { return RefusedFile(file.MessageBuffer, parent); }
+
+FileCheck CheckLoadedDataSetFile(ParaBase& file, GwCore* parent) {
+    if (file.TableLoaded == 0) return AskAfterFailedLoad(file, parent);
     if (file.GetDeviceKind() == 0) {
         ShowInfoMessage(static_cast<int>(kFileWithoutData), parent);
-        return false;
+        return FileCheck::kGiveUp;
     }
-    return true;
+    return FileCheck::kUsable;
 }
 
 void ShowDataSetFileError(ParaBase& file, int kind, GwCore* parent) { FileBox(file.MessageBuffer, kind, parent); }
@@ -144,14 +148,14 @@ bool AskReadDataSetAgain(ParaBase& base, GwCore* parent) {
     return false;
 }
 
-void ShowPartlyWrittenDataSet(ParaBase& device, GwCore* parent) {
+bool AskPartlyWrittenDataSet(ParaBase& device, GwCore* parent) {
     // A set the device checked and refused was answered, not cut off: its
     // refusal has said so.
-    if (device.NothingWritten != 0 || device.MessageCode == kParaRefusedByDevice) return;
+    if (device.NothingWritten != 0 || device.MessageCode == kParaRefusedByDevice) return false;
     const std::string text = device.WriteStoppedAt > 0
                                  ? Message(kPartlyWrittenFrom, {ParameterLabel(device, device.WriteStoppedAt)})
                                  : Message(kSetNotConfirmed);
-    ShowWarningTextBox((text + "!").c_str(), parent);
+    return AskWarningTextTitled((text + "!").c_str(), nullptr, kWriteDataSetAgainQuestion, parent);
 }
 
 void ShowCopiedIntoDevice(const std::string& path, ParaBase& device, ParaBase* written, GwCore* parent) {

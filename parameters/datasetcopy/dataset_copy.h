@@ -63,14 +63,23 @@ void ShowOtherDeviceTypeWarning(uint16_t fileCode, uint16_t deviceCode, GwCore* 
 
 // --- what a copy says ---
 
+// What the check of a chosen file found: a file to go on with, or one the
+// user answered with choosing another file, or with giving up.
+enum class FileCheck { kUsable, kChooseAnother, kGiveUp };
+
 // Checks the D file of a data set chosen for a copy into the device before
 // anything else is asked: an empty file, one cut short and one that is no
 // data set each get their own warning (a "Parameter file error", never a
-// device access error) and false. A missing file passes: its load says so.
-bool CheckDataSetFileForCopy(const std::string& dPath, GwCore* parent);
+// device access error), which asks whether to choose another file. A
+// missing file passes: its load says so.
+FileCheck CheckDataSetFileForCopy(const std::string& dPath, GwCore* parent);
 // After the file set was read into `file`: its load error as a parameter
-// file error, or info 13 for a set that holds no device's data; false then.
-bool CheckLoadedDataSetFile(ParaBase& file, GwCore* parent);
+// file error that asks whether to choose another file, or info 13 for a set
+// that holds no device's data (the user gives up then).
+FileCheck CheckLoadedDataSetFile(ParaBase& file, GwCore* parent);
+// The load error of `file` as a parameter file error that asks whether to
+// choose another file: kChooseAnother for Yes, else kGiveUp.
+FileCheck AskAfterFailedLoad(ParaBase& file, GwCore* parent);
 // The load error of `file` in a box of `kind` titled as a parameter file
 // error.
 void ShowDataSetFileError(ParaBase& file, int kind, GwCore* parent);
@@ -93,8 +102,9 @@ bool AskReadDataSetAgain(ParaBase& base, GwCore* parent);
 // After a data-set write into the device that stopped once it had started:
 // the warning that the device holds a partly written set, from which
 // parameter on (or that the device did not confirm the set), and what to
-// do. Nothing when nothing was written.
-void ShowPartlyWrittenDataSet(ParaBase& device, GwCore* parent);
+// do, asking whether to write the data set again; true for Yes. False,
+// without a box, when nothing was written.
+bool AskPartlyWrittenDataSet(ParaBase& device, GwCore* parent);
 // The closing word of a copy of `path` into `device`: it is done and, when
 // the copy wrote the data set loaded in `file` (null when it did not), the
 // parameters of the file the device did not take and the file's other

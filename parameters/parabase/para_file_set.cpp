@@ -99,14 +99,23 @@ ParaBase::DFileCheck ParaBase::CheckDFile(const char* path, size_t* size) {
     if (!bytes) return DFileCheck::kMissing;
     if (size != nullptr) *size = bytes->size();
     if (bytes->empty()) return DFileCheck::kEmpty;
-    if (bytes->size() < kTableFileSize) return DFileCheck::kCutShort;
     if (bytes->size() > kTableFileSize) return DFileCheck::kNotATable;
-    for (int i = 0; i < kParameterCount; ++i) {
-        const ParameterEntry e = ReadEntryRecord(reinterpret_cast<const uint8_t*>(bytes->data()) +
-                                                 static_cast<std::size_t>(i) * kEntryRecordSize);
-        if (e.number != 0 && e.number != i) return DFileCheck::kNotATable;
+    // A table cut short still holds records in their places: the records it
+    // has, the one it ends in too (from its number on), must each name their
+    // own parameter or none. Any other file (a picture, a text renamed) is
+    // no data set at all, whatever its size.
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
+    for (std::size_t at = 0; at < bytes->size(); at += kEntryRecordSize) {
+        const int index = static_cast<int>(at / kEntryRecordSize);
+        int number = 0;
+        if (at + kEntryRecordSize <= bytes->size()) {
+            number = ReadEntryRecord(data + at).number;
+        } else if (at + entry_record::kName <= bytes->size()) {
+            number = static_cast<int16_t>(static_cast<uint16_t>(data[at] | (data[at + 1] << 8)));
+        }
+        if (number != 0 && number != index) return DFileCheck::kNotATable;
     }
-    return DFileCheck::kTable;
+    return bytes->size() < kTableFileSize ? DFileCheck::kCutShort : DFileCheck::kTable;
 }
 
 void ParaBase::UnloadTable() {

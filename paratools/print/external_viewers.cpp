@@ -5,7 +5,10 @@
 #include <optional>
 
 #include "app/services/message_box.h"
+#include "app/services/message_text.h"
 #include "parameters/values/dstring.h"
+#include "platform/base/format.h"
+#include "platform/files/paths.h"
 #include "platform/files/registry_store.h"
 #include "platform/system/desktop_applications.h"
 #include "platform/system/program_start.h"
@@ -17,7 +20,8 @@ constexpr char kTextClassKey[] = "HKEY_CLASSES_ROOT\\.txt";
 constexpr char kOpenCommandSuffix[] = "\\shell\\open\\command";
 // What the desktop calls the two files.
 constexpr const char* kSpreadsheetTypes[] = {"text/tab-separated-values", "text/csv"};
-constexpr char kTextType[] = "text/plain";
+// Main message: the file written, with no program to show it.
+constexpr unsigned kFileWithoutTextProgram = 2980;
 
 std::optional<std::string> DefaultValue(const std::string& key) {
     std::string data;
@@ -57,11 +61,17 @@ void OpenInTextViewer(const std::string& path) {
     if (command) {
         const std::string program = Removed(*command, "%1");
         platform::StartProgram(program, {program, path}, false);
-    } else if (auto viewer = platform::DefaultApplicationFor(kTextType)) {
-        platform::StartDesktopApplication(*viewer, path);
-    } else {
-        platform::OpenWithDesktop(path);
+        return;
     }
+    // Never a program that needs a terminal (the desktop's default may be
+    // one, and so may be what its opener would start): without a terminal it
+    // shows nothing and says nothing. The next graphical one is tried, and
+    // without any the user is told where the file is.
+    for (const platform::DesktopApplication& editor : platform::DesktopTextEditors()) {
+        if (platform::StartDesktopApplication(editor, path) == 0) return;
+    }
+    const dstring format = GetMessageString(kFileWithoutTextProgram, kMainMessagesSection);
+    ShowInfoText((platform::FormatChecked(format.Text(), {platform::ShownPath(path)}).text + "!").c_str());
 }
 
 bool OpenInSpreadsheetProgram(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "paratools/print/external_viewers.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
+#include "platform/files/paths.h"
 #include "toolkit/base/gw_path.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr int kNoDataMessage = 6;
 constexpr int kWindowMissingMessage = 7;
 constexpr int kSettingsFileMessage = 12343;
+constexpr unsigned kReplaceFileQuestion = 2979;
 constexpr int kDeviceReadActivity = 3;
 constexpr int kPrintingActivity = 12;
 constexpr uint32_t kPageWaitMs = 100;
@@ -218,19 +220,36 @@ int GroupRows() {
     return base != nullptr ? std::min(base->GetKPGroupCount(), kPrintGroupCount) : 0;
 }
 
-// The chosen file, with the extension "txt"; false when cancelled.
+// The file to write, chosen as a file to save (a new name is taken), with
+// the extension "txt"; false when cancelled.
 bool ChooseOutputFile(GwCore* page) {
     PrintWizardState& s = State();
-    GwFileSelector chooser(page);
-    chooser.set_title(TitleText("ChooseParaPrintFile"));
-    chooser.set_filter("*.TXT");
-    chooser.set_directory(s.rememberedDirectory.empty() ? GetUserDataDir() : s.rememberedDirectory);
-    if (!chooser.go() || !chooser.selection_ok()) return false;
-    GwString drive, dir, name;
-    GwSplitpath(chooser.selection().c_str(), &drive, &dir, &name, nullptr);
-    s.rememberedDirectory = drive.str() + dir.str();
-    s.outputPath = GwMakepath(drive.c_str(), dir.c_str(), name.c_str(), "txt").str();
-    return true;
+    const GwRef<> owner(page);
+    for (;;) {
+        if (!owner) return false;
+        GwFileSelector chooser(owner.get());
+        chooser.set_title(TitleText("ChooseParaPrintFile"));
+        chooser.set_filter("*.TXT");
+        chooser.set_mode(GwFILESELECTOR_SAVE);
+        chooser.set_directory(s.rememberedDirectory.empty() ? GetUserDataDir() : s.rememberedDirectory);
+        if (!chooser.go() || !chooser.selection_ok()) return false;
+        GwString drive, dir, name;
+        GwSplitpath(chooser.selection().c_str(), &drive, &dir, &name, nullptr);
+        s.rememberedDirectory = drive.str() + dir.str();
+        const std::string path = GwMakepath(drive.c_str(), dir.c_str(), name.c_str(), "txt").str();
+        // The dialog asked about the name as chosen; with its extension
+        // changed it may name another file that exists.
+        if (path != chooser.selection() && platform::FileExists(path)) {
+            const std::string question =
+                platform::FormatChecked(GetMessageString(kReplaceFileQuestion, kMainMessagesSection).Text(),
+                                        {platform::ShownPath(path)})
+                    .text +
+                "?";
+            if (!ShowQuestionText(question.c_str(), owner.get())) continue;
+        }
+        s.outputPath = path;
+        return true;
+    }
 }
 
 void PrintPages(ParaPrintJob& job) {

@@ -4,10 +4,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "platform/base/reset_hooks.h"
 #include "platform/files/paths.h"
@@ -28,7 +32,19 @@ constexpr std::string_view kExplorer = "explorer";
 std::mutex g_mutex;
 std::vector<ProgramStart> g_recorded;
 std::function<int(const ProgramStart&)> g_handler;  // empty: really start
-std::vector<pid_t> g_running;                       // started without waiting, not reaped yet
+
+// The programs started without waiting. Never destroyed: a reaper may still
+// wait while the program ends.
+struct Started {
+    std::mutex mutex;
+    std::condition_variable ended;  // a started program ended
+    std::vector<pid_t> running;     // not ended yet
+    std::vector<pid_t> unwatched;   // of those, the ones no reaper waits for
+};
+Started& TheStarted() {
+    static Started* started = new Started;
+    return *started;
+}
 
 const ResetHook kRecordOnlyInTests([] {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -92,11 +108,45 @@ std::vector<std::string> EditorCommand() {
     return {std::string(kDesktopOpener)};
 }
 
+// With the mutex held.
+void Ended(Started& started, pid_t pid) {
+    started.running.erase(std::remove(started.running.begin(), started.running.end(), pid), started.running.end());
+    started.ended.notify_all();
+}
+
+// Reaps what no reaper waits for (only where a reaper could not be made).
 void ReapFinished() {
-    for (auto it = g_running.begin(); it != g_running.end();) {
+    Started& started = TheStarted();
+    std::lock_guard<std::mutex> lock(started.mutex);
+    for (auto it = started.unwatched.begin(); it != started.unwatched.end();) {
         int status = 0;
-        pid_t done = ::waitpid(*it, &status, WNOHANG);
-        it = done == 0 ? it + 1 : g_running.erase(it);
+        const pid_t pid = *it;
+        if (::waitpid(pid, &status, WNOHANG) == 0) {
+            ++it;
+            continue;
+        }
+        it = started.unwatched.erase(it);
+        Ended(started, pid);
+    }
+}
+
+// A program started without waiting is reaped the moment it ends, so none
+// stays behind as a zombie child: one that ends at once (a terminal program
+// without a terminal, an opener that handed the file on) as well as an
+// editor the user closes hours later.
+void Watch(pid_t pid) {
+    Started& started = TheStarted();
+    std::lock_guard<std::mutex> lock(started.mutex);
+    started.running.push_back(pid);
+    try {
+        std::thread([pid, &started] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            std::lock_guard<std::mutex> ended(started.mutex);
+            Ended(started, pid);
+        }).detach();
+    } catch (const std::system_error&) {
+        started.unwatched.push_back(pid);
     }
 }
 
@@ -130,8 +180,7 @@ int RunStart(const ProgramStart& start) {
     pid_t pid = Spawn(command);
     if (pid < 0) return -1;
     if (!start.wait) {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        g_running.push_back(pid);
+        Watch(pid);
         return 0;
     }
     int status = 0;
@@ -209,8 +258,8 @@ int StartProgram(std::string_view program, const std::vector<std::string>& args,
         std::lock_guard<std::mutex> lock(g_mutex);
         g_recorded.push_back(start);
         handler = g_handler;
-        ReapFinished();
     }
+    ReapFinished();
     if (handler) return handler(start);
     return RunStart(start);
 }
@@ -232,15 +281,20 @@ void SetProgramStartHandler(std::function<int(const ProgramStart&)> handler) {
 void UseRealProgramStarts() { SetProgramStartHandler(nullptr); }
 
 void WaitForStartedPrograms() {
-    std::vector<pid_t> running;
+    Started& started = TheStarted();
+    std::vector<pid_t> unwatched;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        running.swap(g_running);
+        std::lock_guard<std::mutex> lock(started.mutex);
+        unwatched.swap(started.unwatched);
     }
-    for (pid_t pid : running) {
+    for (pid_t pid : unwatched) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        std::lock_guard<std::mutex> lock(started.mutex);
+        Ended(started, pid);
     }
+    std::unique_lock<std::mutex> lock(started.mutex);
+    started.ended.wait(lock, [&started] { return started.running.empty(); });
 }
 
 }  // namespace platform

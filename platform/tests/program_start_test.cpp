@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 
 #include "platform/files/registry_store.h"
 #include "platform/files/text_file.h"
@@ -91,6 +98,43 @@ TEST_F(ProgramStartTest, StartWithoutWaitingRuns) {
     EXPECT_EQ(platform::StartProgram(ProbePath(), {ProbePath(), "..\\TMP\\Prog 1.prg"}, false), 0);
     platform::WaitForStartedPrograms();
     EXPECT_EQ(testsupport::ReadFile(testsupport::RuntimePath("TMP/argv.txt")), "../TMP/Prog 1.prg\n");
+}
+
+// The children of this process whose name starts with `name`, as the
+// kernel's process table shows them (a zombie among them too).
+int ChildrenNamed(const std::string& name) {
+    int count = 0;
+    const std::string parent = std::to_string(::getpid());
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const size_t open = line.find('(');
+        const size_t close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid == parent && line.compare(open + 1, name.size(), name) == 0) ++count;
+    }
+    return count;
+}
+
+// A program started without waiting that ends at once (as a terminal
+// program does without a terminal) leaves no zombie child behind, also
+// when nothing is started after it.
+TEST_F(ProgramStartTest, AProgramThatEndsLeavesNoZombieChild) {
+    platform::UseRealProgramStarts();
+    // The kernel keeps 15 characters of a name.
+    const std::string name = std::filesystem::path(ProbePath()).filename().string().substr(0, 15);
+    ASSERT_EQ(ChildrenNamed(name), 0);
+    ASSERT_EQ(platform::StartProgram(ProbePath(), {ProbePath(), "x"}, false), 0);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ChildrenNamed(name) != 0 && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ChildrenNamed(name), 0) << "the ended program stays as a zombie child";
+    platform::WaitForStartedPrograms();
 }
 
 TEST_F(ProgramStartTest, MissingProgramFailsWithTheSystemsReason) {

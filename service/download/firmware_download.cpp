@@ -8,6 +8,7 @@
 #include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
@@ -49,10 +50,6 @@ constexpr int kWarmLoadedInfo = 52;
 constexpr int kNoDeviceFoundInfo = 53;
 constexpr int kConfirmFileQuestion = 55;
 constexpr int kServiceStateWarning = 145;
-// What follows the warning of a network scan, whatever the answer.
-constexpr char kScanWarningNextStep[] =
-    "The firmware download ends here, whichever you answer. Search the device (Device > Search device), then "
-    "load the firmware again.";
 constexpr int kDeviceRunningWarning = 150;
 // The offer to stop a drive that still runs after a Yes to warning 150.
 constexpr int kDeviceStillRunningStopQuestion = 2913;
@@ -171,6 +168,9 @@ class FirmwareDownload {
 public:
     explicit FirmwareDownload(WindowCallContext& call) : call_(call), main_(*call.GetMain()) {}
     int Run();
+    // Whether the user chose to search the device that a network scan found
+    // (the download ended there: the search changes the world it ran in).
+    bool SearchChosen() const { return searchChosen_; }
 
 private:
     // Steps 5 to 8: false when the procedure ends.
@@ -197,6 +197,7 @@ private:
     std::vector<std::string> arguments_;
     unsigned port_ = 0;
     int32_t baud_ = 0;
+    bool searchChosen_ = false;
 };
 
 int FirmwareDownload::Run() {
@@ -239,8 +240,7 @@ bool FirmwareDownload::FindClass() {
             return false;
         if (!Ask([] { return ShowQuestionMessage(kWarmStartQuestion); })) return false;
         if (main_.LastSearchWasScan()) {
-            // Either answer ends the download: the box says so and what to do.
-            ShowWarningText((MainStatement(kNetworkScanWarning, "") + "\n" + kScanWarningNextStep).c_str());
+            searchChosen_ = Ask([] { return AskWarningMessage(kNetworkScanWarning, kSearchDeviceNowQuestion); });
             return false;
         }
         deviceClass_ = main_.GetActiveDeviceFamily();
@@ -365,10 +365,24 @@ void FirmwareDownload::Reconnect() {
 
 int CB_LoadFirmwareBrenta(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (RefusedForLevel("CB_LoadFirmwareBrenta", call.GetMainWindow())) return 1;
-    DeviceBusyGuard busy;
-    if (call.GetMain() == nullptr) return 1;
-    FirmwareDownload download(call);
-    return download.Run();
+    Main* main = call.GetMain();
+    if (main == nullptr) return 1;
+    {
+        DeviceBusyGuard busy;
+        FirmwareDownload download(call);
+        const int result = download.Run();
+        if (!download.SearchChosen()) return result;
+    }
+    // The device is searched as Device > Search device does, and the
+    // download starts again, in the world of the search, on the device
+    // found at the same address.
+    const int address = main->GetActiveAddress();
+    main->UncoupleAllDevices();
+    main->SearchDevice();
+    DataBus* bus = main->GetActiveBus();
+    if (address < 0 || bus == nullptr || bus->GetDevice(address) == nullptr || !main->SetActiveDevice(address))
+        return 1;
+    return WithCallContext<CB_LoadFirmwareBrenta>(call.GetMainWindow(), nullptr, GwUD());
 }
 
 const GwFuncDesc* FirmwareDownloadCallbacks() {

@@ -70,21 +70,33 @@ TEST_F(MainBusTest, PortThatCannotBeOpenedLeavesNoSerialBus) {
     EXPECT_EQ(gwtest::Boxes()[0].text, "No bus is open. Open a bus in the options first!");
 }
 
-// A port that another program holds is named as such: no setting of this
-// program would open it.
+// A port that another program holds is named as such (no setting of this
+// program would open it), asking whether to try again: No leaves no bus,
+// Yes opens the port once the other program let it go.
 TEST_F(MainBusTest, APortHeldByAnotherProgramIsNamed) {
     std::string error;
     std::unique_ptr<platform::SerialPort> other = line_.OpenHostPort(&error);
     ASSERT_NE(other, nullptr) << error;
-    gwtest::AnswerBox(GwRESULT_OK);
+    const std::string asked = "COM1 is in use by another program!\nTry to open the port again?";
+    gwtest::AnswerBox(GwRESULT_NO);
     EXPECT_FALSE(main_->OpenTarnBus(9600, 1, true));
     EXPECT_EQ(main_->GetSerialBus(), nullptr);
     ASSERT_EQ(gwtest::Boxes().size(), 1u);
     EXPECT_EQ(gwtest::Boxes()[0].kind, "warning");
-    EXPECT_EQ(gwtest::Boxes()[0].text, "COM1 is in use by another program!");
-    other.reset();
+    EXPECT_EQ(gwtest::Boxes()[0].text, asked);
+
+    // Yes while the port is still held asks again; the second Yes comes
+    // after the other program closed it.
+    gwtest::AnswerBox(GwRESULT_YES);
+    gwtest::AnswerBox(GwRESULT_YES, [&other](const GwBoxRecord&) { other.reset(); });
     EXPECT_TRUE(main_->OpenTarnBus(9600, 1, true));
-    EXPECT_EQ(gwtest::Boxes().size(), 1u);
+    ASSERT_NE(main_->GetSerialBus(), nullptr);
+    EXPECT_EQ(main_->GetActiveBus(), main_->GetSerialBus());
+    ASSERT_EQ(gwtest::Boxes().size(), 3u);
+    EXPECT_EQ(gwtest::Boxes()[1].text, asked);
+    EXPECT_EQ(gwtest::Boxes()[2].text, asked);
+    EXPECT_EQ(gwtest::UnusedAnswers(), 0);
+    EXPECT_FALSE(ModalFlag);
 }
 
 TEST_F(MainBusTest, OpeningABusUncouplesEveryCachedDevice) {

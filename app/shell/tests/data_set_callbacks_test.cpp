@@ -128,6 +128,9 @@ TEST_F(DataSetTest, FileToDeviceNeedsTheRiskNoteAndRetriesAFailedWriteWhileAsked
     EXPECT_TRUE(announced);
 }
 
+// A file that does not load is named, before the device windows close and
+// the risk note comes, asking whether to choose another file: Yes chooses
+// again, No ends there.
 TEST_F(DataSetTest, FileToDeviceNamesAnUnreadableOrEmptyFile) {
     Activate();
     WriteTreeFile("userdata/Empty.00D", std::string(64000, '\0'));
@@ -136,14 +139,22 @@ TEST_F(DataSetTest, FileToDeviceNamesAnUnreadableOrEmptyFile) {
     SetUserLevel(5);
     gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
     gwtest::AnswerFile("..\\userdata\\Missing.00D");
-    InCall(CopyFileData2Device);
+    gwtest::AnswerBox(GwRESULT_YES);
     gwtest::AnswerFile("..\\userdata\\Empty.00D");
     InCall(CopyFileData2Device);
+    gwtest::AnswerFile("..\\userdata\\Missing.00D");
+    gwtest::AnswerBox(GwRESULT_NO);
+    InCall(CopyFileData2Device);
     const std::vector<std::string> boxes = NewBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].rfind("warning: ", 0), 0u) << boxes[0];
-    EXPECT_NE(boxes[0].find("Missing.00D"), std::string::npos) << boxes[0];
+    ASSERT_EQ(boxes.size(), 3u);
+    const std::string another = "\nChoose another file?";
+    for (size_t i : {0u, 2u}) {
+        EXPECT_EQ(boxes[i].rfind("warning: ", 0), 0u) << boxes[i];
+        EXPECT_NE(boxes[i].find("Missing.00D"), std::string::npos) << boxes[i];
+        EXPECT_EQ(boxes[i].substr(boxes[i].size() - another.size()), another) << boxes[i];
+    }
     EXPECT_EQ(boxes[1], "info: The parameter file holds no data!");
+    EXPECT_EQ(gwtest::UnusedAnswers(), 0);
     EXPECT_EQ(CountRequests(Requests(), "W20080"), 0u);
 }
 
@@ -154,14 +165,24 @@ TEST_F(DataSetTest, PrintingAFileStartsInTheUserDataDirectoryAndOpensTheWizardOn
     WriteTreeFile("userdata/Empty.00X", "");
     Define("dialogframe PrintPara0 { }\n");
     gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-    for (const char* path : {"..\\TMP\\Missing.00D", "..\\userdata\\Empty.00D"}) {
-        gwtest::AnswerFile(path);
-        EXPECT_EQ(CB_PrintParaFile(nullptr, nullptr, GwUD()), 1);
-    }
+    // A file that does not load asks whether to choose another: No ends,
+    // Yes chooses again.
+    gwtest::AnswerFile("..\\TMP\\Missing.00D");
+    gwtest::AnswerBox(GwRESULT_NO);
+    EXPECT_EQ(CB_PrintParaFile(nullptr, nullptr, GwUD()), 1);
+    gwtest::AnswerFile("..\\TMP\\Missing.00D");
+    gwtest::AnswerBox(GwRESULT_YES);
+    gwtest::AnswerFile("..\\userdata\\Empty.00D");
+    EXPECT_EQ(CB_PrintParaFile(nullptr, nullptr, GwUD()), 1);
     const std::vector<std::string> boxes = NewBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].rfind("warning: ", 0), 0u) << boxes[0];
-    EXPECT_EQ(boxes[1], "info: The parameter file holds no data!");
+    ASSERT_EQ(boxes.size(), 3u);
+    for (size_t i : {0u, 1u}) {
+        EXPECT_EQ(boxes[i].rfind("warning: ", 0), 0u) << boxes[i];
+        EXPECT_NE(boxes[i].find("Missing.00D"), std::string::npos) << boxes[i];
+        EXPECT_EQ(boxes[i].substr(boxes[i].size() - 21), "\nChoose another file?") << boxes[i];
+    }
+    EXPECT_EQ(boxes[2], "info: The parameter file holds no data!");
+    EXPECT_EQ(gwtest::UnusedAnswers(), 0);
     EXPECT_EQ(gwtest::Find("PrintPara0"), nullptr);
 
     gwtest::AnswerFile("..\\userdata\\Print.00D");

@@ -145,6 +145,16 @@ protected:
             for (int number = 727; number <= 730; ++number) file.GetEntry(number)->value = number - 726;
         });
     }
+    // The copy window of the data set "x.00D", its data set checked, for a
+    // drive that stops answering at parameter 123.
+    void OpenCopyIntoADriveThatFallsSilentAt123() {
+        ActivateDrive();
+        WriteDataSet();
+        ASSERT_EQ(OpenToDevice("x.00d"), 1);
+        Check(kToDevice, true, false, false);
+        Drive().AddFault(sim::DriveFault::Silence().For("20123").Times(sim::kForever));
+        NewBoxes();
+    }
     // The chooser answered with the file, the risk note confirmed.
     int OpenToDevice(const std::string& name, GwCore* caller = nullptr) {
         gwtest::AnswerFile(kSetPath + name);
@@ -480,14 +490,18 @@ TEST_F(RuvexCopyTest, ARefusedDataSetAsksAgainAndAnUnreadableOneWritesNothing) {
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "W 20080=FFFFFFFF"), 2);
     EXPECT_EQ(writes.back(), "W 20150=1");
 
-    // "No" ends the copy with what was done.
+    // "No", and No to writing the partly written set again, ends the copy
+    // with what was done.
     ASSERT_EQ(OpenToDevice("x.00d"), 1);
     Check(kToDevice, true, true, false);
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20120"));
     ClearCaptures();
     gwtest::AnswerBox(GwRESULT_NO);
+    gwtest::AnswerBox(GwRESULT_NO);
     ASSERT_TRUE(gwtest::Click(kToDevice + "/OK"));
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20080=FFFFFFFF", "W 20120=2"}));
+    EXPECT_EQ(gwtest::UnusedAnswers(), 0);
+    EXPECT_EQ(gwtest::Boxes().back().text.rfind("The device now holds a partly written data set", 0), 0u);
 
     // A data set that does not load: error 5 over the main window.
     ASSERT_EQ(OpenToDevice("x.00d"), 1);
@@ -502,16 +516,12 @@ TEST_F(RuvexCopyTest, ARefusedDataSetAsksAgainAndAnUnreadableOneWritesNothing) {
 }
 
 // A data set that stops part way: the drive holds part of it, which is said
-// with the parameter from which on and what to do; the program log names
-// every parameter the write sent.
+// with the parameter from which on and what to do, asking whether to write
+// the set again; the program log names every parameter the write sent.
 TEST_F(RuvexCopyTest, AWriteThatStopsPartWaySaysWhatTheDriveHoldsAndLogsEachParameter) {
-    ActivateDrive();
-    WriteDataSet();
-    ASSERT_EQ(OpenToDevice("x.00d"), 1);
-    Check(kToDevice, true, false, false);
-    Drive().AddFault(sim::DriveFault::Silence().For("20123").Times(sim::kForever));
-    NewBoxes();
+    OpenCopyIntoADriveThatFallsSilentAt123();
     NewLogText();
+    gwtest::AnswerBox(GwRESULT_NO);
     gwtest::AnswerBox(GwRESULT_NO);
     ASSERT_TRUE(gwtest::Click(kToDevice + "/OK"));
     EXPECT_EQ(NewBoxes(),
@@ -519,7 +529,8 @@ TEST_F(RuvexCopyTest, AWriteThatStopsPartWaySaysWhatTheDriveHoldsAndLogsEachPara
                   "warning: RS232 transmission error in parameter 123-SPEED: \nNo acknowlege of device!\nWrite the "
                   "parameters into the device again?",
                   "warning: The device now holds a partly written data set: parameter 123-SPEED and those after it "
-                  "may have kept their old values.\nWrite the data set again, or compare the device with the file!"}));
+                  "may have kept their old values.\nWrite the data set again, or compare the device with the "
+                  "file!\nWrite the data set again?"}));
     const std::string log = NewLogText();
     for (const char* line : {"ParaBase->WriteBusData parameter 120-MODE: written\n",
                              "ParaBase->WriteBusData parameter 121-DIR: written\n",
@@ -531,6 +542,27 @@ TEST_F(RuvexCopyTest, AWriteThatStopsPartWaySaysWhatTheDriveHoldsAndLogsEachPara
         EXPECT_NE(write, "W 20150=1");
         EXPECT_EQ(write.rfind("W 20089=", 0), std::string::npos) << write;
     }
+}
+
+// Yes to the partly written set writes it again: once the drive answers,
+// the whole set goes in and the copy ends as a whole one does.
+TEST_F(RuvexCopyTest, YesToAPartlyWrittenSetWritesItAgain) {
+    OpenCopyIntoADriveThatFallsSilentAt123();
+    ClearCaptures();
+    gwtest::AnswerBox(GwRESULT_NO);
+    // The drive answers again while the question is up.
+    gwtest::AnswerBox(GwRESULT_YES, [this](const GwBoxRecord&) { Drive().ClearFaults(); });
+    ASSERT_TRUE(gwtest::Click(kToDevice + "/OK"));
+    const std::vector<GwBoxRecord> boxes = gwtest::Boxes();
+    const std::vector<std::string> texts = NewBoxes();
+    ASSERT_EQ(texts.size(), 3u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[1].rfind("warning: The device now holds a partly written data set", 0), 0u) << texts[1];
+    EXPECT_EQ(boxes.back().kind, "info");
+    EXPECT_EQ(gwtest::UnusedAnswers(), 0);
+    const std::vector<std::string> writes = Writes();
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "W 20080=FFFFFFFF"), 2);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "W 20120=2"), 2) << ::testing::PrintToString(writes);
+    EXPECT_EQ(writes.back(), "W 20150=1");
 }
 
 // The copy into the drive ends with its word: done, and what of the file the
@@ -585,7 +617,8 @@ TEST_F(RuvexCopyTest, TheEndOfACopyNamesWhatTheDriveDidNotTake) {
 }
 
 // A file that is no data set of a drive is refused for what it is, before
-// the risk note and before anything else opens.
+// the risk note and before anything else opens; the box asks whether to
+// choose another file, and No ends there.
 TEST_F(RuvexCopyTest, AFileThatIsNoDataSetIsRefusedBeforeTheRiskNote) {
     ActivateDrive();
     WriteFileSet("n.00D", [](ParaBase& file) { file.GetEntry(91)->value = 0; });
@@ -595,19 +628,35 @@ TEST_F(RuvexCopyTest, AFileThatIsNoDataSetIsRefusedBeforeTheRiskNote) {
     ASSERT_EQ(valid.size(), 64000u);
     std::string renumbered = valid;
     renumbered[120 * 64] = 121;
-    const std::string picture = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(70000, 'p');
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8);
+    const std::string picture = png + std::string(70000, 'p');
+    // A picture renamed, smaller than a data set.
+    const std::string smallPicture = png + std::string(19970 - png.size(), 'p');
+    std::string cutRenumbered = valid.substr(0, 1000);
+    cutRenumbered[10 * 64] = 11;
     const std::string shown = platform::ShownPath(std::string(kSetPath) + "x.00d");
+    const std::string another = "\nChoose another file?";
     const struct {
         const char* what;
         std::string bytes;
         std::string box;
     } cases[] = {
-        {"empty", "", "warning: The file " + shown + " is empty: it holds no data set!"},
+        {"empty", "", "warning: The file " + shown + " is empty: it holds no data set!" + another},
         {"cut short",
          valid.substr(0, 1000),
-         "warning: The file " + shown + " is cut short: it holds 1000 of the 64000 bytes of a data set!"},
-        {"a picture", picture, "warning: The file " + shown + " is not a data set!"},
-        {"records of other parameters", renumbered, "warning: The file " + shown + " is not a data set!"},
+         "warning: The file " + shown + " is cut short: it holds 1000 of the 64000 bytes of a data set!" + another},
+        {"cut short in a record's number",
+         valid.substr(0, 64 * 5 + 1),
+         "warning: The file " + shown + " is cut short: it holds 321 of the 64000 bytes of a data set!" + another},
+        {"a picture", picture, "warning: The file " + shown + " is not a data set!" + another},
+        {"a picture smaller than a data set",
+         smallPicture,
+         "warning: The file " + shown + " is not a data set!" + another},
+        {"a short text", "ab", "warning: The file " + shown + " is not a data set!" + another},
+        {"records of other parameters", renumbered, "warning: The file " + shown + " is not a data set!" + another},
+        {"cut short, with records of other parameters",
+         cutRenumbered,
+         "warning: The file " + shown + " is not a data set!" + another},
         {"no device type", noData, "warning: The file belongs to device type Nesk0, the device is of type Ruvex4001"},
     };
     int notes = 0;
@@ -615,6 +664,7 @@ TEST_F(RuvexCopyTest, AFileThatIsNoDataSetIsRefusedBeforeTheRiskNote) {
         SCOPED_TRACE(c.what);
         WriteSetFile("x.00D", c.bytes);
         NewBoxes();
+        if (c.box.find(another) != std::string::npos) gwtest::AnswerBox(GwRESULT_NO);
         gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
         gwtest::ScriptModal(
             kRiskNoteAdjustmentChanged, [&notes](GwCore*) { ++notes; }, kRiskNoteConfirmed);
@@ -626,10 +676,16 @@ TEST_F(RuvexCopyTest, AFileThatIsNoDataSetIsRefusedBeforeTheRiskNote) {
         EXPECT_EQ(notes, 0);
         EXPECT_EQ(gwtest::Find(kToDevice), nullptr);
     }
-    // The scripted note is still waiting: a data set gets it.
-    WriteSetFile("x.00D", valid);
+    // Yes chooses another file: the picture, then a data set, which gets the
+    // scripted note that is still waiting.
+    WriteSetFile("x.00D", smallPicture);
+    WriteFileSet("y.00D");
+    NewBoxes();
     gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
+    gwtest::AnswerBox(GwRESULT_YES);
+    gwtest::AnswerFile(std::string(kSetPath) + "y.00d");
     WithCallContext<CB_CopyFileData2Device>(Caller(), nullptr, GwUD());
+    EXPECT_EQ(NewBoxes(), std::vector<std::string>{"warning: The file " + shown + " is not a data set!" + another});
     EXPECT_EQ(notes, 1);
     EXPECT_NE(gwtest::Find(kToDevice), nullptr);
 }

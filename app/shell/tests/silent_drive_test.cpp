@@ -267,7 +267,7 @@ TEST_F(SilentDriveTest, SearchOnADeadLineBringsTheWindowsBackWithTheDrive) {
 
 // The drive ends during a data-set write from the setup window while the
 // docked panes and the parameter editor poll it: the write's own boxes (the
-// failure, answered no, and what the drive now holds) are the episode's; the
+// failure and what the drive now holds, each answered no) are the episode's; the
 // polls then show their fields as not available and raise no box of their
 // own.
 TEST_F(SilentDriveTest, ADataSetWriteThatFailsIsTheOnlyBoxOfItsEpisode) {
@@ -278,7 +278,7 @@ TEST_F(SilentDriveTest, ADataSetWriteThatFailsIsTheOnlyBoxOfItsEpisode) {
     ASSERT_EQ(file.CopyBase(*main_->ActiveParaBase()), 0) << file.MessageBuffer;
     DriveAt(kRuvexAddress).Detach();
     gwtest::AnswerBox(GwRESULT_NO);
-    gwtest::AnswerBox(GwRESULT_OK);
+    gwtest::AnswerBox(GwRESULT_NO);
     EXPECT_FALSE(WriteFileDataSetToDevice(Listed("4_SetupMain"), file, dstring("")));
     std::vector<std::string> boxes = ErrorBoxes();
     ASSERT_EQ(boxes.size(), 2u) << ::testing::PrintToString(boxes);

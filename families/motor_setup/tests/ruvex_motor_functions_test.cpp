@@ -217,6 +217,37 @@ TEST_F(RuvexMotorTest, TheMotorCalculationWaitsForTheDrive) {
     EXPECT_TRUE(NewBoxes().empty());
 }
 
+// Once Calculate ended with the values the drive computed, "Take over" is
+// usable and takes them into the set the user stores; a calculation whose
+// values could not be read leaves it grey.
+TEST_F(RuvexMotorTest, TakeOverIsUsableOnceTheCalculationEndedWithValues) {
+    constexpr char kPage[] = "button Calc { }\n edit _PN_158 { }\n button BT_TakeIt { on activate = CB_DvFctTakeIt }";
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "values read" : "values not read");
+        Drive().Table().ScriptCommandReturn(kMotorCalcParameter, 2, 1'000'000);
+        GwCore* calc = OpenCase(true, kPage, "Calc");
+        if (!readable)
+            Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20290").Times(sim::kForever));
+        ASSERT_EQ(WithCallContext<CB_4_200_StartMotorCalc>(calc, nullptr, GwUD()), 1);
+        const auto boxes = NewBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text.rfind(readable ? "The motor data calculation is finished. The drive now holds"
+                                                   : "The motor data calculation is finished. The controller settings",
+                                          0),
+                  0u)
+            << boxes.back().text;
+        EXPECT_EQ(gwtest::IsEnabled("DevWin/BT_TakeIt"), readable);
+        if (readable) {
+            contexts_.back()->Modified = false;
+            ASSERT_TRUE(gwtest::Click("DevWin/BT_TakeIt"));
+            EXPECT_TRUE(contexts_.back()->Modified);
+        }
+        Drive().ClearFaults();
+        Drive().Table().Find(kMotorCalcParameter)->value = 0;
+        window_->destroy();
+    }
+}
+
 class EncoderOffsetTest : public RuvexMotorTest {
 public:
     GwCore* OpenDetection(bool online = true) {

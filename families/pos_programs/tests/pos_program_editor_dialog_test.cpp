@@ -110,7 +110,8 @@ TEST_F(PosProgramEditorDialogTest, OnlineUnchangedFileOrFailedUploadEndsQuietly)
 }
 
 // The shipped "notepad.exe" cannot be started here: the user reads which
-// program failed on which file, and the first graphical text editor of the
+// program this system tried (never "notepad.exe") on which file, and the
+// first graphical text editor of the
 // desktop opens the programs instead (waited for online, as the editor is):
 // the default for text files unless it runs in a terminal, else a known
 // editor on the PATH. Without any, the user reads that nothing was opened and
@@ -128,7 +129,7 @@ TEST_F(PosProgramEditorDialogTest, AnEditorThatCannotStartGivesWayToADesktopText
     const std::string native = platform::ToNativePath("..\\userdata\\a.prg");
     const std::string exchange = platform::ToNativePath(kPosProgramExchangeFile);
     auto cannot = [](const std::string& file) {
-        return "\"notepad.exe\" cannot be started to open \"" + platform::ShownPath(file) +
+        return "\"no-such-editor\" cannot be started to open \"" + platform::ShownPath(file) +
                "\". Cause: No such file or directory";
     };
 
@@ -188,6 +189,30 @@ TEST_F(PosProgramEditorDialogTest, AnEditorThatCannotStartGivesWayToADesktopText
                                             c.command.front() + "\", a text editor of the desktop."}));
     }
     EXPECT_NE(terminal, known);
+}
+
+// Without an editor of its own the system hands the programs to the
+// desktop's opener; when it finds no program, the box names the opener, the
+// file and its exit code, never the settings' "notepad.exe".
+TEST_F(PosProgramEditorDialogTest, AnOpenerWithoutAProgramIsNamedForWhatItIs) {
+    platform_test::ScopedEnv visual("VISUAL", nullptr);
+    platform_test::ScopedEnv editor("EDITOR", nullptr);
+    platform::SetProgramStartHandler([](const platform::ProgramStart&) { return 3; });
+    MarkBoxes();
+    gwtest::AnswerBox(GwRESULT_OK);
+    WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD("Online"));
+    ASSERT_EQ(platform::RecordedProgramStarts().size(), 1u);
+    EXPECT_EQ(platform::NativeCommand(platform::RecordedProgramStarts()[0]).front(), platform::kDesktopOpener);
+    const std::string exchange = platform::ToNativePath(kPosProgramExchangeFile);
+    const std::vector<GwBoxRecord> boxes = NewBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, "error");
+    EXPECT_EQ(boxes[0].text,
+              "\"xdg-open\" cannot be started to open \"" + platform::ShownPath(exchange) +
+                  "\". The desktop's opener ended with code 3.\nThe desktop has no text editor that can start "
+                  "either: the positioning programs are not opened. Name an editor as PosProgEditor in the "
+                  "section [Externals] of Torvan.ini.");
+    EXPECT_EQ(boxes[0].text.find("notepad"), std::string::npos);
 }
 
 TEST_F(PosProgramEditorDialogTest, FileModeRemembersTheChosenDirectory) {

@@ -12,7 +12,9 @@
 #include "paratools/print/external_viewers.h"
 #include "paratools/print/para_print_settings.h"
 #include "paratools/print/tests/paratools_fixture.h"
+#include "platform/files/paths.h"
 #include "platform/files/registry_store.h"
+#include "platform/system/desktop_applications.h"
 #include "platform/system/program_start.h"
 #include "testsupport/test_desktop.h"
 #include "toolkit/testdriver/gw_test_driver.h"
@@ -196,26 +198,66 @@ TEST_F(PrintFilesTest, SpreadsheetProgramStartsWithItsRegisteredCommand) {
     EXPECT_EQ(gwtest::Boxes()[0].text, "No such file or directory");
 }
 
-TEST_F(PrintFilesTest, TextViewerIsTheTxtClassCommandElseTheDesktopsTextProgramElseItsOpener) {
+// The text viewer: the store's command, else the first graphical text
+// program of the desktop, never one that needs a terminal; without one the
+// user reads where the file is.
+TEST_F(PrintFilesTest, TextViewerIsTheTxtClassCommandElseAGraphicalTextProgramElseAWordWhereTheFileIs) {
+    gwtest::SetDefaultBoxAnswer(GwRESULT_OK, "info");
     const std::string file = "..\\userdata\\out.txt";
-    // Without the store's command: the desktop's opener.
+    const std::string told = "info: The parameter list was written to " + platform::ShownPath(file) +
+                             ". The desktop has no graphical text program to show it: open the file with a text "
+                             "program of your choice!";
+    // Without a desktop: no program, the word.
     OpenInTextViewer(file);
-    platform::TheRegistry().SetValue("HKEY_CLASSES_ROOT\\.txt", "", "txtfile");
-    OpenInTextViewer(file);
+    EXPECT_TRUE(platform::RecordedProgramStarts().empty());
+    ASSERT_EQ(gwtest::Boxes().size(), 1u);
+    EXPECT_EQ(gwtest::Boxes()[0].kind + ": " + gwtest::Boxes()[0].text, told);
+
     testsupport::TestDesktop desktop(TreePath("desktop"));
+    // A common editor this machine has comes before the word.
+    std::vector<std::string> machineEditor;
+    for (const char* name : platform::kKnownTextEditors) {
+        if (machineEditor.empty() && platform::IsRunnableProgram(name)) machineEditor = {name, file};
+    }
     const std::string editor = desktop.AddApplication("editor.desktop", "--new-window %f");
-    desktop.SetDefault("text/plain", "editor.desktop");
-    OpenInTextViewer(file);
+    desktop.AddApplication("termeditor.desktop", "%F", true);
+    struct Case {
+        const char* what;
+        const char* defaultEntry;  // of text/plain
+        bool knownEditor;          // a common text editor on the PATH
+        std::vector<std::string> started;
+    };
+    const std::string known = platform::kKnownTextEditors[0];
+    const Case cases[] = {
+        {"graphical default", "editor.desktop", false, {editor, "--new-window", file}},
+        {"terminal default, no other program", "termeditor.desktop", false, machineEditor},
+        {"terminal default, a common editor", "termeditor.desktop", true, {known, file}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop.SetDefault("text/plain", c.defaultEntry);
+        if (c.knownEditor) desktop.AddProgram(known);
+        const size_t before = platform::RecordedProgramStarts().size();
+        const size_t boxes = gwtest::Boxes().size();
+        OpenInTextViewer(file);
+        const std::vector<platform::ProgramStart> all = platform::RecordedProgramStarts();
+        const std::vector<platform::ProgramStart> starts(all.begin() + static_cast<long>(before), all.end());
+        if (c.started.empty()) {
+            EXPECT_TRUE(starts.empty());
+            ASSERT_EQ(gwtest::Boxes().size(), boxes + 1);
+            EXPECT_EQ(gwtest::Boxes().back().kind + ": " + gwtest::Boxes().back().text, told);
+        } else {
+            ASSERT_EQ(starts.size(), 1u);
+            EXPECT_EQ(starts[0].args, c.started);
+            EXPECT_EQ(gwtest::Boxes().size(), boxes);
+        }
+    }
     // The store's command wins over the desktop's program.
+    platform::TheRegistry().SetValue("HKEY_CLASSES_ROOT\\.txt", "", "txtfile");
     platform::TheRegistry().SetValue("HKEY_CLASSES_ROOT\\txtfile\\shell\\open\\command", "", "notepad.exe %1 %1 %1");
     OpenInTextViewer(file);
-    const std::vector<platform::ProgramStart> expected = {
-        {"explorer", {"explorer", file}, false},
-        {"explorer", {"explorer", file}, false},
-        {editor, {editor, "--new-window", file}, false},
-        {"notepad.exe   %1", {"notepad.exe   %1", file}, false},
-    };
-    EXPECT_EQ(platform::RecordedProgramStarts(), expected);
+    EXPECT_EQ(platform::RecordedProgramStarts().back(),
+              (platform::ProgramStart{"notepad.exe   %1", {"notepad.exe   %1", file}, false}));
 }
 
 }  // namespace

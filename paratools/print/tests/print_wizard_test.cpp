@@ -18,12 +18,14 @@
 #include "platform/files/paths.h"
 #include "platform/files/registry_store.h"
 #include "platform/system/clock.h"
+#include "platform/system/desktop_applications.h"
 #include "platform/system/program_start.h"
 #include "testsupport/test_desktop.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_recorder.h"
 #include "toolkit/core/gw_toggle.h"
 #include "toolkit/core/gw_toggle_list.h"
 #include "toolkit/draw/gw_drawing.h"
@@ -422,6 +424,8 @@ TEST_F(PrintWizardTest, TextDestinationAsksForTheCommentAndSavesTheFormatOnPage3
     dynamic_cast<GwToggleList*>(gwtest::Get("PrintPara3/Sort"))->set_item_on(1, true);
     gwtest::Toggle("PrintPara3/SaveFormat");
     gwtest::AnswerFile("..\\userdata\\list.txt");
+    // Without a desktop no program shows the file: a word says where it is.
+    gwtest::AnswerBox(GwRESULT_OK);
     gwtest::ScriptModal({"ParaComment",
                          [](GwCore*) {
                              gwtest::Replace("ParaComment/Comment", "after service");
@@ -435,6 +439,66 @@ TEST_F(PrintWizardTest, TextDestinationAsksForTheCommentAndSavesTheFormatOnPage3
     ParaPrintSettings saved("PPrn_4.ini");
     ASSERT_TRUE(saved.SelectFormat("Benutzerdefiniert"));
     EXPECT_EQ(saved.SortByName, 1);
+}
+
+// The text print chooses a file to save: a new name is taken and written.
+// The desktop's default for text, a program that needs a terminal, is never
+// started: a common text editor of the machine shows the file, and without
+// one the user reads where the file is. A name whose file with the
+// extension "txt" exists is asked about, and No chooses again.
+TEST_F(PrintWizardTest, TextPrintSavesUnderANewNameAndStartsNoTerminalProgram) {
+    testsupport::TestDesktop desktop(TreePath("desktop"));
+    const std::string terminal = desktop.AddApplication("termeditor.desktop", "%F", true);
+    desktop.SetDefault("text/plain", "termeditor.desktop");
+    std::string machineEditor;
+    for (const char* name : platform::kKnownTextEditors) {
+        if (machineEditor.empty() && platform::IsRunnableProgram(name)) machineEditor = name;
+    }
+    gwtest::SetDefaultBoxAnswer(GwRESULT_OK, "info");
+    std::filesystem::remove(TreePath("userdata/fresh.txt"));
+    OpenPage0();
+    gwtest::Click("PrintPara0/Ascii");
+    gwtest::AnswerFile("..\\userdata\\fresh.txt");
+    gwtest::Click("PrintPara0/Print");
+    ASSERT_EQ(GwRecorder::FileRequests().size(), 1u);
+    const GwFileRequest request = GwRecorder::FileRequests()[0];
+    EXPECT_EQ(request.title, "Choose print file");
+    EXPECT_EQ(request.filter, "*.TXT");
+    EXPECT_EQ(request.action, GwFileAction::kSave);
+    EXPECT_NE(ReadTreeFile("userdata/fresh.txt").find("\n20\t"), std::string::npos);
+    const std::vector<platform::ProgramStart> starts = platform::RecordedProgramStarts();
+    for (const platform::ProgramStart& start : starts) EXPECT_NE(start.program, terminal);
+    if (machineEditor.empty()) {
+        EXPECT_TRUE(starts.empty());
+        ASSERT_EQ(gwtest::Boxes().size(), 1u);
+        EXPECT_EQ(gwtest::Boxes()[0].kind, "info");
+        EXPECT_EQ(gwtest::Boxes()[0].text,
+                  "The parameter list was written to " + platform::ShownPath("..\\userdata\\fresh.txt") +
+                      ". The desktop has no graphical text program to show it: open the file with a text program "
+                      "of your choice!");
+    } else {
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].program, machineEditor);
+        EXPECT_TRUE(gwtest::Boxes().empty());
+    }
+
+    WriteTreeFile("userdata/old.txt", "kept");
+    std::filesystem::remove(TreePath("userdata/other.txt"));
+    const size_t boxes = gwtest::Boxes().size();
+    OpenPage0();
+    gwtest::Click("PrintPara0/Ascii");
+    gwtest::AnswerFile("..\\userdata\\old.TXT");
+    gwtest::AnswerBox(GwRESULT_NO);
+    gwtest::AnswerFile("..\\userdata\\other.txt");
+    gwtest::Click("PrintPara0/Print");
+    ASSERT_GT(gwtest::Boxes().size(), boxes);
+    EXPECT_EQ(gwtest::Boxes()[boxes].kind, "question");
+    EXPECT_EQ(gwtest::Boxes()[boxes].text,
+              "The file " + platform::ShownPath("..\\userdata\\old.txt") + " already exists. Replace it?");
+    EXPECT_EQ(ReadTreeFile("userdata/old.txt"), "kept");
+    EXPECT_NE(ReadTreeFile("userdata/other.txt").find("\n20\t"), std::string::npos);
+    EXPECT_EQ(GwRecorder::FileRequests().size(), 3u);
+    EXPECT_EQ(gwtest::UnusedAnswers(), 0);
 }
 
 TEST_F(PrintWizardTest, Page0OfTheEnglishProgramListsTheFormatNamedOnlyInGerman) {

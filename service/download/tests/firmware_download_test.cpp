@@ -155,18 +155,8 @@ TEST_F(DownloadTest, RefusalsEndTheProcedureWithTheBusUntouched) {
          true,
          1,
          {kQuestion47, "question: Load the firmware file fw.hex into the device?"}},
-        // Last: nothing but a search clears what the scan leaves.
-        {"found by a scan, the warning answered yes",
-         kScanned,
-         {GwRESULT_YES, GwRESULT_YES},
-         false,
-         false,
-         false,
-         1,
-         {kQuestion47,
-          "warning: The devices were found by a network scan. Search the device before loading firmware!\nThe "
-          "firmware download ends here, whichever you answer. Search the device (Device > Search device), then "
-          "load the firmware again."}},
+        // Last: nothing but a search clears what the scan leaves. Yes
+        // searches the device and starts the download again on it.
         {"found by a scan",
          kScanned,
          {GwRESULT_YES, GwRESULT_NO},
@@ -175,9 +165,19 @@ TEST_F(DownloadTest, RefusalsEndTheProcedureWithTheBusUntouched) {
          false,
          1,
          {kQuestion47,
-          "warning: The devices were found by a network scan. Search the device before loading firmware!\nThe "
-          "firmware download ends here, whichever you answer. Search the device (Device > Search device), then "
-          "load the firmware again."}},
+          "warning: The devices were found by a network scan. Search the device before loading firmware!\nSearch "
+          "the device now?"}},
+        {"found by a scan, the device searched",
+         kScanned,
+         {GwRESULT_YES, GwRESULT_YES, GwRESULT_NO},
+         false,
+         false,
+         false,
+         1,
+         {kQuestion47,
+          "warning: The devices were found by a network scan. Search the device before loading firmware!\nSearch "
+          "the device now?",
+          kQuestion47}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,6 +209,8 @@ TEST_F(DownloadTest, RefusalsEndTheProcedureWithTheBusUntouched) {
         EXPECT_EQ(main_->GetActiveAddress(), kAddress);
         EXPECT_FALSE(std::filesystem::exists("Kelbo.inv"));
         EXPECT_FALSE(DeviceBusyFlag);
+        // Only the search the user chose clears what the scan left.
+        EXPECT_EQ(main_->LastSearchWasScan(), c.setup == kScanned && c.answers.size() == 2);
     }
 }
 
