@@ -114,6 +114,10 @@ TEST_F(LevelGateTest, TheTableCoversEveryGatedActOfTheShippedPlaces) {
     // Each act of the table is offered somewhere, and the tools' own level
     // (their user data) is the act's.
     for (const ActLevel& act : ActLevels()) {
+        // The hand-mode windows are offered by the setup windows of their
+        // own families (the hand mode tests open them at each level).
+        if (std::string(act.callback) == "CB_CallDeviceWindow" || std::string(act.callback) == "CB5_CallHandMode")
+            continue;
         bool offered = false;
         for (const Gate& gate : kGates) {
             GwCore* place = Place(gate.place);
