@@ -110,16 +110,6 @@ protected:
         return Listed(window);
     }
 
-    // File > User identification, the level's button, the master code when
-    // the level asks for one, OK.
-    void Identify(int level) {
-        ASSERT_TRUE(gwtest::Click(frame_->child("M_IdentUser")));
-        ASSERT_TRUE(gwtest::Click("IdentUser/E" + std::to_string(level)));
-        if (gwtest::IsVisible("IdentUser/Password")) ASSERT_TRUE(gwtest::Replace("IdentUser/Password", "48302"));
-        ASSERT_TRUE(gwtest::Click("IdentUser/OK"));
-        ASSERT_EQ(gwtest::Find("IdentUser"), nullptr);
-    }
-
     // Boxes of a kind since the last look.
     std::vector<std::string> BoxesOfKind(const std::string& kind) {
         std::vector<std::string> found;
