@@ -134,7 +134,11 @@ bool Screen::ChooseFile(const GwFileRequest& request, std::string* path) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     const QStringList filters = NameFilters(request.filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    if (!request.directory.empty()) dialog.setDirectory(ToScreen(platform::ToNativePath(request.directory)));
+    // The folder as it is on the disk, whatever the case of its name in the
+    // program's path.
+    if (!request.directory.empty())
+        dialog.setDirectory(
+            ToScreen(platform::FindExisting(request.directory).value_or(platform::ToNativePath(request.directory))));
     if (!request.preset.empty()) dialog.selectFile(ToScreen(request.preset));
     switch (request.action) {
         case GwFileAction::kFolder:

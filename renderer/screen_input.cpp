@@ -27,6 +27,7 @@
 #include "toolkit/core/gw_screen.h"
 #include "toolkit/docking/gw_docking.h"
 #include "toolkit/spreadsheet/gw_spreadsheet.h"
+#include "toolkit/tree/gw_tree.h"
 
 namespace screen {
 
@@ -55,6 +56,28 @@ int KeyCode(const QKeyEvent* key) {
     }
 }
 
+// The keys that move a tree's highlight, which the model moves (the view
+// follows its selection).
+int TreeMoveCode(const QKeyEvent* key) {
+    if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) != 0) return 0;
+    switch (key->key()) {
+        case Qt::Key_Up:
+            return GwKEY_UP;
+        case Qt::Key_Down:
+            return GwKEY_DOWN;
+        case Qt::Key_Left:
+            return GwKEY_LEFT;
+        case Qt::Key_Right:
+            return GwKEY_RIGHT;
+        case Qt::Key_Home:
+            return GwKEY_HOME;
+        case Qt::Key_End:
+            return GwKEY_END;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 InputFilter* TheInputFilter() {
@@ -77,6 +100,12 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event) {
             // copy and paste) and hands its text to the model; the model
             // hears the keys that are not editing.
             const bool lineEdit = edit && qobject_cast<QLineEdit*>(q) != nullptr;
+            // The highlight of a tree is its selection: what follows it (the
+            // parameter editor's list) follows the keys as it follows a click.
+            if (const int move = dynamic_cast<GwTree*>(widget) != nullptr ? TreeMoveCode(key) : 0; move != 0) {
+                Act(widget, [&] { widget->press_key(move); });
+                return true;
+            }
             if (lineEdit && (code == 0 || code == GwKEY_BACKSPACE || code == GwKEY_DELETE)) return false;
             if (code == GwKEY_TAB) {
                 // The widget's key binding hears Tab (a parameter field takes

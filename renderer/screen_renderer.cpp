@@ -333,6 +333,8 @@ int Screen::RunDialog(QDialog& dialog) {
     FlagScope pump(inPump_, false);
     FlagScope events(inProcessEvents_, false);
     dialog.setWindowModality(Qt::ApplicationModal);
+    // Its focus and its default button show from the start.
+    dialog.setAttribute(Qt::WA_KeyboardFocusChange);
     ArmPump();
     return dialog.exec();
 }

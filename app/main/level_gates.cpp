@@ -22,6 +22,9 @@ const std::vector<ActLevel> kActLevels = {
     {"CallChildWindow", "ParaCompare", 3},
     {"CB_CopyFileData2Device", "", 4},
     {"CB_CallDeviceControl", "", 4},
+    {"CB_CallDeviceWindow", "4_PosHand", 4},
+    {"CB_CallDeviceWindow", "5_PosHand", 4},
+    {"CB5_CallHandMode", "", 4},
     {"CB_ResetDeviceParaSet", "", 4},
     {"CB_LoadFirmwareBrenta", "", 4},
     {"CB_MakeParcialBase", "", 4},
@@ -34,6 +37,8 @@ const std::vector<WindowLevel> kWindowLevels = {
     {"DigitalScope", 2},
     {"ParaCompare", 3},
     {"ChooseUsedPara", 4},
+    {"4_PosHand", 4},
+    {"5_PosHand", 4},
     {"SioMonitor", 5},
     {"DebugDevice", 6},
 };

@@ -128,6 +128,15 @@ bool Text(int kind, const char* text, GwCore* parent) {
 // without the key the lookup gives the key itself.
 constexpr char kQuitTextKey[] = "QuitText";
 
+// A box stands over a window the user sees: the window it belongs to, and
+// each window that one belongs to, comes back from the task bar first.
+void ShowMinimisedOwners(GwCore* parent) {
+    for (GwCore* frame = parent != nullptr ? parent->frame() : nullptr; frame != nullptr;
+         frame = frame->parent() != nullptr ? frame->parent()->frame() : nullptr) {
+        if (frame->frame_state() == GwSTATE_MINIMIZED) frame->restore();
+    }
+}
+
 // The toolkit's own box, for a kind whose window definition is missing.
 int RunFallbackBox(const std::string& text, const std::string& caption, GwCore* parent) {
     char quit[kMessageTextSize];
@@ -327,6 +336,7 @@ bool ShowMessageBox(const char* text, int kind, GwCore* parent, const char* capt
     TheDataLogger().WriteEntry((parent != nullptr ? parent->identifier() : std::string()) + "-> " + title + " -> " +
                                message);
     int result = 0;
+    ShowMinimisedOwners(parent);
     if (GwCore* box = GwRcMgr::load(parent, boxKind.definition, 1)) {
         box->set_modality(kBoxModality);
         box->set_title(title);

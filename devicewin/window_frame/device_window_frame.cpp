@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -104,6 +105,9 @@ int CB_CallDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD 
     const SetupView context = call.Setup();
     if (context == nullptr || userData.string().empty()) return 1;
     GwCore* callerFrame = widget->frame();
+    // A window of a gated act (hand mode) is refused before it is made: its
+    // show would ask and write.
+    if (RefusedForLevel("CB_CallDeviceWindow", callerFrame, userData.string().c_str())) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<GwCore*> loaded = device.Exchange(
         [&](ParaBase& base) { return LoadDeviceWindowForVersion(callerFrame, userData.string(), &base); });

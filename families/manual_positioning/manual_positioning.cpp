@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/main/level_gates.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/services/device_error.h"
@@ -20,6 +21,13 @@
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_toggle.h"
+
+namespace {
+
+// The act that opens a device window, gated by the window's name.
+constexpr char kOpenDeviceWindowAct[] = "CB_CallDeviceWindow";
+
+}  // namespace
 
 int PosHandRead(WindowDevice& device, int number, double* out) {
     const DeviceResult<double> read = device.ReadDouble(number);
@@ -47,6 +55,17 @@ void PosHandCloseWindow(GwCore* widget) {
     GwRcMgr::disconnect_frame(frame);
     frame->hide();
     frame->destroy();
+}
+
+bool PosHandRefusedForLevel(GwCore* widget) {
+    GwCore* frame = widget != nullptr && GwRcMgr::is_valid_child(widget) ? widget->frame() : nullptr;
+    if (frame == nullptr) return false;
+    const std::string name = frame->name();
+    if (LevelAllowsAct(kOpenDeviceWindowAct, name.c_str())) return false;
+    GwCore* owner = frame->parent() != nullptr ? frame->parent()->frame() : nullptr;
+    PosHandCloseWindow(frame);
+    (void)RefusedForLevel(kOpenDeviceWindowAct, owner, name.c_str());
+    return true;
 }
 
 void PosHandCloseCallWindow(WindowCallContext& call) {

@@ -46,6 +46,10 @@ int PosHandWriteText(WindowDevice& device, int number, const std::string& text);
 
 // Destroys the frame of the widget (the window), unless it is gone already.
 void PosHandCloseWindow(GwCore* widget);
+// Hand mode needs its user level however its window was opened: below it the
+// refusal names the level over the window's owner and the window closes,
+// before any note or write. True when refused.
+bool PosHandRefusedForLevel(GwCore* widget);
 // Closes the call's window as its close key does, unless it is gone.
 void PosHandCloseCallWindow(WindowCallContext& call);
 

@@ -199,6 +199,7 @@ bool PescoHandMode::ArrangeInHandModeForTesting() {
 }
 
 int PescoHandMode::Enter(WindowCallContext& call, GwCore* widget) {
+    if (PosHandRefusedForLevel(widget)) return 1;
     if (call.Setup() == nullptr) return 1;
     if (phase_ != Phase::kIdle) return 1;
     WindowDevice device = call.Device();

@@ -321,6 +321,7 @@ int RuvexHandMode::Jog(WindowCallContext& call, GwCore* widget, GwEvent* event, 
 }
 
 int RuvexHandMode::Enter(WindowCallContext& call, GwCore* widget) {
+    if (PosHandRefusedForLevel(widget)) return 1;
     if (call.Setup() == nullptr) return 1;
     if (phase_ != Phase::kIdle) return 1;
     WindowDevice device = call.Device();

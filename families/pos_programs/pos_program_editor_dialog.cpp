@@ -17,6 +17,8 @@
 #include "platform/system/program_start.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_file_selector.h"
+#include "toolkit/core/gw_ref.h"
+#include "toolkit/core/gw_types.h"
 #include "toolkit/core/gw_ud.h"
 
 namespace {
@@ -71,10 +73,18 @@ void EditFile(const WindowSurroundings& call) {
 std::string& RememberedPosProgramDirectory() { return TheDialogState().Directory; }
 
 void RunPosProgEditorWaiting(const WindowSurroundings& call, const std::vector<std::string>& arguments) {
-    GwCore* main = call.GetMainWindow();
+    // The main window is out of the way while the editor runs (the program
+    // waits for it); a box of the start brings it back, since a box stands
+    // over a window the user sees, and afterwards it is as the user had it.
+    const GwRef<> main(call.GetMainWindow());
+    const bool wasMaximized = main != nullptr && main->frame_state() == GwSTATE_MAXIMIZED;
     if (main != nullptr) main->minimize();
-    StartPosProgEditor(arguments, arguments.empty() ? std::string() : arguments.back(), true, main);
-    if (main != nullptr) main->maximize();
+    StartPosProgEditor(arguments, arguments.empty() ? std::string() : arguments.back(), true, main.get());
+    if (main == nullptr) return;
+    if (wasMaximized)
+        main->maximize();
+    else
+        main->restore();
 }
 
 std::optional<int64_t> FileWriteTimeNs(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -66,6 +67,8 @@ bool IsSwitchedOn(const GwCore* widget) {
 int CB5_CallHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (widget == nullptr) return 1;
     GwCore* frame = widget->frame();
+    // Manual mode needs its level before the drive is read or a note shown.
+    if (RefusedForLevel("CB5_CallHandMode", frame)) return 1;
     const SetupView context = call.Setup();
     if (context == nullptr) {
         frame->destroy();

@@ -172,6 +172,9 @@ int CB5_CalcRatedPoint(WindowCallContext& call, GwCore* widget, GwEvent* event, 
         if (self) self->frame()->show();
         return 1;
     }
+    // The motor data window was out of the way for the wait only: it comes
+    // back (its fields as the device has them), the result in front of it.
+    if (self) self->frame()->show();
     if (self) {
         // The result window shows the stored values and reads nothing.
         const StoredValuesOnly storedOnly(base.get());

@@ -109,6 +109,9 @@ public:
             const bool modal =
                 widget->is_class(GwDIALOGFRAME_CLASS) && (widget->in_modal_run() || widget->modality() > 0);
             q->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+            // The focus shows from the start, not only after the first Tab:
+            // a user on the keyboard sees where the keys go.
+            q->setAttribute(Qt::WA_KeyboardFocusChange);
             if (maximized) {
                 q->showMaximized();
             } else {

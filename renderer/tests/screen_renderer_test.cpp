@@ -1492,6 +1492,41 @@ TEST_F(Renderer, ADoubleClickOnATreeEntryOpensOrClosesIt) {
     EXPECT_EQ(model->index(0, 0, top).data().toString(), "Limits");
 }
 
+// Keyboard only: the arrows move a tree's highlight in the model, whose
+// select binding hears each move as it hears a click (the parameter editor's
+// list follows its group tree so), and the view shows where it is.
+TEST_F(Renderer, TheArrowsInATreeSelectAsAClickDoes) {
+    GwCore* dialog = Load("Views");
+    auto* tree = static_cast<GwTree*>(dialog->child("Groups"));
+    auto* root = new GwTreeEntry(GwUD(), "root", 0);
+    auto* motors = new GwTreeEntry(GwUD(), "Motors", 0);
+    auto* limits = new GwTreeEntry(GwUD(), "Limits", 0);
+    root->add_child(motors);
+    root->add_child(limits);
+    ASSERT_TRUE(tree->set_entries(root));
+    tree->expand_entry(root, true);
+    tree->select_entry(root);
+    std::vector<std::string> selected;
+    tree->bind(GwCB_SELECT, [&selected](GwCore*, GwEvent* event) {
+        selected.push_back(static_cast<GwTreeEntry*>(event->data)->text());
+        return 1;
+    });
+    auto* view = Shown<QTreeView>(tree);
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(selected, (std::vector<std::string>{"Motors", "Limits", "Motors", "root"}));
+    EXPECT_EQ(tree->selected_entry(), root);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(tree->selected_entry(), limits);
+    const QModelIndex current = view->selectionModel()->currentIndex();
+    EXPECT_EQ(current.data().toString(), "Limits");
+    EXPECT_TRUE(view->selectionModel()->isSelected(current));
+}
+
 // Combos, selection lists, toggle lists and tab books follow their records
 // in place: items added, removed or changed by the program leave the other
 // items, the selection and the scroll position as they were.

@@ -5,10 +5,30 @@
 #include "toolkit/core/gw_interaction.h"
 #include "toolkit/core/gw_rcmgr.h"
 
+namespace {
+
+// A start that names a file (a remembered choice, which may have gone since)
+// opens in the file's folder with its name preset: a dialog that started in a
+// file would show no folder, and a name typed there would be looked for below
+// the file.
+void StartInFolder(GwFileRequest& req) {
+    if (req.action == GwFileAction::kFolder || req.directory.empty() || platform::DirectoryExists(req.directory))
+        return;
+    const size_t sep = req.directory.find_last_of("\\/");
+    if (sep == std::string::npos || sep + 1 == req.directory.size()) return;
+    const std::string folder = req.directory.substr(0, sep + 1);
+    if (!platform::DirectoryExists(folder)) return;
+    if (req.preset.empty()) req.preset = req.directory.substr(sep + 1);
+    req.directory = folder;
+}
+
+}  // namespace
+
 GwFileSelector::GwFileSelector(GwCore* parent, const std::string& id) : parent_(parent) { request_.id = id; }
 
 bool GwFileSelector::go() {
     GwFileRequest req = request_;
+    StartInFolder(req);
     req.parent = parent_ != nullptr ? parent_->identifier() : std::string();
     std::string path;
     ok_ = GwGetInteraction().ChooseFile(req, &path);

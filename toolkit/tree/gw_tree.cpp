@@ -87,6 +87,50 @@ bool GwTree::user_select(GwTreeEntry* entry) {
     return true;
 }
 
+bool GwTree::KindKey(int key) {
+    const std::vector<GwTreeRow> all = rows();
+    if (all.empty()) return GwCore::KindKey(key);
+    size_t at = 0;
+    while (at < all.size() && all[at].entry != selected_) ++at;
+    const bool highlighted = at < all.size();
+    GwTreeEntry* entry = highlighted ? all[at].entry : nullptr;
+    GwTreeEntry* target = nullptr;
+    switch (key) {
+        case GwKEY_DOWN:
+            target = !highlighted ? all.front().entry : at + 1 < all.size() ? all[at + 1].entry : entry;
+            break;
+        case GwKEY_UP:
+            target = !highlighted ? all.front().entry : at > 0 ? all[at - 1].entry : entry;
+            break;
+        case GwKEY_HOME:
+            target = all.front().entry;
+            break;
+        case GwKEY_END:
+            target = all.back().entry;
+            break;
+        case GwKEY_RIGHT:
+            if (entry == nullptr || entry->child_count() == 0) return entry != nullptr;
+            if (!entry->is_shown()) return expand_entry(entry, true);
+            target = all[at + 1].entry;
+            break;
+        case GwKEY_LEFT:
+            if (entry == nullptr) return false;
+            if (entry->is_shown() && entry->child_count() > 0) return expand_entry(entry, false);
+            target = entry->parent() != nullptr ? entry->parent() : entry;
+            break;
+        case GwKEY_RETURN:
+        case ' ':
+            if (entry == nullptr) return GwCore::KindKey(key);
+            target = entry;
+            break;
+        default:
+            return GwCore::KindKey(key);
+    }
+    // Staying on the highlighted entry at an end selects nothing anew.
+    if (target == entry && key != GwKEY_RETURN && key != ' ') return true;
+    return user_select(target);
+}
+
 bool GwTree::expand_entry(GwTreeEntry* entry, bool open) {
     if (!Owns(entry)) return false;
     entry->set_shown(open);

@@ -12,6 +12,18 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/tree/gw_tree_entry.h"
 
+// The keys that move a tree's highlight (GwCore::press_key): a move selects
+// as the user's click does, so what follows the selection follows the keys.
+// Left closes an open entry or goes to its parent, Right opens a closed one
+// or goes to its first child; Return and Space select the highlighted entry
+// again.
+constexpr int GwKEY_END = 0x1023;
+constexpr int GwKEY_HOME = 0x1024;
+constexpr int GwKEY_LEFT = 0x1025;
+constexpr int GwKEY_UP = 0x1026;
+constexpr int GwKEY_RIGHT = 0x1027;
+constexpr int GwKEY_DOWN = 0x1028;
+
 // Row height and indentation per level, in widget units.
 constexpr int kGwTreeRowHeight = 16;
 constexpr int kGwTreeIndent = 16;
@@ -76,6 +88,7 @@ public:
 protected:
     ~GwTree() override;
     void on_destroyed() override;
+    bool KindKey(int key) override;
 
 private:
     bool Owns(const GwTreeEntry* entry) const { return entry != nullptr && is_alive() && entry->tree() == this; }

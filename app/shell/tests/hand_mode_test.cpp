@@ -13,6 +13,7 @@
 #include "app/main/main_object.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
+#include "app/services/app_files.h"
 #include "app/services/window_handler.h"
 #include "app/shell/data_set_callbacks.h"
 #include "app/shell/program_main.h"
@@ -24,6 +25,7 @@
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_recorder.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
@@ -250,6 +252,107 @@ TEST_F(HandModeTest, Family5HandModeWritesNothingBeforeTheConfirmedNote) {
         EXPECT_EQ(atTheNote[i], saved[i]) << i;
         EXPECT_EQ(Value(drive, kHandValues[i]), saved[i]) << i;
     }
+}
+
+// Manual positioning (and family 5's manual control) is an Expert act. At
+// Operator the setup window's keys are grey, and the act reached past them (a
+// key, a stale binding) names the level it needs before any risk note, window
+// or write; the window itself, shown some other way, closes with the same
+// word before its note.
+struct BelowLevelCase {
+    const char* name;
+    int address;
+    const char* setup;
+    const char* window;
+    const char* otherKey;  // the setup window's other key of hand mode
+};
+
+class HandModeBelowLevelTest : public HandModeTest, public ::testing::WithParamInterface<BelowLevelCase> {
+protected:
+    // The drive's writes heard since its capture was cleared.
+    std::vector<std::string> Writes(int address) {
+        std::vector<std::string> writes;
+        for (const std::string& request : Requests(address))
+            if (request.rfind('W', 0) == 0) writes.push_back(request);
+        return writes;
+    }
+};
+
+TEST_P(HandModeBelowLevelTest, ManualPositioningAtOperatorIsRefusedBeforeTheNoteWithoutAWrite) {
+    const BelowLevelCase& c = GetParam();
+    UseRunDrive(c.address);
+    Identify(1);
+    gwtest::Advance(3000);
+    // The identification reopened the setup window at the new level.
+    GwRef<> setup(Listed(c.setup));
+    ASSERT_TRUE(setup);
+    const std::string refusal = "info: This needs the user level Expert. The level is Operator now!";
+    bool noteShown = false;
+    gwtest::ScriptModal(
+        kRiskNoteManualMode, [&](GwCore*) { noteShown = true; }, GwRESULT_CANCEL);
+    for (const char* name : {"PosModHandMode", c.otherKey}) {
+        if (name == nullptr) continue;
+        SCOPED_TRACE(name);
+        GwCore* key = setup->frame_child(name);
+        ASSERT_NE(key, nullptr);
+        EXPECT_FALSE(gwtest::IsEnabled(key));
+        NewBoxes();
+        ClearCaptures();
+        const int listed = TheWindowHandler().Count();
+        gwtest::Fire(key, "activate");
+        gwtest::Advance(2000);
+        EXPECT_EQ(NewBoxes(), std::vector<std::string>{refusal});
+        EXPECT_FALSE(noteShown);
+        EXPECT_EQ(TheWindowHandler().Count(), listed);
+        EXPECT_EQ(gwtest::Find(c.window), nullptr);
+        EXPECT_EQ(Writes(c.address), std::vector<std::string>());
+    }
+
+    // The window made and shown past the opener (as a restored window is).
+    ClearCaptures();
+    GwRef<> window(GwRcMgr::load(setup.get(), c.window, 1));
+    ASSERT_TRUE(window);
+    window->show();
+    gwtest::Advance(2000);
+    EXPECT_EQ(NewBoxes(), std::vector<std::string>{refusal});
+    EXPECT_FALSE(noteShown);
+    EXPECT_FALSE(window && window->is_visible());
+    EXPECT_EQ(Writes(c.address), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, HandModeBelowLevelTest,
+                         ::testing::Values(BelowLevelCase{"Family4", kServo, "4_SetupMain", "4_PosHand", nullptr},
+                                           BelowLevelCase{"Family5", kSecond, "5_SetupMain", "5_PosHand", "HandMode"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Family 4's File to device starts at the path chosen last: after level
+// changes (each reopening the setup window) its chooser opens in that file's
+// folder with the file's name preset, never "in" the file itself.
+TEST_F(HandModeTest, Family4FileToDeviceChooserOpensInTheFolderOfTheLastChoiceAfterLevelChanges) {
+    UseRunDrive(kServo);
+    const std::string folder = GetUserDataDir() + "\\";
+    gwtest::AnswerFile(folder + "drive.01d");
+    // Nothing is copied: the note after the choice is declined.
+    gwtest::AnswerModal(GwRESULT_CANCEL, kRiskNoteAdjustmentChanged);
+    ASSERT_TRUE(gwtest::Click(setup_->frame_child("CopyToDevice")));
+    gwtest::Advance(500);
+    TheWindowHandler().CloseAllOnExit();
+    for (int level : {1, 6, 4}) Identify(level);
+    gwtest::Advance(3000);
+    setup_ = GwRef<>(Listed("4_SetupMain"));
+    ASSERT_TRUE(setup_);
+    ASSERT_TRUE(gwtest::IsEnabled(setup_->frame_child("CopyToDevice")));
+    gwtest::CancelFile();
+    ASSERT_TRUE(gwtest::Click(setup_->frame_child("CopyToDevice")));
+
+    const std::vector<GwFileRequest>& requests = GwRecorder::FileRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].title, "Choose parameter file");
+    EXPECT_EQ(requests[0].directory, GetUserDataDir());
+    EXPECT_EQ(requests[0].preset, "");
+    EXPECT_EQ(requests[1].title, "Choose parameter file");
+    EXPECT_EQ(requests[1].directory, folder);
+    EXPECT_EQ(requests[1].preset, "drive.01d");
 }
 
 // Closing the main window while a manual positioning window is in hand mode,

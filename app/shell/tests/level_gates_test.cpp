@@ -59,17 +59,6 @@ protected:
         GwCore* window = owner == "MainWindow" ? frame_ : Listed(owner);
         return window != nullptr ? window->child(path.substr(slash + 1)) : nullptr;
     }
-
-    // File > User identification, the level's button, the master code when
-    // the level asks for one, OK.
-    void Identify(int level) {
-        ASSERT_TRUE(gwtest::Click(Place("MainWindow/M_IdentUser")));
-        ASSERT_TRUE(gwtest::Click("IdentUser/E" + std::to_string(level)));
-        if (gwtest::IsVisible("IdentUser/Password")) ASSERT_TRUE(gwtest::Replace("IdentUser/Password", "48302"));
-        ASSERT_TRUE(gwtest::Click("IdentUser/OK"));
-        ASSERT_EQ(GetUserLevel(), level);
-        ASSERT_EQ(gwtest::Find("IdentUser"), nullptr);
-    }
 };
 
 struct Gate {
@@ -114,6 +103,10 @@ TEST_F(LevelGateTest, TheTableCoversEveryGatedActOfTheShippedPlaces) {
     // Each act of the table is offered somewhere, and the tools' own level
     // (their user data) is the act's.
     for (const ActLevel& act : ActLevels()) {
+        // The hand-mode windows are offered by the setup windows of their
+        // own families (the hand mode tests open them at each level).
+        if (std::string(act.callback) == "CB_CallDeviceWindow" || std::string(act.callback) == "CB5_CallHandMode")
+            continue;
         bool offered = false;
         for (const Gate& gate : kGates) {
             GwCore* place = Place(gate.place);

@@ -136,6 +136,22 @@ TEST_F(ExitTest, TheProfileKeepsTheUsersRateWhereASearchFoundAnother) {
     EXPECT_NE(profile.find("[TarnBus]\nBaudrate=115200\n"), std::string::npos) << profile;
 }
 
+// Keyboard only: the question's default button is its Close, which Return
+// answers as a click does.
+TEST_F(ExitTest, ReturnInTheQuestionAnswersAsItsDefaultCloseButton) {
+    PrepareRun("SaveBusConf=yes\n");
+    std::string defaultButton;
+    gwtest::ScriptModal("ExitTorvel", [&](GwCore* window) {
+        GwCore* button = window->default_button();
+        defaultButton = button != nullptr ? gwtest::Text(button) : "none";
+        gwtest::PressKey(window, GwKEY_RETURN);
+    });
+    EXPECT_EQ(CB_CanExitTorvel(mainWindow_, nullptr, GwUD()), 1);
+    EXPECT_EQ(defaultButton, "Close");
+    EXPECT_EQ(GetMain(), nullptr);
+    mainWindow_->show();
+}
+
 TEST_F(ExitTest, AFailedSaveIsLoggedWithTheFileAndTheReason) {
     PrepareRun("SaveBusConf=yes\n");
     const std::filesystem::path file = testsupport::RuntimePath("bin/Torvan.ini");

@@ -227,7 +227,9 @@ TEST_F(RuvexCopyTest, ChooserRemembersTheLastChoiceOfItsDirection) {
     EXPECT_EQ(requests[0].directory, GetUserDataDir());
     EXPECT_EQ(requests[0].parent, "MainWindow.RuvexCaller");
     EXPECT_EQ(requests[1].directory, GetUserDataDir());
-    EXPECT_EQ(requests[2].directory, std::string(kSetPath) + "x.01d");
+    // The last choice: its folder, its name preset.
+    EXPECT_EQ(requests[2].directory, kSetPath);
+    EXPECT_EQ(requests[2].preset, "x.01d");
     // The other direction keeps its own path.
     EXPECT_EQ(requests[3].directory, GetUserDataDir());
     // Only the chosen file opened a window.
@@ -778,7 +780,8 @@ TEST_F(RuvexCopyTest, TheWindowFromTheDeviceHoldsItsScript) {
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20089"));
     gwtest::AnswerFile(std::string(kSetPath) + "x.00d");
     WithCallContext<CB_CopyDevice2File>(Caller(), nullptr, GwUD());
-    EXPECT_EQ(GwRecorder::FileRequests().back().directory, std::string(kSetPath) + "x.00d");
+    EXPECT_EQ(GwRecorder::FileRequests().back().directory, kSetPath);
+    EXPECT_EQ(GwRecorder::FileRequests().back().preset, "x.00d");
     EXPECT_EQ(gwtest::Find(kToFile), nullptr);
     EXPECT_EQ(caller_.get(), nullptr);
     EXPECT_EQ(gwtest::Boxes().back().kind, "error");

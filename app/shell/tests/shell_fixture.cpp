@@ -1,6 +1,7 @@
 #include "app/shell/tests/shell_fixture.h"
 
 #include "app/services/services_hooks.h"
+#include "app/services/user_level.h"
 #include "app/services/window_handler.h"
 #include "app/shell/callback_tables.h"
 #include "app/shell/program_main.h"
@@ -61,6 +62,15 @@ std::vector<std::string> ShellTest::NewBoxes() {
     for (size_t i = boxesSeen_; i < boxes.size(); ++i) texts.push_back(boxes[i].kind + ": " + boxes[i].text);
     boxesSeen_ = boxes.size();
     return texts;
+}
+
+void ShellTest::Identify(int level) {
+    ASSERT_TRUE(gwtest::Click(frame_->child("M_IdentUser")));
+    ASSERT_TRUE(gwtest::Click("IdentUser/E" + std::to_string(level)));
+    if (gwtest::IsVisible("IdentUser/Password")) ASSERT_TRUE(gwtest::Replace("IdentUser/Password", "48302"));
+    ASSERT_TRUE(gwtest::Click("IdentUser/OK"));
+    ASSERT_EQ(GetUserLevel(), level);
+    ASSERT_EQ(gwtest::Find("IdentUser"), nullptr);
 }
 
 void ShippedDefinitionsTest::SetUp() {

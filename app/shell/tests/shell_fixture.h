@@ -25,6 +25,9 @@ protected:
     void MakeFileSetOfType(const std::string& stem, uint16_t type);
     // "kind: text" of the boxes shown since the last call.
     std::vector<std::string> NewBoxes();
+    // File > User identification, the level's button, the master code when
+    // the level asks for one, OK: the level is in force and the dialog gone.
+    void Identify(int level);
 
     GwCore* frame_ = nullptr;
 

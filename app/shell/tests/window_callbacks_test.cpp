@@ -215,7 +215,8 @@ TEST_F(WindowCallbackTest, PosTabFileEditorOpensFilesOfDeviceKind4Only) {
     EXPECT_EQ(requests[0].filter, "Parameter files|*.00D|All files|*|");
     EXPECT_EQ(requests[0].title, "Choose parameter file");
     EXPECT_EQ(requests[0].directory, GetUserDataDir());
-    EXPECT_EQ(requests[2].directory, "..\\userdata\\Other.00D");
+    EXPECT_EQ(requests[2].directory, "..\\userdata\\");
+    EXPECT_EQ(requests[2].preset, "Other.00D");
 }
 
 TEST(PosTabTitleTest, TheTitleNamesTheFile) {

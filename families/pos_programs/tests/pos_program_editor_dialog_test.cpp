@@ -1,6 +1,6 @@
 // The positioning-program editor dialog: the exchange file uploaded, the
-// editor started and waited for between minimising and maximising the main
-// window, and the download after a change; in file mode the chooser and its
+// editor started and waited for with the main window minimised (and then as
+// the user had it), and the download after a change; in file mode the chooser and its
 // remembered directory.
 #include "families/pos_programs/pos_program_editor_dialog.h"
 
@@ -27,6 +27,7 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_file_selector.h"
 #include "toolkit/core/gw_recorder.h"
+#include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_types.h"
 #include "toolkit/core/gw_ud.h"
 #include "toolkit/testdriver/gw_test_driver.h"
@@ -75,11 +76,12 @@ TEST_F(PosProgramEditorDialogTest, OnlineChangedProgramIsDownloadedAfterYes) {
     UseEditor(&saved);
     MarkBoxes();
     gwtest::AnswerBox(GwRESULT_YES);
+    const int before = GetMainWindow()->frame_state();
     EXPECT_EQ(WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD("Online")), 1);
     EXPECT_EQ(platform::RecordedProgramStarts(),
               (std::vector<platform::ProgramStart>{{"notepad.exe", {"..\\tmp\\TmpPosProg.prg"}, true}}));
     EXPECT_EQ(stateDuringEdit_, GwSTATE_MINIMIZED);
-    EXPECT_EQ(GetMainWindow()->frame_state(), GwSTATE_MAXIMIZED);
+    EXPECT_EQ(GetMainWindow()->frame_state(), before);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"The positioning program was changed. Load it into the device?"}));
     EXPECT_EQ(ChannelLog(), (std::vector<std::string>{"%DIR", "%RDP01", "%CLPxx", "GO1", kEnd, "%SAV"}));
 }
@@ -213,6 +215,36 @@ TEST_F(PosProgramEditorDialogTest, AnOpenerWithoutAProgramIsNamedForWhatItIs) {
                   "either: the positioning programs are not opened. Name an editor as PosProgEditor in the "
                   "section [Externals] of Torvan.ini.");
     EXPECT_EQ(boxes[0].text.find("notepad"), std::string::npos);
+}
+
+// The main window is out of the way while the editor runs; the box of a
+// start that failed comes over it on the screen again, never over a
+// minimised window, and afterwards the window is as the user had it.
+TEST_F(PosProgramEditorDialogTest, TheMainWindowIsBackUnderTheBoxOfAFailedStartAndStaysAsTheUserHadIt) {
+    platform::SetProgramStartHandler([](const platform::ProgramStart&) {
+        errno = ENOENT;
+        return -1;
+    });
+    platform_test::ScopedEnv visual("VISUAL", "no-such-editor");
+    GwRef<> main(GetMainWindow());
+    ASSERT_TRUE(main);
+    for (int before : {GwSTATE_NORMAL, GwSTATE_MAXIMIZED}) {
+        SCOPED_TRACE(before);
+        before == GwSTATE_MAXIMIZED ? main->maximize() : main->restore();
+        ASSERT_EQ(main->frame_state(), before);
+        int underTheBox = 0;
+        bool shownUnderTheBox = false;
+        MarkBoxes();
+        gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord&) {
+            underTheBox = main->frame_state();
+            shownUnderTheBox = main->is_visible();
+        });
+        WithCallContext<PosModEditorDialogCB>(nullptr, nullptr, GwUD("Online"));
+        ASSERT_EQ(Texts().size(), 1u);
+        EXPECT_NE(underTheBox, GwSTATE_MINIMIZED);
+        EXPECT_TRUE(shownUnderTheBox);
+        EXPECT_EQ(main->frame_state(), before);
+    }
 }
 
 TEST_F(PosProgramEditorDialogTest, FileModeRemembersTheChosenDirectory) {

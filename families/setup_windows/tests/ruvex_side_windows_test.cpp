@@ -125,7 +125,8 @@ TEST_F(RuvexSideTest, ProgramEditorDownloadsAChangedFileAfterYesAndWaits) {
     EXPECT_GE(platform::TheClock().NowUs() - before, 1500000u);
     EXPECT_EQ(platform::RecordedProgramStarts(), (std::vector<platform::ProgramStart>{kOnlineEditorStart}));
     EXPECT_EQ(statesDuringEdit_, (std::vector<int>{GwSTATE_MINIMIZED}));
-    EXPECT_EQ(GetMainWindow()->frame_state(), GwSTATE_MAXIMIZED);
+    // Afterwards as the user had it.
+    EXPECT_EQ(GetMainWindow()->frame_state(), GwSTATE_NORMAL);
     const std::vector<GwBoxRecord> boxes = NewBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The positioning program was changed. Load it into the device?");
@@ -200,7 +201,8 @@ TEST_F(RuvexSideTest, ProgramEditorOnAFileEditsTheProgramFileBesideIt) {
     EXPECT_EQ(platform::RecordedProgramStarts(),
               (std::vector<platform::ProgramStart>{{"notepad.exe", {"\"C:\\sets\\axis.prg\""}, true}}));
     EXPECT_EQ(statesDuringEdit_, (std::vector<int>{GwSTATE_MINIMIZED}));
-    EXPECT_EQ(GetMainWindow()->frame_state(), GwSTATE_MAXIMIZED);
+    // Afterwards as the user had it.
+    EXPECT_EQ(GetMainWindow()->frame_state(), GwSTATE_NORMAL);
     EXPECT_TRUE(Heard().empty());
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_screen.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace tuningtest {
@@ -86,7 +88,8 @@ TEST_F(RatedPointTest, TheResultWindowOpensOfflineAfterTheActivityWindow) {
     EXPECT_TRUE(activityAt1999);
     EXPECT_FALSE(ActivityWindowOpen);
     EXPECT_NE(NewLogText().find("Berechne Nenndaten"), std::string::npos);
-    EXPECT_FALSE(window_->is_shown());
+    // The motor data window is back under the result, not left hidden.
+    EXPECT_TRUE(window_->is_shown());
     // The first read comes after the 2000 ms of the activity window; the
     // result window reads nothing (the calculation's reads are its last).
     const std::vector<sim::HeardTelegram>& heard = Drive().Capture().Telegrams();
@@ -97,6 +100,10 @@ TEST_F(RatedPointTest, TheResultWindowOpensOfflineAfterTheActivityWindow) {
     GwCore* result = TheWindowHandler().FindByName(kRatedPointWindowName);
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->is_shown());
+    const std::vector<GwCore*> order = GwStackingOrder();
+    const auto motorData = std::find(order.begin(), order.end(), window_);
+    ASSERT_NE(motorData, order.end());
+    EXPECT_NE(std::find(motorData, order.end(), result), order.end());
     EXPECT_GE(TheWindowHandler().IndexOf(result), 0);
     EXPECT_FALSE(TheWindowHandler().IsOnlineWindow(result));
     EXPECT_TRUE(Base()->IsOnline());

@@ -11,6 +11,7 @@
 #include "toolkit/core/gw_toggle.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 #include "toolkit/testdriver/gw_test_driver_kinds.h"
+#include "toolkit/tree/gw_tree.h"
 
 namespace editortest {
 namespace {
@@ -215,6 +216,62 @@ TEST_F(EditorTest, SelectionAndSearchStepsGiveTheirLists) {
     EXPECT_EQ(gwtest::Text("ParaSearch/Number"), "104");
     EXPECT_EQ(dynamic_cast<GwToggle*>(gwtest::Get("ParaSearch/IsNumber"))->value(), 1);
     gwtest::Click("ParaSearch/Cancel");
+}
+
+// Keyboard only: the highlight moved in the group tree shows its group as a
+// click on it does; Return or Space on it shows it again after a search.
+TEST_F(EditorTest, KeysInTheGroupTreeShowTheHighlightedGroup) {
+    OpenEditor(kEditorModeOnline);
+    const std::string treePath = "ParameterEditor/GroupTree";
+    auto* tree = dynamic_cast<GwTree*>(gwtest::Get(treePath));
+    ASSERT_NE(tree, nullptr);
+    const std::vector<GwTreeRow> rows = tree->rows();
+    ASSERT_GE(rows.size(), 3u);
+    // What a click on each row lists.
+    std::vector<Numbers_t> clicked;
+    for (const GwTreeRow& row : rows) {
+        ASSERT_TRUE(gwtest::SelectTreeEntry(treePath, row.entry->id()));
+        clicked.push_back(Numbers());
+    }
+    ASSERT_NE(clicked[1], clicked[0]);
+
+    ASSERT_TRUE(gwtest::SelectTreeEntry(treePath, rows.front().entry->id()));
+    for (size_t i = 1; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].entry->id());
+        ASSERT_TRUE(gwtest::PressKey(treePath, GwKEY_DOWN));
+        EXPECT_EQ(tree->selected_entry(), rows[i].entry);
+        EXPECT_EQ(Numbers(), clicked[i]);
+    }
+    // Down on the last row stays there.
+    ASSERT_TRUE(gwtest::PressKey(treePath, GwKEY_DOWN));
+    EXPECT_EQ(tree->selected_entry(), rows.back().entry);
+    ASSERT_TRUE(gwtest::PressKey(treePath, GwKEY_UP));
+    EXPECT_EQ(Numbers(), clicked[rows.size() - 2]);
+    ASSERT_TRUE(gwtest::PressKey(treePath, GwKEY_HOME));
+    EXPECT_EQ(Numbers(), clicked[0]);
+    ASSERT_TRUE(gwtest::PressKey(treePath, GwKEY_END));
+    EXPECT_EQ(Numbers(), clicked.back());
+
+    // Left on a group goes to the root that holds it; Left again closes the
+    // root, Right opens it and goes down to its first group.
+    ASSERT_TRUE(gwtest::PressKey(treePath, GwKEY_LEFT));
+    EXPECT_EQ(tree->selected_entry(), rows.front().entry);
+    EXPECT_EQ(Numbers(), clicked[0]);
+    ASSERT_TRUE(gwtest::PressKey(treePath, GwKEY_LEFT));
+    EXPECT_EQ(tree->rows().size(), 1u);
+    ASSERT_TRUE(gwtest::PressKey(treePath, GwKEY_RIGHT));
+    EXPECT_EQ(tree->rows().size(), rows.size());
+    ASSERT_TRUE(gwtest::PressKey(treePath, GwKEY_RIGHT));
+    EXPECT_EQ(Numbers(), clicked[1]);
+
+    // A search lists its own result; the keys on the highlight list the
+    // group again.
+    for (int key : {GwKEY_RETURN, static_cast<int>(' ')}) {
+        Search({.isName = 1, .name = "mod", .isNumber = -1, .number = ""});
+        ASSERT_NE(Numbers(), clicked[1]);
+        ASSERT_TRUE(gwtest::PressKey(treePath, key));
+        EXPECT_EQ(Numbers(), clicked[1]) << key;
+    }
 }
 
 TEST_F(EditorTest, EmptyNumberSetsNoCriterionAndInputIsLimited) {

@@ -314,16 +314,25 @@ TEST_F(PlotOnTheSpooler, TheLegendAndTheAxesAreOnPaper) {
     EXPECT_TRUE(KeptFiles().empty());
 }
 
-// The orientation of the printed page as pdfinfo reads its size: wider
+// The orientation of a PDF's first page as pdfinfo reads its size: wider
 // than high, or higher than wide (the queue's paper may be A4 or Letter).
-std::string PaperOrientation() {
-    const std::optional<std::string> info = RunCommand("pdfinfo " + Spooler().PrintedFile(kPrinter).string());
+std::string PageOrientation(const std::filesystem::path& pdf) {
+    const std::optional<std::string> info = RunCommand("pdfinfo " + pdf.string());
     if (!info) return "pdfinfo failed";
     const size_t at = info->find("Page size:");
     if (at == std::string::npos) return "no page size";
     double width = 0.0, height = 0.0;
     if (std::sscanf(info->c_str() + at + 10, " %lf x %lf", &width, &height) != 2) return "unread page size";
     return width > height ? "landscape" : height > width ? "portrait" : "square";
+}
+
+std::string PaperOrientation() { return PageOrientation(Spooler().PrintedFile(kPrinter)); }
+
+// The rotation a viewer applies to a PDF's first page, degrees.
+int PageRotation(const std::filesystem::path& pdf) {
+    const std::optional<std::string> info = RunCommand("pdfinfo " + pdf.string());
+    const size_t at = info ? info->find("Page rot:") : std::string::npos;
+    return at == std::string::npos ? -1 : std::atoi(info->c_str() + at + 9);
 }
 
 // The orientation chosen in the plot's print dialog is the page's that
@@ -343,6 +352,18 @@ TEST_F(PlotOnTheSpooler, TheChosenOrientationComesOutOfTheSpooler) {
         EXPECT_EQ(PaperOrientation(), c.orientation);
         ExpectInOrder(PaperText(), {"Speed", "Torque"});
     }
+}
+
+// The program's own page of a landscape plot is landscape without a
+// rotation: written as a PDF file, it is as the spooler gets it.
+TEST_F(PlotOnTheSpooler, TheLandscapePlotIsALandscapePageWithoutARotation) {
+    PrintPlot("", "PDLandscapeToggle");
+    EXPECT_TRUE(gwtest::Boxes().empty());
+    const std::vector<std::filesystem::path> written = KeptFiles();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(PageOrientation(written.front()), "landscape");
+    EXPECT_EQ(PageRotation(written.front()), 0);
+    std::filesystem::remove(written.front());
 }
 
 TEST_F(PlotOnTheSpooler, AQueueThatTakesNoJobSaysWhyAndTheDocumentIsKept) {
