@@ -113,7 +113,12 @@ int64_t LeadingInteger(const char* text) {
     if (*p == '-' || *p == '+') ++p;
     uint64_t v = 0;
     constexpr uint64_t kLimit = uint64_t{1} << 63;
-    for (; *p >= '0' && *p <= '9'; ++p) v = std::min(kLimit, v * 10 + static_cast<uint64_t>(*p - '0'));
+    // Held at the limit before the step that would pass it: past 2^64 the
+    // number would wrap into a small one the type can hold.
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const auto digit = static_cast<uint64_t>(*p - '0');
+        v = v > (kLimit - digit) / 10 ? kLimit : v * 10 + digit;
+    }
     if (negative) return v >= kLimit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(v);
     return v >= kLimit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(v);
 }
