@@ -21,7 +21,19 @@
 
 namespace {
 
-constexpr char kFile[] = "/home/user/Scope data/rec 1.csv";
+// The file opened: a path with a blank, made unique by a character that no
+// word holds, so each copy of it in the command is one the expansion put
+// there (its own characters, from the words, never make another).
+std::optional<std::string> FileNotIn(const std::vector<std::string>& words) {
+    bool used[256] = {};
+    for (const std::string& word : words) {
+        for (char c : word) used[static_cast<unsigned char>(c)] = true;
+    }
+    for (int c = 0x80; c < 0x100; ++c) {
+        if (!used[c]) return "/home/user/Scope data/rec " + std::string(1, static_cast<char>(c)) + "1.csv";
+    }
+    return std::nullopt;
+}
 
 void Require(bool condition) {
     if (!condition) std::abort();
@@ -71,11 +83,13 @@ void RequireExpansion(const std::vector<std::string>& exec) {
             if (code == 'f' || code == 'F' || code == 'u' || code == 'U') ++files;
         }
     }
-    const std::vector<std::string> command = platform::CommandToOpen({"fuzz.desktop", exec}, kFile);
+    const std::optional<std::string> file = FileNotIn(exec);
+    if (!file) return;
+    const std::vector<std::string> command = platform::CommandToOpen({"fuzz.desktop", exec}, *file);
     size_t placed = 0;
     size_t kept = 0;
     for (const std::string& word : command) {
-        placed += Count(word, kFile);
+        placed += Count(word, *file);
         kept += Count(word, "%");
     }
     Require(placed == (files == 0 ? 1 : files));
@@ -96,9 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const bool escapes = (data[0] & 1) != 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-    // The file's own characters must not come from the input to be counted.
-    const bool countable = text.find("rec 1") == std::string::npos;
-
     const std::vector<std::string> words = platform::SplitCommandWords(text, escapes);
     RequireRoundTrip(words, escapes);
 
@@ -115,6 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         Require(platform::DesktopEntryExec(crlf) == exec);
     }
-    if (countable) RequireExpansion(exec ? *exec : platform::SplitCommandWords(text, true));
+    RequireExpansion(exec ? *exec : platform::SplitCommandWords(text, true));
     return 0;
 }

@@ -170,6 +170,12 @@ private:
             Fail(std::string("expected ") + what);
             return false;
         }
+        // Names are looked up as C strings: one holding a NUL would be
+        // found under a shorter name, another window's.
+        if (cur_.text.find('\0') != std::string::npos) {
+            Fail(std::string(what) + " holds a NUL byte");
+            return false;
+        }
         *out = cur_.text;
         Advance();
         return true;
@@ -318,8 +324,7 @@ private:
                 Fail("expected a callback name");
                 return false;
             }
-            b.callback = cur_.text;
-            Advance();
+            if (!ExpectName(&b.callback, "a callback name")) return false;
             if (cur_.type == Tok::kString || cur_.type == Tok::kWord) {
                 b.has_user_data = true;
                 b.user_data = cur_.text;

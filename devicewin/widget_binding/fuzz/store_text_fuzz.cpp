@@ -5,7 +5,9 @@
 // little-endian), the next the element written, and the rest is the text.
 //
 // A text is stored only as a value within the limits and only into the
-// element named; a text refused changes nothing. The text shown for a value
+// element named; a text refused changes nothing. A whole number typed for a
+// whole-number type is stored as that number or refused, never as another;
+// one the type and the limits hold is stored (into an element that exists). The text shown for a value
 // stored is taken again as the same value (within one raw step for the
 // scaled types, whose shown text is rounded; a float's shown text may round
 // past a limit and is then refused).
@@ -13,7 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/services/program_flags.h"
@@ -79,13 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int stored = StoreText(&base, &field, kNumber, k, text);
     Require(stored == 0 || stored == 1);
     std::vector<int32_t> after = Held(base, count);
+    // The text as it reaches the reader: up to its first NUL.
+    const std::string_view typed(text.c_str());
     if (stored == 0) {
         Require(after == before);
+        Require(!(k >= 0 && k < count) || parabasefuzz::TakenAsTyped(e, typed, std::nullopt));
     } else {
         const size_t at = count == 1 ? 0 : static_cast<size_t>(k);
         Require(count == 1 || (k >= 0 && k < count));
         Require(parabasefuzz::WithinLimits(e, after[at]));
         const int32_t taken = after[at];
+        Require(parabasefuzz::TakenAsTyped(e, typed, taken));
         after[at] = before[at];
         Require(after == before);
 

@@ -2,9 +2,12 @@
 // texts into it, with what those targets ask of its limits.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_types.h"
@@ -66,6 +69,101 @@ inline ParameterEntry& DefineTextParameter(ParaBase& base, int number, const uin
     e.maximum = Take32(data + 6);
     e.value = e.minimum;
     return e;
+}
+
+// The range of a whole-number type; false for the other types.
+inline bool WholeRange(char type, int64_t* lo, int64_t* hi) {
+    switch (type) {
+        case kTypeUsign8:
+            *lo = 0, *hi = UINT8_MAX;
+            return true;
+        case kTypeUsign16:
+            *lo = 0, *hi = UINT16_MAX;
+            return true;
+        case kTypeUsign32:
+            *lo = 0, *hi = UINT32_MAX;
+            return true;
+        case kTypeInt8:
+            *lo = INT8_MIN, *hi = INT8_MAX;
+            return true;
+        case kTypeInt16:
+            *lo = INT16_MIN, *hi = INT16_MAX;
+            return true;
+        case kTypeInt32:
+            *lo = INT32_MIN, *hi = INT32_MAX;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The number a raw value of a whole-number type stands for: its low bits at
+// the type's width, with the type's sign.
+inline int64_t WholeOfRaw(char type, int32_t raw) {
+    const auto bits = static_cast<uint32_t>(raw);
+    switch (type) {
+        case kTypeUsign8:
+            return bits & 0xFF;
+        case kTypeUsign16:
+            return bits & 0xFFFF;
+        case kTypeUsign32:
+            return bits;
+        case kTypeInt8:
+            return static_cast<int8_t>(bits & 0xFF);
+        case kTypeInt16:
+            return static_cast<int16_t>(bits & 0xFFFF);
+        default:
+            return static_cast<int32_t>(bits);
+    }
+}
+
+// The whole number a typed text plainly stands for: blanks, a sign and
+// decimal digits, blanks; shown in hexadecimal (unsigned types only), hex
+// digits after an optional "0x" and before any number of "H". Numbers past
+// 2^40 read as 2^40 (no type holds either). Nothing for any other text.
+inline std::optional<int64_t> TypedWhole(char type, bool hex, std::string_view text) {
+    constexpr int64_t kHuge = int64_t{1} << 40;
+    const bool unsignedType = type == kTypeUsign8 || type == kTypeUsign16 || type == kTypeUsign32;
+    size_t i = text.find_first_not_of(" \t");
+    if (i == std::string_view::npos) return std::nullopt;
+    int64_t value = 0;
+    size_t digits = 0;
+    if (hex && unsignedType) {
+        if (text.substr(i, 2) == "0x" || text.substr(i, 2) == "0X") i += 2;
+        for (; i < text.size(); ++i, ++digits) {
+            const char c = text[i];
+            int digit = -1;
+            if (c >= '0' && c <= '9') digit = c - '0';
+            if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            if (digit < 0) break;
+            value = std::min(kHuge, value * 16 + digit);
+        }
+        while (i < text.size() && (text[i] == 'H' || text[i] == 'h')) ++i;
+        if (digits == 0 || i != text.size()) return std::nullopt;
+        return value;
+    }
+    const bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+') ++i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
+        value = std::min(kHuge, value * 10 + (text[i] - '0'));
+    if (digits == 0 || text.find_first_not_of(" \t", i) != std::string_view::npos) return std::nullopt;
+    return negative ? -value : value;
+}
+
+// A text for a whole-number parameter is taken only as the number typed,
+// and that number within the type's range and the limits; a number typed
+// that the type and the limits hold is taken. `taken` is the raw value
+// after the text, when it was taken.
+inline bool TakenAsTyped(const ParameterEntry& e, std::string_view text, std::optional<int32_t> taken) {
+    int64_t lo = 0, hi = 0;
+    if (!WholeRange(e.type, &lo, &hi)) return true;
+    const std::optional<int64_t> typed = TypedWhole(e.type, (e.flags & kFlagHex) != 0, text);
+    if (!typed) return true;
+    if (taken) return *typed >= lo && *typed <= hi && WholeOfRaw(e.type, *taken) == *typed;
+    const bool held = *typed >= lo && *typed <= hi && *typed >= WholeOfRaw(e.type, e.minimum) &&
+                      *typed <= WholeOfRaw(e.type, e.maximum);
+    return !held;
 }
 
 }  // namespace parabasefuzz

@@ -4,7 +4,9 @@
 // and the rest is the text.
 //
 // A text is taken only as a value within the limits, and a text refused
-// leaves the value as it was. The text shown for a value taken reads back as
+// leaves the value as it was. A whole number typed for a whole-number type
+// is taken as that number or refused, never as another (one the type cannot
+// hold wrapped into it); one the type and the limits hold is taken. The text shown for a value taken reads back as
 // the same value (the same text for a float, whose shown text is rounded;
 // within one raw step for the scaled types, whose reading cuts toward zero),
 // unless the rounding carried it past a limit.
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/services/program_flags.h"
@@ -51,11 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (base.SetValueString(kNumber, text) != kParaOk) {
         Require(Raw(base) == before);
+        Require(parabasefuzz::TakenAsTyped(e, text.View(), std::nullopt));
         DevicesUncoupled = false;
         return 0;
     }
     const int32_t taken = Raw(base);
     Require(parabasefuzz::WithinLimits(e, taken));
+    Require(parabasefuzz::TakenAsTyped(e, text.View(), taken));
 
     dstring shown;
     Require(base.GetValueString(kNumber, shown) == kParaOk);

@@ -221,6 +221,10 @@ TEST_F(TypedAccessTest, SetValueStringReadsTheTextByType) {
         {"hex beyond 16 bits", kTypeUsign16, kFlagHex, 0xFFFF, "1FFFFH", 11, 0},
         {"decimal", kTypeUsign16, 0, 0xFFFF, "1234", 0, 1234},
         {"decimal beyond 16 bits", kTypeUsign16, 0, 0xFFFF, "70000", 11, 0},
+        // Numbers past 64 bits must not wrap into the range (2^65 would be 0).
+        {"decimal of 2^65", kTypeUsign16, 0, 0xFFFF, "36893488147419103232", 11, 0},
+        {"decimal of 31 digits", kTypeUsign32, 0, -1, "4444444444444444444444444444444", 11, 0},
+        {"INT32 of 2^65 + 3", kTypeInt32, 0, kInt32Max, "36893488147419103235", 11, 0},
         {"negative unsigned", kTypeUsign8, 0, 255, "-1", 11, 0},
         {"USIGN32 above 2^31", kTypeUsign32, 0, -1, "3000000000", 0, static_cast<int32_t>(3000000000u)},
         {"INT16", kTypeInt16, 0, 0x7FFF, "-5", 11, 0},

@@ -119,8 +119,9 @@ TEST_F(DefinitionFile, MissingFileFailsWithALogLine) {
 }
 
 TEST_F(DefinitionFile, SyntaxErrorNamesFileAndLineAndKeepsNothing) {
+    using namespace std::string_literals;
     struct Case {
-        const char* text;
+        std::string text;
         const char* log;
     };
     const Case cases[] = {
@@ -132,10 +133,17 @@ TEST_F(DefinitionFile, SyntaxErrorNamesFileAndLineAndKeepsNothing) {
         {"label A { text = x y }\n", "GwRcMgr::use: broken.cgw line 1: expected the end of the line"},
         {"bitmaps {\n LED = 16\n}\n", "GwRcMgr::use: broken.cgw line 2: a bitmap needs a width and a height"},
         {"} \n", "GwRcMgr::use: broken.cgw line 1: expected a widget kind, \"database\" or \"bitmaps\""},
+        // A name is looked up as a C string: with a NUL it would name another.
+        {"dialogframe A\0 { }\n"s, "GwRcMgr::use: broken.cgw line 1: a widget name holds a NUL byte"},
+        {"dialogframe A {\n label \"B\0\" { }\n}\n"s,
+         "GwRcMgr::use: broken.cgw line 2: a widget name holds a NUL byte"},
+        {"database {\n V\0x = 1\n}\n"s, "GwRcMgr::use: broken.cgw line 2: a value name holds a NUL byte"},
+        {"label A {\n on activate\0 = CB\n}\n"s, "GwRcMgr::use: broken.cgw line 2: an event name holds a NUL byte"},
+        {"label A {\n on activate = CB\0\n}\n"s, "GwRcMgr::use: broken.cgw line 2: a callback name holds a NUL byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        WriteDefinitionFile("broken.cgw", std::string("label Before { }\n") + c.text);
+        WriteDefinitionFile("broken.cgw", "label Before { }\n" + c.text);
         testsupport::ClearLoggedLines();
         EXPECT_FALSE(GwRcMgr::use("broken.cgw"));
         ASSERT_EQ(testsupport::LoggedLines().size(), 1u);

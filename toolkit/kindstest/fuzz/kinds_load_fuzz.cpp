@@ -2,12 +2,16 @@
 // definition text gives windows whose menus, trees, spreadsheets, docking
 // frames, drawings and control slots can be used, never a crash or a
 // runaway allocation; the same text read twice gives the same definitions,
-// and a window loaded by a name is that name's.
+// and a window loaded by a name is that name's. The same bytes also write a
+// definition text with these kinds, which must read as exactly the windows
+// written and load them with the children written.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "toolkit/core/fuzz/same_definitions.h"
+#include "toolkit/core/fuzz/written_definitions.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_definition.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -49,5 +53,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     GwRcMgr::reset();
+
+    const std::vector<GwKind> frames = {GwAPPLFRAME_CLASS, GwDIALOGFRAME_CLASS, GwDOCKINGFRAME_CLASS};
+    const std::vector<GwKind> widgets = {GwMENUBAR_CLASS,
+                                         GwMENU_CLASS,
+                                         GwMENUITEM_CLASS,
+                                         GwTOGGLEITEM_CLASS,
+                                         GwTOOLBAR_CLASS,
+                                         GwTOOL_CLASS,
+                                         GwTREE_CLASS,
+                                         GwSPREADSHEET_CLASS,
+                                         GwTABBOOK_CLASS,
+                                         GwTABPAGE_CLASS,
+                                         GwDRAWING_CLASS,
+                                         GwOLECONTROL_CLASS,
+                                         GwDOCKINGCONTAINER_CLASS,
+                                         GwDOCKINGREGION_CLASS,
+                                         GwCONTAINER_CLASS};
+    gwfuzz::RequireReadAsWritten(gwfuzz::DefinitionWriter(data, size, frames, widgets).Write(), 0);
     return 0;
 }
