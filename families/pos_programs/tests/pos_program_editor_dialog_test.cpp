@@ -33,6 +33,7 @@
 
 namespace devicewintest {
 namespace {
+namespace pos_program_editor_dialog_test {
 
 const std::string kEnd = sim::kPosProgramEndMarker;
 
@@ -236,5 +237,6 @@ TEST_F(PosProgramEditorDialogTest, FileModeStartsANewProgramUnderANewName) {
         << gwtest::Boxes().back().text;
 }
 
+}  // namespace pos_program_editor_dialog_test
 }  // namespace
 }  // namespace devicewintest

@@ -37,6 +37,7 @@
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace {
+namespace firmware_download_test {
 
 using maintest::FloatBits;
 using maintest::kAddress;
@@ -676,4 +677,5 @@ TEST(MemoryDump, CallbacksActOnlyOnceTheRefreshCountHasPassedFour) {
     window->destroy();
 }
 
+}  // namespace firmware_download_test
 }  // namespace
