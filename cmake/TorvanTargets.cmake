@@ -23,6 +23,7 @@ function(torvan_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   torvan_use_library_pch(${name})
+  torvan_unity_libraries(${name})
   torvan_window_code_flags(${name})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -172,18 +173,54 @@ function(torvan_test_fixture name)
 endfunction()
 
 # torvan_unity_tests(TARGET)
-# With TORVAN_UNITY_TESTS (the sanitizer and release presets) a test
+# With TORVAN_UNITY_TESTS (the sanitizer, thread and release presets) a test
 # executable's files are compiled in batches of eight, one translation unit
 # each: the test framework's and the project's inline code is instantiated
 # (and, under the sanitizers, instrumented) once per batch instead of once per
 # file, and GCC maps the large precompiled header once per batch. This halves
 # the sanitizer build of the tests and most of the release tree's system time.
-# The libraries' own files are still compiled one at a time in every tree.
 function(torvan_unity_tests target)
   if(TORVAN_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                                                UNITY_BUILD_BATCH_SIZE 8)
   endif()
+endfunction()
+
+# torvan_unity_libraries(TARGET)
+# With TORVAN_UNITY_LIBRARIES (the release and thread presets) a library's own
+# files are compiled in batches of eight as the tests are: GCC maps the large
+# precompiled header (most of a compile's system time) and instantiates the
+# project's inline code once per batch instead of once per file, which more
+# than halves a library's compile. The sanitizer tree still compiles every
+# library file on its own, so a file that relies on what an earlier file of its
+# batch included fails there. A file whose file-scope names clash with an
+# earlier file of its batch is named in cmake/UnityAlone.cmake.
+function(torvan_unity_libraries target)
+  if(TORVAN_UNITY_LIBRARIES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                               UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
+# torvan_unity_alone(FILE ...)
+# Keeps each FILE (a path from the project root) out of its library's batches.
+# Called once every folder is read: the source property is set in the file's
+# own folder and in each folder above it, wherever its target was declared.
+function(torvan_unity_alone)
+  foreach(file ${ARGN})
+    get_filename_component(dir ${PROJECT_SOURCE_DIR}/${file} DIRECTORY)
+    set(dirs)
+    while(NOT dir STREQUAL PROJECT_SOURCE_DIR)
+      if(EXISTS ${dir}/CMakeLists.txt)
+        list(APPEND dirs ${dir})
+      endif()
+      get_filename_component(dir ${dir} DIRECTORY)
+    endwhile()
+    if(dirs)
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${dirs}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # torvan_test(NAME SOURCES ... [DEPS ...] [THREADED])

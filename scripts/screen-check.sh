@@ -61,7 +61,12 @@ bin=$root/build/release/bin
 tree=$out/tree
 passed=0
 failed=0
-log() { echo "$*" >>"$out/result.log"; }
+# Each line of the result also goes, with the seconds since the check began,
+# into timing.log: where a slow check spends its time.
+log() {
+  echo "$*" >>"$out/result.log"
+  echo "$SECONDS $*" >>"$out/timing.log"
+}
 pass() { passed=$((passed + 1)); log "ok   $1"; }
 fail() { failed=$((failed + 1)); log "FAIL $1${2:+: $2}"; }
 check() { if [ "$2" = "$3" ]; then pass "$1"; else fail "$1" "got \"$2\", expected \"$3\""; fi; }
@@ -227,6 +232,14 @@ start_torvan() {
   torvan_pid=$!
 }
 start_torvan torvan.out
+# Why a start failed: the program log's last words (a port in use, a file
+# not found), then the last line of its output, which is often only the GUI
+# library's remark about the environment.
+start_failure() {
+  local words
+  words=$(grep -v '^[[:space:]]*$' "$tree/TMP/DataLogger.txt" 2>/dev/null | tail -n 3 | tr -d '\r' | tr '\t\n' '  ')
+  echo "program log: ${words:-(empty)}; output: $(tail -n 1 "$out/$1" 2>/dev/null)"
+}
 cleanup() {
   kill -TERM "$torvan_pid" 2>/dev/null
   kill -TERM "$drive_pid" 2>/dev/null
@@ -237,7 +250,7 @@ trap cleanup EXIT
 
 # --- the first run on the screen -------------------------------------------------
 if ! wait_for 60 status_is startup 1; then
-  fail "the start-up sequence runs" "$(tail -n 5 "$out/torvan.out")"
+  fail "the start-up sequence runs" "$(start_failure torvan.out)"
   finish
 fi
 st=$(ask status)
@@ -1004,7 +1017,7 @@ if wait_for 60 status_is startup 1 && wait_for 20 status_not netlist ""; then
   check "after a restart the network list is 640x480 on the screen" "${WIDTH:-0}x${HEIGHT:-0}" "640x480"
   capture restart.png
 else
-  fail "the second start shows the network list" "$(tail -n 5 "$out/torvan2.out")"
+  fail "the second start shows the network list" "$(start_failure torvan2.out)"
 fi
 
 # --- the run drives: two on the line, manual control, programs, a recording -----------
@@ -1936,7 +1949,7 @@ if wait_for 60 status_is startup 1 && wait_for 30 setup_shown; then
   xdotool windowmove --sync "$(window_starting "Setup ")" 700 560 2>/dev/null
   sleep 0.5
 else
-  fail "the program starts again after the exit" "$(tail -n 5 "$out/torvan3.out")"
+  fail "the program starts again after the exit" "$(start_failure torvan3.out)"
 fi
 
 # --- at Operator the oscilloscope, the serial monitor and File to device are refused --------

@@ -15,6 +15,7 @@
 #include "sim/tests/telegram_test_support.h"
 
 namespace {
+namespace boot_drive_test {
 
 using platform::TheVirtualClock;
 using sim::BootFault;
@@ -180,4 +181,5 @@ TEST(BootDrive, RunsItsNewFirmwareAGivenTimeAfterTheEndRecord) {
     EXPECT_EQ(firmware.Table().Find(sim::kLoaderStartParameter)->value, 0u);
 }
 
+}  // namespace boot_drive_test
 }  // namespace

@@ -11,6 +11,7 @@
 #include "sim/can_drive_node.h"
 
 namespace {
+namespace can_drive_node_test {
 
 using sim::CanFrame;
 
@@ -117,4 +118,5 @@ TEST_F(CanDriveNodeTest, ArraysOfFamilies3And4StartAtSubindex0) {
               std::vector<std::string>{"584: 80 C8 20 03 11 00 09 06"});
 }
 
+}  // namespace can_drive_node_test
 }  // namespace

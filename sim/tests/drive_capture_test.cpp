@@ -7,6 +7,7 @@
 #include "sim/drive_capture.h"
 
 namespace {
+namespace drive_capture_test {
 
 // Adds each byte heard (or sent, for `sent`) one millisecond after the last.
 void Hear(sim::DriveCapture& capture, const std::string& bytes, uint64_t& time, bool sent = false) {
@@ -78,4 +79,5 @@ TEST(DriveCapture, EachTelegramKeepsTheAddressItWentTo) {
     EXPECT_EQ(telegrams[1].address, 5);
 }
 
+}  // namespace drive_capture_test
 }  // namespace

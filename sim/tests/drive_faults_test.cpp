@@ -7,6 +7,7 @@
 #include "sim/tests/telegram_test_support.h"
 
 namespace {
+namespace drive_faults_test {
 
 using namespace simtest;
 using sim::DriveFault;
@@ -105,4 +106,5 @@ TEST_F(DriveFaultsTest, AfterLetsTheFirstMatchingTelegramsThrough) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(HexBytes(Feed(ReadRequest(0, "20123"))), "40 15");
 }
 
+}  // namespace drive_faults_test
 }  // namespace

@@ -14,6 +14,7 @@
 #include "sim/tests/telegram_test_support.h"
 
 namespace {
+namespace drive_model_test {
 
 using namespace simtest;
 
@@ -622,4 +623,5 @@ TEST_F(DriveModelTest, PescoPositioningControlWordBits) {
     EXPECT_EQ(ReadRaw(232) & 0x10u, 0u);
 }
 
+}  // namespace drive_model_test
 }  // namespace

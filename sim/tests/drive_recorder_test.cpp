@@ -10,6 +10,7 @@
 #include "sim/tests/telegram_test_support.h"
 
 namespace {
+namespace drive_recorder_test {
 
 using namespace simtest;
 
@@ -288,4 +289,5 @@ TEST_F(DriveRecorderTest, CatalogueEntryAppearsWhenItsIndexIsWritten) {
     EXPECT_EQ(Read("20112"), "");
 }
 
+}  // namespace drive_recorder_test
 }  // namespace

@@ -9,6 +9,7 @@
 #include "sim/drive_table.h"
 
 namespace {
+namespace drive_scripts_test {
 
 using sim::ReadStep;
 
@@ -216,4 +217,5 @@ TEST(FamilyFixtures, LoadWithWhatTheSetupWindowsRead) {
     EXPECT_EQ(ruvex->Find(824)->value_texts.at(6), "rpm");
 }
 
+}  // namespace drive_scripts_test
 }  // namespace

@@ -8,6 +8,7 @@
 #include "testsupport/test_env.h"
 
 namespace {
+namespace drive_table_test {
 
 TEST(DriveTable, StockFixtureLoads) {
     std::string error;
@@ -179,6 +180,7 @@ TEST(DriveTable, LoadNamesTheFile) {
     EXPECT_EQ(error, missing + ": No such file or directory");
 }
 
+}  // namespace drive_table_test
 }  // namespace
 
 // Hand-mode motion by command texts: motion commands move the drive at once,

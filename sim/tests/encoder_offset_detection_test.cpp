@@ -10,6 +10,7 @@
 #include "sim/motor_ident_unit.h"
 
 namespace {
+namespace encoder_offset_detection_test {
 
 uint32_t FloatBits(float f) {
     uint32_t bits;
@@ -63,4 +64,5 @@ TEST(EncoderOffsetDetection, OnFamilyFourTheValueIsTheIdentificationsFirstStep) 
     EXPECT_EQ(table.Find(800)->value, FloatBits(table.motor_ident.first_step_gain));
 }
 
+}  // namespace encoder_offset_detection_test
 }  // namespace

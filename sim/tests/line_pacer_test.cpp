@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace {
+namespace line_pacer_test {
 
 TEST(LinePacerTest, CharacterTimeIsTenBitTimesRoundedUp) {
     struct Case {
@@ -63,4 +64,5 @@ TEST(LinePacerTest, ReadTelegramsAt9600BaudStayUnderFiftyASecond) {
     EXPECT_LT(reads, 50);
 }
 
+}  // namespace line_pacer_test
 }  // namespace

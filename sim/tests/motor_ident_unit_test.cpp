@@ -10,6 +10,7 @@
 #include "sim/drive_table.h"
 
 namespace {
+namespace motor_ident_unit_test {
 
 sim::DriveTable UnitTable() {
     sim::DriveTable table;
@@ -115,4 +116,5 @@ TEST(MotorIdentUnitTest, ScriptedStepsFailStayOrDrop) {
     }
 }
 
+}  // namespace motor_ident_unit_test
 }  // namespace

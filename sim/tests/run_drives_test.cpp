@@ -12,6 +12,7 @@
 #include "sim/tests/telegram_test_support.h"
 
 namespace {
+namespace run_drives_test {
 
 using namespace simtest;
 
@@ -206,9 +207,11 @@ TEST_F(RunDrivesTest, SecondDriveRunsAndCarriesThePlc) {
     EXPECT_EQ(ReadRaw(2, sim::kPlcLoadStateParameter), 2u);
 }
 
+}  // namespace run_drives_test
 }  // namespace
 
 namespace {
+namespace run_drives_test {
 
 using namespace simtest;
 
@@ -292,4 +295,5 @@ TEST_F(OtherLineRunDriveTest, AFirmware200DriveCalculatesItsMotorDataAndDetectsI
     }
 }
 
+}  // namespace run_drives_test
 }  // namespace

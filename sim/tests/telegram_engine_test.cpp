@@ -8,6 +8,7 @@
 #include "sim/tests/telegram_test_support.h"
 
 namespace {
+namespace telegram_engine_test {
 
 using namespace simtest;
 using sim::HexBytes;
@@ -280,9 +281,11 @@ TEST_F(TelegramEngineTest, DownloadHandshakeIsBusyForTheGivenPollsThenShowsTheRe
     }
 }
 
+}  // namespace telegram_engine_test
 }  // namespace
 
 namespace {
+namespace telegram_engine_test {
 
 // A run-mode change: 151 reports what a write of 152 selected, at once, after
 // the given reads, or never.
@@ -316,9 +319,11 @@ TEST_F(TelegramEngineTest, RunModeReportFollowsTheSelectionAfterTheGivenReads) {
     }
 }
 
+}  // namespace telegram_engine_test
 }  // namespace
 
 namespace {
+namespace telegram_engine_test {
 
 // The memory image: the address in two halves, then the word at the even
 // address at or below it; off, 32 answers its own value.
@@ -350,4 +355,5 @@ TEST_F(TelegramEngineTest, MemoryWordFollowsTheAddressHalves) {
     }
 }
 
+}  // namespace telegram_engine_test
 }  // namespace

@@ -15,6 +15,7 @@
 #include "sim/tests/telegram_test_support.h"
 
 namespace {
+namespace virtual_drive_test {
 
 using namespace simtest;
 using platform::TheVirtualClock;
@@ -254,8 +255,6 @@ TEST(VirtualDriveOnPty, BootLinkCarriesTheOtherDrivesOfTheLine) {
     EXPECT_EQ(firmware.Table().Find(123)->value, 0x1F5u);
 }
 
-}  // namespace
-
 // The run command's line: answers come no sooner than a real line at the
 // port's rate carries the request and the answer, ten bits a character. (A
 // lower bound only: a loaded machine may make them later, never sooner.)
@@ -293,3 +292,6 @@ TEST(PtyBootLinkTest, PacedLineTakesTheCharacterTimesOfThePortsRate) {
         EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(took).count(), lineUs) << c.baud;
     }
 }
+
+}  // namespace virtual_drive_test
+}  // namespace

@@ -7,6 +7,7 @@
 #include "app/services/tests/services_fixture.h"
 
 namespace {
+namespace message_text_test {
 
 class MessageTextTest : public ServicesTest {};
 
@@ -69,4 +70,5 @@ TEST_F(MessageTextTest, MessageStringBuildsTheKeyFromTheNumberAndSection) {
     }
 }
 
+}  // namespace message_text_test
 }  // namespace

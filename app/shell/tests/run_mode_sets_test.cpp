@@ -18,6 +18,7 @@
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace {
+namespace run_mode_sets_test {
 
 using shelltest::ShellTest;
 
@@ -169,4 +170,5 @@ TEST_F(RunModeSetsTest, AFailedSelectionEndsTheRun) {
     EXPECT_FALSE(SetExists("Position"));
 }
 
+}  // namespace run_mode_sets_test
 }  // namespace

@@ -18,6 +18,7 @@
 
 namespace bustest {
 namespace {
+namespace pty_test {
 
 constexpr unsigned kPtyPort = 7;
 constexpr int kAddress = 5;
@@ -108,5 +109,6 @@ TEST_F(PtySerial, ReadWriteAndReopen) {
     EXPECT_EQ(Hex(drive.Capture().ToDrive()), Hex(expected));
 }
 
+}  // namespace pty_test
 }  // namespace
 }  // namespace bustest

@@ -15,6 +15,7 @@
 
 namespace socketcan_test {
 namespace {
+namespace init_test {
 
 using socketcan::kCanResultIllegalParameter;
 using socketcan::kCanResultNoInterface;
@@ -224,5 +225,6 @@ TEST_F(InitTest, TheVersionTextNamesTheLibraryItsVersionAndTheInterface) {
     EXPECT_NE(socketcan::UsbSpecialFunction(0, 0), kCanResultOk);
 }
 
+}  // namespace init_test
 }  // namespace
 }  // namespace socketcan_test

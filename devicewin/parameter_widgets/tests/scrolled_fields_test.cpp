@@ -14,6 +14,7 @@
 
 namespace devicewintest {
 namespace {
+namespace scrolled_fields_test {
 
 constexpr int kField = kWordField;  // element i = 100 + i
 
@@ -115,5 +116,6 @@ TEST_F(ScrolledFieldTest, RebindingNamesTheBoundParameterAndElement) {
     EXPECT_EQ(W("Temp_PN_x5[0]")->name(), "Temp_PN_x5[0]") << "no context";
 }
 
+}  // namespace scrolled_fields_test
 }  // namespace
 }  // namespace devicewintest

@@ -29,6 +29,7 @@
 
 namespace devicewintest {
 namespace {
+namespace manual_positioning_pesco_test {
 
 constexpr char kWindowBody[] =
     "toggle TippLowSpeed { }\n toggle TippHighSpeed { }\n edit PositionWay { }\n toggle PositionAbsolut { }\n"
@@ -633,5 +634,6 @@ TEST_F(PescoHandTest, AFailedStatusReadIsSaidOnce) {
     EXPECT_FALSE(W("RefDef")->is_sensitive());
 }
 
+}  // namespace manual_positioning_pesco_test
 }  // namespace
 }  // namespace devicewintest

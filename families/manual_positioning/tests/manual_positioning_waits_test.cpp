@@ -29,6 +29,7 @@
 
 namespace devicewintest {
 namespace {
+namespace manual_positioning_waits_test {
 
 constexpr int32_t kLockOwner = 4711;
 
@@ -193,5 +194,6 @@ TEST_P(RuvexWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAWriteOrABox)
 INSTANTIATE_TEST_SUITE_P(EveryCallbackAndChange, RuvexWaitsTest, ::testing::ValuesIn(motorwaits::EveryWaitCase(3)),
                          [](const auto& info) { return motorwaits::WaitCaseName(kRuvexCallbacks, info); });
 
+}  // namespace manual_positioning_waits_test
 }  // namespace
 }  // namespace devicewintest

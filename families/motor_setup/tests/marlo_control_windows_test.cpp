@@ -18,6 +18,7 @@
 
 namespace devicewintest {
 namespace {
+namespace marlo_control_windows_test {
 
 constexpr char kControlWindows[] =
     "dialogframe 3_Ctrl_VFC { label Info { } }\n"
@@ -145,5 +146,6 @@ TEST_F(MarloControlTest, AFailedControlTypeReadShowsError5AndLeavesTheBook) {
     EXPECT_TRUE(Book()->is_page_included(W("TAB_Leveling")));
 }
 
+}  // namespace marlo_control_windows_test
 }  // namespace
 }  // namespace devicewintest

@@ -22,6 +22,7 @@
 
 namespace devicewintest {
 namespace {
+namespace ruvex_cogging_teach_test {
 
 using sim::ReadStep;
 
@@ -236,5 +237,6 @@ TEST_F(CoggingTeachTest, TheCompensationWaitsForTheDrive) {
     EXPECT_TRUE(On("AntiCoging"));
 }
 
+}  // namespace ruvex_cogging_teach_test
 }  // namespace
 }  // namespace devicewintest

@@ -21,6 +21,7 @@
 
 namespace devicewintest {
 namespace {
+namespace ruvex_encoder_functions_test {
 
 constexpr char kCaller[] = "button Open { }";
 
@@ -227,5 +228,6 @@ TEST_F(EncoderTest, TheResolutionFillsItsLabelsFormat) {
     EXPECT_TRUE(NewBoxes().empty());
 }
 
+}  // namespace ruvex_encoder_functions_test
 }  // namespace
 }  // namespace devicewintest

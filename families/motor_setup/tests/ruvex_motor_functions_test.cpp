@@ -25,6 +25,7 @@
 
 namespace devicewintest {
 namespace {
+namespace ruvex_motor_functions_test {
 
 constexpr char kCaller[] = "button Open { }";
 
@@ -419,5 +420,6 @@ TEST_F(EncoderOffsetTest, LeavingOffersToStoreAndClosesEitherWay) {
     EXPECT_TRUE(Writes().empty());
 }
 
+}  // namespace ruvex_motor_functions_test
 }  // namespace
 }  // namespace devicewintest

@@ -18,6 +18,7 @@
 
 namespace devicewintest {
 namespace {
+namespace ruvex_motor_waits_test {
 
 constexpr const char* kCallbacks[] = {"MotorCalc", "EncoderOffset"};
 
@@ -51,5 +52,6 @@ TEST_P(RuvexMotorWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAnAccess
 INSTANTIATE_TEST_SUITE_P(EveryCallbackAndChange, RuvexMotorWaitsTest, ::testing::ValuesIn(motorwaits::EveryWaitCase(2)),
                          [](const auto& info) { return motorwaits::WaitCaseName(kCallbacks, info); });
 
+}  // namespace ruvex_motor_waits_test
 }  // namespace
 }  // namespace devicewintest

@@ -34,6 +34,7 @@
 
 namespace devicewintest {
 namespace {
+namespace ruvex_test_signal_run_test {
 
 using sim::ReadStep;
 
@@ -481,5 +482,6 @@ INSTANTIATE_TEST_SUITE_P(EachRunAndChange, RecorderWorldTest,
                                     worldchange::ChangeName(info.param.change);
                          });
 
+}  // namespace ruvex_test_signal_run_test
 }  // namespace
 }  // namespace devicewintest

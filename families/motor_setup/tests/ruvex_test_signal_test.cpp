@@ -19,6 +19,7 @@
 
 namespace devicewintest {
 namespace {
+namespace ruvex_test_signal_test {
 
 using sim::ReadStep;
 
@@ -260,5 +261,6 @@ TEST_F(TestSignalTest, AMotorCurrentThatCannotBeReadIsShown) {
     EXPECT_EQ(NewBoxes()[0].kind, "error");
 }
 
+}  // namespace ruvex_test_signal_test
 }  // namespace
 }  // namespace devicewintest

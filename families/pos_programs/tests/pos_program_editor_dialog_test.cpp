@@ -34,6 +34,7 @@
 
 namespace devicewintest {
 namespace {
+namespace pos_program_editor_dialog_test {
 
 const std::string kEnd = sim::kPosProgramEndMarker;
 
@@ -293,5 +294,6 @@ TEST_F(PosProgramEditorDialogTest, FileModeStartsANewProgramUnderANewName) {
         << gwtest::Boxes().back().text;
 }
 
+}  // namespace pos_program_editor_dialog_test
 }  // namespace
 }  // namespace devicewintest

@@ -39,6 +39,7 @@
 
 namespace devicewintest {
 namespace {
+namespace ruvex_side_windows_test {
 
 const std::string kEnd = sim::kPosProgramEndMarker;
 const std::string kExchange = kPosProgramExchangeFile;
@@ -378,5 +379,6 @@ TEST_F(RuvexSideTest, PreselectionWithoutItsWidgetShowsError7) {
     EXPECT_EQ(boxes[0].text.rfind("A window or one of its elements could not be loaded", 0), 0u) << boxes[0].text;
 }
 
+}  // namespace ruvex_side_windows_test
 }  // namespace
 }  // namespace devicewintest

@@ -36,6 +36,7 @@
 
 namespace identtest {
 namespace {
+namespace ident_run_test {
 
 constexpr int kNo = 7;
 
@@ -580,11 +581,13 @@ TEST_F(RunTest, AWindowClosedWithTheStepKeptRunningLeavesTheDriveAlone) {
               "its operating mode stays at the run's (it was 5 before)!");
 }
 
+}  // namespace ident_run_test
 }  // namespace
 }  // namespace identtest
 
 namespace identtest {
 namespace {
+namespace ident_run_test {
 
 // What the user may change while the run waits: the identification window
 // closed, the family's setup window made again (its context retired), the
@@ -693,5 +696,6 @@ INSTANTIATE_TEST_SUITE_P(EveryChange, WorldChangeTest,
                                            WorldCase{During::kStoreQuestion, Change::kOtherDevice}),
                          WorldCaseName);
 
+}  // namespace ident_run_test
 }  // namespace
 }  // namespace identtest

@@ -23,6 +23,7 @@
 
 namespace identtest {
 namespace {
+namespace ident_start_test {
 
 constexpr int kYes = 6;
 constexpr int kNo = 7;
@@ -298,5 +299,6 @@ TEST_F(FamilyEightTest, StartsNothing) {
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+}  // namespace ident_start_test
 }  // namespace
 }  // namespace identtest

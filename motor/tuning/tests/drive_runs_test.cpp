@@ -20,6 +20,7 @@
 
 namespace tuningtest {
 namespace {
+namespace drive_runs_test {
 
 using sim::ReadStep;
 
@@ -200,5 +201,6 @@ TEST_F(DriveRunsTest, TheDefaultSettingsGoIntoEveryElement) {
     EXPECT_EQ(Heard(), (std::vector<std::string>{"W 708950000004=3F0000003F0000003F0000003F000000", "R 20155"}));
 }
 
+}  // namespace drive_runs_test
 }  // namespace
 }  // namespace tuningtest

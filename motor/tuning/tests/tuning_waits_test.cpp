@@ -16,6 +16,7 @@
 
 namespace tuningtest {
 namespace {
+namespace tuning_waits_test {
 
 constexpr const char* kCallbacks[] = {"EncoderOffset", "AutoTuning", "RatedPoint"};
 
@@ -63,5 +64,6 @@ TEST_P(TuningWaitsTest, AChangeAtTheFirstWaitStopsTheCallbackWithoutAnAccessOrAB
 INSTANTIATE_TEST_SUITE_P(EveryCallbackAndChange, TuningWaitsTest, ::testing::ValuesIn(motorwaits::EveryWaitCase(3)),
                          [](const auto& info) { return motorwaits::WaitCaseName(kCallbacks, info); });
 
+}  // namespace tuning_waits_test
 }  // namespace
 }  // namespace tuningtest

@@ -13,6 +13,7 @@
 #include "testsupport/test_env.h"
 
 namespace {
+namespace formatting_test {
 
 using parabasetest::Define;
 using parabasetest::ParaBaseTest;
@@ -356,4 +357,5 @@ TEST_F(GroupTest, DispatchedTextsAndBitTextsUseTheDeviceClass) {
     EXPECT_STREQ(base.GetDispatchedValueText(kP), "ON");
 }
 
+}  // namespace formatting_test
 }  // namespace

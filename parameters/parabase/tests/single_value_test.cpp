@@ -9,6 +9,7 @@
 #include "parameters/parabase/value_text_table.h"
 
 namespace {
+namespace single_value_test {
 
 using parabasetest::Define;
 using parabasetest::ParaBaseTest;
@@ -107,4 +108,5 @@ TEST_F(SingleValueTest, LimitsAsNumbersAndRunModeOption) {
     EXPECT_EQ(base.GetRunModeChar(), 0x34);
 }
 
+}  // namespace single_value_test
 }  // namespace

@@ -22,6 +22,7 @@
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace {
+namespace transfer_test {
 
 using parabasetest::Define;
 using parabasetest::Elements;
@@ -482,4 +483,5 @@ TEST_F(DataSetTest, ListedParametersMoveFromAFileToTheDevice) {
     EXPECT_EQ(ParaBase().WriteListedToDevice(false), kParaNoValidBase);
 }
 
+}  // namespace transfer_test
 }  // namespace

@@ -14,6 +14,7 @@
 
 namespace plc {
 namespace {
+namespace line_table8_test {
 
 using test::Code8;
 using test::EnterLines;
@@ -267,5 +268,6 @@ TEST(LineTable8, AProgramWithoutNameWritesNoTextDeclarationFile) {
     EXPECT_TRUE(std::filesystem::is_empty(testsupport::RuntimePath("TMP")));
 }
 
+}  // namespace line_table8_test
 }  // namespace
 }  // namespace plc

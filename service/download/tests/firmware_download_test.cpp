@@ -39,6 +39,7 @@
 #include "toolkit/testdriver/gw_test_driver.h"
 
 namespace {
+namespace firmware_download_test {
 
 using maintest::FloatBits;
 using maintest::kAddress;
@@ -722,4 +723,5 @@ TEST(MemoryDump, CallbacksActOnlyOnceTheRefreshCountHasPassedFour) {
     window->destroy();
 }
 
+}  // namespace firmware_download_test
 }  // namespace
