@@ -148,14 +148,30 @@ bool AskReadDataSetAgain(ParaBase& base, GwCore* parent) {
     return false;
 }
 
-bool AskPartlyWrittenDataSet(ParaBase& device, GwCore* parent) {
-    // A set the device checked and refused was answered, not cut off: its
-    // refusal has said so.
-    if (device.NothingWritten != 0 || device.MessageCode == kParaRefusedByDevice) return false;
+namespace {
+
+// What the device holds after a write that stopped part way; empty when
+// nothing was written or the device refused the set (its refusal has said
+// so: it was answered, not cut off).
+std::string PartlyWrittenText(ParaBase& device) {
+    if (device.NothingWritten != 0 || device.MessageCode == kParaRefusedByDevice) return {};
     const std::string text = device.WriteStoppedAt > 0
                                  ? Message(kPartlyWrittenFrom, {ParameterLabel(device, device.WriteStoppedAt)})
                                  : Message(kSetNotConfirmed);
-    return AskWarningTextTitled((text + "!").c_str(), nullptr, kWriteDataSetAgainQuestion, parent);
+    return text + "!";
+}
+
+}  // namespace
+
+bool AskPartlyWrittenDataSet(ParaBase& device, GwCore* parent) {
+    const std::string text = PartlyWrittenText(device);
+    if (text.empty()) return false;
+    return AskWarningTextTitled(text.c_str(), nullptr, kWriteDataSetAgainQuestion, parent);
+}
+
+void ShowPartlyWrittenDataSet(ParaBase& device, GwCore* parent) {
+    const std::string text = PartlyWrittenText(device);
+    if (!text.empty()) ShowInfoTextBox(text.c_str(), parent);
 }
 
 void ShowCopiedIntoDevice(const std::string& path, ParaBase& device, ParaBase* written, GwCore* parent) {

@@ -105,6 +105,9 @@ bool AskReadDataSetAgain(ParaBase& base, GwCore* parent);
 // do, asking whether to write the data set again; true for Yes. False,
 // without a box, when nothing was written.
 bool AskPartlyWrittenDataSet(ParaBase& device, GwCore* parent);
+// The same word where the user has declined to write again already: told,
+// not asked.
+void ShowPartlyWrittenDataSet(ParaBase& device, GwCore* parent);
 // The closing word of a copy of `path` into `device`: it is done and, when
 // the copy wrote the data set loaded in `file` (null when it did not), the
 // parameters of the file the device did not take and the file's other
