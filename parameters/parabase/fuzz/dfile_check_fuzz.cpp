@@ -4,9 +4,11 @@
 // a folder; nothing), the rest gives the bytes.
 //
 // The check tells what the file is by its size and records alone: nothing
-// readable is missing (size 0), no bytes empty, fewer than a table's cut
-// short, more not a table; a table's size is a table unless a record names
-// another parameter than its place. The size given is the file's.
+// readable is missing (size 0), no bytes empty, more than a table's not a
+// table; a file whose records (the last one cut too, once its number is
+// there) each name their place or none is a table, or one cut short when it
+// holds fewer bytes than a table; any other is not a table. The size given
+// is the file's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -56,13 +58,14 @@ std::vector<uint8_t> TableOf(testsupport::FuzzInput& in) {
 // What the file is, by its bytes alone.
 ParaBase::DFileCheck Expected(const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) return ParaBase::DFileCheck::kEmpty;
-    if (bytes.size() < kTable) return ParaBase::DFileCheck::kCutShort;
     if (bytes.size() > kTable) return ParaBase::DFileCheck::kNotATable;
-    for (size_t i = 0; i < kRecords; ++i) {
+    // Every record the file holds, and the one it ends in once its number is
+    // there, names its place or none.
+    for (size_t i = 0; i * kRecord + 2 <= bytes.size(); ++i) {
         const int number = static_cast<int16_t>(bytes[i * kRecord] | bytes[i * kRecord + 1] << 8);
         if (number != 0 && static_cast<size_t>(number) != i) return ParaBase::DFileCheck::kNotATable;
     }
-    return ParaBase::DFileCheck::kTable;
+    return bytes.size() < kTable ? ParaBase::DFileCheck::kCutShort : ParaBase::DFileCheck::kTable;
 }
 
 }  // namespace
