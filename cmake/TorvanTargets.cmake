@@ -181,9 +181,14 @@ endfunction()
 # the sanitizer build of the tests and most of the release tree's system time.
 function(torvan_unity_tests target)
   if(TORVAN_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                                               UNITY_BUILD_BATCH_SIZE 8)
+    torvan_in_batches(${target})
   endif()
+endfunction()
+
+# Compiles TARGET's files in batches of eight, one translation unit each.
+function(torvan_in_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                             UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # torvan_unity_libraries(TARGET)
@@ -197,8 +202,7 @@ endfunction()
 # earlier file of its batch is named in cmake/UnityAlone.cmake.
 function(torvan_unity_libraries target)
   if(TORVAN_UNITY_LIBRARIES)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                                               UNITY_BUILD_BATCH_SIZE 8)
+    torvan_in_batches(${target})
   endif()
 endfunction()
 
