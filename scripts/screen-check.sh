@@ -9,6 +9,7 @@
 # wait has a time limit that fails the check instead of hanging. The last
 # line counts the checks: "N passed, N failed".
 #   bash scripts/screen-check.sh            # builds what it needs (release preset)
+#   TORVAN_SCREENCHECK_BUILT=1 bash scripts/screen-check.sh   # what it needs is built
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -18,7 +19,11 @@ export CUPS_SERVER="$root/build/screen-check/no-spooler.sock"
 
 if [ "${1:-}" != "--inside" ]; then
   targets=(torvan torvan_screen torvan_screencheck torvan_wm_close torvan_virtual_drive torvan_user_guide)
-  if ! cmake --preset release >/dev/null || ! cmake --build --preset release -j "$(nproc)" --target "${targets[@]}" >/dev/null; then
+  # The test command builds these itself and runs the check beside its own
+  # build of the release tests: a second build in the same tree would race it.
+  if [ "${TORVAN_SCREENCHECK_BUILT:-}" = 1 ]; then
+    :
+  elif ! cmake --preset release >/dev/null || ! cmake --build --preset release -j "$(nproc)" --target "${targets[@]}" >/dev/null; then
     echo "screen check: the release build failed"
     echo "0 passed, 1 failed"
     exit 1

@@ -5,8 +5,9 @@
 # that each batched test file compiles on its own (scripts/include-check.py),
 # clang-tidy's bugprone checks over the parsers, the ThreadSanitizer build of the threaded
 # tests, all tests again on the build that ships (the release preset: GCC,
-# -O2), every benchmark once over that build, and the screen check of the
-# renderer under a virtual X server with openbox (scripts/screen-check.sh). The last line
+# -O2) with the screen check of the renderer under a virtual X server with
+# openbox (scripts/screen-check.sh) beside them, and every benchmark once over
+# that build. The last line
 # totals all runs: "N passed, N failed" (the format gate, the include check
 # and the clang-tidy run count as one each).
 set -uo pipefail
@@ -61,16 +62,26 @@ run_preset() {
   else
     names=$(ctest --test-dir "$dir" -N | sed -n 's/^ *Test *#[0-9]*: //p')
   fi
-  local targets=()
+  local targets=() lower=()
   if [ -n "$label" ]; then
     # shellcheck disable=SC2206
     targets=(--target $names)
   elif [ "$preset" = release ]; then
-    # The program, its renderer and benchmarks, and the tests over the same
-    # objects; the benchmarks and the screen check then build nothing.
-    targets=(--target all torvan_tests)
+    # The program, its renderer and benchmarks first: the screen check starts
+    # on them and runs beside the build and the run of the tests over the same
+    # objects, which go at a lower priority (the check mostly waits on the
+    # screen and the line; what it does must not wait for a compile). The
+    # benchmarks then build nothing.
+    if ! cmake --build --preset "$preset" -j "$jobs" --target all; then
+      echo "=== $preset: build failed"
+      add_counts 0 1
+      return
+    fi
+    start_screen_check
+    targets=(--target torvan_tests)
+    lower=(nice -n 10)
   fi
-  if [ -n "$names" ] && ! cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"; then
+  if [ -n "$names" ] && ! "${lower[@]}" cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"; then
     echo "=== $preset: build failed"
     add_counts 0 1
     return
@@ -83,9 +94,9 @@ run_preset() {
   fi
   echo "=== $preset: test"
   if [ -n "$label" ]; then
-    "${norandom[@]}" ctest --preset "$preset" -j "$jobs" -L "$label"
+    "${lower[@]}" "${norandom[@]}" ctest --preset "$preset" -j "$jobs" -L "$label"
   else
-    "${norandom[@]}" ctest --preset "$preset" -j "$jobs"
+    "${lower[@]}" "${norandom[@]}" ctest --preset "$preset" -j "$jobs"
   fi
   # shellcheck disable=SC2086
   read -r p f < <(python3 scripts/count-results.py "$dir/test-results" $names)
@@ -180,21 +191,27 @@ run_tidy() {
   fi
 }
 
-# The screen renderer under a virtual X server, once, over the release build.
+# The screen renderer under a virtual X server, once, over the release build:
+# started once the release program is built, beside the rest of the release
+# phase; its lines are shown and counted when it has ended.
+screen_check_log=$(mktemp)
+screen_check_pid=
+start_screen_check() {
+  echo "=== screen check: the renderer under Xvfb and openbox (beside the release tests)"
+  TORVAN_SCREENCHECK_BUILT=1 bash scripts/screen-check.sh >"$screen_check_log" 2>&1 &
+  screen_check_pid=$!
+}
 run_screen_check() {
-  echo "=== screen check: the renderer under Xvfb and openbox"
   local last p f
-  # Each line goes on through the run's own error output (tee would open it
-  # again: a log file of the whole run would be emptied or written over);
-  # the last line is kept for the counts.
-  last=$(bash scripts/screen-check.sh | {
-    line='' previous=''
-    while IFS= read -r line; do
-      printf '%s\n' "$line" >&2
-      previous=$line
-    done
-    printf '%s\n' "$previous"
-  })
+  if [ -z "$screen_check_pid" ]; then
+    # The release program did not build: the check cannot start.
+    echo "=== screen check: not started"
+    add_counts 0 1
+    return
+  fi
+  wait "$screen_check_pid"
+  cat "$screen_check_log" >&2
+  last=$(tail -n 1 "$screen_check_log")
   if [[ "$last" =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
     p=${BASH_REMATCH[1]}
     f=${BASH_REMATCH[2]}
@@ -209,7 +226,7 @@ run_screen_check() {
 # Each phase says what it cost: wall time and the CPU time of its processes
 # (user and system), so a slow run shows where its time went.
 times_file=$(mktemp)
-trap 'rm -f "$times_file" "$include_check_log"' EXIT
+trap 'rm -f "$times_file" "$include_check_log" "$screen_check_log"' EXIT
 
 # The children's CPU seconds so far into cpu_user and cpu_sys ("times" must
 # run in this shell: a subshell would count only its own children).
@@ -240,8 +257,8 @@ start_include_check
 timed_phase tidy run_tidy
 timed_phase tsan run_preset tsan threaded
 timed_phase release run_preset release
-timed_phase benchmarks run_benchmarks
 timed_phase "screen check" run_screen_check
+timed_phase benchmarks run_benchmarks
 timed_phase includes finish_include_check
 
 echo "$total_passed passed, $total_failed failed"
