@@ -532,11 +532,13 @@ check "a click runs the button's callback once" "$(status_of clicks)" "1"
 
 click_at locate ScreenFixture.HexEdit
 beeps_before=$(status_of beeps)
+# A number field keeps every key typed: its reader refuses a text that is
+# not wholly a number when the value is taken, never by dropping a key.
 xdotool type --delay 50 "1G2"
-wait_for 10 status_is hex "12H"
-check "typing 1G2 into the masked edit" "$(status_of hex)" "12H"
-check "the edit on the screen" "$(ask text ScreenFixture.HexEdit)" "12H"
-check "one beep for the refused G" "$(( $(status_of beeps) - beeps_before ))" "1"
+wait_for 10 status_is hex "1G2H"
+check "typing 1G2 into the masked edit keeps every key" "$(status_of hex)" "1G2H"
+check "the edit on the screen" "$(ask text ScreenFixture.HexEdit)" "1G2H"
+check "no beep while typing" "$(( $(status_of beeps) - beeps_before ))" "0"
 
 click_at locate MainWindow.MenuBar.M_Device
 if wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice; then
