@@ -51,7 +51,10 @@ if [ "${1:-}" != "--inside" ]; then
   timeout 1200 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --inside
   status=$?
   if [ ! -s build/screen-check/result ]; then
-    echo "screen check: ended without a result (status $status)"
+    echo "screen check: ended without a result (status $status); its last lines, with the seconds since it began:"
+    tail -n 15 build/screen-check/timing.log 2>/dev/null
+    echo "the program log's last lines:"
+    tail -n 10 build/screen-check/tree/TMP/DataLogger.txt 2>/dev/null | tr -d '\r'
     echo "0 passed, 1 failed"
     exit 1
   fi
@@ -73,7 +76,17 @@ log() {
   echo "$SECONDS $*" >>"$out/timing.log"
 }
 pass() { passed=$((passed + 1)); log "ok   $1"; }
-fail() { failed=$((failed + 1)); log "FAIL $1${2:+: $2}"; }
+fail() {
+  failed=$((failed + 1))
+  log "FAIL $1${2:+: $2}"
+  # A program that lives but left three commands in a row unanswered hangs:
+  # every later check would wait out its bounds, so the check ends here.
+  if [ -f "$out/unanswered" ] && [ "$(wc -l <"$out/unanswered")" -ge 3 ]; then
+    failed=$((failed + 1))
+    log "FAIL the program answers the check: three commands in a row unanswered; $(start_failure torvan.out)"
+    finish
+  fi
+}
 check() { if [ "$2" = "$3" ]; then pass "$1"; else fail "$1" "got \"$2\", expected \"$3\""; fi; }
 finish() {
   { cat "$out/result.log"; echo "$passed passed, $failed failed"; } >"$out/result"
@@ -102,10 +115,18 @@ ask() {
   rm -f "$out/reply.$sequence"
   echo "$sequence $*" >"$out/command.tmp"
   mv "$out/command.tmp" "$out/command"
-  if ! wait_for 20 test -f "$out/reply.$sequence"; then
-    echo "(no reply)"
-    return 1
-  fi
+  # A program that has ended answers nothing: no wait for it. One that lives
+  # but leaves commands unanswered is counted (see fail).
+  local end=$((SECONDS + 20))
+  while [ ! -f "$out/reply.$sequence" ]; do
+    if [ $SECONDS -ge $end ] || { [ -n "${torvan_pid:-}" ] && ! kill -0 "$torvan_pid" 2>/dev/null; }; then
+      echo "(no reply)"
+      [ -n "${torvan_pid:-}" ] && kill -0 "$torvan_pid" 2>/dev/null && echo x >>"$out/unanswered"
+      return 1
+    fi
+    sleep 0.1
+  done
+  rm -f "$out/unanswered"
   cat "$out/reply.$sequence"
 }
 status_of() { ask status | sed -n "s/^$1=//p"; }
@@ -244,6 +265,13 @@ start_failure() {
   local words
   words=$(grep -v '^[[:space:]]*$' "$tree/TMP/DataLogger.txt" 2>/dev/null | tail -n 3 | tr -d '\r' | tr '\t\n' '  ')
   echo "program log: ${words:-(empty)}; output: $(tail -n 1 "$out/$1" 2>/dev/null)"
+}
+# Ends a process and waits for it, at most 10 s for a polite end, then kills
+# it: a drive stuck in a write to its line must not stop the check.
+end_process() {
+  kill -TERM "$1" 2>/dev/null
+  wait_for 10 bash -c "! kill -0 $1 2>/dev/null" || kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
 }
 cleanup() {
   kill -TERM "$torvan_pid" 2>/dev/null
@@ -1784,8 +1812,7 @@ fi
 wait_for 10 editor_filled
 rows_before=$(editor_rows)
 boxes_before=$(status_of error_boxes)
-kill -TERM "$drive_pid" 2>/dev/null
-wait "$drive_pid" 2>/dev/null
+end_process "$drive_pid"
 if wait_for 30 status_not x_ErrorBox ""; then
   sleep 1
   capture drive_gone.png
@@ -1855,8 +1882,7 @@ fi
 if wait_for 20 located locatein 4_CopyDeviceToFile OK; then
   # The drive ends while its data set is being read.
   click_at locatein 4_CopyDeviceToFile OK
-  kill -TERM "$drive_pid" 2>/dev/null
-  wait "$drive_pid" 2>/dev/null
+  end_process "$drive_pid"
   if wait_for 60 status_not x_ErrorBox ""; then
     sleep 1
     capture copy_drive_gone.png
@@ -1871,6 +1897,8 @@ if wait_for 20 located locatein 4_CopyDeviceToFile OK; then
     sleep 5
     check "Device to file on a drive that ended gives one box" \
       "$(($(status_of error_boxes) - boxes_before))$(status_of x_ErrorBox)$(status_of x_WarningBox)" "1"
+    # The editor learns of the silent line at its next poll.
+    wait_for 20 status_is editor_unavailable 1
     check "the editor shows the silent drive's list as not available" "$(status_of editor_unavailable)" "1"
     capture copy_drive_gone_after_ok.png
   else

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the sanitizer build (AddressSanitizer and
-# UndefinedBehaviorSanitizer) with all tests and seed replays, the format gate
-# (clang-format over every tracked source, after .clang-format), the check
-# that each batched test file compiles on its own (scripts/include-check.py),
-# clang-tidy's bugprone checks over the parsers, the ThreadSanitizer build of the threaded
-# tests, all tests again on the build that ships (the release preset: GCC,
-# -O2) with the screen check of the renderer under a virtual X server with
-# openbox (scripts/screen-check.sh) beside them, and every benchmark once over
-# that build. The last line
-# totals all runs: "N passed, N failed" (the format gate, the include check
-# and the clang-tidy run count as one each).
+# Builds and runs every test: the format gate (clang-format over every tracked
+# source, after .clang-format); the program as it ships (the release preset:
+# GCC, -O2), on which the screen check of the renderer under a virtual X
+# server with openbox (scripts/screen-check.sh) starts and runs beside all
+# that follows; the sanitizer build (AddressSanitizer and
+# UndefinedBehaviorSanitizer) with all tests and seed replays; the check that
+# each batched test file compiles on its own (scripts/include-check.py);
+# clang-tidy's bugprone checks over the parsers; the ThreadSanitizer build of
+# the threaded tests; all tests again over the release build; and every
+# benchmark once over that build. The last line totals all runs: "N passed, N
+# failed" (the format gate, the include check and the clang-tidy run count as
+# one each).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,6 +46,11 @@ add_counts() {
   total_failed=$((total_failed + $2))
 }
 
+# While the screen check runs, every build and test run goes at a lower
+# priority: the check mostly waits on the screen and the line, and what it
+# does must not wait for a compile.
+lower=()
+
 # Builds and runs the tests of one preset; with a label, only the tests that
 # carry it (their executables are the only targets built).
 run_preset() {
@@ -62,24 +68,13 @@ run_preset() {
   else
     names=$(ctest --test-dir "$dir" -N | sed -n 's/^ *Test *#[0-9]*: //p')
   fi
-  local targets=() lower=()
+  local targets=()
   if [ -n "$label" ]; then
     # shellcheck disable=SC2206
     targets=(--target $names)
   elif [ "$preset" = release ]; then
-    # The program, its renderer and benchmarks first: the screen check starts
-    # on them and runs beside the build and the run of the tests over the same
-    # objects, which go at a lower priority (the check mostly waits on the
-    # screen and the line; what it does must not wait for a compile). The
-    # benchmarks then build nothing.
-    if ! cmake --build --preset "$preset" -j "$jobs" --target all; then
-      echo "=== $preset: build failed"
-      add_counts 0 1
-      return
-    fi
-    start_screen_check
+    # The program was built first (build_release_program).
     targets=(--target torvan_tests)
-    lower=(nice -n 10)
   fi
   if [ -n "$names" ] && ! "${lower[@]}" cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"; then
     echo "=== $preset: build failed"
@@ -102,6 +97,20 @@ run_preset() {
   read -r p f < <(python3 scripts/count-results.py "$dir/test-results" $names)
   echo "=== $preset: $p passed, $f failed"
   add_counts "$p" "$f"
+}
+
+# The release program, its renderer and its benchmarks (the default target),
+# built first: the screen check starts on them and runs beside every later
+# phase, which all go at a lower priority from then on.
+build_release_program() {
+  echo "=== release: configure and build the program"
+  if ! cmake --preset release >/dev/null || ! cmake --build --preset release -j "$jobs" --target all; then
+    echo "=== release: the program's build failed"
+    add_counts 0 1
+    return
+  fi
+  start_screen_check
+  lower=(nice -n 10)
 }
 
 run_benchmarks() {
@@ -182,7 +191,7 @@ finish_include_check() {
 # clang-tidy reads the compile commands of the sanitizer build.
 run_tidy() {
   echo "=== tidy: bugprone checks over the parsers"
-  if bash scripts/tidy-parsers.sh build/asan; then
+  if "${lower[@]}" bash scripts/tidy-parsers.sh build/asan; then
     echo "=== tidy: 1 passed, 0 failed"
     add_counts 1 0
   else
@@ -197,7 +206,7 @@ run_tidy() {
 screen_check_log=$(mktemp)
 screen_check_pid=
 start_screen_check() {
-  echo "=== screen check: the renderer under Xvfb and openbox (beside the release tests)"
+  echo "=== screen check: the renderer under Xvfb and openbox (beside the phases that follow)"
   TORVAN_SCREENCHECK_BUILT=1 bash scripts/screen-check.sh >"$screen_check_log" 2>&1 &
   screen_check_pid=$!
 }
@@ -252,6 +261,7 @@ timed_phase() {
 }
 
 timed_phase format run_format_gate
+timed_phase "release program" build_release_program
 timed_phase asan run_preset asan
 start_include_check
 timed_phase tidy run_tidy
