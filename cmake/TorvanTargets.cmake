@@ -117,13 +117,20 @@ function(torvan_use_library_pch target)
   target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
-# torvan_use_test_pch(TARGET)
+# torvan_use_test_pch(TARGET [SMALL])
 # GoogleTest's header and the standard headers most tests include cost about
 # 3 s per test file; they are precompiled once, in an executable of their own
 # (tests are position-independent executables, and a precompiled header only
 # serves code compiled with the same flags), and every test and fuzz replay
-# executable of a flavour reuses that header.
+# executable of a flavour reuses that header. GCC reads its precompiled header
+# whole into every compile (1 to 2 s, most of it system time), which neither
+# a batch of test files (it parses its headers once) nor a SMALL target (a
+# fuzz target's one file) wins back: with GCC those precompile nothing.
 function(torvan_use_test_pch target)
+  target_compile_options(${target} PRIVATE ${TORVAN_TEST_CODE_OPTIONS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND (TORVAN_UNITY_TESTS OR "${ARGV1}" STREQUAL SMALL))
+    return()
+  endif()
   torvan_pch_flavour(flavour)
   set(host torvan_test_pch${flavour})
   if(NOT TARGET ${host})
@@ -138,7 +145,6 @@ function(torvan_use_test_pch target)
     target_compile_options(${host} PRIVATE ${TORVAN_TEST_CODE_OPTIONS})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${host})
-  target_compile_options(${target} PRIVATE ${TORVAN_TEST_CODE_OPTIONS})
 endfunction()
 
 # torvan_collect_test(TARGET)
@@ -287,7 +293,7 @@ function(torvan_fuzz name)
        CONTENT "extern const char kFuzzCorpus[] = \"${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS}\";\n")
   add_executable(${name}_replay ${ARG_SOURCE} ${corpus_source} $<TARGET_OBJECTS:torvan_fuzz_replay>)
   target_link_libraries(${name}_replay PRIVATE torvan_testmain ${ARG_DEPS} GTest::gtest)
-  torvan_use_test_pch(${name}_replay)
+  torvan_use_test_pch(${name}_replay SMALL)
   set_source_files_properties(${corpus_source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   torvan_collect_test(${name}_replay)
   add_test(NAME ${name}_replay
