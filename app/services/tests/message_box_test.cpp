@@ -105,7 +105,7 @@ TEST_F(MessageBoxTest, EachBoxShowsItsKindCaptionAndText) {
         bool parentIsMain = false;
         // The box's answer and the request's result, where the case sets them.
         int answer = -1;
-        std::optional<bool> result;
+        std::optional<bool> result = std::nullopt;
     } cases[] = {
         {"error with two lines", {}, [] { return ShowErrorMessage(21); }, "error", "Error", "Two \nlines!"},
         {"warning without a text", {}, [] { return ShowWarningMessage(99); }, "warning", "Warning", "MN_00099!"},
@@ -189,13 +189,21 @@ TEST_F(MessageBoxTest, EachBoxShowsItsKindCaptionAndText) {
         if (c.answer >= 0) gwtest::AnswerBox(c.answer);
         const size_t before = gwtest::Boxes().size();
         const bool result = c.show();
-        if (c.result) EXPECT_EQ(result, *c.result);
+        if (c.result) {
+            EXPECT_EQ(result, *c.result);
+        }
         ASSERT_EQ(gwtest::Boxes().size(), before + 1);
         const GwBoxRecord& box = gwtest::Boxes().back();
-        if (!c.kind.empty()) EXPECT_EQ(box.kind, c.kind);
-        if (!c.caption.empty()) EXPECT_EQ(box.caption, c.caption);
+        if (!c.kind.empty()) {
+            EXPECT_EQ(box.kind, c.kind);
+        }
+        if (!c.caption.empty()) {
+            EXPECT_EQ(box.caption, c.caption);
+        }
         EXPECT_EQ(box.text, c.text);
-        if (c.parentIsMain) EXPECT_EQ(box.parent, main->identifier());
+        if (c.parentIsMain) {
+            EXPECT_EQ(box.parent, main->identifier());
+        }
     }
     // Error and warning boxes log their answers; an info box logs none.
     const std::string log = ProgramLog();
