@@ -81,7 +81,8 @@ std::string ChooseArchiveFile(const WindowSurroundings& call, const std::string&
 // Whether the active device has a PLC project; else the message. No active
 // device counts as no project.
 bool ActivePlcPresent(WindowDevice& active, int message) {
-    const DeviceResult<bool> has = active.Exchange([](ParaBase& base) { return HasPlcProject(&base); });
+    const DeviceResult<bool> has =
+        active.Exchange([](DeviceSession& session) { return HasPlcProject(&session.Base()); });
     if (has.Ok() && has.Value()) return true;
     ShowErrorMessage(message);
     return false;
@@ -105,8 +106,9 @@ bool DeviceFailed(int code, ParaBase* base) {
 // (then the box names the device).
 bool DeviceRefused(WindowDevice& device, const DeviceResult<int>& code) {
     if (code.Changed()) return true;
-    if (code.Value() == kParaOk) return false;
-    (void)device.Exchange([](ParaBase& base) { ShowErrorMessageFor(kPlcDeviceErrorMessage, &base); });
+    if (code.Ok()) return false;
+
+    (void)device.Exchange([](DeviceSession& session) { ShowErrorMessageFor(kPlcDeviceErrorMessage, &session.Base()); });
     return true;
 }
 
@@ -177,15 +179,16 @@ int cb_ocx_PlcFileToDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwU
         active.Access([](const ParaBase& base) { return base.IsPresent(kPlcRunSwitchParameter); });
     if (switchPresent.Changed()) return 1;
     if (switchPresent.Value() &&
-        failed([](ParaBase& base) { return base.WriteValueDouble(kPlcRunSwitchParameter, 0.0); }))
+        failed([](DeviceSession& session) { return session.WriteValueDouble(kPlcRunSwitchParameter, 0.0); }))
         return 1;
     // A program that did not load completely is never started.
     if (!ImportPlcProgram(call.ActiveDeviceGate(), file, true)) return 1;
-    if (failed([](ParaBase& base) { return base.WriteFileBase(); })) return 1;
+    if (failed([](DeviceSession& session) { return session.WriteFileBase(); })) return 1;
     double loadState = 0.0;
-    if (failed([&](ParaBase& base) { return base.ReadValueDouble(kPlcLoadStateParameter, &loadState); })) return 1;
+    if (failed([&](DeviceSession& session) { return session.ReadValueDouble(kPlcLoadStateParameter, &loadState); }))
+        return 1;
     if (static_cast<int>(loadState) == kPlcLoadedState)
-        failed([](ParaBase& base) { return base.WriteValueDouble(kPlcRunSwitchParameter, 1.0); });
+        failed([](DeviceSession& session) { return session.WriteValueDouble(kPlcRunSwitchParameter, 1.0); });
     return 1;
 }
 
@@ -201,8 +204,8 @@ int cb_ocx_PlcUpDateProjName(WindowCallContext& call, GwCore*, GwEvent* event, G
     }
     WindowDevice active = call.ActiveDevice();
     if (active.Present()) {
-        DeviceRefused(active, active.Exchange([&name](ParaBase& base) {
-            return base.WriteValueString(kPlcProjectParameter, dstring(name.c_str()));
+        DeviceRefused(active, active.Exchange([&name](DeviceSession& session) {
+            return session.WriteValueString(kPlcProjectParameter, dstring(name.c_str()));
         }));
     }
     return 1;

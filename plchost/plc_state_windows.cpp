@@ -65,15 +65,16 @@ int PolledTick(WindowCallContext& call, GwCore* widget, const uint32_t (&record)
 
 // The indicators: idle while a counter stands, else the two phases in turn.
 // The reads let events run: a window closed or a world changed meanwhile
-// shows nothing.
+// shows nothing, nor does a read the drive did not answer (a counter of 0
+// would show as a phase).
 void ShowActivity(WindowCallContext& call) {
     PlcActivityState& state = State();
     WindowDevice device = call.Device();
     uint32_t counters[2] = {};
     for (int p = 0; p < 2; ++p) {
-        const DeviceResult<int> read =
-            device.Exchange([&](ParaBase& base) { return base.ReadValueU32(kPlcActivityParameter, &counters[p], p); });
-        if (read.Changed()) return;
+        const DeviceResult<int> read = device.Exchange(
+            [&](DeviceSession& session) { return session.ReadValueU32(kPlcActivityParameter, &counters[p], p); });
+        if (!read.Ok()) return;
     }
     GwCore* frame = call.Window();
     if (frame == nullptr) return;
@@ -85,12 +86,14 @@ void ShowActivity(WindowCallContext& call) {
     }
 }
 
-// The error word's identifier, program and number.
+// The error word's identifier, program and number; a word the drive did not
+// give leaves the fields as they were.
 void ShowError(WindowCallContext& call) {
     double value = 0.0;
-    const DeviceResult<int> read =
-        call.Device().Exchange([&](ParaBase& base) { return ReadShownValue(&base, kPlcErrorWordParameter, &value); });
-    if (read.Changed()) return;
+    const DeviceResult<int> read = call.Device().Exchange([&](DeviceSession& session) {
+        return session.Took(ReadShownValue(&session.Base(), kPlcErrorWordParameter, &value));
+    });
+    if (!read.Ok()) return;
     GwCore* frame = call.Window();
     if (frame == nullptr) return;
     const uint32_t word = BitsOfValue(value);
@@ -106,9 +109,10 @@ bool ReadMasks(WindowCallContext& call, int p, uint32_t* maskA, uint32_t* maskB)
     double values[4] = {};
     const int numbers[4] = {kEventMaskALow, kEventMaskAHigh, kEventMaskBLow, kEventMaskBHigh};
     for (int i = 0; i < 4; ++i) {
-        const DeviceResult<int> code =
-            device.Exchange([&](ParaBase& base) { return ReadShownValue(&base, numbers[i], &values[i], p); });
-        if (code.Changed() || *code != kParaOk) return false;
+        const DeviceResult<int> code = device.Exchange([&](DeviceSession& session) {
+            return session.Took(ReadShownValue(&session.Base(), numbers[i], &values[i], p));
+        });
+        if (!code.Ok()) return false;
     }
     *maskA = BitsOfValue(values[1]) << 16 | (BitsOfValue(values[0]) & 0xFFFF);
     *maskB = BitsOfValue(values[3]) << 16 | (BitsOfValue(values[2]) & 0xFFFF);
@@ -154,12 +158,12 @@ bool StoreEvents(WindowCallContext& call, GwCore* widget, int p) {
     for (const auto& write : writes) {
         const int number = write.first;
         const double v = static_cast<double>(write.second);
-        const DeviceResult<int> code = device.Exchange([&](ParaBase& base) {
-            return base.IsOnline() ? base.WriteValueDouble(number, v, p) : base.SetValueDouble(number, v, p);
-        });
+        const DeviceResult<int> code =
+            device.Exchange([&](DeviceSession& session) { return session.StoreDouble(number, v, p); });
         if (code.Changed()) return false;
-        const DeviceResult<bool> reported =
-            device.Exchange([&](ParaBase& base) { return ReportDeviceAccessError(*code, call.Window(), &base); });
+        const DeviceResult<bool> reported = device.Exchange([&](DeviceSession& session) {
+            return ReportDeviceAccessError(code.Code(), call.Window(), &session.Base());
+        });
         if (reported.Changed() || *reported) return false;
     }
     return true;
@@ -188,11 +192,14 @@ int CB_1_PlcActiveStateTimer(WindowCallContext& call, GwCore* widget, GwEvent*, 
 int CB_DvFctNewPlcTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() != nullptr && widget->frame() != nullptr) {
         double load = 0.0;
-        const DeviceResult<int> read = call.Device().Exchange(
-            [&](ParaBase& base) { return ReadShownValue(&base, kPlcLoadParameter, &load, kPlcLoadElement); });
+        const DeviceResult<int> read = call.Device().Exchange([&](DeviceSession& session) {
+            return session.Took(ReadShownValue(&session.Base(), kPlcLoadParameter, &load, kPlcLoadElement));
+        });
         // The read lets events run: the window may have gone meanwhile.
         if (read.Changed()) return 1;
-        if (auto* gauge = widget->frame()->child<GwSlider>("AvrLoad")) gauge->set_value(load);
+        // A load the drive did not give leaves the gauge as it was.
+        if (auto* gauge = widget->frame()->child<GwSlider>("AvrLoad"); gauge != nullptr && read.Ok())
+            gauge->set_value(load);
     }
     return CB_DvFctTimerObject(call, widget, event, userData);
 }

@@ -37,7 +37,7 @@ DROPPED = [
     ("Store", "call.Device().Store(550, 1.0)"),
     ("Write", "call.Device().Write(550, 1.0)"),
     ("Access", "call.Device().Access([](const ParaBase&) { return 0; })"),
-    ("Exchange", "call.Device().Exchange([](ParaBase&) { return 0; })"),
+    ("Exchange", "call.Device().Exchange([](DeviceSession&) { return 0; })"),
     ("DeviceError", "call.Device().DeviceError(5)"),
     ("StatusWordBit", "call.Device().StatusWordBit()"),
     ("DeviceState", "call.Device().DeviceState()"),
@@ -69,6 +69,15 @@ AROUND = [
      "(void)call.Device().Access([](const ParaBase& base) { return base.GetBus()->ReadDeviceState(1); })",
      ("ReadDeviceState", "const")),
     ("setup context as a shared owner", "(void)call.SetupRef()", ("private", "SetupRef")),
+    ("the whole base from an exchange",
+     "(void)call.Device().Exchange([](ParaBase& base) { return base.WriteValueDouble(550, 1.0); })",
+     ("no matching", "Exchange")),
+    ("an exchange's session kept",
+     "DeviceSession* kept = nullptr; (void)call.Device().Exchange([&](DeviceSession& s) { kept = &s; })",
+     ("deleted",)),
+    ("bus through an exchange's session",
+     "(void)call.Device().Exchange([](DeviceSession& s) { return s.GetBus()->ReadDeviceState(1); })",
+     ("no member named", "GetBus")),
 ]
 
 KEPT_EXPECTED = ["KeepsTheDevice::device_", "KeepsTheCall::call_", "KeepsTheCallByReference::call_", "::g_keptView"]

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/main/app_context.h"
+#include "app/main/device_state_read.h"
 #include "app/main/main_object.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
@@ -302,12 +303,11 @@ DeviceResult<bool> WindowDevice::ReloadTexts() {
 DeviceResult<uint16_t> WindowDevice::DeviceState() {
     ParaBase* base = LiveBase();
     if (base == nullptr) return DeviceResult<uint16_t>::ChangedWorld();
-    DataBus* bus = base->GetBus();
-    if (!base->IsOnline() || bus == nullptr) return DeviceResult<uint16_t>(1, kDeviceStateNoDevice);
     const DeviceCallerScope caller(*base, call_->Caller(), Watch());
-    const uint16_t state = bus->ReadDeviceState(base->GetAddress());
+    uint16_t state = kDeviceStateNoDevice;
+    const int code = ReadDriveState(*base, &state);
     if (!Live()) return DeviceResult<uint16_t>::ChangedWorld();
-    return DeviceResult<uint16_t>(0, state);
+    return DeviceResult<uint16_t>(code, state);
 }
 
 DeviceResult<uint16_t> WindowDevice::LastBusError() {
@@ -334,3 +334,73 @@ Answer WindowDevice::ErrorMessage(int number, GwCore* parent) {
     if (!Live()) return Answer::kChanged;
     return go ? Answer::kYes : Answer::kCancel;
 }
+
+// The session an exchange lends: each transfer counts its code.
+
+int DeviceSession::ReadValueDouble(int number, double* out, int element) {
+    return Count(base_.ReadValueDouble(number, out, element));
+}
+
+int DeviceSession::ReadValueFloat(int number, float* out, int element) {
+    return Count(base_.ReadValueFloat(number, out, element));
+}
+
+int DeviceSession::ReadValueU8(int number, uint8_t* out, int element) {
+    return Count(base_.ReadValueU8(number, out, element));
+}
+
+int DeviceSession::ReadValueU16(int number, uint16_t* out, int element) {
+    return Count(base_.ReadValueU16(number, out, element));
+}
+
+int DeviceSession::ReadValueU32(int number, uint32_t* out, int element) {
+    return Count(base_.ReadValueU32(number, out, element));
+}
+
+int DeviceSession::ReadValueString(int number, dstring& out, int element) {
+    return Count(base_.ReadValueString(number, out, element));
+}
+
+int DeviceSession::WriteValueDouble(int number, double value, int element) {
+    return Count(base_.WriteValueDouble(number, value, element));
+}
+
+int DeviceSession::WriteValueU8(int number, uint8_t value, int element) {
+    return Count(base_.WriteValueU8(number, value, element));
+}
+
+int DeviceSession::WriteValueU16(int number, uint16_t value, int element) {
+    return Count(base_.WriteValueU16(number, value, element));
+}
+
+int DeviceSession::WriteValueU32(int number, uint32_t value, int element) {
+    return Count(base_.WriteValueU32(number, value, element));
+}
+
+int DeviceSession::WriteValueString(int number, const dstring& text, int element) {
+    return Count(base_.WriteValueString(number, text, element));
+}
+
+int DeviceSession::ReadBusParameter(int number) {
+    return Count(base_.ReadBusParameter(number, 0, base_.GetValueCount(number)));
+}
+
+int DeviceSession::ReadBusData(bool selectedOnly) { return Count(base_.ReadBusData(selectedOnly)); }
+
+int DeviceSession::WriteBusData(const ParaBase& source) { return Count(base_.WriteBusData(source)); }
+
+int DeviceSession::WriteFileBase() { return Count(base_.WriteFileBase()); }
+
+int DeviceSession::ReadOrGetDouble(int number, double* out, int element) {
+    return Count(base_.IsOnline() ? base_.ReadValueDouble(number, out, element)
+                                  : base_.GetValueDouble(number, out, element));
+}
+
+int DeviceSession::StoreDouble(int number, double value, int element) {
+    return Count(base_.IsOnline() ? base_.WriteValueDouble(number, value, element)
+                                  : base_.SetValueDouble(number, value, element));
+}
+
+int DeviceSession::Took(int code) { return Count(code); }
+
+bool DeviceSession::IsOnline() const { return base_.IsOnline(); }

@@ -45,13 +45,16 @@
 // 3. A look-up that needs the base (a name, a limit, a path) runs inside
 //    Access(), which lends it const; whatever reads or writes through the
 //    base (a widget binding, the refresh walk, a data-set transfer) runs
-//    inside Exchange(), whose every exchange with the drive asks the world
-//    first, so nothing is sent once it changed. Either hands the base to the
-//    function for that one call, and it is never kept.
+//    inside Exchange(), on a session (DeviceSession) whose every exchange
+//    with the drive asks the world first, so nothing is sent once it
+//    changed. Either is for that one call, and never kept. An exchange's
+//    result has the code of the session's transfers: Ok() means the same
+//    as for a Write.
 //
-//         const DeviceResult<int> taken =
-//             device.Exchange([&](ParaBase& base) { return TakeWidgetValue(&base, child, false); });
-//         if (taken.Changed()) return 1;
+//         const DeviceResult<int> read = device.Exchange(
+//             [&](DeviceSession& session) { return session.ReadValueU16(kStatusParameter, &status); });
+//         if (read.Changed()) return 1;
+//         if (!read.Ok()) return ReportFailure(read.Code());
 //
 // 4. Waits and questions cannot be ignored (all [[nodiscard]]). A question
 //    answers Yes, No, Cancel or Changed; Question() is for a Yes/No box,
@@ -178,10 +181,12 @@ enum class Answer { kYes, kNo, kCancel, kChanged };
 
 // What a device access through the context gave: Changed() when the world
 // was no longer the callback's before or after the access (nothing more may
-// be done: no write, no box), else the access's code (0 for success) and,
-// when it succeeded, the value read. The value is there only for an Ok()
-// result: reading it on any other stops the program rather than showing a
-// default as the drive's value.
+// be done: no write, no box), else the access's own code, the transfer's (0
+// for success), and, when it succeeded, the value read. The same for every
+// access: a read, a write, a store, and an exchange, whose code is that of
+// the transfers it made (see DeviceSession). The value is there only for an
+// Ok() result: reading it on any other stops the program rather than showing
+// a default as the drive's value.
 template <typename T>
 class [[nodiscard]] DeviceResult {
 public:
@@ -189,9 +194,9 @@ public:
     DeviceResult(int code, T value) : changed_(false), code_(code), value_(std::move(value)) {}
 
     [[nodiscard]] bool Changed() const { return changed_; }
-    // The access ran in an unchanged world and succeeded.
+    // The access ran in an unchanged world and its transfer succeeded.
     [[nodiscard]] bool Ok() const { return !changed_ && code_ == 0; }
-    // The access's own code (0 for success); -1 once the world changed.
+    // The transfer's code (0 for success); -1 once the world changed.
     [[nodiscard]] int Code() const { return code_; }
     // The value of an Ok() result, kept in a variable first: a result used
     // in place (`*device.ReadDouble(550)`) has had no check, and the
@@ -209,6 +214,69 @@ private:
     bool changed_ = true;
     int code_ = -1;
     T value_{};
+};
+
+// What Exchange() lends its function: the base for that one exchange, to
+// use and not to keep (it is neither copied nor moved, nor its address
+// taken). Its transfers answer their code and count it for the exchange: the
+// exchange's result has the code of the first transfer that failed (0 when
+// all succeeded or none was made), so its Ok() means what a Write's does. A
+// transfer a helper written against the base makes counts once given to
+// Took(). The drive's bus is not in it: the state the drive reports is the
+// handle's (WindowDevice::DeviceState).
+class DeviceSession {
+public:
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+    DeviceSession(DeviceSession&&) = delete;
+    DeviceSession& operator=(DeviceSession&&) = delete;
+    DeviceSession* operator&() = delete;
+    const DeviceSession* operator&() const = delete;
+
+    // Transfers with the drive; each gives its code and counts it.
+    int ReadValueDouble(int number, double* out, int element = 0);
+    int ReadValueFloat(int number, float* out, int element = 0);
+    int ReadValueU8(int number, uint8_t* out, int element = 0);
+
+    int ReadValueU16(int number, uint16_t* out, int element = 0);
+    int ReadValueU32(int number, uint32_t* out, int element = 0);
+
+    int ReadValueString(int number, dstring& out, int element = 0);
+    int WriteValueDouble(int number, double value, int element = 0);
+    int WriteValueU8(int number, uint8_t value, int element = 0);
+    int WriteValueU16(int number, uint16_t value, int element = 0);
+    int WriteValueU32(int number, uint32_t value, int element = 0);
+    int WriteValueString(int number, const dstring& text, int element = 0);
+    // All elements of parameter `number` read from the drive into the table.
+    int ReadBusParameter(int number);
+    int ReadBusData(bool selectedOnly);
+    int WriteBusData(const ParaBase& source);
+    int WriteFileBase();
+    // The read and store rule of a base without a setup context: the drive
+    // when online, the table when offline.
+    int ReadOrGetDouble(int number, double* out, int element = 0);
+    int StoreDouble(int number, double value, int element = 0);
+    // The code of a transfer made through Base() by a helper, counted as the
+    // session's own; given back.
+    int Took(int code);
+
+    bool IsOnline() const;
+    // The base for look-ups (a name, a format, a limit).
+    const ParaBase& LookUp() const { return base_; }
+    // The base for a helper written against it (a widget binding's take or
+    // show, a window's layout, a box that names it): valid for this exchange
+    // only, never kept.
+    ParaBase& Base() { return base_; }
+
+private:
+    friend class WindowDevice;
+    explicit DeviceSession(ParaBase& base) : base_(base) {}
+    int Count(int code) {
+        if (code_ == 0) code_ = code;
+        return code;
+    }
+    ParaBase& base_;
+    int code_ = 0;
 };
 
 // What Access() gives for a function's result type (true for none).
@@ -272,8 +340,8 @@ public:
     DeviceResult<bool> ReloadTexts();
     // The state the drive reports through its bus (DataBus::ReadDeviceState,
     // kDeviceStateReadFailed and kDeviceStateNoDevice among the answers);
-    // fails with code 1, without asking, for a device offline or without a
-    // bus.
+    // fails with code 1, without asking and without a box, for a device
+    // offline (a file's base) or without a bus (see ReadDriveState).
     DeviceResult<uint16_t> DeviceState();
     // The code of the bus's last failed exchange (DataBus::GetLastError);
     // 0 for a device without a bus.
@@ -286,16 +354,17 @@ public:
     // gives a DeviceResult<bool> (true).
     template <typename Fn>
     auto Access(Fn&& lookUp) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, const ParaBase&>>>;
-    // Runs `exchange` with the base where it reads or writes through it (a
-    // widget binding's take or show, the refresh walk, a data-set
-    // transfer), once, for this call only. Each exchange with the drive the
-    // function makes asks the call's world first: once it changed (a box, a
-    // pump or a slow reply inside let the user close the window, uncouple
-    // or make another device active), nothing more is sent, the exchange
-    // fails as without a bus and shows no box. Checked before and after
-    // like every access.
+    // Runs `exchange` with a session on the base where it reads or writes
+    // through it (a widget binding's take or show, the refresh walk, a
+    // data-set transfer), once, for this call only. Each exchange with the
+    // drive the function makes asks the call's world first: once it changed
+    // (a box, a pump or a slow reply inside let the user close the window,
+    // uncouple or make another device active), nothing more is sent, the
+    // exchange fails as without a bus and shows no box. Checked before and
+    // after like every access. The result's code is the session's (the
+    // first failed transfer's), its value what the function returned.
     template <typename Fn>
-    auto Exchange(Fn&& exchange) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, ParaBase&>>>;
+    auto Exchange(Fn&& exchange) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, DeviceSession&>>>;
 
     // Device error `number` for the base (ShowDeviceError, a box over
     // `parent`; the user may uncouple there): kYes when confirmed, kCancel
@@ -514,8 +583,22 @@ auto WindowDevice::Access(Fn&& lookUp) -> DeviceResult<AccessValue<std::invoke_r
 }
 
 template <typename Fn>
-auto WindowDevice::Exchange(Fn&& exchange) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, ParaBase&>>> {
-    return Lend<ParaBase>(std::forward<Fn>(exchange));
+auto WindowDevice::Exchange(Fn&& exchange) -> DeviceResult<AccessValue<std::invoke_result_t<Fn, DeviceSession&>>> {
+    using Returned = std::invoke_result_t<Fn, DeviceSession&>;
+    using R = AccessValue<Returned>;
+    ParaBase* base = LiveBase();
+    if (base == nullptr) return DeviceResult<R>::ChangedWorld();
+    const DeviceCallerScope caller(*base, call_->Caller(), Watch());
+    DeviceSession session(*base);
+    if constexpr (std::is_void_v<Returned>) {
+        std::forward<Fn>(exchange)(session);
+        if (!Live()) return DeviceResult<R>::ChangedWorld();
+        return DeviceResult<R>(session.code_, true);
+    } else {
+        R result = std::forward<Fn>(exchange)(session);
+        if (!Live()) return DeviceResult<R>::ChangedWorld();
+        return DeviceResult<R>(session.code_, std::move(result));
+    }
 }
 
 template <typename Base, typename Fn>

@@ -159,11 +159,11 @@ void CopyFileData2Device(WindowCallContext& call) {
     for (;;) {
         const DeviceResult<int> written = [&] {
             ActivMessage activity(kActivityWriteDataSet);
-            return active.Exchange([&file](ParaBase& base) { return base.WriteBusData(file); });
+            return active.Exchange([&file](DeviceSession& session) { return session.WriteBusData(file); });
         }();
-        if (!written.Ok() || written.Value() == 0) return;
-        const DeviceResult<bool> again = active.Exchange([parent](ParaBase& base) {
-            return AskWarningMessageFor(kErrorDeviceAccess, &base, kWriteDeviceAgainQuestion, parent);
+        if (written.Changed() || written.Ok()) return;
+        const DeviceResult<bool> again = active.Exchange([parent](DeviceSession& session) {
+            return AskWarningMessageFor(kErrorDeviceAccess, &session.Base(), kWriteDeviceAgainQuestion, parent);
         });
         if (!again.Ok() || !again.Value()) return;
     }
@@ -179,30 +179,32 @@ void CopyDevice2File(WindowCallContext& call) {
             ChooseParameterFile(parent, "DeviceToFile", GwFILESELECTOR_SAVE, State().DeviceToFileDir);
         if (path.empty()) return;
         State().DeviceToFileDir = DirectoryOfPath(path);
-        const DeviceResult<bool> exists = active.Exchange([&path](ParaBase& base) {
-            base.InitFile(path.c_str());
-            return base.FileBaseExists();
+        const DeviceResult<bool> exists = active.Exchange([&path](DeviceSession& session) {
+            session.Base().InitFile(path.c_str());
+            return session.LookUp().FileBaseExists();
         });
         if (!exists.Ok()) return;
         if (!exists.Value() || ShowQuestionMessage(kQuestionOverwrite, parent)) break;
     }
     const DeviceResult<int> read = [&] {
         ActivMessage activity(kActivityReadDataSet);
-        return active.Exchange([](ParaBase& base) { return base.ReadBusData(false); });
+        return active.Exchange([](DeviceSession& session) { return session.ReadBusData(false); });
     }();
-    if (!read.Ok()) return;
-    if (read.Value() != 0) {
-        (void)active.Exchange([parent](ParaBase& base) { ShowErrorMessageFor(kErrorDeviceAccess, &base, parent); });
+    if (read.Changed()) return;
+    if (!read.Ok()) {
+        (void)active.Exchange(
+            [parent](DeviceSession& session) { ShowErrorMessageFor(kErrorDeviceAccess, &session.Base(), parent); });
         return;
     }
-    const DeviceResult<int> written = active.Exchange([](ParaBase& base) { return base.WriteFileBase(); });
-    if (!written.Ok()) return;
-    if (written.Value() != 0) {
-        (void)active.Exchange([parent](ParaBase& base) { ShowWarningMessageFor(kErrorDeviceAccess, &base, parent); });
+    const DeviceResult<int> written = active.Exchange([](DeviceSession& session) { return session.WriteFileBase(); });
+    if (written.Changed()) return;
+    if (!written.Ok()) {
+        (void)active.Exchange(
+            [parent](DeviceSession& session) { ShowWarningMessageFor(kErrorDeviceAccess, &session.Base(), parent); });
         return;
     }
-    (void)active.Exchange([parent](ParaBase& base) {
-        ShowDeviceWrittenToFile(platform::ShownPath(base.GetPath(kDFilePath)), base, parent);
+    (void)active.Exchange([parent](DeviceSession& session) {
+        ShowDeviceWrittenToFile(platform::ShownPath(session.LookUp().GetPath(kDFilePath)), session.Base(), parent);
     });
 }
 
@@ -322,12 +324,12 @@ int CB_NewParameterArchiv(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
         ScopeRecorder engine(call.ActiveDeviceGate(), "");
         // Another device made active or the devices uncoupled meanwhile:
         // the files are not this call's to remove, nor the devices to search.
-        const DeviceResult<bool> removed = call.ActiveDevice().Exchange([](ParaBase& active) {
-            if (active.GetDescriptionFile() != nullptr &&
-                TrimmedName(active, kDescriptionIdParameter) == kDescriptionIdName) {
-                platform::RemoveFile(active.GetPath(kDescriptionFilePath));
+        const DeviceResult<bool> removed = call.ActiveDevice().Exchange([](DeviceSession& session) {
+            if (session.Base().GetDescriptionFile() != nullptr &&
+                TrimmedName(session.Base(), kDescriptionIdParameter) == kDescriptionIdName) {
+                platform::RemoveFile(session.LookUp().GetPath(kDescriptionFilePath));
             }
-            platform::RemoveFile(active.GetPath(kDFilePath));
+            platform::RemoveFile(session.LookUp().GetPath(kDFilePath));
         });
         if (removed.Changed()) return 1;
     }
@@ -365,8 +367,8 @@ int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
             ProgressMessage progress(kActivityReset, step.waitSeconds - 1);
             // A drive that starts its reset may not answer this write; the
             // read after the wait tells whether it came back.
-            const DeviceResult<int> written =
-                active.Exchange([&](ParaBase& base) { return base.WriteValueU16(kResetCommandParameter, step.code); });
+            const DeviceResult<int> written = active.Exchange(
+                [&](DeviceSession& session) { return session.WriteValueU16(kResetCommandParameter, step.code); });
             if (written.Changed()) return 1;
             ModalFlag = true;
             for (int second = 0; second < step.waitSeconds; ++second) {
@@ -375,10 +377,10 @@ int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
             }
             ModalFlag = false;
             uint16_t code = 0;
-            const DeviceResult<int> read =
-                active.Exchange([&](ParaBase& base) { return base.ReadValueU16(kResetCommandParameter, &code); });
+            const DeviceResult<int> read = active.Exchange(
+                [&](DeviceSession& session) { return session.ReadValueU16(kResetCommandParameter, &code); });
             if (read.Changed()) return 1;
-            if (*read != 0) ShowErrorMessage(kErrorNoAnswerAfterReset, parent);
+            if (!read.Ok()) ShowErrorMessage(kErrorNoAnswerAfterReset, parent);
         }
     }
     if (GwCore* container = MainChild("MainContainer")) CB_CheckDeviceSignature(container, nullptr, GwUD());

@@ -24,8 +24,8 @@ public:
     // base is no longer the call's).
     ~KeptFilePaths() {
         if (!saved_) return;
-        (void)device_.Exchange([this](ParaBase& base) {
-            for (int which : kWhich) base.SetPath(which, paths_[which].c_str());
+        (void)device_.Exchange([this](DeviceSession& session) {
+            for (int which : kWhich) session.Base().SetPath(which, paths_[which].c_str());
         });
     }
     KeptFilePaths(const KeptFilePaths&) = delete;

@@ -54,14 +54,15 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
     if (running.Changed()) return 1;
     if (running.Ok() && running.Value()) {
         GwCore* parent = widget != nullptr ? widget->frame() : nullptr;
-        (void)selector.Exchange([&](ParaBase& base) { return ShowInfoMessageFor(kInfoDeviceRunning, &base, parent); });
+        (void)selector.Exchange(
+            [&](DeviceSession& session) { return ShowInfoMessageFor(kInfoDeviceRunning, &session.Base(), parent); });
         return 1;
     }
     TheWindowHandler().CloseDeviceWindows();
 
-    const DeviceResult<double> highest = selector.Exchange([](ParaBase& base) {
+    const DeviceResult<double> highest = selector.Exchange([](DeviceSession& session) {
         double value = 0.0;
-        base.GetMaximumAsDouble(kRunModeSelectParameter, &value);
+        session.Base().GetMaximumAsDouble(kRunModeSelectParameter, &value);
         return value;
     });
     if (!highest.Ok()) return 1;
@@ -71,8 +72,9 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
     for (int mode = 1; mode <= count; ++mode) {
         // Named by the value's own text: the stored value is still the
         // previous run mode here.
-        const DeviceResult<std::string> name = selector.Exchange(
-            [mode](ParaBase& base) { return std::string(base.FormatRawValue(kRunModeSelectParameter, mode, false)); });
+        const DeviceResult<std::string> name = selector.Exchange([mode](DeviceSession& session) {
+            return std::string(session.Base().FormatRawValue(kRunModeSelectParameter, mode, false));
+        });
         if (!name.Ok()) return 1;
         activity.ShowText(platform::Format(kInstallingFormat, *name).c_str());
         if (!call.PumpEvents()) return 1;
@@ -88,22 +90,23 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
 
         const std::string path = OutputPath(*main, *name);
         activity.ShowMessage(kActivityReadDataSet);
-        const DeviceResult<int> read = active.Exchange([&](ParaBase& base) {
-            base.InitFile(path.c_str());
-            return base.ReadBusData(false);
+        const DeviceResult<int> read = active.Exchange([&](DeviceSession& session) {
+            session.Base().InitFile(path.c_str());
+            return session.ReadBusData(false);
         });
         if (read.Changed()) return 1;
-        if (read.Value() != 0) {
+        if (!read.Ok()) {
             (void)active.ErrorMessage(kDeviceErrorMessage);
             break;
         }
-        const DeviceResult<int> written = active.Exchange([&](ParaBase& base) {
-            activity.ShowText(platform::Format(kWritingFormat, base.GetPath(kDFilePath)).c_str());
-            return base.WriteFileBase();
+        const DeviceResult<int> written = active.Exchange([&](DeviceSession& session) {
+            activity.ShowText(platform::Format(kWritingFormat, session.LookUp().GetPath(kDFilePath)).c_str());
+            return session.WriteFileBase();
         });
         if (written.Changed()) return 1;
-        if (*written != 0) {
-            (void)active.Exchange([](ParaBase& base) { return ShowWarningMessageFor(kDeviceErrorMessage, &base); });
+        if (!written.Ok()) {
+            (void)active.Exchange(
+                [](DeviceSession& session) { return ShowWarningMessageFor(kDeviceErrorMessage, &session.Base()); });
             break;
         }
     }

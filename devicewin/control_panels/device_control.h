@@ -136,7 +136,7 @@ protected:
     // is the operation's for that one call and never kept.
     template <typename Fn>
     auto Run(WindowDevice& device, Fn&& operation) {
-        return device.Exchange([&](ParaBase& base) { return operation(base, device); });
+        return device.Exchange([&](DeviceSession& session) { return operation(session.Base(), device); });
     }
 
     friend Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);

@@ -92,7 +92,7 @@ int CheckParaIdChild(GwCore* child, GwUD walkData) {
     const CheckWalk& walk = *static_cast<const CheckWalk*>(walkData.pointer());
     if (child->frame() != walk.Frame.get()) return 1;
     const DeviceResult<bool> checked =
-        walk.Call->Device().Exchange([child](ParaBase& base) { CheckChild(&base, child); });
+        walk.Call->Device().Exchange([child](DeviceSession& session) { CheckChild(&session.Base(), child); });
     return checked.Changed() ? 0 : 1;
 }
 

@@ -130,15 +130,15 @@ int CB_CallOtherBitEditWindow(WindowCallContext& call, GwCore* widget, GwEvent*,
     WindowDevice device = call.Device();
     int n = 0;
     int element = 0;
-    const DeviceResult<bool> parsed =
-        device.Exchange([&](ParaBase& base) { return ParseBitTarget(base, userData.string(), &n, &element); });
+    const DeviceResult<bool> parsed = device.Exchange(
+        [&](DeviceSession& session) { return ParseBitTarget(session.Base(), userData.string(), &n, &element); });
     if (parsed.Changed() || !*parsed) return 1;
     // The new window goes beside the caller's, which is ended below (it may
     // be ended already when it was a listed window of the same name).
     GwRef<> own(widget->frame());
     GwCore* owner = own->owner() != nullptr ? own->owner() : call.GetMainWindow();
-    const DeviceResult<bool> opened =
-        device.Exchange([&](ParaBase& base) { OpenBitEditWindow(call, owner, base, context, n, element); });
+    const DeviceResult<bool> opened = device.Exchange(
+        [&](DeviceSession& session) { OpenBitEditWindow(call, owner, session.Base(), context, n, element); });
     static_cast<void>(opened);
     if (own.get() != nullptr) {
         call.Windows().DeleteWindow(own.get());

@@ -124,12 +124,13 @@ std::optional<ParsedCondition> ParseCondition(const std::string& condition) {
 
 DeviceResult<bool> EvaluateCondition(WindowCallContext& call, const std::string& condition) {
     if (call.Setup() == nullptr || condition.empty()) return DeviceResult<bool>(0, true);
-    return call.Device().Exchange([&](ParaBase& base) { return HoldsCondition(&base, condition); });
+    return call.Device().Exchange([&](DeviceSession& session) { return HoldsCondition(&session.Base(), condition); });
 }
 
 DeviceResult<bool> EvaluateSelectionCondition(WindowCallContext& call, GwCore* widget, const std::string& condition) {
     if (call.Setup() == nullptr || condition.empty()) return DeviceResult<bool>(0, true);
-    return call.Device().Exchange([&](ParaBase& base) { return HoldsSelectionCondition(&base, widget, condition); });
+    return call.Device().Exchange(
+        [&](DeviceSession& session) { return HoldsSelectionCondition(&session.Base(), widget, condition); });
 }
 
 namespace {

@@ -45,7 +45,8 @@ int CB_CallErrorAnalyse(WindowCallContext& call, GwCore* button, GwEvent*, GwUD 
     if (userData.string().empty() || context == nullptr) return 1;
     WindowDevice device = call.Device();
     // The read is a wait: the window or its device may be gone after it.
-    const DeviceResult<ErrorWord> word = device.Exchange([n](ParaBase& base) { return ReadErrorWord(base, n); });
+    const DeviceResult<ErrorWord> word =
+        device.Exchange([n](DeviceSession& session) { return ReadErrorWord(session.Base(), n); });
     if (word.Changed() || !word.Value().Valid) return 1;
     GwCore* window = call.Window();
     if (word.Value().Code == 0) {
@@ -55,8 +56,8 @@ int CB_CallErrorAnalyse(WindowCallContext& call, GwCore* button, GwEvent*, GwUD 
     const bool infoOnly = userData.string() == "info";
     const auto errorCode = static_cast<uint16_t>(word.Value().Code);
     if (!word.Value().Online) {
-        const DeviceResult<bool> shown = device.Exchange([&](ParaBase& base) {
-            return ShowDeviceErrorNote(kErrorNoteFallback, errorCode, window, infoOnly, &base);
+        const DeviceResult<bool> shown = device.Exchange([&](DeviceSession& session) {
+            return ShowDeviceErrorNote(kErrorNoteFallback, errorCode, window, infoOnly, &session.Base());
         });
         static_cast<void>(shown);
         return 1;

@@ -51,15 +51,17 @@ int CB_DvFctShowBusSystem(WindowCallContext& call, GwCore* widget, GwEvent* even
     WindowDevice device = call.Device();
     double slot1 = 0.0;
     double slot2 = 0.0;
-    const DeviceResult<int> read1 =
-        device.Exchange([&slot1](ParaBase& base) { return ReadShownValue(&base, kOptionSlot1, &slot1); });
+    const DeviceResult<int> read1 = device.Exchange([&slot1](DeviceSession& session) {
+        return session.Took(ReadShownValue(&session.Base(), kOptionSlot1, &slot1));
+    });
     if (read1.Changed()) return 1;
-    int failed = *read1;
+    int failed = read1.Code();
     if (failed == 0) {
-        const DeviceResult<int> read2 =
-            device.Exchange([&slot2](ParaBase& base) { return ReadShownValue(&base, kOptionSlot2, &slot2); });
+        const DeviceResult<int> read2 = device.Exchange([&slot2](DeviceSession& session) {
+            return session.Took(ReadShownValue(&session.Base(), kOptionSlot2, &slot2));
+        });
         if (read2.Changed()) return 1;
-        failed = *read2;
+        failed = read2.Code();
     }
     if (failed != 0) {
         if (device.DeviceError(kParaBaseErrorMessage, call.GetMainWindow()) == Answer::kChanged) return 1;
@@ -77,7 +79,7 @@ int CB_ShowUnit(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr || widget->name().empty()) return 1;
     const int n = LeadingNumber(widget->name());
     const DeviceResult<std::string> unit =
-        call.Device().Exchange([n](ParaBase& base) { return std::string(base.GetParameterUnit(n)); });
+        call.Device().Exchange([n](DeviceSession& session) { return std::string(session.Base().GetParameterUnit(n)); });
     if (unit.Changed()) return 1;
     widget->set_text("[" + *unit + "]");
     return 1;
@@ -87,9 +89,9 @@ int CB_ShowUnitSuffix(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* edit = dynamic_cast<GwEdit*>(widget);
     if (call.Setup() == nullptr || edit == nullptr || !widget->is_class(GwFORMATEDIT_CLASS) || widget->name().empty())
         return 1;
-    const DeviceResult<bool> shown = call.Device().Exchange([&](ParaBase& base) {
-        const int n = ParameterFromWidgetName(&base, widget->name());
-        if (n != 0) edit->set_suffix(base.GetParameterUnit(n));
+    const DeviceResult<bool> shown = call.Device().Exchange([&](DeviceSession& session) {
+        const int n = ParameterFromWidgetName(&session.Base(), widget->name());
+        if (n != 0) edit->set_suffix(session.Base().GetParameterUnit(n));
     });
     static_cast<void>(shown);
     return 1;
@@ -107,9 +109,9 @@ int CB_BrandIO(GwCore* widget, GwEvent*, GwUD) {
 int CB_CallDravoDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     {
         if (call.Setup() == nullptr) return 1;
-        const DeviceResult<bool> keypad = call.Device().Exchange([](ParaBase& base) {
-            return base.IsPresent(kKeypadNameParameter) &&
-                   WithoutTrailingBlanks(base.GetParameterName(kKeypadNameParameter)) == kKeypadParameterName;
+        const DeviceResult<bool> keypad = call.Device().Exchange([](DeviceSession& session) {
+            return session.LookUp().IsPresent(kKeypadNameParameter) &&
+                   WithoutTrailingBlanks(session.Base().GetParameterName(kKeypadNameParameter)) == kKeypadParameterName;
         });
         if (keypad.Changed()) return 1;
         if (!*keypad) {
@@ -125,12 +127,12 @@ int CB_CallDravoDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* e
 
 int CB_SetBitInfoTippText(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr || widget->parent() == nullptr) return 1;
-    const DeviceResult<bool> shown = call.Device().Exchange([widget](ParaBase& base) {
+    const DeviceResult<bool> shown = call.Device().Exchange([widget](DeviceSession& session) {
         const std::string& parentName = widget->parent()->name();
-        const int n = ParameterFromWidgetName(&base, parentName);
+        const int n = ParameterFromWidgetName(&session.Base(), parentName);
         if (n == 0) return;
         const int element = FieldIndexFromWidgetName(parentName);
-        widget->set_tip_text(base.GetBitText(n, LeadingNumber(widget->name()), element < 0 ? 0 : element));
+        widget->set_tip_text(session.Base().GetBitText(n, LeadingNumber(widget->name()), element < 0 ? 0 : element));
     });
     static_cast<void>(shown);
     return 1;
@@ -142,11 +144,11 @@ int CB_CallBitState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD user
     if (context == nullptr) return 1;
     int n = 0;
     int element = 0;
-    const DeviceResult<bool> parsed =
-        call.Device().Exchange([&](ParaBase& base) { return ParseBitTarget(base, userData.string(), &n, &element); });
+    const DeviceResult<bool> parsed = call.Device().Exchange(
+        [&](DeviceSession& session) { return ParseBitTarget(session.Base(), userData.string(), &n, &element); });
     if (parsed.Changed() || !*parsed) return 1;
-    const DeviceResult<bool> opened =
-        call.Device().Exchange([&](ParaBase& base) { OpenBitStateWindow(call, widget, base, context, n, element); });
+    const DeviceResult<bool> opened = call.Device().Exchange(
+        [&](DeviceSession& session) { OpenBitStateWindow(call, widget, session.Base(), context, n, element); });
     static_cast<void>(opened);
     return 1;
 }

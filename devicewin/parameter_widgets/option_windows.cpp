@@ -31,10 +31,10 @@ bool ChoiceOf(WindowCallContext& call, GwCore* button, const GwUD& userData, Opt
     auto* combo = button->frame_child<GwCombo>("_PN_" + button->name());
     if (combo == nullptr || combo->first_selected() < 0 || userData.string().empty()) return false;
     if (call.Setup() == nullptr) return false;
-    const DeviceResult<std::string> text = call.Device().Exchange([&](ParaBase& base) -> std::string {
+    const DeviceResult<std::string> text = call.Device().Exchange([&](DeviceSession& session) -> std::string {
         double minimum = 0.0;
-        base.GetMinimumAsDouble(n, &minimum);
-        return base.FormatDoubleValue(n, minimum + combo->first_selected(), false);
+        session.Base().GetMinimumAsDouble(n, &minimum);
+        return session.Base().FormatDoubleValue(n, minimum + combo->first_selected(), false);
     });
     if (text.Changed()) return false;
     choice->ValueText = *text;
@@ -46,8 +46,9 @@ bool ChoiceOf(WindowCallContext& call, GwCore* button, const GwUD& userData, Opt
 // text; empty without an index window or such an entry (or once the world
 // changed). An index window loaded only to be read is destroyed again.
 std::string IndexEntryFor(WindowCallContext& call, GwCore* button, const OptionChoice& choice) {
-    const DeviceResult<GwCore*> loaded = call.Device().Exchange(
-        [&](ParaBase& base) { return LoadDeviceWindowForVersion(button->frame(), choice.Stem, &base); });
+    const DeviceResult<GwCore*> loaded = call.Device().Exchange([&](DeviceSession& session) {
+        return LoadDeviceWindowForVersion(button->frame(), choice.Stem, &session.Base());
+    });
     if (loaded.Changed()) return std::string();
     GwCore* index = *loaded;
     if (index == nullptr) return std::string();
@@ -66,7 +67,7 @@ std::string IndexEntryFor(WindowCallContext& call, GwCore* button, const OptionC
 // making it.
 bool DeviceWindowExists(WindowCallContext& call, const std::string& name) {
     const DeviceResult<std::vector<std::string>> candidates =
-        call.Device().Exchange([&](ParaBase& base) { return DeviceWindowCandidates(name, &base); });
+        call.Device().Exchange([&](DeviceSession& session) { return DeviceWindowCandidates(name, &session.Base()); });
     if (candidates.Changed()) return false;
     for (const std::string& candidate : *candidates) {
         if (call.Windows().FindByName(candidate.c_str()) != nullptr) return true;
@@ -115,9 +116,9 @@ int SetOptionState(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userD
 int CB_DvFctParaChanged_SetOptionState(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     {
         if (call.Setup() != nullptr) {
-            const DeviceResult<int> n = call.Device().Exchange([widget](ParaBase& base) {
-                const int number = ParameterFromWidgetName(&base, widget->name());
-                return number != 0 && base.IsPresent(number) ? number : 0;
+            const DeviceResult<int> n = call.Device().Exchange([widget](DeviceSession& session) {
+                const int number = ParameterFromWidgetName(&session.Base(), widget->name());
+                return number != 0 && session.LookUp().IsPresent(number) ? number : 0;
             });
             if (n.Changed()) return 1;
             if (*n != 0) {
@@ -138,7 +139,7 @@ int CB_CallOption(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userDa
     WindowDevice device = call.Device();
     const auto load = [&] {
         return device.Exchange(
-            [&](ParaBase& base) { return LoadDeviceWindowForVersion(button->frame(), name, &base); });
+            [&](DeviceSession& session) { return LoadDeviceWindowForVersion(button->frame(), name, &session.Base()); });
     };
     DeviceResult<GwCore*> loaded = load();
     if (loaded.Changed() || *loaded == nullptr) return 1;

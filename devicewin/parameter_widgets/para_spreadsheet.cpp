@@ -108,7 +108,7 @@ int CB_CreatParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent*, G
     if (sheet == nullptr || call.Setup() == nullptr) return 1;
     const int k = LeadingNumber(userData.string());
     const DeviceResult<std::optional<int>> rows =
-        call.Device().Exchange([k](ParaBase& base) { return RowCount(&base, k); });
+        call.Device().Exchange([k](DeviceSession& session) { return RowCount(&session.Base(), k); });
     if (rows.Changed() || !rows.Value().has_value()) return 1;
     sheet->set_row_count(**rows + 1);
     sheet->set_title_rows(1);
@@ -134,7 +134,7 @@ int CB_ShowParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* eve
     }
     const bool editing = sheet->cell_has_focus();
     const DeviceResult<int> rowParameter =
-        device.Exchange([sheet](ParaBase& base) { return PresentColumnParameter(&base, sheet, 1); });
+        device.Exchange([sheet](DeviceSession& session) { return PresentColumnParameter(&session.Base(), sheet, 1); });
     if (rowParameter.Changed() || *rowParameter == 0) return 1;
     for (int row = 1; row <= lastShown; ++row) {
         const DeviceResult<std::string> title = call.Checked([&] {
@@ -151,34 +151,35 @@ int CB_ShowParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* eve
     for (int column = 1; column < sheet->column_count(); ++column) {
         // Each read of the device is a wait: the sheet is touched only after
         // the world was found unchanged.
-        const DeviceResult<int> n = device.Exchange([&](ParaBase& base) {
-            const int number = PresentColumnParameter(&base, sheet, column);
-            if (number != 0) SetColumnAccess(sheet, column, base.IsWriteAllowed(number, GetUserLevel()));
+        const DeviceResult<int> n = device.Exchange([&](DeviceSession& session) {
+            const int number = PresentColumnParameter(&session.Base(), sheet, column);
+            if (number != 0) SetColumnAccess(sheet, column, session.Base().IsWriteAllowed(number, GetUserLevel()));
             return number;
         });
         if (n.Changed()) return 1;
         if (*n == 0) continue;
         if (static_cast<size_t>(column) < titles.size()) {
             const DeviceResult<std::string> title =
-                device.Exchange([&](ParaBase& base) { return ColumnTitle(&base, titles[column]); });
+                device.Exchange([&](DeviceSession& session) { return ColumnTitle(&session.Base(), titles[column]); });
             if (title.Changed()) return 1;
             sheet->set_contents(0, column, *title);
         }
         if (device.IsOnline()) {
-            const DeviceResult<int> read =
-                device.Exchange([&](ParaBase& base) { return ReadColumn(&base, sheet, *n, scrolling); });
+            const DeviceResult<int> read = device.Exchange([&](DeviceSession& session) {
+                return session.Took(ReadColumn(&session.Base(), sheet, *n, scrolling));
+            });
             if (read.Changed()) return 1;
-            if (*read != 0) {
+            if (!read.Ok()) {
                 // The user gives up on the device, or goes on with the table.
                 const Answer go = device.DeviceError(kDeviceErrorMessage, sheet->frame());
                 if (go == Answer::kChanged) return 1;
                 if (go != Answer::kYes) break;
             }
         }
-        const DeviceResult<bool> shown = device.Exchange([&](ParaBase& base) {
-            SetupColumnFormat(&base, *n, sheet->column_attribute(column));
+        const DeviceResult<bool> shown = device.Exchange([&](DeviceSession& session) {
+            SetupColumnFormat(&session.Base(), *n, sheet->column_attribute(column));
             for (int row = 1; row <= lastShown; ++row) {
-                sheet->set_contents(row, column, base.GetDispatchedValueText(*n, first + row - 1));
+                sheet->set_contents(row, column, session.Base().GetDispatchedValueText(*n, first + row - 1));
             }
         });
         if (shown.Changed()) return 1;
@@ -196,10 +197,11 @@ int CB_SetParaValue(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD user
     const int n = LeadingNumber(widget->name());
     if (n == 0) return 1;
     const double value = std::strtod(userData.string().c_str(), nullptr);
-    const DeviceResult<int> stored = call.Device().Exchange([n, value](ParaBase& base) {
-        return base.IsOnline() ? base.WriteValueDouble(n, value) : base.SetValueDouble(n, value);
-    });
-    static_cast<void>(stored);
+    WindowDevice device = call.Device();
+    const DeviceResult<int> stored =
+        device.Exchange([n, value](DeviceSession& session) { return session.StoreDouble(n, value); });
+    if (stored.Changed() || stored.Ok()) return 1;
+    (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
     return 1;
 }
 

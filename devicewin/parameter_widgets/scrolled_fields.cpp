@@ -68,7 +68,10 @@ int CB_HandleScrolledFieldPara(WindowCallContext& call, GwCore* widget, GwEvent*
         for (const GwRef<>& child : widgets) {
             if (child.get() == nullptr) continue;
             GwCore* taken = child.get();
-            if (device.Exchange([taken](ParaBase& base) { return TakeWidgetValue(&base, taken, false); }).Changed())
+            if (device
+                    .Exchange(
+                        [taken](DeviceSession& session) { return TakeWidgetValue(&session.Base(), taken, false); })
+                    .Changed())
                 return 1;
         }
     }
@@ -87,8 +90,8 @@ int CB_HandleScrolledFieldPara(WindowCallContext& call, GwCore* widget, GwEvent*
 void RebindRowWidget(WindowCallContext& call, GwCore* widget, int element) {
     if (call.Setup() == nullptr) return;
     const std::string& name = widget->name();
-    const DeviceResult<int> n =
-        call.Device().Exchange([&name](ParaBase& base) { return ParameterFromWidgetName(&base, name); });
+    const DeviceResult<int> n = call.Device().Exchange(
+        [&name](DeviceSession& session) { return ParameterFromWidgetName(&session.Base(), name); });
     if (n.Changed() || *n == 0 || FieldIndexFromWidgetName(name) < 0) return;
     widget->set_name(kBindingMarker + std::to_string(*n) + "[" + std::to_string(element) + "]");
 }

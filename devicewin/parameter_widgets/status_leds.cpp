@@ -40,9 +40,11 @@ enum class LedRead { kRead, kFailed, kChanged };
 // and the LED is left as it is).
 LedRead ReadLedValue(const LedWalk& walk, GwPicture* led, int n, int k, double* value) {
     WindowDevice device = walk.Call->Device();
-    const DeviceResult<int> read = device.Exchange([&](ParaBase& base) { return ReadShownValue(&base, n, value, k); });
+    const DeviceResult<int> read = device.Exchange(
+        [&](DeviceSession& session) { return session.Took(ReadShownValue(&session.Base(), n, value, k)); });
     if (read.Changed()) return LedRead::kChanged;
-    if (*read == 0) return LedRead::kRead;
+    if (read.Ok()) return LedRead::kRead;
+
     const DeviceResult<bool> present = device.Access([n](const ParaBase& base) { return base.IsPresent(n); });
     if (present.Changed()) return LedRead::kChanged;
     if (!*present) {

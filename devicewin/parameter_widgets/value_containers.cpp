@@ -35,9 +35,9 @@ Bound<T> BoundWidget(WindowCallContext& call, GwCore* widget) {
     Bound<T> bound;
     auto* typed = dynamic_cast<T*>(widget);
     if (call.Setup() == nullptr || typed == nullptr) return bound;
-    const DeviceResult<int> n = call.Device().Exchange([widget](ParaBase& base) {
-        const int number = ParameterFromWidgetName(&base, widget->name());
-        return number != 0 && base.IsPresent(number) ? number : 0;
+    const DeviceResult<int> n = call.Device().Exchange([widget](DeviceSession& session) {
+        const int number = ParameterFromWidgetName(&session.Base(), widget->name());
+        return number != 0 && session.LookUp().IsPresent(number) ? number : 0;
     });
     if (n.Changed() || *n == 0) return bound;
     bound.Widget = typed;
@@ -49,8 +49,8 @@ Bound<T> BoundWidget(WindowCallContext& call, GwCore* widget) {
 // false once the world changed.
 bool ShowValue(WindowDevice& device, GwCore* widget) {
     return !device
-                .Exchange([&device, widget](ParaBase& base) {
-                    ShowWidgetValue(&base, widget, [&device] { return device.Present(); });
+                .Exchange([&device, widget](DeviceSession& session) {
+                    ShowWidgetValue(&session.Base(), widget, [&device] { return device.Present(); });
                 })
                 .Changed();
 }
@@ -145,13 +145,14 @@ bool ShowComboboxContainer(WindowCallContext& call, GwCore* widget) {
     WindowDevice device = call.Device();
     if (!ShowValue(device, widget)) return false;
     double value = 0.0;
-    const DeviceResult<int> read =
-        device.Exchange([&](ParaBase& base) { return ReadShownValue(&base, combo.Number, &value); });
+    const DeviceResult<int> read = device.Exchange(
+        [&](DeviceSession& session) { return session.Took(ReadShownValue(&session.Base(), combo.Number, &value)); });
     if (read.Changed()) return false;
-    if (*read != 0) return device.DeviceError(kDeviceErrorMessage, widget->frame()) != Answer::kChanged;
+    if (!read.Ok()) return device.DeviceError(kDeviceErrorMessage, widget->frame()) != Answer::kChanged;
     return !device
-                .Exchange(
-                    [&](ParaBase& base) { ShowOnlyValueWidget(&base, widget, combo.Number, TruncatedValue(value)); })
+                .Exchange([&](DeviceSession& session) {
+                    ShowOnlyValueWidget(&session.Base(), widget, combo.Number, TruncatedValue(value));
+                })
                 .Changed();
 }
 
@@ -163,9 +164,9 @@ void ShowComboboxPicture(WindowCallContext& call, GwCore* widget, const GwUD& us
     if (!ShowValue(device, widget)) return;
     auto* picture = widget->frame_child<GwPicture>(userData.string());
     if (picture == nullptr) return;
-    const DeviceResult<std::string> bitmap = device.Exchange([&](ParaBase& base) {
-        const std::string name = base.GetParameterName(combo.Number);
-        return name + "_" + base.FormatStoredValue(combo.Number, 0, false);
+    const DeviceResult<std::string> bitmap = device.Exchange([&](DeviceSession& session) {
+        const std::string name = session.Base().GetParameterName(combo.Number);
+        return name + "_" + session.Base().FormatStoredValue(combo.Number, 0, false);
     });
     if (bitmap.Changed()) return;
     picture->set_bitmap(*bitmap);
@@ -182,11 +183,12 @@ bool ParaChangeComboboxContainer(WindowCallContext& call, GwCore* widget, GwEven
     if (!combo) return call.Unchanged();
     CB_DvFctParaChange(call, widget, event, userData);
     return !call.Device()
-                .Exchange([&](ParaBase& base) {
+                .Exchange([&](DeviceSession& session) {
                     int minimum = 0;
                     int maximum = 0;
-                    IntegerRange(&base, combo.Number, &minimum, &maximum);
-                    ShowOnlyValueWidget(&base, widget, combo.Number, minimum + combo.Widget->first_selected());
+                    IntegerRange(&session.Base(), combo.Number, &minimum, &maximum);
+                    ShowOnlyValueWidget(
+                        &session.Base(), widget, combo.Number, minimum + combo.Widget->first_selected());
                 })
                 .Changed();
 }

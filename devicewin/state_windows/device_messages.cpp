@@ -158,8 +158,9 @@ int DMSG_Timer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     PollTimerRestartAtEnd restart(timer);
     if (!call.ActiveDevice().Present() || !main->HasOnlineDevice()) return 1;
     double value = 0.0;
-    if (AccessFailed(
-            call, widget, [&value](ParaBase& base) { return base.ReadValueDouble(kDeviceMessageParameter, &value); }))
+    if (AccessFailed(call, widget, [&value](DeviceSession& session) {
+            return session.ReadValueDouble(kDeviceMessageParameter, &value);
+        }))
         return 1;
     const uint8_t m = MessageNumber(value);
     if (m == 0) return 1;
@@ -168,10 +169,10 @@ int DMSG_Timer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (messages == nullptr || !MessageText(*messages, m, &text)) return 0;
     AddLogLine(widget, text);
     if (SpeakerOn(widget)) platform::PlaySoundFile(kChordFile);
-    const DeviceResult<int> acknowledged =
-        call.ActiveDevice().Exchange([m](ParaBase& base) { return base.WriteValueU8(kDeviceMessageParameter, m); });
+    const DeviceResult<int> acknowledged = call.ActiveDevice().Exchange(
+        [m](DeviceSession& session) { return session.WriteValueU8(kDeviceMessageParameter, m); });
     if (acknowledged.Changed()) return 1;
-    ReportDeviceAccessError(*acknowledged, widget->frame(), nullptr);
+    ReportDeviceAccessError(acknowledged.Code(), widget->frame(), nullptr);
     return 1;
 }
 

@@ -63,8 +63,8 @@ void Poll(GwCore* window, const StateWindowModel& model, WindowCallContext& call
     }
     if (model.ShowsLinkVoltage) {
         double voltage = 0.0;
-        if (AccessFailed(call, window, [&voltage](ParaBase& base) {
-                return base.ReadValueDouble(kLinkVoltageParameter, &voltage);
+        if (AccessFailed(call, window, [&voltage](DeviceSession& session) {
+                return session.ReadValueDouble(kLinkVoltageParameter, &voltage);
             }))
             return;
         SetChildText(window, "uzk", platform::Format("%.0lf", voltage));
@@ -86,8 +86,8 @@ void Poll(GwCore* window, const StateWindowModel& model, WindowCallContext& call
 int Show(WindowCallContext& call, GwCore* window, const StateWindowModel& model) {
     if (model.HasFeatureField && call.GetMain() != nullptr && call.ActiveDevice().Present()) {
         uint16_t features = 0;
-        if (AccessFailed(call, window, [&features](ParaBase& base) {
-                return base.ReadValueU16(kWenzoFeatureParameter, &features);
+        if (AccessFailed(call, window, [&features](DeviceSession& session) {
+                return session.ReadValueU16(kWenzoFeatureParameter, &features);
             }))
             return 1;
         if (GwCore* feature = window->child("SH")) {
@@ -145,8 +145,8 @@ int Wenzo_Show_State(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { 
 int Wenzo_Timer_State(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Tick(call, widget, kWenzo); }
 int Wenzo_Hide_State(GwCore* widget, GwEvent*, GwUD) { return Hide(widget, kWenzo); }
 
-int Ruvex_Eres(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
-    ResetActiveDeviceError(call);
+int Ruvex_Eres(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    ResetActiveDeviceError(call, widget);
     return 1;
 }
 

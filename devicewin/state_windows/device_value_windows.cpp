@@ -118,16 +118,17 @@ public:
     // The control type; nothing after a reported read error or once the
     // world changed.
     bool ReadControlType(uint8_t* type) {
-        return !AccessFailed(
-            call_, window_, [type](ParaBase& base) { return base.ReadValueU8(kControlTypeParameter, type); });
+        return !AccessFailed(call_, window_, [type](DeviceSession& session) {
+            return session.ReadValueU8(kControlTypeParameter, type);
+        });
     }
     // "[" + the parameter's text read from the device + "]"; `fallback`
     // when it cannot be read, or when it is empty and `emptyGivesFallback`.
     std::string BracketedText(int number, const std::string& fallback, bool emptyGivesFallback = false) {
         dstring text;
-        const DeviceResult<int> read =
-            call_.ActiveDevice().Exchange([&](ParaBase& base) { return base.ReadValueString(number, text); });
-        if (read.Changed() || *read != 0) return fallback;
+        const DeviceResult<int> read = call_.ActiveDevice().Exchange(
+            [&](DeviceSession& session) { return session.ReadValueString(number, text); });
+        if (!read.Ok()) return fallback;
         if (emptyGivesFallback && text.View().empty()) return fallback;
         return "[" + std::string(text.View()) + "]";
     }
@@ -345,14 +346,15 @@ int Show(WindowCallContext& call, GwCore* window, const ValueWindowKind& kind) {
     ValueWindowRecord& record = RecordOf(kind);
     if (kind.TakesMode) {
         record.Mode = -1;
-        const DeviceResult<int> mode = device.Exchange([main](ParaBase& base) { return ShowMode(main, &base); });
+        const DeviceResult<int> mode =
+            device.Exchange([main](DeviceSession& session) { return ShowMode(main, &session.Base()); });
         record.Mode = static_cast<int8_t>(mode.Changed() ? -1 : *mode);
     } else if (main == nullptr || !main->HasOnlineDevice()) {
         return 1;
     }
     if (device.Present()) {
-        const DeviceResult<bool> laid = device.Exchange([&](ParaBase& base) {
-            Layout layout(kind, window, call, base);
+        const DeviceResult<bool> laid = device.Exchange([&](DeviceSession& session) {
+            Layout layout(kind, window, call, session.Base());
             return kind.Lay(layout, record.Mode);
         });
         if (laid.Changed()) return 1;
@@ -373,7 +375,7 @@ bool ShowEntry(GwCore* window, const ValueWindowKind& kind, WindowCallContext& c
     }
     const auto read = [&](int number, double* value) {
         return AccessFailed(
-            call, window, [number, value](ParaBase& base) { return base.ReadValueDouble(number, value); });
+            call, window, [number, value](DeviceSession& session) { return session.ReadValueDouble(number, value); });
     };
     double value = 0.0;
     if (read(parameter, &value)) return false;
@@ -404,12 +406,14 @@ void Poll(GwCore* window, const ValueWindowKind& kind, WindowCallContext& call, 
     ValueWindowRecord& record = RecordOf(kind);
     int mode = 0;
     if (kind.TakesMode) {
-        const DeviceResult<bool> named = device.Exchange([](ParaBase& base) { return IsRunModeNamed(base); });
+        const DeviceResult<bool> named =
+            device.Exchange([](DeviceSession& session) { return IsRunModeNamed(session.Base()); });
         if (named.Changed()) return;
         if (*named) {
             uint8_t stored = 0;
-            if (AccessFailed(
-                    call, window, [&stored](ParaBase& base) { return base.GetValueU8(kRunModeParameter, &stored); }))
+            if (AccessFailed(call, window, [&stored](DeviceSession& session) {
+                    return session.Took(session.Base().GetValueU8(kRunModeParameter, &stored));
+                }))
                 return;
             mode = stored;
         }
@@ -418,8 +422,8 @@ void Poll(GwCore* window, const ValueWindowKind& kind, WindowCallContext& call, 
     const bool modeChanged = static_cast<int8_t>(mode) != record.Mode;
     if (count % kind.LayoutEvery == 0 || (kind.TakesMode && (modeChanged || mode == 0))) {
         record.Mode = static_cast<int8_t>(mode);
-        const DeviceResult<bool> laid = device.Exchange([&](ParaBase& base) {
-            Layout layout(kind, window, call, base);
+        const DeviceResult<bool> laid = device.Exchange([&](DeviceSession& session) {
+            Layout layout(kind, window, call, session.Base());
             return kind.Lay(layout, mode);
         });
         if (laid.Changed() || !*laid) return;
@@ -467,16 +471,18 @@ void PollPositioning(GwCore* window, WindowCallContext& call, Main& main) {
     if (hasState.Changed()) return;
     if (*hasState) {
         double value = 0.0;
-        if (AccessFailed(
-                call, window, [&value](ParaBase& base) { return base.ReadValueDouble(kPositioningState, &value); }))
+        if (AccessFailed(call, window, [&value](DeviceSession& session) {
+                return session.ReadValueDouble(kPositioningState, &value);
+            }))
             return;
         const int number = static_cast<int>(value) + kFirstPositioningStateMessage;
         state = number >= 0 ? GetMessageString(static_cast<unsigned>(number), kMainMessagesSection).Text() : "???";
     }
     SetChildText(window, "PosState", state);
     uint8_t program = 0;
-    if (AccessFailed(
-            call, window, [&program](ParaBase& base) { return base.ReadValueU8(kPositioningProgram, &program); }))
+    if (AccessFailed(call, window, [&program](DeviceSession& session) {
+            return session.ReadValueU8(kPositioningProgram, &program);
+        }))
         return;
     if (program == kNoProgram) {
         SetChildText(window, "PosProg", "-");
@@ -485,7 +491,8 @@ void PollPositioning(GwCore* window, WindowCallContext& call, Main& main) {
     }
     SetChildText(window, "PosProg", platform::Format("%d", static_cast<int>(program)));
     double line = 0.0;
-    if (AccessFailed(call, window, [&line](ParaBase& base) { return base.ReadValueDouble(kPositioningLine, &line); }))
+    if (AccessFailed(
+            call, window, [&line](DeviceSession& session) { return session.ReadValueDouble(kPositioningLine, &line); }))
         return;
     SetChildText(window, "PosLine", platform::Format("%d", static_cast<int>(line)));
 }
@@ -493,12 +500,10 @@ void PollPositioning(GwCore* window, WindowCallContext& call, Main& main) {
 // Reads the whole parameter and shows its display text; false after a
 // reported error or once the world changed.
 bool ShowDisplayText(GwCore* window, WindowCallContext& call, int number, const char* name) {
-    if (AccessFailed(call, window, [number](ParaBase& base) {
-            return base.ReadBusParameter(number, 0, base.GetValueCount(number));
-        }))
+    if (AccessFailed(call, window, [number](DeviceSession& session) { return session.ReadBusParameter(number); }))
         return false;
     const DeviceResult<std::string> text = call.ActiveDevice().Exchange(
-        [number](ParaBase& base) { return std::string(base.FormatStoredValue(number, 0, false)); });
+        [number](DeviceSession& session) { return std::string(session.Base().FormatStoredValue(number, 0, false)); });
     if (text.Changed()) return false;
     SetChildText(window, name, *text);
     return true;
@@ -516,9 +521,11 @@ void PollDataSet(GwCore* window, WindowCallContext& call, Main& main) {
 void PollDriveSet(GwCore* window, WindowCallContext& call, Main& main) {
     if (!main.HasOnlineDevice() || !call.ActiveDevice().Present()) return;
     uint16_t value = 0;
-    if (AccessFailed(call, window, [&value](ParaBase& base) { return base.ReadValueU16(278, &value); })) return;
+    if (AccessFailed(call, window, [&value](DeviceSession& session) { return session.ReadValueU16(278, &value); }))
+        return;
     SetChildText(window, "ChosenDS", platform::Format("%u", static_cast<unsigned>(value)));
-    if (AccessFailed(call, window, [&value](ParaBase& base) { return base.ReadValueU16(776, &value); })) return;
+    if (AccessFailed(call, window, [&value](DeviceSession& session) { return session.ReadValueU16(776, &value); }))
+        return;
     SetChildText(window, "ActiveDS", platform::Format("%u", static_cast<unsigned>(value)));
 }
 

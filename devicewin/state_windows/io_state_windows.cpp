@@ -113,7 +113,7 @@ Module ReadModule(const IoStateModel& model, WindowCallContext& call, GwCore* wi
     bool present = false;
     for (int slot : model.SlotParameters) {
         uint16_t code = 0;
-        if (Failed(call, widget, [slot, &code](ParaBase& base) { return base.ReadValueU16(slot, &code); }))
+        if (Failed(call, widget, [slot, &code](DeviceSession& session) { return session.ReadValueU16(slot, &code); }))
             return Module::Failed;
         present = present || code == model.ModuleCode;
     }
@@ -127,7 +127,9 @@ bool ShowAnalogueValues(const IoStateModel& model, WindowCallContext& call, GwCo
     for (const auto& [parameter, name] : inputs) {
         float value = 0.0f;
         const int number = parameter;
-        if (Failed(call, window, [number, &value](ParaBase& base) { return base.ReadValueFloat(number, &value); }))
+        if (Failed(call, window, [number, &value](DeviceSession& session) {
+                return session.ReadValueFloat(number, &value);
+            }))
             return false;
         SetText(window, name, Voltage(value));
     }
@@ -142,8 +144,9 @@ bool ShowAnalogueValues(const IoStateModel& model, WindowCallContext& call, GwCo
         return true;
     }
     float value = 0.0f;
-    if (Failed(
-            call, window, [&value](ParaBase& base) { return base.ReadValueFloat(kAnalogueOutputParameter, &value); }))
+    if (Failed(call, window, [&value](DeviceSession& session) {
+            return session.ReadValueFloat(kAnalogueOutputParameter, &value);
+        }))
         return false;
     SetText(window, "osa0_v", Voltage(value));
     return true;
@@ -162,8 +165,9 @@ void ShowExtensionModule(const IoStateModel& model, WindowCallContext& call, GwC
         ForGroups(window, &GwCore::enable);
         record.RelayoutPending = false;
         uint16_t bits = 0;
-        if (Failed(
-                call, window, [&bits](ParaBase& base) { return base.ReadValueU16(kExtensionModuleParameter, &bits); }))
+        if (Failed(call, window, [&bits](DeviceSession& session) {
+                return session.ReadValueU16(kExtensionModuleParameter, &bits);
+            }))
             return;
         for (int i = 0; i < 8; ++i) SetLamp(window, ("ie0" + std::to_string(i)).c_str(), (bits >> i) & 1U);
         for (int i = 0; i < 4; ++i) SetLamp(window, ("oe0" + std::to_string(i)).c_str(), (bits >> (8 + i)) & 1U);
@@ -187,14 +191,14 @@ int IoTick(const IoStateModel& model, WindowCallContext& call, GwCore* widget) {
     PollTimerRestartAtEnd restart(timer);
     if (!call.ActiveDevice().Present()) return 1;
     uint16_t status = 0;
-    const DeviceResult<int> code =
-        call.ActiveDevice().Exchange([&](ParaBase& base) { return base.ReadValueU16(model.StatusParameter, &status); });
+    const DeviceResult<int> code = call.ActiveDevice().Exchange(
+        [&](DeviceSession& session) { return session.ReadValueU16(model.StatusParameter, &status); });
     if (code.Changed()) return 1;
-    if (*code != 0) {
+    if (!code.Ok()) {
         // A lamp lit from before would tell of a drive that no longer
         // answers; put out before the report, whose box may end the window.
         LampsOff(model, widget);
-        static_cast<void>(ReportWindowError(call, *code, widget));
+        static_cast<void>(ReportWindowError(call, code.Code(), widget));
         return 1;
     }
     for (const IoLamp& lamp : model.Lamps) SetLamp(widget, lamp.Widget, (status >> lamp.Bit) & 1U);
@@ -249,31 +253,30 @@ void ShowFunctionTexts(const IoStateModel& model, ParaBase& base, GwCore* window
     }
 }
 
-// A function parameter from the device, all elements of an array.
-int ReadFunction(ParaBase& base, int parameter) {
-    return base.ReadBusParameter(parameter, 0, base.GetValueCount(parameter));
-}
-
 // Reads and shows the function parameters; the caller has handled the
 // timer. Stops once the world changed.
 void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* widget) {
     GwCore* window = WindowOf(model, widget);
     WindowDevice device = call.ActiveDevice();
-    const auto option = [&] { return device.Exchange([&](ParaBase& base) { return RunModeOption(model, base); }); };
+    const auto option = [&] {
+        return device.Exchange([&](DeviceSession& session) { return RunModeOption(model, session.Base()); });
+    };
     if (model.ReadsAllFunctions) {
         for (const IoTerminal& terminal : model.Terminals) {
             if (terminal.Parameter == 0 || HeldByPanel(terminal.Parameter)) continue;
             const int parameter = terminal.Parameter;
-            if (Failed(call, widget, [parameter](ParaBase& base) { return ReadFunction(base, parameter); })) return;
+            if (Failed(
+                    call, widget, [parameter](DeviceSession& session) { return session.ReadBusParameter(parameter); }))
+                return;
         }
         const DeviceResult<uint8_t> chosen = option();
         if (chosen.Changed()) return;
-        static_cast<void>(device.Exchange([&](ParaBase& base) {
+        static_cast<void>(device.Exchange([&](DeviceSession& session) {
             for (const IoTerminal& terminal : model.Terminals) {
                 if (terminal.Parameter != 0 && !HeldByPanel(terminal.Parameter))
-                    SetTooltip(model, base, window, terminal, *chosen);
+                    SetTooltip(model, session.Base(), window, terminal, *chosen);
             }
-            ShowFunctionTexts(model, base, window);
+            ShowFunctionTexts(model, session.Base(), window);
         }));
         return;
     }
@@ -287,16 +290,21 @@ void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* wi
     if (terminal.Parameter == 0) {
         ++record.FunctionIndex;
         if (!model.StopsAtEntryWithoutParameter)
-            static_cast<void>(device.Exchange([&](ParaBase& base) { ShowFunctionTexts(model, base, window); }));
+            static_cast<void>(
+                device.Exchange([&](DeviceSession& session) { ShowFunctionTexts(model, session.Base(), window); }));
         return;
     }
     const int parameter = terminal.Parameter;
-    if (Failed(call, widget, [parameter](ParaBase& base) { return ReadFunction(base, parameter); })) return;
+    if (Failed(call, widget, [parameter](DeviceSession& session) { return session.ReadBusParameter(parameter); }))
+        return;
     const DeviceResult<uint8_t> chosen = option();
     if (chosen.Changed()) return;
-    if (device.Exchange([&](ParaBase& base) { SetTooltip(model, base, window, terminal, *chosen); }).Changed()) return;
+    if (device.Exchange([&](DeviceSession& session) { SetTooltip(model, session.Base(), window, terminal, *chosen); })
+            .Changed())
+        return;
     ++record.FunctionIndex;
-    static_cast<void>(device.Exchange([&](ParaBase& base) { ShowFunctionTexts(model, base, window); }));
+    static_cast<void>(
+        device.Exchange([&](DeviceSession& session) { ShowFunctionTexts(model, session.Base(), window); }));
 }
 
 // One tick of the function texts within the caller's call.
@@ -388,8 +396,8 @@ int Switch(const IoStateModel& model, WindowCallContext& call, GwCore* button) {
 bool Talin_IsVersion200(WindowCallContext& call) {
     double version = 0.0;
     const DeviceResult<int> read = call.ActiveDevice().Exchange(
-        [&version](ParaBase& base) { return base.ReadValueDouble(kFirmwareVersionParameter, &version); });
-    if (read.Changed() || *read != 0) return false;
+        [&version](DeviceSession& session) { return session.ReadValueDouble(kFirmwareVersionParameter, &version); });
+    if (!read.Ok()) return false;
     // Outside the int range it is no version 2.00 either.
     if (!(version > -2147483648.0 && version < 2147483648.0)) return false;
     const int n = static_cast<int>(version);

@@ -149,10 +149,10 @@ int HidePollingWindow(GwCore* widget, GwEvent*, GwUD) {
 }
 
 bool ReadStatusWord(const ErrorLampRule& rule, WindowCallContext& call, GwCore* window, uint16_t* status) {
-    return !AccessFailed(call, window, [&](ParaBase& base) {
-        if (!rule.StatusIs8Bit) return base.ReadValueU16(rule.StatusParameter, status);
+    return !AccessFailed(call, window, [&](DeviceSession& session) {
+        if (!rule.StatusIs8Bit) return session.ReadValueU16(rule.StatusParameter, status);
         uint8_t narrow = 0;
-        const int code = base.ReadValueU8(rule.StatusParameter, &narrow);
+        const int code = session.ReadValueU8(rule.StatusParameter, &narrow);
         *status = narrow;
         return code;
     });
@@ -172,20 +172,19 @@ bool ShowErrorLamp(const ErrorLampRule& rule, uint16_t status, WindowCallContext
     std::string text;
     uint16_t errorCode = kFixedErrorCode;
     if (sourceSet == rule.ReadWhenSourceSet) {
-        if (AccessFailed(call, window, [](ParaBase& base) {
-                return base.ReadBusParameter(kErrorCodeParameter, 0, base.GetValueCount(kErrorCodeParameter));
-            }))
+        if (AccessFailed(
+                call, window, [](DeviceSession& session) { return session.ReadBusParameter(kErrorCodeParameter); }))
             return false;
-        const DeviceResult<bool> stored = call.ActiveDevice().Exchange([&](ParaBase& base) {
-            text = base.FormatStoredValue(kErrorCodeParameter, 0, false);
+        const DeviceResult<bool> stored = call.ActiveDevice().Exchange([&](DeviceSession& session) {
+            text = session.Base().FormatStoredValue(kErrorCodeParameter, 0, false);
             int32_t raw = 0;
-            base.GetRawValue(kErrorCodeParameter, &raw, 0);
+            session.Base().GetRawValue(kErrorCodeParameter, &raw, 0);
             errorCode = static_cast<uint16_t>(raw);
         });
         if (stored.Changed()) return false;
     } else {
-        const DeviceResult<std::string> fixed = call.ActiveDevice().Exchange([](ParaBase& base) {
-            return std::string(base.FormatUnsignedValue(kErrorCodeParameter, kFixedErrorCode, false));
+        const DeviceResult<std::string> fixed = call.ActiveDevice().Exchange([](DeviceSession& session) {
+            return std::string(session.Base().FormatUnsignedValue(kErrorCodeParameter, kFixedErrorCode, false));
         });
         if (fixed.Changed()) return false;
         text = *fixed;
@@ -197,7 +196,7 @@ bool ShowErrorLamp(const ErrorLampRule& rule, uint16_t status, WindowCallContext
         [&] { return ShowDeviceErrorNote(kDeviceErrorNoteMessage, errorCode, call.GetMainWindow(), false, nullptr); });
     if (confirmed == Answer::kChanged) return false;
     if (confirmed == Answer::kYes) {
-        ResetActiveDeviceError(call);
+        ResetActiveDeviceError(call, window);
     } else {
         NoteRefused(rule.Model) = true;
     }
@@ -227,8 +226,8 @@ std::string FirstNonEmptyCommaPart(const std::string& text) {
     return {};
 }
 
-void ResetActiveDeviceError(WindowCallContext& call) {
-    const DeviceResult<int> written =
-        call.ActiveDevice().Exchange([](ParaBase& base) { return base.WriteValueU8(kErrorResetParameter, 1, 0); });
-    static_cast<void>(written);
+void ResetActiveDeviceError(WindowCallContext& call, GwCore* window) {
+    const DeviceResult<int> written = call.ActiveDevice().Exchange(
+        [](DeviceSession& session) { return session.WriteValueU8(kErrorResetParameter, 1, 0); });
+    if (!written.Changed()) static_cast<void>(ReportWindowError(call, written.Code(), window));
 }

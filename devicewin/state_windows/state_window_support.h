@@ -58,7 +58,7 @@ bool ReportWindowError(WindowCallContext& call, int code, GwCore* window);
 template <typename Access>
 bool AccessFailed(WindowCallContext& call, GwCore* window, Access&& access) {
     const DeviceResult<int> code = call.ActiveDevice().Exchange(std::forward<Access>(access));
-    return code.Changed() || ReportWindowError(call, *code, window);
+    return code.Changed() || ReportWindowError(call, code.Code(), window);
 }
 
 // The first period of a window's timer.
@@ -122,8 +122,9 @@ std::string TextBeforeFirstComma(const std::string& text);
 std::string FirstNonEmptyCommaPart(const std::string& text);
 
 // Writes 74 := 1 (8-bit) to the active device the call started with (none
-// once the world changed); its result is not looked at.
-void ResetActiveDeviceError(WindowCallContext& call);
+// once the world changed); a refused write is reported as ReportWindowError
+// does for `window`.
+void ResetActiveDeviceError(WindowCallContext& call, GwCore* window);
 
 template <typename Work>
 int PollTick(WindowCallContext& call, GwCore* widget, bool needsDevice, const PollRecord& poll, Work&& work) {

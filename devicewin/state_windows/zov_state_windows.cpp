@@ -33,13 +33,13 @@ void ShowValue(GwCore* window, const std::string& container, double value) {
 // elements in "<letter>0" onwards. False after a reported error or once the
 // world changed.
 bool ShowArray(GwCore* window, WindowCallContext& call, int number, int count, char letter) {
-    if (AccessFailed(call, window, [number](ParaBase& base) {
-            return base.ReadBusParameter(number, 0, base.GetValueCount(number));
-        }))
+    if (AccessFailed(call, window, [number](DeviceSession& session) { return session.ReadBusParameter(number); }))
         return false;
     for (int i = 0; i < count; ++i) {
         double value = 0.0;
-        if (AccessFailed(call, window, [&](ParaBase& base) { return base.GetValueDouble(number, &value, i); }))
+        if (AccessFailed(call, window, [&](DeviceSession& session) {
+                return session.Took(session.Base().GetValueDouble(number, &value, i));
+            }))
             return false;
         ShowValue(window, std::string(1, letter) + std::to_string(i), value);
     }
@@ -63,11 +63,13 @@ void PollValues(GwCore* window, WindowCallContext& call) {
         return;
     double first = 0.0;
     double second = 0.0;
-    if (AccessFailed(
-            call, window, [&first](ParaBase& base) { return base.ReadValueDouble(kFirstValueParameter, &first); }))
+    if (AccessFailed(call, window, [&first](DeviceSession& session) {
+            return session.ReadValueDouble(kFirstValueParameter, &first);
+        }))
         return;
-    if (AccessFailed(
-            call, window, [&second](ParaBase& base) { return base.ReadValueDouble(kSecondValueParameter, &second); }))
+    if (AccessFailed(call, window, [&second](DeviceSession& session) {
+            return session.ReadValueDouble(kSecondValueParameter, &second);
+        }))
         return;
     ShowValue(window, "F0", first);
     ShowValue(window, "F1", second);
@@ -100,8 +102,8 @@ int Zov_Timer_State(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
 
 int Zov_Save(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.GetMain() != nullptr && call.ActiveDevice().Present()) {
-        static_cast<void>(
-            AccessFailed(call, widget, [](ParaBase& base) { return base.WriteValueU8(kStoreDataSetParameter, 1, 0); }));
+        static_cast<void>(AccessFailed(
+            call, widget, [](DeviceSession& session) { return session.WriteValueU8(kStoreDataSetParameter, 1, 0); }));
     }
     return 1;
 }

@@ -254,8 +254,8 @@ int CB_EnableTakeItBut(GwCore* widget, GwEvent*, GwUD) {
 int CB_MarkAllChanged(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr || widget->frame() == nullptr) return 1;
     GwCore* frame = widget->frame();
-    const DeviceResult<bool> marked = call.Device().Exchange([&call, frame](ParaBase& base) {
-        MarkWalk walk{&call, &base};
+    const DeviceResult<bool> marked = call.Device().Exchange([&call, frame](DeviceSession& session) {
+        MarkWalk walk{&call, &session.Base()};
         frame->walk_through_children(MarkOne, GwUD(static_cast<void*>(&walk)));
     });
     static_cast<void>(marked);

@@ -109,9 +109,9 @@ template <typename Use>
 int BoundParameter(GwCore* child, Use use) {
     WindowCallContext call(child);
     if (call.Setup() == nullptr) return 0;
-    const DeviceResult<int> bound = call.Device().Exchange([&](ParaBase& base) {
-        const int n = ParameterFromWidgetName(&base, child->name());
-        if (n != 0) use(base, n);
+    const DeviceResult<int> bound = call.Device().Exchange([&](DeviceSession& session) {
+        const int n = ParameterFromWidgetName(&session.Base(), child->name());
+        if (n != 0) use(session.Base(), n);
         return n;
     });
     return bound.Changed() ? 0 : *bound;
@@ -133,14 +133,15 @@ int CB_DvFctParaChange(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     if (call.Setup() == nullptr) return 1;
     // Reads the table only; a bit toggle's comparison lets events run while
     // it takes the focus, and the dependents follow only in an unchanged world.
-    (void)call.Device().Exchange([&](ParaBase& base) {
+    (void)call.Device().Exchange([&](DeviceSession& session) {
         if (auto* sheet = dynamic_cast<GwSpreadSheet*>(widget)) {
             CellChange change;
-            if (IsCellActivation(event) && ChangedCell(&base, sheet, event, &change)) SetWidgetChanged(sheet, true);
+            if (IsCellActivation(event) && ChangedCell(&session.Base(), sheet, event, &change))
+                SetWidgetChanged(sheet, true);
             return;
         }
-        if (!CheckWidgetChanged(call, &base, widget, false)) return;
-        SwitchDependents(&base, widget, userData.string());
+        if (!CheckWidgetChanged(call, &session.Base(), widget, false)) return;
+        SwitchDependents(&session.Base(), widget, userData.string());
     });
     return 1;
 }
@@ -153,18 +154,19 @@ int CB_DvFctParaChangeDirect(WindowCallContext& call, GwCore* widget, GwEvent* e
     if (auto* sheet = dynamic_cast<GwSpreadSheet*>(widget)) {
         CellChange change;
         // Parsed as the column's parameter, as the sheet's take-over does.
-        (void)device.Exchange([&](ParaBase& base) {
-            if (IsCellActivation(event) && ChangedCell(&base, sheet, event, &change)) {
-                StoreText(&base, sheet, change.Parameter, change.Element, change.Text);
+        (void)device.Exchange([&](DeviceSession& session) {
+            if (IsCellActivation(event) && ChangedCell(&session.Base(), sheet, event, &change)) {
+                StoreText(&session.Base(), sheet, change.Parameter, change.Element, change.Text);
             }
         });
         return 1;
     }
-    (void)device.Exchange([&](ParaBase& base) { SwitchDependents(&base, widget, userData.string()); });
+    (void)device.Exchange(
+        [&](DeviceSession& session) { SwitchDependents(&session.Base(), widget, userData.string()); });
     GwCore* taken = widget;
     if (dynamic_cast<GwToggle*>(widget) != nullptr && widget->parent() != nullptr) taken = widget->parent();
     SetWidgetChanged(taken, true);
     // The store is a device access: a world changed before it writes nothing.
-    (void)device.Exchange([&](ParaBase& base) { return TakeWidgetValue(&base, taken, false); });
+    (void)device.Exchange([&](DeviceSession& session) { return TakeWidgetValue(&session.Base(), taken, false); });
     return 1;
 }

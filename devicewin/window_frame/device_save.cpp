@@ -27,12 +27,14 @@ constexpr double kStoreDataSet = 1.0;
 
 bool SaveOnline(WindowCallContext& call, GwCore* widget, const SetupView& context) {
     WindowDevice device = call.Device();
-    const DeviceResult<bool> controlOpen = device.Exchange([](ParaBase& base) { return IsDeviceControlOpen(&base); });
+    const DeviceResult<bool> controlOpen =
+        device.Exchange([](DeviceSession& session) { return IsDeviceControlOpen(&session.Base()); });
     if (controlOpen.Changed()) return false;
     if (*controlOpen) {
         const Answer close = call.Question([] { return ShowQuestionMessage(kCloseControlWindowsQuestion); });
         if (close != Answer::kYes) return false;
-        if (device.Exchange([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return false;
+        if (device.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.Base()); }).Changed())
+            return false;
     }
     const DeviceResult<int> stored = device.Write(context->SaveParameter, kStoreDataSet);
     if (stored.Changed()) return false;
@@ -56,9 +58,9 @@ bool SaveFile(WindowCallContext& call, GwCore* widget) {
         if (!call.Wait(kFileSaveShowMs)) return false;
     }
     WindowDevice device = call.Device();
-    const DeviceResult<int> written = device.Exchange([](ParaBase& base) { return base.WriteFileBase(); });
+    const DeviceResult<int> written = device.Exchange([](DeviceSession& session) { return session.WriteFileBase(); });
     if (written.Changed()) return false;
-    if (*written == 0) return true;
+    if (written.Ok()) return true;
     (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
     return false;
 }

@@ -54,9 +54,9 @@ int ShowChild(GwCore* child, GwUD walkData) {
         return 1;
     }
     if (!child->has_binding(GwCB_HELP)) child->set_callback(GwCB_HELP, NoHelp);
-    const DeviceResult<int> shown = walk->call->Device().Exchange([&](ParaBase& base) {
-        const int n = ParameterFromWidgetName(&base, name);
-        if (n == 0 || !base.IsPresent(n)) return 1;
+    const DeviceResult<int> shown = walk->call->Device().Exchange([&](DeviceSession& session) {
+        const int n = ParameterFromWidgetName(&session.Base(), name);
+        if (n == 0 || !session.LookUp().IsPresent(n)) return 1;
         if (child != frame->first_control() && child != frame && LeadingNumber(name) != 0) {
             // A control of its own kind shows itself.
             if (GwCallback show = child->lookup_callback(GwCB_SHOW)) {
@@ -65,7 +65,7 @@ int ShowChild(GwCore* child, GwUD walkData) {
             }
             return 1;
         }
-        return ShowWidgetValue(&base, child, [call = walk->call] { return call->Unchanged(); });
+        return ShowWidgetValue(&session.Base(), child, [call = walk->call] { return call->Unchanged(); });
     });
     return shown.Changed() ? 0 : *shown;
 }
@@ -109,8 +109,9 @@ int CB_CallDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD 
     // show would ask and write.
     if (RefusedForLevel("CB_CallDeviceWindow", callerFrame, userData.string().c_str())) return 1;
     WindowDevice device = call.Device();
-    const DeviceResult<GwCore*> loaded = device.Exchange(
-        [&](ParaBase& base) { return LoadDeviceWindowForVersion(callerFrame, userData.string(), &base); });
+    const DeviceResult<GwCore*> loaded = device.Exchange([&](DeviceSession& session) {
+        return LoadDeviceWindowForVersion(callerFrame, userData.string(), &session.Base());
+    });
     GwCore* window = loaded.Changed() ? nullptr : *loaded;
     if (window == nullptr) return 1;
     window = Redirected(call, window, callerFrame);

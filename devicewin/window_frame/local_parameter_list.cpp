@@ -26,15 +26,14 @@ bool LocalParameterList::ReadEntry(int index) {
     if (changed_) return false;
     const LocalParameter& entry = entries_[index];
     double& value = values_[static_cast<size_t>(index)];
-    const DeviceResult<int> read = device_.Exchange([&entry, &value](ParaBase& base) {
-        return base.IsOnline() ? base.ReadValueDouble(entry.Number, &value, entry.Element)
-                               : base.GetValueDouble(entry.Number, &value, entry.Element);
+    const DeviceResult<int> read = device_.Exchange([&entry, &value](DeviceSession& session) {
+        return session.ReadOrGetDouble(entry.Number, &value, entry.Element);
     });
     if (read.Changed()) {
         changed_ = true;
         return false;
     }
-    return *read == 0;
+    return read.Ok();
 }
 
 void LocalParameterList::Fail() {

@@ -123,12 +123,12 @@ int CB_DvFctParaProperties(WindowCallContext& call, GwCore* widget, GwEvent* eve
 
 int CB_DvFctParaHelp(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 0;
-    (void)call.Device().Exchange([&](ParaBase& base) {
-        const int n = ParameterFromWidgetName(&base, BindingName(widget));
-        if (n == 0 || !base.IsPresent(n)) return;
-        GwCore* window = PropertiesWindowUnder(call, widget->frame(), base.IsOnline());
+    (void)call.Device().Exchange([&](DeviceSession& session) {
+        const int n = ParameterFromWidgetName(&session.Base(), BindingName(widget));
+        if (n == 0 || !session.LookUp().IsPresent(n)) return;
+        GwCore* window = PropertiesWindowUnder(call, widget->frame(), session.IsOnline());
         if (window == nullptr) return;
-        Fill(window, &base, n, FieldIndexFromWidgetName(widget->name()));
+        Fill(window, &session.Base(), n, FieldIndexFromWidgetName(widget->name()));
         // Hidden and shown again, so it comes to the front.
         window->hide();
         window->show();

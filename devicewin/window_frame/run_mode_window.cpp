@@ -109,8 +109,8 @@ void OfferRunModeSetup(WindowCallContext& call, GwCore* window, int runMode) {
     if (setup == nullptr || context == nullptr) return;
     const int page = context->SetupPageOf(runMode);
     // Without its window the button would open nothing.
-    const DeviceResult<bool> installed =
-        call.Device().Exchange([&](ParaBase& base) { return SetupPageInstalled(frame, page, &base); });
+    const DeviceResult<bool> installed = call.Device().Exchange(
+        [&](DeviceSession& session) { return SetupPageInstalled(frame, page, &session.Base()); });
     if (installed.Changed()) return;
     setup->set_sensitive(*installed);
     setup->set_tip_text(page != 0 && !*installed ? kNoSetupPageWindowTip : "");
@@ -127,9 +127,9 @@ int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userD
         return 1;
     }
     const std::string name = userData.string() + std::to_string(context->SetupPageOf(Truncated(*value)));
-    const DeviceResult<GwCore*> made = device.Exchange([&](ParaBase& base) {
-        GwCore* window = FreshRunModeWindow(call, widget->frame(), name, &base);
-        if (window != nullptr) window->set_title(base.GetDispatchedValueText(context->RunModeParameter, 0));
+    const DeviceResult<GwCore*> made = device.Exchange([&](DeviceSession& session) {
+        GwCore* window = FreshRunModeWindow(call, widget->frame(), name, &session.Base());
+        if (window != nullptr) window->set_title(session.Base().GetDispatchedValueText(context->RunModeParameter, 0));
         return window;
     });
     GwCore* window = made.Changed() ? nullptr : *made;
@@ -160,15 +160,16 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
         const DeviceResult<bool> running = device.StatusWordBit();
         if (running.Changed()) return 1;
         if (running.Value()) {
-            (void)device.Exchange([&](ParaBase& base) { return ShowInfoMessageFor(kDeviceRunningInfo, &base, frame); });
+            (void)device.Exchange(
+                [&](DeviceSession& session) { return ShowInfoMessageFor(kDeviceRunningInfo, &session.Base(), frame); });
             return 1;
         }
     }
     auto* list = dynamic_cast<GwCombo*>(frame->child(context->ApplicationListName));
     if (list == nullptr) return 1;
-    const DeviceResult<double> minimum = device.Exchange([](ParaBase& base) {
+    const DeviceResult<double> minimum = device.Exchange([](DeviceSession& session) {
         double value = 0.0;
-        base.GetMinimumAsDouble(kRunModeSelectParameter, &value);
+        session.Base().GetMinimumAsDouble(kRunModeSelectParameter, &value);
         return value;
     });
     if (minimum.Changed()) return 1;
@@ -184,19 +185,20 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
         return 0;
     }
     const GwRef<> caller(widget);
-    const DeviceResult<int> written = device.Exchange([&](ParaBase& base) {
-        return online ? base.WriteValueDouble(kRunModeSelectParameter, target)
-                      : base.SetValueDouble(kRunModeSelectParameter, target);
+    const DeviceResult<int> written = device.Exchange([&](DeviceSession& session) {
+        return online ? session.WriteValueDouble(kRunModeSelectParameter, target)
+                      : session.Took(session.Base().SetValueDouble(kRunModeSelectParameter, target));
     });
     if (written.Changed()) return 1;
-    if (*written != 0) {
+    if (!written.Ok()) {
         (void)device.DeviceError(kDeviceErrorMessage, call.GetMainWindow());
         return 1;
     }
     BusTransferGuard transfer;
     if (online) {
         main->IgnoreNextRunModeChange();
-        if (device.Exchange([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return 1;
+        if (device.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.Base()); }).Changed())
+            return 1;
         call.Windows().CloseDeviceWindows();
     }
     ActivMessage activity(kInstallingActivity);

@@ -102,12 +102,11 @@ int CB_SetParaWait(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
     const double value = request.Value;
     WindowDevice device = call.Device();
     // Written to the device when online, set in the table when offline.
-    const DeviceResult<int> written = device.Exchange([&](ParaBase& base) {
-        return base.IsOnline() ? base.WriteValueDouble(number, value, 0) : base.SetValueDouble(number, value, 0);
-    });
+    const DeviceResult<int> written =
+        device.Exchange([&](DeviceSession& session) { return session.StoreDouble(number, value, 0); });
     if (written.Changed()) return 1;
     // A refused write shows the error; a cancelled box stops the wait.
-    if (*written != 0 && device.ErrorMessage(kDeviceErrorMessage) != Answer::kYes) return 1;
+    if (!written.Ok() && device.ErrorMessage(kDeviceErrorMessage) != Answer::kYes) return 1;
 
     const GwRef<> button(widget);
     if (!request.Waits || widget->aux_text().empty()) return 1;

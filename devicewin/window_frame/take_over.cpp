@@ -32,8 +32,8 @@ struct TakeWalk {
 int TakeChildWidgetValue(GwCore* child, GwUD walkData) {
     const TakeWalk* walk = static_cast<const TakeWalk*>(walkData.pointer());
     if (child == nullptr || child->frame() != walk->frame) return 1;
-    const DeviceResult<int> taken =
-        walk->call->Device().Exchange([child](ParaBase& base) { return TakeWidgetValue(&base, child, false); });
+    const DeviceResult<int> taken = walk->call->Device().Exchange(
+        [child](DeviceSession& session) { return TakeWidgetValue(&session.Base(), child, false); });
     if (taken.Changed()) return 0;
     return *taken;
 }
@@ -90,7 +90,8 @@ int CB_DvFctOK_IgnoreRm(WindowCallContext& call, GwCore* widget, GwEvent* event,
     WindowDevice device = call.Device();
     if (device.IsOnline()) {
         if (Main* main = call.GetMain()) main->IgnoreNextRunModeChange();
-        if (device.Exchange([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed()) return 1;
+        if (device.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.Base()); }).Changed())
+            return 1;
     }
     return CB_DvFctOK(call, widget, event, userData);
 }

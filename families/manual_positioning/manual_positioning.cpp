@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "app/main/level_gates.h"
+#include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/services/device_error.h"
+#include "app/services/message_box.h"
 #include "app/services/window_handler.h"
+#include "bus/base/basic_bus.h"
 #include "devicewin/services/device_window.h"
 #include "families/manual_positioning/manual_positioning_pesco.h"
 #include "families/manual_positioning/manual_positioning_ruvex.h"
@@ -128,4 +131,19 @@ int CB_4_PosHand_InitTimer(WindowCallContext& call, GwCore* widget, GwEvent*, Gw
 
 int CB_5_PosHand_InitTimer(GwCore* widget, GwEvent* event, GwUD userData) {
     return WithCallContext<CB_4_PosHand_InitTimer>(widget, event, userData);
+}
+
+std::optional<uint16_t> PosHandDriveState(WindowDevice& device) {
+    // A state of 254 is the drive's own word for a read it could not make.
+    constexpr uint16_t kReadFailedState = 254;
+    Main* main = GetMain();
+    if (main == nullptr || !main->HasOnlineDevice()) return std::nullopt;
+    const DeviceResult<uint16_t> state = device.DeviceState();
+    if (state.Changed()) return std::nullopt;
+    const uint16_t read = state.Ok() ? *state : kDeviceStateNoDevice;
+    if (read == kDeviceStateReadFailed || read == kReadFailedState) {
+        ShowErrorMessage(kBusErrorMessage);
+        return std::nullopt;
+    }
+    return read;
 }

@@ -4,6 +4,7 @@
 // timer of the window's status widget.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,13 @@ int PosHandRead(WindowDevice& device, int number, double* out);
 int PosHandWrite(WindowDevice& device, int number, double value);
 int PosHandReadText(WindowDevice& device, int number, std::string* out);
 int PosHandWriteText(WindowDevice& device, int number, const std::string& text);
+
+// The drive's state as both hand modes read it, through the handle
+// (WindowDevice::DeviceState): none without an online device, once the
+// world changed, or after a read the bus failed (then shown as the bus's
+// error); kDeviceStateNoDevice, without a box, for a device the handle
+// cannot ask (a file's base, no bus).
+std::optional<uint16_t> PosHandDriveState(WindowDevice& device);
 
 // Destroys the frame of the widget (the window), unless it is gone already.
 void PosHandCloseWindow(GwCore* widget);

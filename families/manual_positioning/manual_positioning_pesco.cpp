@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kReadFailedState = 254;
 constexpr int kLastDriveState = 8;
 constexpr int kDeviceTypeParameter = 91;
 constexpr int kPescoDriveControlWord = 551;
@@ -60,11 +59,7 @@ Answer ActiveDeviceError(WindowCallContext& call, int number) {
 
 // The drive state through the call's device; kPescoHandNoDevice once the
 // world changed (the caller checks it).
-int DriveState(WindowDevice& device) {
-    const DeviceResult<int> state = device.Exchange([](ParaBase& base) { return PosHand5_GetDriveState(&base); });
-    if (!state.Ok()) return kPescoHandNoDevice;
-    return *state;
-}
+int DriveState(WindowDevice& device) { return PosHand5_GetDriveState(device); }
 
 // The index in "Tidx", or -1 after warning 147 when it lies outside the
 // table (or the world changed); -2 without the widget.
@@ -280,12 +275,12 @@ int PescoHandMode::Leave(WindowCallContext& call, GwCore* widget) {
         if (!call.Wait(kPescoLeavePassMs)) return EndHere();
         if (++pass == kPescoLeaveAskEvery) {
             pass = 0;
-            const DeviceResult<int> typeRead = device.Exchange([](ParaBase& base) {
+            const DeviceResult<int> typeRead = device.Exchange([](DeviceSession& session) {
                 double type = 0.0;
-                return base.ReadValueDouble(kDeviceTypeParameter, &type);
+                return session.ReadValueDouble(kDeviceTypeParameter, &type);
             });
-            if (!typeRead.Ok()) return EndHere();
-            const Answer go = ActiveDeviceError(call, *typeRead != 0 ? kPosHandNoAnswer : kPosHandStillMoving);
+            if (typeRead.Changed()) return EndHere();
+            const Answer go = ActiveDeviceError(call, !typeRead.Ok() ? kPosHandNoAnswer : kPosHandStillMoving);
             if (go == Answer::kChanged) return EndHere();
             if (go != Answer::kYes) return EndAndClose(call);
         }
@@ -453,7 +448,8 @@ int PescoHandMode::HomingTick(WindowCallContext& call, GwCore* widget) {
     PollTimerRestartAtEnd restart(homingTimer_);
     if (call.Setup() == nullptr) return 1;
     if (GwCore* shown = widget->frame()->frame_child(kPescoHomingValueName))
-        (void)call.Device().Exchange([shown](ParaBase& base) { return ShowWidgetValue(&base, shown); });
+        (void)call.Device().Exchange(
+            [shown](DeviceSession& session) { return ShowWidgetValue(&session.Base(), shown); });
     return 1;
 }
 
@@ -534,17 +530,11 @@ PescoHandKeys PescoHandKeysOf(int state) {
     }
 }
 
-int PosHand5_GetDriveState(ParaBase* base) {
-    Main* main = GetMain();
-    if (main == nullptr || !main->HasOnlineDevice()) return kPescoHandNoDevice;
-    DataBus* bus = base != nullptr ? base->GetBus() : nullptr;
-    const uint16_t read = bus != nullptr ? bus->ReadDeviceState(main->GetActiveAddress()) : kDeviceStateNoDevice;
-    if (read == kDeviceStateReadFailed || read == kReadFailedState) {
-        ShowErrorMessage(kBusErrorMessage);
-        return kPescoHandNoDevice;
-    }
-    if (read == kDeviceStateNoDevice || read > kLastDriveState) return kPescoHandUnknown;
-    return read;
+int PosHand5_GetDriveState(WindowDevice& device) {
+    const std::optional<uint16_t> read = PosHandDriveState(device);
+    if (!read) return kPescoHandNoDevice;
+    if (*read == kDeviceStateNoDevice || *read > kLastDriveState) return kPescoHandUnknown;
+    return *read;
 }
 
 bool PosHand5_IsHighSpeed(GwCore* widget) {

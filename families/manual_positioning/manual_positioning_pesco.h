@@ -143,7 +143,11 @@ struct PescoHandKeys {
 // Keys by the state PosHand5_GetDriveState gives, 0 to 11.
 PescoHandKeys PescoHandKeysOf(int state);
 
-int PosHand5_GetDriveState(ParaBase* base);
+// The drive's state through the handle (WindowDevice::DeviceState);
+// kPescoHandNoDevice without an online device, after a failed read (with a
+// box) or once the world changed, kPescoHandUnknown for a state it does not
+// know or a device the handle cannot ask (a file's base: no box).
+int PosHand5_GetDriveState(WindowDevice& device);
 bool PosHand5_IsHighSpeed(GwCore* widget);
 // Set or clear bits of 231 through the call's device; false after a failure
 // (shown as the active device's error 5, unless the world changed).

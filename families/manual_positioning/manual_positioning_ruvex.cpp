@@ -52,7 +52,6 @@ namespace {
 constexpr int kStateFault = 1;
 constexpr int kStateFaultCleared = 9;
 constexpr int kLastDriveState = 11;
-constexpr int kReadFailedState = 254;
 constexpr double kFaultResetBit = 0x80;
 constexpr int kSaved280 = 280;
 constexpr int kSaved260 = 260;
@@ -108,40 +107,30 @@ int ShowSpeed(WindowCallContext& call, GwCore* widget, int number) {
     return 1;
 }
 
-// The stop by the window's rule on a base lent for one access.
-void StopOn(ParaBase& base) {
-    if (base.IsOnline())
-        base.WriteValueDouble(kRuvexControlWord, 0);
-    else
-        base.SetValueDouble(kRuvexControlWord, 0);
-}
-
-// The fault reset when the drive went from its fault state 1 to 9.
-void ResetFault(ParaBase& base) {
+// The fault reset when the drive went from its fault state 1 to 9, ending
+// with the stop by the window's rule.
+void ResetFault(DeviceSession& session) {
     double value = 0.0;
-    if (base.ReadValueDouble(kRuvexControlWord, &value) != 0) return;
+    if (session.ReadValueDouble(kRuvexControlWord, &value) != 0) return;
     const auto raw = static_cast<uint32_t>(value);
-    base.WriteValueDouble(kRuvexControlWord, static_cast<double>(raw & ~0x80u));
-    base.WriteValueDouble(kRuvexControlWord, static_cast<double>(raw | static_cast<uint32_t>(kFaultResetBit)));
-    StopOn(base);
+    static_cast<void>(session.WriteValueDouble(kRuvexControlWord, static_cast<double>(raw & ~0x80u)));
+    static_cast<void>(
+        session.WriteValueDouble(kRuvexControlWord, static_cast<double>(raw | static_cast<uint32_t>(kFaultResetBit))));
+    static_cast<void>(session.StoreDouble(kRuvexControlWord, 0));
 }
 
 }  // namespace
 
-int PosHand4_GetDriveState(ParaBase* base, int& lastState) {
-    Main* main = GetMain();
-    if (main == nullptr || !main->HasOnlineDevice()) return kRuvexHandNoDevice;
-    DataBus* bus = base != nullptr ? base->GetBus() : nullptr;
-    const uint16_t read = bus != nullptr ? bus->ReadDeviceState(main->GetActiveAddress()) : kDeviceStateNoDevice;
-    if (read == kDeviceStateReadFailed || read == kReadFailedState) {
-        ShowErrorMessage(kBusErrorMessage);
-        return kRuvexHandNoDevice;
-    }
-    if (read == kDeviceStateNoDevice) return kRuvexHandUnknown;
-    const int state = read;
+int PosHand4_GetDriveState(WindowDevice& device, int& lastState) {
+    const std::optional<uint16_t> read = PosHandDriveState(device);
+    if (!read) return kRuvexHandNoDevice;
+    if (*read == kDeviceStateNoDevice) return kRuvexHandUnknown;
+    const int state = *read;
     if (state > kRuvexHandUnknown) return kRuvexHandUnknown;
     if (state > kLastDriveState) return state;
-    if (lastState == kStateFault && state == kStateFaultCleared) ResetFault(*base);
+    if (lastState == kStateFault && state == kStateFaultCleared) {
+        if (device.Exchange([](DeviceSession& session) { ResetFault(session); }).Changed()) return kRuvexHandNoDevice;
+    }
     lastState = state;
     return state;
 }
@@ -206,12 +195,7 @@ std::shared_ptr<RuvexHandMode> RuvexHandMode::Of(GwCore* widget) {
 
 // The drive state through the call's device; kRuvexHandNoDevice once the
 // world changed (the caller checks it).
-int RuvexHandMode::DriveState(WindowDevice& device) {
-    const DeviceResult<int> state =
-        device.Exchange([this](ParaBase& base) { return PosHand4_GetDriveState(&base, lastDriveState_); });
-    if (!state.Ok()) return kRuvexHandNoDevice;
-    return *state;
-}
+int RuvexHandMode::DriveState(WindowDevice& device) { return PosHand4_GetDriveState(device, lastDriveState_); }
 
 // Writes the saved values back that the entering changed; one failure shows
 // device error 5, the others stay quiet.
@@ -274,12 +258,12 @@ bool RuvexHandMode::AwaitStandstill(WindowCallContext& call, int state, ActivMes
         activity.SetMessageText(activity.GetActivMessageText(kPosHandWaitingActivity));
         if (!call.Wait(kRuvexLeavePassMs)) return false;
         if (++pass == kRuvexLeaveAskEvery) {
-            const DeviceResult<int> typeRead = device.Exchange([](ParaBase& base) {
+            const DeviceResult<int> typeRead = device.Exchange([](DeviceSession& session) {
                 double type = 0.0;
-                return base.ReadValueDouble(kDeviceTypeParameter, &type);
+                return session.ReadValueDouble(kDeviceTypeParameter, &type);
             });
             if (typeRead.Changed()) return false;
-            const Answer go = ErrorBox(call, *typeRead != 0 ? kPosHandNoAnswer : kPosHandStillMoving);
+            const Answer go = ErrorBox(call, !typeRead.Ok() ? kPosHandNoAnswer : kPosHandStillMoving);
             if (go == Answer::kChanged) return false;
             if (go != Answer::kYes) {
                 PosHandCloseCallWindow(call);
@@ -511,13 +495,15 @@ int CB_4_PosHand_ShowRefType(WindowCallContext& call, GwCore* widget, GwEvent*, 
     auto* picture = dynamic_cast<GwPicture*>(widget);
     if (call.Setup() == nullptr || picture == nullptr) return 1;
     picture->set_bitmap("");
-    const DeviceResult<std::string> bitmap = call.Device().Exchange([](ParaBase& base) {
-        if (base.IsOnline()) base.ReadBusParameter(kRuvexReferenceType, 0, base.GetValueCount(kRuvexReferenceType));
-        const char* name = base.GetParameterName(kRuvexReferenceType);
-        const char* value = base.FormatStoredValue(kRuvexReferenceType, 0, false);
+    const DeviceResult<std::string> bitmap = call.Device().Exchange([](DeviceSession& session) {
+        if (session.IsOnline()) session.ReadBusParameter(kRuvexReferenceType);
+        const char* name = session.Base().GetParameterName(kRuvexReferenceType);
+        const char* value = session.Base().FormatStoredValue(kRuvexReferenceType, 0, false);
         return std::string(name != nullptr ? name : "") + "_" + (value != nullptr ? value : "");
     });
-    if (bitmap.Changed()) return 1;
+    // A type the drive did not answer shows no picture rather than the one
+    // of a value read before.
+    if (!bitmap.Ok()) return 1;
     picture->set_bitmap(*bitmap);
     return 1;
 }

@@ -52,10 +52,11 @@ struct RuvexHandKeys {
 // Keys by the state PosHand4_GetDriveState gives, 0 to 13.
 extern const std::array<RuvexHandKeys, 14> kRuvexHandKeys;
 
-// The drive's state through the bus of `base`; `lastState` is the state
-// seen last (the window's hand mode keeps it), whose fault state 1 followed
-// by 9 resets the fault.
-int PosHand4_GetDriveState(ParaBase* base, int& lastState);
+// The drive's state through the handle (WindowDevice::DeviceState), as
+// PosHand5_GetDriveState gives it; `lastState` is the state seen last (the
+// window's hand mode keeps it), whose fault state 1 followed by 9 resets the
+// fault.
+int PosHand4_GetDriveState(WindowDevice& device, int& lastState);
 // The hand mode of one Ruvex manual positioning window, a part of the
 // window's frame that ends with it. Entering saves 280, 260 (and 771 where
 // the drive has it), writes the hand-mode values and sends "%+R"; leaving

@@ -224,9 +224,9 @@ int CalcLinDrive(const LinearFamily& family, WindowCallContext& call, GwCore* wi
     }
     // A window closed during the reads is not filled.
     if (!ReadParameters(family, call, frame)) return 1;
-    const DeviceResult<bool> shown = call.Device().Exchange([&](ParaBase& base) {
+    const DeviceResult<bool> shown = call.Device().Exchange([&](DeviceSession& session) {
         for (size_t i = 0; i < outputs.size(); ++i) {
-            outputs[i]->set_text(base.FormatDoubleValue(family.Shown[i].Parameter, results[i], false));
+            outputs[i]->set_text(session.Base().FormatDoubleValue(family.Shown[i].Parameter, results[i], false));
             SetWidgetChanged(outputs[i], true);
         }
     });

@@ -25,17 +25,21 @@ int CB_CallCtrlWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (context == nullptr || !widget->user_data().is_text() || widget->user_data().string().empty()) return 1;
     WindowDevice device = call.Device();
     // The read lets events run: a window closed or a device changed
-    // meanwhile opens nothing.
+    // meanwhile opens nothing. A type the drive did not answer opens no
+    // window named by a type read before.
     if (device.IsOnline()) {
-        const DeviceResult<int> read = device.Exchange([](ParaBase& base) {
-            return base.ReadBusParameter(kControlTypeParameter, 0, base.GetValueCount(kControlTypeParameter));
-        });
+        const DeviceResult<int> read =
+            device.Exchange([](DeviceSession& session) { return session.ReadBusParameter(kControlTypeParameter); });
         if (read.Changed()) return 1;
+        if (!read.Ok()) {
+            static_cast<void>(device.DeviceError(kDeviceErrorMessage, widget->frame()));
+            return 1;
+        }
     }
     const std::string prefix = widget->user_data().string();
-    const DeviceResult<GwCore*> loaded = device.Exchange([&](ParaBase& base) {
-        const std::string name = prefix + base.FormatStoredValue(kControlTypeParameter, 0, false);
-        return LoadDeviceWindowForVersion(widget->frame(), name, &base);
+    const DeviceResult<GwCore*> loaded = device.Exchange([&](DeviceSession& session) {
+        const std::string name = prefix + session.Base().FormatStoredValue(kControlTypeParameter, 0, false);
+        return LoadDeviceWindowForVersion(widget->frame(), name, &session.Base());
     });
     if (loaded.Changed() || *loaded == nullptr) return 1;
     GwCore* window = *loaded;

@@ -49,6 +49,8 @@ enum class StartState { kReady, kWasReady1, kCancelled };
 // Waits for a state that allows the start, busy, 1000 ms after every check.
 StartState AwaitStartState(WindowCallContext& call, GwCore* window) {
     WindowDevice device = call.Device();
+    // A file's base has no drive to wait for: the start goes to its table.
+    if (!device.IsOnline()) return device.Present() ? StartState::kReady : StartState::kCancelled;
     for (;;) {
         const uint16_t state = ReadCallDeviceState(call);
         if (!call.Unchanged()) return StartState::kCancelled;
@@ -119,9 +121,9 @@ int CB3_StartMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent* event,
             return 1;
         }
     }
-    const DeviceResult<GwCore*> loaded = device.Exchange([&](ParaBase& base) {
+    const DeviceResult<GwCore*> loaded = device.Exchange([&](DeviceSession& session) {
         return LoadDeviceWindowForVersion(
-            window, AnimationOff ? kIdentProgressWindowStillName : kIdentProgressWindowName, &base);
+            window, AnimationOff ? kIdentProgressWindowStillName : kIdentProgressWindowName, &session.Base());
     });
     if (loaded.Changed() || *loaded == nullptr) return 1;
     GwCore* progress = *loaded;

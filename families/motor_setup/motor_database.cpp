@@ -211,16 +211,13 @@ int TakeMotor(WindowCallContext& call, const MotorFamily& family, GwCore* widget
     if (online) {
         // The write lets events run: a change of either world meanwhile
         // ends the take without a box.
-        struct Written {
-            int code = 0;
-            bool nothing = false;
-        };
-        const DeviceResult<Written> written = target.Exchange([&](ParaBase& device) {
-            const int code = device.WriteBusData(motor);
-            return Written{code, device.NothingWritten != 0};
+        // Whether the write sent nothing; the result's code is the write's.
+        const DeviceResult<bool> written = target.Exchange([&](DeviceSession& session) {
+            static_cast<void>(session.WriteBusData(motor));
+            return session.Base().NothingWritten != 0;
         });
         if (written.Changed()) return 1;
-        if (written.Value().code != 0) {
+        if (!written.Ok()) {
             if (family.Family == kRuvex.Family) {
                 if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kMotorDeviceError, frame);
             } else {
@@ -232,7 +229,7 @@ int TakeMotor(WindowCallContext& call, const MotorFamily& family, GwCore* widget
         // user would not load) is reported by the write itself and leaves
         // the drive as it was: the window stays open and nothing claims a
         // take.
-        if (written.Value().nothing) return 1;
+        if (*written) return 1;
     }
     const GwRef<> parent(frame->parent());
     if (parent) WithCallContext<CB_DvFctShowStandard>(parent.get(), nullptr, GwUD());

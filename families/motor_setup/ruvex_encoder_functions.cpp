@@ -162,15 +162,14 @@ int CB_ShowResolutionOfEncoderSim(WindowCallContext& call, GwCore* widget, GwEve
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     const int number = kSimulatedResolutionParameter;
-    const DeviceResult<int> read = device.Exchange([&](ParaBase& base) {
-        return base.IsOnline() ? base.ReadBusParameter(number, 0, base.GetValueCount(number)) : kParaOk;
-    });
-    if (read.Changed() || *read != kParaOk) return 1;
+    const DeviceResult<int> read = device.Exchange(
+        [&](DeviceSession& session) { return session.IsOnline() ? session.ReadBusParameter(number) : kParaOk; });
+    if (!read.Ok()) return 1;
     // The format comes from the window's definition: filled only when it
     // takes exactly the one text.
-    const DeviceResult<platform::FormatResult> text = device.Exchange([&](ParaBase& base) {
+    const DeviceResult<platform::FormatResult> text = device.Exchange([&](DeviceSession& session) {
         return platform::FormatChecked(widget->aux_text(),
-                                       {platform::FormatArg(base.FormatStoredValue(number, 0, false))});
+                                       {platform::FormatArg(session.Base().FormatStoredValue(number, 0, false))});
     });
     if (!text.Changed() && text.Value().ok) widget->set_text(text.Value().text.c_str());
     return 1;

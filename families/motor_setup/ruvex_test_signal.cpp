@@ -164,6 +164,9 @@ bool PrepareDriveForTest(WindowCallContext& call, GwCore* widget) {
     // wait, a read or a box ends the preparation as a refusal does, with
     // nothing more written and no box.
     WindowDevice device = call.Device();
+    // A file's base has no drive whose state could forbid the run: the run
+    // writes its table.
+    if (!device.IsOnline()) return device.Present();
     const GwRef<> frame(widget != nullptr ? widget->frame() : nullptr);
     int retries = kReadyRetries;
     bool running = false;

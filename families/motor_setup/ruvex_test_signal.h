@@ -43,7 +43,7 @@ inline constexpr int kTestSignalPasses = 9;
 // user while it is not ready or running (yes looks again), stops a drive in
 // states 5 and 7. A drive still running at the last look is named in an
 // error box. Works on the caller's context: false, without a box, once its
-// world changed.
+// world changed. A window on a file's base has no drive to wait for: true.
 bool PrepareDriveForTest(WindowCallContext& call, GwCore* widget);
 
 // The pieces of a current-controller test signal, shared with the

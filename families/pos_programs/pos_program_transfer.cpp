@@ -88,7 +88,7 @@ bool WithActiveDevice(const WindowCallContext& call, Transfer&& transfer) {
     WindowDevice device = call.ActiveDeviceBeyondWindow();
     if (main == nullptr || !main->HasOnlineDevice() || !device.Present()) return transfer(nullptr);
     bool done = false;
-    (void)device.Exchange([&](ParaBase& base) { done = transfer(&base); });
+    (void)device.Exchange([&](DeviceSession& session) { done = transfer(&session.Base()); });
     return done;
 }
 

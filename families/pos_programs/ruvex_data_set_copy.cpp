@@ -150,12 +150,13 @@ bool CloseDeviceControlForCopy(WindowCallContext& call, GwCore* parent) {
     WindowDevice active = call.ActiveDevice();
     // Without an active device no control window is open for it.
     if (!active.Present()) return call.Unchanged();
-    const DeviceResult<bool> open = active.Exchange([](ParaBase& base) { return IsDeviceControlOpen(&base); });
+    const DeviceResult<bool> open =
+        active.Exchange([](DeviceSession& session) { return IsDeviceControlOpen(&session.Base()); });
     if (open.Changed()) return false;
     if (!*open) return true;
     if (call.Question([parent] { return ShowQuestionMessage(kQuestionCloseDeviceControl, parent); }) != Answer::kYes)
         return false;
-    return !active.Exchange([](ParaBase& base) { CloseDeviceControlWindows(&base); }).Changed();
+    return !active.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.Base()); }).Changed();
 }
 
 void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
@@ -190,7 +191,7 @@ void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
     if (base.TableLoaded != 0) {
         const uint16_t fileType = DeviceTypeNumber(base);
         const DeviceResult<uint16_t> device =
-            active.Exchange([](ParaBase& device) { return DeviceTypeNumber(device); });
+            active.Exchange([](DeviceSession& session) { return DeviceTypeNumber(session.Base()); });
         if (device.Changed()) return;
         const uint16_t deviceType = *device;
         if (fileType / kDeviceClassDivisor != deviceType / kDeviceClassDivisor) {
@@ -206,8 +207,8 @@ void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
         listed.InitFile(PartPath(kListedExtension).c_str());
         listed.ReadFileBase();  // a file that does not load says so at the copy
     }
-    const DeviceResult<bool> fits =
-        active.Exchange([&](ParaBase& device) { return CheckFileFitsDevice(device, &base, &listed, frame); });
+    const DeviceResult<bool> fits = active.Exchange(
+        [&](DeviceSession& session) { return CheckFileFitsDevice(session.Base(), &base, &listed, frame); });
     if (fits.Changed() || !*fits) return;
     if (call.Question([&frame] { return ShowRiskNoteAdjustmentChanged(frame); }) != Answer::kYes) return;
 
@@ -252,33 +253,35 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
     if (choice.Listed) {
         activity.ShowMessage(kActivityWriteListed);
         for (;;) {
-            const DeviceResult<int> result = device.Exchange([](ParaBase& base) {
-                base.NothingWritten = 1;
-                base.WriteStoppedAt = 0;
-                int code = base.CopyListedFromFile(PartPath(kListedExtension).c_str(), false);
-                if (code == 0) code = base.WriteListedToDevice(false);
-                return code;
+            const DeviceResult<int> result = device.Exchange([](DeviceSession& session) {
+                session.Base().NothingWritten = 1;
+                session.Base().WriteStoppedAt = 0;
+                int code = session.Base().CopyListedFromFile(PartPath(kListedExtension).c_str(), false);
+                if (code == 0) code = session.Base().WriteListedToDevice(false);
+                return session.Took(code);
             });
             if (result.Changed()) return 1;
-            if (result.Value() == 0) break;
-            const DeviceResult<bool> again = device.Exchange([parent](ParaBase& base) {
-                return AskWarningMessageFor(kErrorDeviceAccess, &base, kWriteDeviceAgainQuestion, parent);
+            if (result.Ok()) break;
+            const DeviceResult<bool> again = device.Exchange([parent](DeviceSession& session) {
+                return AskWarningMessageFor(kErrorDeviceAccess, &session.Base(), kWriteDeviceAgainQuestion, parent);
             });
             if (!again.Ok() || !again.Value()) {
                 // What the drive holds now, as after a data set given up.
                 if (again.Ok() && call.ActiveDeviceUnchanged())
-                    (void)device.Exchange([parent](ParaBase& base) { ShowPartlyWrittenDataSet(base, parent); });
+                    (void)device.Exchange(
+                        [parent](DeviceSession& session) { ShowPartlyWrittenDataSet(session.Base(), parent); });
                 return 1;
             }
         }
     }
     if (choice.DataSet || choice.Listed) {
-        const DeviceResult<int> stored =
-            device.Exchange([](ParaBase& base) { return base.WriteValueDouble(kStoreDataSetParameter, 1.0); });
+        const DeviceResult<int> stored = device.Exchange(
+            [](DeviceSession& session) { return session.WriteValueDouble(kStoreDataSetParameter, 1.0); });
         if (stored.Changed()) return 1;
-        if (stored.Value() != 0) {
-            (void)device.Exchange(
-                [parent](ParaBase& base) { return ShowErrorMessageFor(kErrorDeviceAccess, &base, parent); });
+        if (!stored.Ok()) {
+            (void)device.Exchange([parent](DeviceSession& session) {
+                return ShowErrorMessageFor(kErrorDeviceAccess, &session.Base(), parent);
+            });
             return 1;
         }
     }
@@ -289,7 +292,8 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
         // A failed download has said why.
         if (!DownloadPosProgram(call, PartPath(kProgramExtension).c_str()) || !call.ActiveDeviceUnchanged()) return 1;
     }
-    (void)device.Exchange([&](ParaBase& base) { ShowCopiedIntoDevice(State().CopyPath, base, file.get(), parent); });
+    (void)device.Exchange(
+        [&](DeviceSession& session) { ShowCopiedIntoDevice(State().CopyPath, session.Base(), file.get(), parent); });
     return 1;
 }
 
@@ -304,17 +308,18 @@ void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget) {
         !call.ActiveDeviceUnchanged())
         return;
     dstring script;
-    const DeviceResult<int> read =
-        active.Exchange([&script](ParaBase& base) { return base.ReadValueString(kScriptParameter, script); });
+    const DeviceResult<int> read = active.Exchange(
+        [&script](DeviceSession& session) { return session.ReadValueString(kScriptParameter, script); });
     if (read.Changed()) return;
-    if (*read != 0) {
+    if (!read.Ok()) {
         if (active.ErrorMessage(kErrorDeviceAccess, frame) == Answer::kChanged) return;
         // The main window stays, whichever tool called.
         if (GwCore* caller = frame.get(); caller != nullptr && caller != call.GetMainWindow()) caller->destroy();
         return;
     }
-    const DeviceResult<GwCore*> loaded = active.Exchange(
-        [&frame](ParaBase& base) { return LoadDeviceWindowForVersion(frame, kRuvexCopyToFileWindow, &base); });
+    const DeviceResult<GwCore*> loaded = active.Exchange([&frame](DeviceSession& session) {
+        return LoadDeviceWindowForVersion(frame, kRuvexCopyToFileWindow, &session.Base());
+    });
     if (loaded.Changed()) return;
     GwCore* window = *loaded;
     if (window == nullptr) return;

@@ -78,8 +78,8 @@ int CallNodeAction(WindowCallContext& call, int family, GwCore* widget, GwEvent*
     if (context == nullptr || userData.string().empty()) return 1;
     GwCore* frame = widget->frame();
     WindowDevice device = call.Device();
-    const DeviceResult<GwCore*> loaded =
-        device.Exchange([&](ParaBase& base) { return LoadDeviceWindowForVersion(frame, userData.string(), &base); });
+    const DeviceResult<GwCore*> loaded = device.Exchange(
+        [&](DeviceSession& session) { return LoadDeviceWindowForVersion(frame, userData.string(), &session.Base()); });
     if (loaded.Changed()) return 1;
     GwCore* editor = *loaded;
     if (editor == nullptr) return 1;
@@ -135,8 +135,8 @@ int ShowNodeAction(WindowCallContext& call, int family, GwCore* widget) {
     }
     if (!IsRuvex(family)) {
         if (GwCore* field = ActionField(editor)) {
-            (void)call.Device().Exchange([&call, field](ParaBase& base) {
-                ShowWidgetValue(&base, field, [&call] { return call.Unchanged(); });
+            (void)call.Device().Exchange([&call, field](DeviceSession& session) {
+                ShowWidgetValue(&session.Base(), field, [&call] { return call.Unchanged(); });
             });
         }
     }
@@ -183,8 +183,8 @@ int SetNodeAction(WindowCallContext& call, int family, GwCore* widget) {
         GwCore* field = ActionField(editor);
         if (call.Setup() != nullptr && field != nullptr) {
             SetWidgetChanged(field, true);
-            const DeviceResult<int> taken =
-                call.Device().Exchange([field](ParaBase& base) { return TakeWidgetValue(&base, field, true); });
+            const DeviceResult<int> taken = call.Device().Exchange(
+                [field](DeviceSession& session) { return TakeWidgetValue(&session.Base(), field, true); });
             // A window closed or a device changed during the take is left
             // as the change left it.
             if (taken.Changed()) return 1;

@@ -25,11 +25,11 @@ int CB_5_PORTA_Changed(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     auto* portA = widget->frame()->frame_child<GwItemList>(kPortAName);
     const int selected = portA != nullptr ? portA->first_selected() : -1;
     if (selected < 0) return 1;
-    const DeviceResult<bool> switchedOn = call.Device().Exchange([selected](ParaBase& base) {
+    const DeviceResult<bool> switchedOn = call.Device().Exchange([selected](DeviceSession& session) {
         double minimum = 0.0;
-        base.GetMinimumAsDouble(kPortAParameter, &minimum);
+        session.Base().GetMinimumAsDouble(kPortAParameter, &minimum);
         const double value = selected + std::trunc(minimum);
-        return std::string(base.FormatDoubleValue(kPortAParameter, value, false)) == kPortAOnText;
+        return std::string(session.Base().FormatDoubleValue(kPortAParameter, value, false)) == kPortAOnText;
     });
     if (switchedOn.Changed()) return 1;
     const bool on = *switchedOn;
@@ -142,14 +142,14 @@ int CB_5_SelectAndEnableIf(WindowCallContext& call, GwCore* widget, GwEvent* eve
     if (index == nullptr || index->text().empty()) return 1;
     const int n = std::atoi(index->text().c_str());
     GwCore* frame = widget->frame();
-    const DeviceResult<bool> shown = call.Device().Exchange([&](ParaBase& base) {
+    const DeviceResult<bool> shown = call.Device().Exchange([&](DeviceSession& session) {
         for (int target : kEnableTargets) {
             GwCore* element = frame->frame_child(platform::Format("_PN_%d[%d]", target, n));
             if (element == nullptr || !element->user_data().is_text()) continue;
             const std::optional<std::vector<int>> conditions = ConditionList(element->user_data().string());
             if (!conditions) return;
             bool enabled = true;
-            for (int k : *conditions) enabled = ConditionHolds(k, frame, base, n) && enabled;
+            for (int k : *conditions) enabled = ConditionHolds(k, frame, session.Base(), n) && enabled;
             element->set_sensitive(enabled);
         }
     });

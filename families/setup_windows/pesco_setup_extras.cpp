@@ -109,8 +109,8 @@ int CB5_ShowInertia(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD user
     if (widget == nullptr) return 1;
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
-    const DeviceResult<int> parameter =
-        device.Exchange([widget](ParaBase& base) { return ParameterFromWidgetName(&base, widget->name()); });
+    const DeviceResult<int> parameter = device.Exchange(
+        [widget](DeviceSession& session) { return ParameterFromWidgetName(&session.Base(), widget->name()); });
     if (parameter.Changed() || *parameter == 0) return 1;
     const std::string& partner = userData.string();
     // A failed read shows the field as 0.
@@ -148,8 +148,8 @@ int CB5_ValHideInertia(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD u
     if (GwCore* field = Sibling(widget, names[0])) {
         field->set_text("0");
         SetWidgetChanged(field, true);
-        const DeviceResult<int> taken =
-            call.Device().Exchange([field](ParaBase& base) { return TakeWidgetValue(&base, field, false); });
+        const DeviceResult<int> taken = call.Device().Exchange(
+            [field](DeviceSession& session) { return TakeWidgetValue(&session.Base(), field, false); });
         if (taken.Changed()) return 1;
         field->hide();
     }
@@ -196,17 +196,17 @@ int CB_ShowFieldContol(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
         page->set_considered(false);
         return 1;
     }
-    const DeviceResult<int> read = device.Exchange([](ParaBase& base) -> int {
-        if (!base.IsOnline()) return kParaOk;
-        return base.ReadBusParameter(
-            kFieldControlMotorKindParameter, 0, base.GetValueCount(kFieldControlMotorKindParameter));
+    const DeviceResult<int> read = device.Exchange([](DeviceSession& session) -> int {
+        if (!session.IsOnline()) return kParaOk;
+        return session.ReadBusParameter(kFieldControlMotorKindParameter);
     });
-    if (read.Changed() || *read != kParaOk) return 1;
-    const DeviceResult<std::optional<double>> motorKind = device.Exchange([](ParaBase& base) -> std::optional<double> {
-        double value = 0.0;
-        if (base.GetValueDouble(kFieldControlMotorKindParameter, &value) != kParaOk) return std::nullopt;
-        return value;
-    });
+    if (!read.Ok()) return 1;
+    const DeviceResult<std::optional<double>> motorKind =
+        device.Exchange([](DeviceSession& session) -> std::optional<double> {
+            double value = 0.0;
+            if (session.Base().GetValueDouble(kFieldControlMotorKindParameter, &value) != kParaOk) return std::nullopt;
+            return value;
+        });
     if (motorKind.Changed()) return 1;
     if (*motorKind) page->set_considered(**motorKind == 0.0);
     return 1;

@@ -131,14 +131,14 @@ int ShowPictureCallback(WindowCallContext& call, GwCore* widget, bool firmware20
     double running = 0.0;
     if (!ShowRunningMode(call, frame, ReadErrorBox::kForBase, &running)) return 1;
     (void)call.Device().Exchange(
-        [&](ParaBase& base) { ShowApplicationPicture(frame, base, firmware200, firmware200); });
+        [&](DeviceSession& session) { ShowApplicationPicture(frame, session.Base(), firmware200, firmware200); });
     return 1;
 }
 
 int SelectPictureCallback(WindowCallContext& call, GwCore* widget, bool firmware200) {
     if (call.Setup() == nullptr) return 1;
     (void)call.Device().Exchange(
-        [&](ParaBase& base) { ShowApplicationPicture(widget->frame(), base, firmware200, false); });
+        [&](DeviceSession& session) { ShowApplicationPicture(widget->frame(), session.Base(), firmware200, false); });
     return 1;
 }
 
@@ -168,8 +168,9 @@ std::optional<GwCore*> LoadIntroduction(WindowCallContext& call, GwCore* frame) 
     if (version.Changed()) return std::nullopt;
     GwCore* introduction = nullptr;
     if (version.Ok() && AboveFirstVersion(*version)) {
-        const DeviceResult<GwCore*> loaded = device.Exchange([&](ParaBase& base) {
-            return LoadDeviceWindowForVersion(frame, platform::Format("4_%d_Introduction", TensOf(*version)), &base);
+        const DeviceResult<GwCore*> loaded = device.Exchange([&](DeviceSession& session) {
+            return LoadDeviceWindowForVersion(
+                frame, platform::Format("4_%d_Introduction", TensOf(*version)), &session.Base());
         });
         if (loaded.Changed()) return std::nullopt;
         introduction = *loaded;
@@ -255,13 +256,14 @@ int CB_3_ShowHollin(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     GwCore* frame = widget->frame();
     WindowDevice device = call.Device();
-    const DeviceResult<GwCore*> loaded =
-        device.Exchange([frame](ParaBase& base) { return LoadDeviceWindowForVersion(frame, "3_Hollin", &base); });
+    const DeviceResult<GwCore*> loaded = device.Exchange(
+        [frame](DeviceSession& session) { return LoadDeviceWindowForVersion(frame, "3_Hollin", &session.Base()); });
     if (loaded.Changed()) return 1;
     GwCore* window = *loaded;
     if (window == nullptr) return 1;
     GwItemList* list = ApplicationList(frame);
-    const DeviceResult<DeviceIdentity> stored = device.Exchange([](ParaBase& base) { return StoredIdentity(base); });
+    const DeviceResult<DeviceIdentity> stored =
+        device.Exchange([](DeviceSession& session) { return StoredIdentity(session.Base()); });
     if (list == nullptr || stored.Changed()) {
         window->destroy();
         return 1;
@@ -279,8 +281,8 @@ int CB_4_200_ShowHollin(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD)
     GwCore* window = GwRcMgr::load(frame, "4_200_Hollin", 1);
     if (window == nullptr) return 1;
     GwItemList* list = ApplicationList(frame);
-    const DeviceResult<std::pair<int, int>> stored = call.Device().Exchange([](ParaBase& base) {
-        return std::pair{ListMinimum(base), StoredIdentity(base).code};
+    const DeviceResult<std::pair<int, int>> stored = call.Device().Exchange([](DeviceSession& session) {
+        return std::pair{ListMinimum(session.Base()), StoredIdentity(session.Base()).code};
     });
     if (list == nullptr || stored.Changed()) {
         window->destroy();
@@ -298,7 +300,7 @@ int CB_4_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     double running = 0.0;
     if (!ShowRunningMode(call, frame, ReadErrorBox::kDeviceError, &running)) return 1;
     const DeviceResult<std::string> page =
-        call.Device().Exchange([](ParaBase& base) { return StoredRunModeText(base); });
+        call.Device().Exchange([](DeviceSession& session) { return StoredRunModeText(session.Base()); });
     if (page.Changed()) return 1;
     ShowIntroductionPage(call, frame, *page, widget, false);
     return 1;
@@ -310,8 +312,8 @@ int CB_4_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
     GwCore* container = frame->frame_child(kIntroductionContainerName);
     GwItemList* list = ApplicationList(frame);
     if (container == nullptr || list == nullptr) return 1;
-    const DeviceResult<std::string> page =
-        call.Device().Exchange([list](ParaBase& base) { return RunModeText(base, list->first_selected()); });
+    const DeviceResult<std::string> page = call.Device().Exchange(
+        [list](DeviceSession& session) { return RunModeText(session.Base(), list->first_selected()); });
     if (page.Changed()) return 1;
     ShowIntroductionPage(call, frame, *page, container, true);
     return 1;
@@ -321,8 +323,9 @@ int CB_5_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     double running = 0.0;
     if (!ShowRunningMode(call, widget->frame(), ReadErrorBox::kDeviceError, &running)) return 1;
-    const DeviceResult<std::string> text = call.Device().Exchange(
-        [](ParaBase& base) { return ReadRunModeFile(StoredIdentity(base), StoredRunModeText(base)).value_or(""); });
+    const DeviceResult<std::string> text = call.Device().Exchange([](DeviceSession& session) {
+        return ReadRunModeFile(StoredIdentity(session.Base()), StoredRunModeText(session.Base())).value_or("");
+    });
     if (text.Changed()) return 1;
     widget->set_text(*text);
     return 1;
@@ -331,8 +334,10 @@ int CB_5_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
 int CB_5_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* list = dynamic_cast<GwItemList*>(widget);
     if (call.Setup() == nullptr || list == nullptr) return 1;
-    const DeviceResult<std::string> text = call.Device().Exchange([list](ParaBase& base) {
-        return " " + ReadRunModeFile(StoredIdentity(base), RunModeText(base, list->first_selected())).value_or("");
+    const DeviceResult<std::string> text = call.Device().Exchange([list](DeviceSession& session) {
+        return " " +
+               ReadRunModeFile(StoredIdentity(session.Base()), RunModeText(session.Base(), list->first_selected()))
+                   .value_or("");
     });
     if (text.Changed()) return 1;
     if (GwCore* target = widget->frame()->frame_child(kRunModeTextName)) target->set_text(*text);

@@ -97,7 +97,7 @@ int CB_4_CallProgramEditor(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
         EditProgramsOnline(call);
     } else {
         const DeviceResult<std::string> path =
-            device.Exchange([](ParaBase& base) { return FileSetPathOf(base, "prg"); });
+            device.Exchange([](DeviceSession& session) { return FileSetPathOf(session.Base(), "prg"); });
         if (path.Changed()) return 1;
         RunPosProgEditorWaiting(call, {"\"" + *path + "\""});
     }
@@ -116,15 +116,16 @@ int CB_Timer_CPU_LOAD(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     PollTimerRestartAtEnd restart(timer);
     for (int number = kCpuLoadFirstParameter; number <= kCpuLoadLastParameter; ++number) {
         // A failed read leaves the value shown before.
-        const DeviceResult<bool> read = device.Exchange([number](ParaBase& base) {
-            if (base.IsOnline()) base.ReadBusParameter(number, 0, base.GetValueCount(number));
+        const DeviceResult<bool> read = device.Exchange([number](DeviceSession& session) {
+            if (session.IsOnline()) session.ReadBusParameter(number);
         });
         if (read.Changed()) return 1;
-        const DeviceResult<bool> shown = device.Exchange([&](ParaBase& base) {
-            for (int element = 0; element < base.GetValueCount(number); ++element) {
+        if (!read.Ok()) continue;
+        const DeviceResult<bool> shown = device.Exchange([&](DeviceSession& session) {
+            for (int element = 0; element < session.LookUp().GetValueCount(number); ++element) {
                 const std::string name = "PN_" + std::to_string(number) + "[" + std::to_string(element) + "]";
                 if (GwCore* field = widget->frame_child(name)) {
-                    field->set_text(base.FormatStoredValue(number, element, false));
+                    field->set_text(session.Base().FormatStoredValue(number, element, false));
                 }
             }
         });

@@ -82,10 +82,10 @@ int CB4_Show_SCDSC(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
         (void)device.ErrorMessage(kDeviceErrorMessage, FrameOf(widget));
         return 1;
     }
-    const DeviceResult<bool> shown = device.Exchange([&](ParaBase& base) {
-        field->set_text(base.FormatValue(kScdscParameter, *value));
-        slider->set_start(base.GetMinimum(kScdscParameter));
-        slider->set_end(base.GetMaximum(kScdscParameter));
+    const DeviceResult<bool> shown = device.Exchange([&](DeviceSession& session) {
+        field->set_text(session.Base().FormatValue(kScdscParameter, *value));
+        slider->set_start(session.Base().GetMinimum(kScdscParameter));
+        slider->set_end(session.Base().GetMaximum(kScdscParameter));
     });
     if (shown.Changed()) return 1;
     slider->set_value(*value);
@@ -97,8 +97,9 @@ int CB4_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent*, G
     if (call.Setup() == nullptr) return 1;
     if (auto* slider = dynamic_cast<GwSlider*>(widget)) {
         if (GwCore* field = FrameOf(widget)->frame_child(kScdscFieldName)) {
-            const DeviceResult<bool> shown = call.Device().Exchange(
-                [&](ParaBase& base) { field->set_text(base.FormatValue(kScdscParameter, slider->value())); });
+            const DeviceResult<bool> shown = call.Device().Exchange([&](DeviceSession& session) {
+                field->set_text(session.Base().FormatValue(kScdscParameter, slider->value()));
+            });
             if (shown.Changed()) return 1;
         }
     } else if (widget->name() != kScdscFieldName) {
@@ -145,8 +146,8 @@ int CB4_WriteScdsc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
 int CB4_ShowSCJ(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
-    const DeviceResult<int> parameter =
-        device.Exchange([widget](ParaBase& base) { return ParameterFromWidgetName(&base, widget->name()); });
+    const DeviceResult<int> parameter = device.Exchange(
+        [widget](DeviceSession& session) { return ParameterFromWidgetName(&session.Base(), widget->name()); });
     if (parameter.Changed() || *parameter == 0) return 1;
     const DeviceResult<double> read = device.ReadDouble(kScjParameter);
     if (read.Changed()) return 1;
@@ -187,8 +188,8 @@ int CB4_Control_Moment_no(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
     field->set_text("0");
     SetWidgetChanged(field, true);
     if (call.Setup() != nullptr) {
-        const DeviceResult<int> taken =
-            call.Device().Exchange([field](ParaBase& base) { return TakeWidgetValue(&base, field, false); });
+        const DeviceResult<int> taken = call.Device().Exchange(
+            [field](DeviceSession& session) { return TakeWidgetValue(&session.Base(), field, false); });
         if (taken.Changed()) return 1;
     }
     field->hide();
@@ -235,8 +236,9 @@ int CB_CallNA2(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD use
     // The take-over lets events run: a window closed or a device changed
     // meanwhile opens nothing.
     if (!frame || !call.Unchanged()) return 1;
-    const DeviceResult<std::string> kind = call.Device().Exchange(
-        [](ParaBase& base) { return std::string(base.FormatStoredValue(kNaUnitKindParameter, 0, false)); });
+    const DeviceResult<std::string> kind = call.Device().Exchange([](DeviceSession& session) {
+        return std::string(session.Base().FormatStoredValue(kNaUnitKindParameter, 0, false));
+    });
     if (kind.Changed()) return 1;
     // Without a window for the unit kind the calling window stays, so the
     // user is not left with nothing.
@@ -305,7 +307,8 @@ int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event,
     CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
     WindowDevice device = call.Device();
-    const DeviceResult<NaInputs> stored = device.Exchange([](ParaBase& base) { return StoredNaInputs(base); });
+    const DeviceResult<NaInputs> stored =
+        device.Exchange([](DeviceSession& session) { return StoredNaInputs(session.Base()); });
     if (stored.Changed()) return 1;
     const NaInputs in = *stored;
 
@@ -348,8 +351,9 @@ int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event,
         return true;
     };
     for (auto [target, source] : {std::pair{766, 819}, std::pair{767, 823}, std::pair{768, 824}}) {
-        const DeviceResult<std::string> text = device.Exchange(
-            [source = source](ParaBase& base) { return std::string(base.GetDispatchedValueText(source, 0)); });
+        const DeviceResult<std::string> text = device.Exchange([source = source](DeviceSession& session) {
+            return std::string(session.Base().GetDispatchedValueText(source, 0));
+        });
         if (text.Changed()) return 1;
         if (storeFailed(device.StoreString(target, dstring(text.Value().c_str())))) return 1;
     }

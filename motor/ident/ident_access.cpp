@@ -1,8 +1,10 @@
 #include "motor/ident/ident_access.h"
 
+#include "app/main/device_state_read.h"
 #include "app/main/window_call_context.h"
 #include "app/services/message_box.h"
 #include "app/services/wait.h"
+#include "bus/base/basic_bus.h"
 #include "motor/ident/ident_parameters.h"
 #include "parameters/parabase/on_off_base.h"
 
@@ -41,6 +43,13 @@ bool IdentAccess::ShowAccessError() {
     [[maybe_unused]] const bool shown =
         gate_.Pass([](ParaBase& base) { ShowErrorMessageFor(kParaBaseErrorMessage, &base); });
     return false;
+}
+
+uint16_t IdentAccess::DeviceState() {
+    uint16_t state = kDeviceStateNoDevice;
+    if (!gate_.Pass([&state](ParaBase& base) { static_cast<void>(ReadDriveState(base, &state)); }))
+        return kDeviceStateNoDevice;
+    return state;
 }
 
 bool IdentAccess::Wait(unsigned ms) {

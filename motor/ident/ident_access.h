@@ -9,6 +9,7 @@
 // without a box and nothing more is written to the drive.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "app/main/window_call_context.h"
@@ -32,6 +33,10 @@ public:
     bool WriteQuiet(int role, double value, int element = 0);
     // Main error 5 for the base; false. No box once the world changed.
     bool ShowAccessError();
+    // The state the drive reports through the run's base (see
+    // ReadDriveState); kDeviceStateNoDevice when it was not asked (a file's
+    // base, no bus) and once the run's world changed.
+    uint16_t DeviceState();
 
     // Whether the run's world is still the one it started in.
     bool Unchanged() const { return gate_.Unchanged(); }

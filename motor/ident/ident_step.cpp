@@ -68,15 +68,6 @@ StateRule PescoRule(uint16_t state) {
     }
 }
 
-// The drive's state through the run's base; none once the run's world
-// changed (the bus may then be gone).
-uint16_t ReadDeviceState(const IdentAccess& access) {
-    OnOffBase* base = access.Base();
-    DataBus* bus = base != nullptr && access.Unchanged() ? base->GetBus() : nullptr;
-    if (bus == nullptr) return kDeviceStateNoDevice;
-    return bus->ReadDeviceState(base->GetAddress());
-}
-
 bool IsTransient(uint16_t state) { return state == 5 || state == 7 || state == 10; }
 
 // A wait of the phases after the readiness check, under the wait cursor;
@@ -107,7 +98,7 @@ Phase1 AwaitReadiness(IdentAccess& access) {
     platform::Deadline unknownFor(kIdentUnreadableStateLimitMs);
     for (;;) {
         if (!access.Unchanged()) return Phase1::kFailed;
-        const uint16_t state = ReadDeviceState(access);
+        const uint16_t state = access.DeviceState();
         const StateRule rule = ruvex ? RuvexRule(state) : PescoRule(state);
         if (rule.what != Readiness::kUnknown) unknownFor.Restart();
         switch (rule.what) {
@@ -142,7 +133,7 @@ bool AwaitTransientEnd(IdentAccess& access) {
     platform::Deadline deadline(kIdentTransientDeadlineMs);
     for (;;) {
         if (!WaitWithCursor(access, kIdentTransientPollMs)) return false;
-        if (!IsTransient(ReadDeviceState(access))) return true;
+        if (!IsTransient(access.DeviceState())) return true;
         if (deadline.Expired()) return Fail(kIdentReadyTimeoutMessage);
     }
 }

@@ -120,10 +120,11 @@ void RecalcSpeedController(WindowCallContext& call, GwCore* window) {
         factor, data->SpeedLoopDelay, data->SpeedLoopDelay, data->PositionLoopDelay, filterMs, totalInertia);
     if (!settings) return;
     // Formatting reads nothing from the drive.
-    const DeviceResult<bool> shown = call.Device().Exchange([&](ParaBase& base) {
-        speedGain->set_text(base.FormatDoubleValue(kSpeedGainParameter, settings->speedGain, false));
-        speedReset->set_text(base.FormatDoubleValue(kSpeedResetTimeParameter, settings->speedResetTimeMs, false));
-        positionGain->set_text(base.FormatDoubleValue(kPositionGainParameter, settings->positionGain, false));
+    const DeviceResult<bool> shown = call.Device().Exchange([&](DeviceSession& session) {
+        speedGain->set_text(session.Base().FormatDoubleValue(kSpeedGainParameter, settings->speedGain, false));
+        speedReset->set_text(
+            session.Base().FormatDoubleValue(kSpeedResetTimeParameter, settings->speedResetTimeMs, false));
+        positionGain->set_text(session.Base().FormatDoubleValue(kPositionGainParameter, settings->positionGain, false));
     });
     if (shown.Changed()) return;
     if (GwCore* take = frame->frame_child(kTakeCalculatedName)) take->enable();

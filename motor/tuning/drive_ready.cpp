@@ -28,13 +28,12 @@ bool WaitDriveReadyForTest(WindowCallContext& call, GwCore* window) {
     for (;;) {
         uint16_t state = 0;
         uint16_t status = 0;
-        const DeviceResult<int> read = device.Exchange([&](ParaBase& base) {
-            int code = base.ReadValueU16(kDriveStateParameter, &state);
-            if (code == 0) code = base.ReadValueU16(kDriveStatusWordParameter, &status);
-            return code;
+        const DeviceResult<int> read = device.Exchange([&](DeviceSession& session) {
+            const int code = session.ReadValueU16(kDriveStateParameter, &state);
+            return code == 0 ? session.ReadValueU16(kDriveStatusWordParameter, &status) : code;
         });
         if (read.Changed()) return false;
-        if (*read != 0) {
+        if (!read.Ok()) {
             static_cast<void>(device.DeviceError(kDeviceErrorMessage, window));
             return false;
         }

@@ -124,16 +124,16 @@ int CB_1_200_DefaultAutoTuningAdjustment(WindowCallContext& call, GwCore* widget
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
     // The write lets events run: the window's world may be gone after it.
-    const DeviceResult<int> written = device.Exchange([](ParaBase& base) {
-        int code = base.SetDefaultValue(kAutoTuningSettingsParameter);
-        if (code == 0 && base.IsOnline()) {
-            code = base.WriteBusParameter(
-                kAutoTuningSettingsParameter, 0, base.GetValueCount(kAutoTuningSettingsParameter));
+    const DeviceResult<int> written = device.Exchange([](DeviceSession& session) {
+        int code = session.Base().SetDefaultValue(kAutoTuningSettingsParameter);
+        if (code == 0 && session.IsOnline()) {
+            code = session.Base().WriteBusParameter(
+                kAutoTuningSettingsParameter, 0, session.LookUp().GetValueCount(kAutoTuningSettingsParameter));
         }
-        return code;
+        return session.Took(code);
     });
     if (written.Changed()) return 1;
-    if (*written != 0) {
+    if (!written.Ok()) {
         static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, call.Window()));
         return 1;
     }

@@ -138,8 +138,8 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
         return false;
     }
     const auto retry = [&] {
-        const DeviceResult<bool> again = device.Exchange([widget](ParaBase& base) {
-            return AskWarningMessageFor(kParaBaseErrorMessage, &base, kWriteDeviceAgainQuestion, widget);
+        const DeviceResult<bool> again = device.Exchange([widget](DeviceSession& session) {
+            return AskWarningMessageFor(kParaBaseErrorMessage, &session.Base(), kWriteDeviceAgainQuestion, widget);
         });
         return again.Ok() && again.Value() && call.WindowOpen() && call.ActiveDeviceUnchanged();
     };
@@ -150,7 +150,8 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
         for (;;) {
             const DeviceResult<int> code = device.Exchange(write);
             if (code.Changed()) return false;
-            if (code.Value() == kParaOk) return true;
+            if (code.Ok()) return true;
+
             if (!retry() && !gaveUp()) return false;
         }
     };
@@ -161,16 +162,19 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
     // same device while its window is open.
     const auto partlyWritten = [&] {
         if (!call.ActiveDeviceUnchanged()) return false;
-        const DeviceResult<bool> again = call.ActiveDeviceBeyondWindow().Exchange(
-            [&](ParaBase& base) { return AskPartlyWrittenDataSet(base, call.WindowOpen() ? widget : nullptr); });
+        const DeviceResult<bool> again = call.ActiveDeviceBeyondWindow().Exchange([&](DeviceSession& session) {
+            return AskPartlyWrittenDataSet(session.Base(), call.WindowOpen() ? widget : nullptr);
+        });
         return again.Ok() && again.Value() && call.WindowOpen() && call.ActiveDeviceUnchanged();
     };
-    if (!written([&fileBase](ParaBase& base) { return base.WriteBusData(fileBase); }, partlyWritten)) return false;
+    if (!written([&fileBase](DeviceSession& session) { return session.WriteBusData(fileBase); }, partlyWritten))
+        return false;
     // A set the device class check refused: nothing went to the device, and
     // the script or a store must not follow as if it had.
-    const DeviceResult<bool> nothing = device.Exchange([](ParaBase& base) { return base.NothingWritten != 0; });
+    const DeviceResult<bool> nothing =
+        device.Exchange([](DeviceSession& session) { return session.Base().NothingWritten != 0; });
     if (!nothing.Ok() || nothing.Value()) return false;
-    if (!written([&script](ParaBase& base) { return base.WriteValueString(kScriptParameter, script); },
+    if (!written([&script](DeviceSession& session) { return session.WriteValueString(kScriptParameter, script); },
                  [] { return false; }))
         return false;
     return call.WindowOpen() && call.ActiveDeviceUnchanged();

@@ -76,7 +76,8 @@ bool StoreEditorBaseToDevice(WindowCallContext& call, ParameterEditorState* s, G
     }
     const Answer note = call.Confirm([&] { return ShowRiskNoteAdjustmentChanged(parent); });
     if (note != Answer::kYes || GetParameterEditor() != s) return false;
-    const DeviceResult<bool> plc = device.Exchange([](ParaBase& base) { return HasPlcProject(&base); });
+    const DeviceResult<bool> plc =
+        device.Exchange([](DeviceSession& session) { return HasPlcProject(&session.Base()); });
     if (plc.Changed()) return false;
     if (*plc) {
         const DeviceResult<int> stopped = device.Write(kPlcRunParameter, 0.0);
@@ -86,28 +87,25 @@ bool StoreEditorBaseToDevice(WindowCallContext& call, ParameterEditorState* s, G
             return false;
         }
     }
-    struct Sent {
-        int code = 0;
-        bool stored = false;
-    };
     bool stored = false;
     for (;;) {
         if (GetParameterEditor() != s) return false;
-        const DeviceResult<Sent> sent = device.Exchange([&](ParaBase& base) {
+        // Whether something was written; the result's code is the write's.
+        const DeviceResult<bool> sent = device.Exchange([&](DeviceSession& session) {
             ActivMessage activity(2, parent);
-            const int code = base.WriteBusData(*s->Base);
-            return Sent{code, base.NothingWritten == 0};
+            static_cast<void>(session.WriteBusData(*s->Base));
+            return session.Base().NothingWritten == 0;
         });
         if (sent.Changed()) return false;
-        if (sent.Value().code == 0) {
-            stored = sent.Value().stored;
+        if (sent.Ok()) {
+            stored = *sent;
             break;
         }
         // Offline the user's Yes writes the data set again; online the store
         // ends either way.
-        const DeviceResult<bool> retry = device.Exchange([&](ParaBase& base) {
-            return online ? ShowWarningMessageFor(5, &base, parent)
-                          : AskWarningMessageFor(5, &base, kWriteDeviceAgainQuestion, parent);
+        const DeviceResult<bool> retry = device.Exchange([&](DeviceSession& session) {
+            return online ? ShowWarningMessageFor(5, &session.Base(), parent)
+                          : AskWarningMessageFor(5, &session.Base(), kWriteDeviceAgainQuestion, parent);
         });
         if (retry.Changed()) return false;
         if (online) {
@@ -171,11 +169,12 @@ int CB_StoreBaseToFile(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
     // read does).
     const auto editorGone = [&] { return !call.WindowOpen() || GetParameterEditor() != s; };
     WindowDevice device = call.ActiveDevice();
-    const DeviceResult<bool> controlOpen = device.Exchange([](ParaBase& base) { return IsDeviceControlOpen(&base); });
+    const DeviceResult<bool> controlOpen =
+        device.Exchange([](DeviceSession& session) { return IsDeviceControlOpen(&session.Base()); });
     if (controlOpen.Ok() && controlOpen.Value()) {
         const Answer close = call.Question([&] { return ShowQuestionMessage(86, parent); });
         if (close != Answer::kYes) return 1;
-        (void)device.Exchange([](ParaBase& base) { CloseDeviceControlWindows(&base); });
+        (void)device.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.Base()); });
         if (editorGone()) return 1;
     }
     char title[kTitleLength] = {};

@@ -121,6 +121,26 @@ TEST_F(PlcStateTest, LoadIsShownFromElement13) {
     EXPECT_DOUBLE_EQ(window_->child<GwSlider>("AvrLoad")->value(), 57.0);
 }
 
+// A value the drive does not give leaves what the window showed: no error
+// word of 0, no load of 0.
+TEST_F(PlcStateTest, AReadTheDriveRefusesLeavesTheShownValues) {
+    OpenPesco("5_NewPLC_Main");
+    Drive().Table().Find(sim::kPlcErrorParameter)->value = 0x01020003;
+    Drive().Table().Find(sim::kPlcLoadParameter)->elements[13] = 57;
+    WithCallContext<CB_NewPlcErrorDiagnose>(W("PLCERR_ID"), nullptr, GwUD());
+    WithCallContext<CB_DvFctNewPlcTimerObject>(W("AvrLoad"), nullptr, GwUD());
+    Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20469").Times(sim::kForever));
+    // Element 13 of the load, read alone.
+    Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("701700001301").Times(sim::kForever));
+    gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+    WithCallContext<CB_NewPlcErrorDiagnose>(W("PLCERR_ID"), nullptr, GwUD());
+    WithCallContext<CB_DvFctNewPlcTimerObject>(W("AvrLoad"), nullptr, GwUD());
+    EXPECT_EQ((Texts{gwtest::Text(W("PLCERR_ID")), gwtest::Text(W("PLCERR_P")), gwtest::Text(W("PLCERR_N"))}),
+              (Texts{"1", "2", "3"}))
+        << ::testing::PrintToString(Drive().Capture().TelegramTexts());
+    EXPECT_DOUBLE_EQ(window_->child<GwSlider>("AvrLoad")->value(), 57.0);
+}
+
 TEST_F(PlcStateTest, PlcWindowFollowsTheVersionParameter) {
     OpenDeviceWindow(true);
     WithCallContext<CB_CallPlcWindow>(window_, nullptr, GwUD());

@@ -180,7 +180,8 @@ int CB_ShowScope(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     }
     // Loading the variable list may have shown a box: the window may have
     // closed meanwhile, or the devices changed under the engine.
-    if (active.Exchange([&call](ParaBase& base) { MakeEngine(base, call); }).Changed() || state.Engine == nullptr)
+    if (active.Exchange([&call](DeviceSession& session) { MakeEngine(session.Base(), call); }).Changed() ||
+        state.Engine == nullptr)
         return 1;
     const int serial = state.EngineSerial;
     ScopeRecorder& engine = *state.Engine;

@@ -56,13 +56,17 @@ MemoryWord ReadMemoryWord(const WindowCallContext& call, uint32_t address) {
     const auto failed = [&](auto access) {
         const DeviceResult<int> code = device.Exchange(access);
         result.WorldChanged = code.Changed();
-        return !code.Ok() || code.Value() != 0;
+        return !code.Ok();
     };
-    if (failed([&](ParaBase& base) { return base.WriteValueU32(kAddressHighParameter, address >> 16); })) return result;
-    if (failed([&](ParaBase& base) { return base.WriteValueU32(kAddressLowParameter, address & 0xFFFF); }))
+    if (failed([&](DeviceSession& session) { return session.WriteValueU32(kAddressHighParameter, address >> 16); }))
+        return result;
+    if (failed([&](DeviceSession& session) { return session.WriteValueU32(kAddressLowParameter, address & 0xFFFF); }))
         return result;
     int32_t raw = 0;
-    if (failed([&](ParaBase& base) { return base.ReadRawValue(kMemoryWordParameter, &raw); })) return result;
+    if (failed([&](DeviceSession& session) {
+            return session.Took(session.Base().ReadRawValue(kMemoryWordParameter, &raw));
+        }))
+        return result;
     result.Word = static_cast<uint16_t>(raw & 0xFFFF);
     return result;
 }

@@ -234,10 +234,16 @@ bool FirmwareDownload::FindClass() {
         }
         // The drive stores its version in single precision: read it so, or a
         // stored 2.15 would compare as above 2.15.
-        if (call_.ActiveDevice()
-                .Exchange([this](ParaBase& base) { base.ReadValueFloat(kFirmwareVersionParameter, &version_); })
-                .Changed())
+        // A version the drive did not give ends the procedure here, as after
+        // a "no": the loader is never told a version of 0.
+        WindowDevice active = call_.ActiveDevice();
+        const DeviceResult<int> read = active.Exchange(
+            [this](DeviceSession& session) { return session.ReadValueFloat(kFirmwareVersionParameter, &version_); });
+        if (read.Changed()) return false;
+        if (!read.Ok()) {
+            static_cast<void>(active.ErrorMessage(kParaBaseErrorMessage));
             return false;
+        }
         if (!Ask([] { return ShowQuestionMessage(kWarmStartQuestion); })) return false;
         if (main_.LastSearchWasScan()) {
             searchChosen_ = Ask([] { return AskWarningMessage(kNetworkScanWarning, kSearchDeviceNowQuestion); });

@@ -9,13 +9,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "app/main/device_state_read.h"
 #include "app/main/tests/main_fixture.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
+#include "bus/base/basic_bus.h"
 #include "bus/serial/striowin.h"
 #include "families/setup_contexts/setup_context.h"
 #include "families/setup_contexts/setup_context_factory.h"
@@ -37,6 +40,16 @@ constexpr int kOtherAddress = 5;
 const ParaBase* LentBase(WindowDevice device) {
     const DeviceResult<const ParaBase*> lent = device.Access([](const ParaBase& base) { return &base; });
     return lent.Ok() ? lent.Value() : nullptr;
+}
+
+// A window on a file's copy of the active device (a setup context offline,
+// held by `held`), shown over `parent`.
+GwCore* OpenFileCopyWindow(Main& main, GwCore* parent, std::shared_ptr<DeviceSetupContext>& held) {
+    held = CreateSetupContextForFamily(4, nullptr, *main.ActiveParaBase(), false);
+    auto* window = new GwDialogFrame("FileWindow", parent);
+    AttachSetupContext(window, held);
+    window->show();
+    return window;
 }
 
 using worldchange::Case;
@@ -105,9 +118,9 @@ protected:
             case WaitKind::kSlowRead: {
                 drives_.at(kAddress)->SetReplyDelayUs(1'500'000);
                 gwtest::At(1200, change);
-                const DeviceResult<int> read = call.Device().Exchange([](ParaBase& base) {
+                const DeviceResult<int> read = call.Device().Exchange([](DeviceSession& session) {
                     double value = 0.0;
-                    return base.ReadValueDouble(kRunModeReadParameter, &value);
+                    return session.ReadValueDouble(kRunModeReadParameter, &value);
                 });
                 drives_.at(kAddress)->SetReplyDelayUs(sim::kDefaultReplyDelayUs);
                 return !read.Changed();
@@ -179,7 +192,7 @@ TEST_P(WindowCallContextTest, AfterAChangeTheDeviceHandleNeitherReadsNorWritesNo
                     })
                     .Changed());
     EXPECT_TRUE(device
-                    .Exchange([&](ParaBase&) {
+                    .Exchange([&](DeviceSession&) {
                         ran = true;
                         return 0;
                     })
@@ -203,15 +216,15 @@ TEST_P(WindowCallContextTest, AfterAChangeInsideAnExchangeTheLentBaseSendsNothin
     WindowDevice device = call.Device();
     ASSERT_TRUE(device.Present());
     size_t boxes = 0;
-    const DeviceResult<bool> exchanged = device.Exchange([&](ParaBase& base) {
+    const DeviceResult<bool> exchanged = device.Exchange([&](DeviceSession& session) {
         EXPECT_FALSE(WaitWithChange(call, c));
         for (auto& [address, drive] : drives_) drive->ClearCapture();
         boxes = gwtest::Boxes().size();
-        static_cast<void>(base.WriteValueDouble(kRunModeReadParameter, 1.0));
+        static_cast<void>(session.WriteValueDouble(kRunModeReadParameter, 1.0));
         double value = 0.0;
-        static_cast<void>(base.ReadValueDouble(kRunModeReadParameter, &value));
-        static_cast<void>(ShowDeviceError(5, &base, nullptr));
-        static_cast<void>(ShowErrorMessageFor(5, &base, nullptr));
+        static_cast<void>(session.ReadValueDouble(kRunModeReadParameter, &value));
+        static_cast<void>(ShowDeviceError(5, &session.Base(), nullptr));
+        static_cast<void>(ShowErrorMessageFor(5, &session.Base(), nullptr));
     });
     EXPECT_TRUE(exchanged.Changed());
     EXPECT_EQ(gwtest::Boxes().size(), boxes);
@@ -330,7 +343,7 @@ TEST_P(OtherSetupHandleTest, AChangeOfTheTargetsWorldDuringTheReadEndsEveryAcces
                     })
                     .Changed());
     EXPECT_TRUE(device
-                    .Exchange([&](ParaBase&) {
+                    .Exchange([&](DeviceSession&) {
                         ran = true;
                         return 0;
                     })
@@ -399,7 +412,7 @@ TEST_F(MainTest, AWaitWithoutAChangeKeepsTheWorld) {
     gwtest::AnswerBox(GwRESULT_OK);
     EXPECT_EQ(call.Confirm([] { return ShowQuestionTextBox("Go on?"); }), Answer::kYes);
     const DeviceResult<int> bus =
-        call.Device().Exchange([](ParaBase& b) { return b.ReadBusParameter(kRunModeReadParameter, 0, 1); });
+        call.Device().Exchange([](DeviceSession& session) { return session.ReadBusParameter(kRunModeReadParameter); });
     ASSERT_TRUE(bus.Ok());
     EXPECT_EQ(bus.Value(), 0);
     EXPECT_EQ(call.Question([] { return ShowQuestionTextBox("Go on?"); }), Answer::kYes);
@@ -419,15 +432,88 @@ TEST_F(MainTest, AWaitWithoutAChangeKeepsTheWorld) {
     window->destroy();
 }
 
+// An exchange's result has the code of the transfers the session made, as
+// a Write's has: Ok() means the world held and they succeeded. The first
+// failed transfer counts, a helper's code given to Took() counts as the
+// session's own, and an exchange that made no transfer is Ok() with its
+// value.
+TEST_F(MainTest, AnExchangesResultHasTheCodeOfItsTransfers) {
+    static_assert(!std::is_copy_constructible_v<DeviceSession> && !std::is_move_constructible_v<DeviceSession>);
+    Activate();
+    auto* window = new GwDialogFrame("SideWindow", mainWindow_);
+    window->show();
+    WindowCallContext call(window);
+    WindowDevice device = call.Device();
+    constexpr int kAbsentParameter = 4999;
+    double value = 0.0;
+
+    const DeviceResult<int> read =
+        device.Exchange([&](DeviceSession& session) { return session.ReadValueDouble(kRunModeReadParameter, &value); });
+    EXPECT_TRUE(read.Ok());
+    EXPECT_EQ(read.Code(), 0);
+
+    const DeviceResult<int> absent =
+        device.Exchange([&](DeviceSession& session) { return session.ReadValueDouble(kAbsentParameter, &value); });
+    EXPECT_FALSE(absent.Changed());
+    EXPECT_FALSE(absent.Ok());
+    EXPECT_NE(absent.Code(), 0);
+
+    // A value returned beside a failed transfer is no value of the drive's:
+    // the result carries the failure's code.
+    const DeviceResult<double> mixed = device.Exchange([&](DeviceSession& session) {
+        double first = 0.0;
+        static_cast<void>(session.ReadValueDouble(kRunModeReadParameter, &first));
+        static_cast<void>(session.ReadValueDouble(kAbsentParameter, &value));
+        static_cast<void>(session.ReadValueDouble(kRunModeReadParameter, &value));
+        return first;
+    });
+    EXPECT_FALSE(mixed.Changed());
+    EXPECT_FALSE(mixed.Ok());
+    EXPECT_EQ(mixed.Code(), absent.Code());
+
+    const DeviceResult<int> took = device.Exchange([](DeviceSession& session) {
+        static_cast<void>(session.Took(0));
+        static_cast<void>(session.Took(7));
+        return session.Took(9);
+    });
+    EXPECT_EQ(took.Code(), 7);
+
+    const DeviceResult<std::string> lookedUp =
+        device.Exchange([](DeviceSession& session) { return std::string(session.LookUp().GetPath(kDFilePath)); });
+    ASSERT_TRUE(lookedUp.Ok());
+    EXPECT_EQ(*lookedUp, main_->ActiveParaBase()->GetPath(kDFilePath));
+    EXPECT_TRUE(BoxTexts().empty());
+    window->destroy();
+}
+
+// The state a window's handle reads of a file's copy asks no bus and shows
+// no box: it fails with code 1 and reads as "no device", while the active
+// device beside it answers through its bus.
+TEST_F(MainTest, TheStateReadOfAWindowOnAFilesCopyAsksNoBus) {
+    Activate();
+    std::shared_ptr<DeviceSetupContext> offline;
+    GwCore* window = OpenFileCopyWindow(*main_, mainWindow_, offline);
+    WindowCallContext call(window);
+    ClearCaptures();
+    const DeviceResult<uint16_t> state = call.Device().DeviceState();
+    EXPECT_FALSE(state.Changed());
+    EXPECT_FALSE(state.Ok());
+    EXPECT_EQ(state.Code(), 1);
+    EXPECT_EQ(ReadCallDeviceState(call), kDeviceStateNoDevice);
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_TRUE(BoxTexts().empty());
+    const DeviceResult<uint16_t> active = call.ActiveDevice().DeviceState();
+    EXPECT_TRUE(active.Ok());
+    EXPECT_FALSE(Requests().empty());
+    window->destroy();
+}
+
 // A window on a file's copy does not depend on the device: uncoupling
 // leaves its world as it was.
 TEST_F(MainTest, AnOfflineWindowOutlivesTheUncoupling) {
     Activate();
-    std::shared_ptr<DeviceSetupContext> offline =
-        CreateSetupContextForFamily(4, nullptr, *main_->ActiveParaBase(), false);
-    auto* window = new GwDialogFrame("FileWindow", mainWindow_);
-    AttachSetupContext(window, offline);
-    window->show();
+    std::shared_ptr<DeviceSetupContext> offline;
+    GwCore* window = OpenFileCopyWindow(*main_, mainWindow_, offline);
     WindowCallContext call(window);
     gwtest::At(50, [this] { main_->UncoupleAllDevices(); });
     EXPECT_TRUE(call.Wait(100));

@@ -2,6 +2,7 @@
 #include "app/services/message_box.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,69 +84,132 @@ TEST_F(MessageBoxTest, QuestionAnswersFollowTheResultCodes) {
     EXPECT_NE(log.find("ShowQuestionMessage answer = 1\n"), std::string::npos);
 }
 
-TEST_F(MessageBoxTest, EndingsAndCaptionsByKind) {
+// One box each: what it is made of (the bus, a base, the active device's
+// base, a long text, a missing definition, a parent gone) and how it shows.
+// The cases run in turn on the same fixture: each arranges what it needs on
+// top of the ones before it.
+TEST_F(MessageBoxTest, EachBoxShowsItsKindCaptionAndText) {
     gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-    ShowErrorMessage(21);
-    ShowWarningMessage(99);
-    ShowInfoMessage(20);
-    ShowErrorText("ready text");
-    ShowQuestionText("asked");
-    const std::vector<GwBoxRecord>& boxes = gwtest::Boxes();
-    ASSERT_EQ(boxes.size(), 5u);
-    EXPECT_EQ(boxes[0].kind + "|" + boxes[0].caption + "|" + boxes[0].text, "error|Error|Two \nlines!");
-    EXPECT_EQ(boxes[1].kind + "|" + boxes[1].caption + "|" + boxes[1].text, "warning|Warning|MN_00099!");
-    EXPECT_EQ(boxes[2].kind + "|" + boxes[2].caption + "|" + boxes[2].text, "info|Information|Go on!");
-    EXPECT_EQ(boxes[3].text, "ready text");
-    EXPECT_EQ(boxes[4].text, "asked");
+    hooks.baseErrors[FakeBase(1)] = "Data of parameter 5-SBAUD is invalid";
+    hooks.baseErrors[FakeBase(2)] = "Cannot read file \"x.00D\"";
+    hooks.baseErrors[FakeBase(3)] = "active base text";
+    hooks.baseErrors[FakeBase(4)] = std::string(600, 'x');
+    hooks.workingBase = FakeBase(2);
+    GwCore* gone = nullptr;
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<bool()> show;
+        // Empty where the case does not look at it.
+        std::string kind, caption, text;
+        bool parentIsMain = false;
+        // The box's answer and the request's result, where the case sets them.
+        int answer = -1;
+        std::optional<bool> result = std::nullopt;
+    } cases[] = {
+        {"error with two lines", {}, [] { return ShowErrorMessage(21); }, "error", "Error", "Two \nlines!"},
+        {"warning without a text", {}, [] { return ShowWarningMessage(99); }, "warning", "Warning", "MN_00099!"},
+        {"info", {}, [] { return ShowInfoMessage(20); }, "info", "Information", "Go on!"},
+        {"ready error text", {}, [] { return ShowErrorText("ready text"); }, "", "", "ready text"},
+        {"ready question text", {}, [] { return ShowQuestionText("asked"); }, "", "", "asked"},
+        {"bus error without a bus", {}, [] { return ShowErrorMessage(1); }, "", "Error", "No bus!"},
+        {"bus error of the bus",
+         [this] {
+             hooks.busName = "RS232";
+             hooks.busError = "No acknowlege of device";
+         },
+         [] { return ShowErrorMessage(1); },
+         "",
+         "Bus error RS232",
+         "No acknowlege of device!"},
+        {"device error of a base",
+         {},
+         [] { return ShowErrorMessageFor(5, FakeBase(1)); },
+         "",
+         "Device error",
+         "Data of parameter 5-SBAUD is invalid!"},
+        {"device error without a base",
+         {},
+         [] { return ShowErrorMessageFor(5, nullptr); },
+         "",
+         "Device error",
+         "No device!"},
+        {"file error of the working base",
+         {},
+         [] { return ShowWarningMessage(10); },
+         "",
+         "File error",
+         "Cannot read file \"x.00D\"!"},
+        {"numbered box without a base takes the active device's",
+         [this] { hooks.activeBase = FakeBase(3); },
+         [] { return ShowQuestionMessage(5); },
+         "",
+         "",
+         "active base text?"},
+        {"long base text is cut so the ending still fits",
+         {},
+         [] { return ShowErrorMessageFor(5, FakeBase(4)); },
+         "",
+         "",
+         std::string(510, 'x') + "!"},
+        {"long ready text is cut",
+         {},
+         [] { return ShowErrorText(std::string(600, 'y').c_str()); },
+         "",
+         "",
+         std::string(511, 'y')},
+        {"a parent gone falls back to the main window",
+         [this, &gone] {
+             gone = GwRcMgr::load(main, "NonAnimatedStateMessage");
+             ASSERT_NE(gone, nullptr);
+             gone->destroy();
+         },
+         [&gone] {
+             ShowInfoText("x", gone);
+             return true;
+         },
+         "",
+         "",
+         "x",
+         true},
+        // Last: it drops the shipped definitions.
+        {"a missing definition falls back to the toolkit's box",
+         [] { GwRcMgr::reset(); },
+         [] { return ShowWarningMessage(20); },
+         "message",
+         "Warning",
+         "Go on!",
+         false,
+         GwRESULT_CANCEL,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.arrange) c.arrange();
+        if (c.answer >= 0) gwtest::AnswerBox(c.answer);
+        const size_t before = gwtest::Boxes().size();
+        const bool result = c.show();
+        if (c.result) {
+            EXPECT_EQ(result, *c.result);
+        }
+        ASSERT_EQ(gwtest::Boxes().size(), before + 1);
+        const GwBoxRecord& box = gwtest::Boxes().back();
+        if (!c.kind.empty()) {
+            EXPECT_EQ(box.kind, c.kind);
+        }
+        if (!c.caption.empty()) {
+            EXPECT_EQ(box.caption, c.caption);
+        }
+        EXPECT_EQ(box.text, c.text);
+        if (c.parentIsMain) {
+            EXPECT_EQ(box.parent, main->identifier());
+        }
+    }
+    // Error and warning boxes log their answers; an info box logs none.
     const std::string log = ProgramLog();
     EXPECT_NE(log.find("ShowErrorMessage answer = 1\n"), std::string::npos);
     EXPECT_NE(log.find("ShowWarningMessage answer = 1\n"), std::string::npos);
     EXPECT_EQ(log.find("ShowInfoMessage"), std::string::npos);
-}
-
-TEST_F(MessageBoxTest, SpecialNumbersTakeTheirTextsFromBusAndBases) {
-    gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-    hooks.baseErrors[FakeBase(1)] = "Data of parameter 5-SBAUD is invalid";
-    hooks.baseErrors[FakeBase(2)] = "Cannot read file \"x.00D\"";
-    hooks.workingBase = FakeBase(2);
-
-    ShowErrorMessage(1);  // no bus
-    hooks.busName = "RS232";
-    hooks.busError = "No acknowlege of device";
-    ShowErrorMessage(1);
-    ShowErrorMessageFor(5, FakeBase(1));
-    ShowErrorMessageFor(5, nullptr);
-    ShowWarningMessage(10);
-
-    std::vector<std::string> seen;
-    for (const GwBoxRecord& box : gwtest::Boxes()) seen.push_back(box.caption + "|" + box.text);
-    const std::vector<std::string> expected = {
-        "Error|No bus!",
-        "Bus error RS232|No acknowlege of device!",
-        "Device error|Data of parameter 5-SBAUD is invalid!",
-        "Device error|No device!",
-        "File error|Cannot read file \"x.00D\"!",
-    };
-    EXPECT_EQ(seen, expected);
-}
-
-TEST_F(MessageBoxTest, NumberedBoxWithoutBaseUsesTheActiveDevicesBase) {
-    gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-    hooks.activeBase = FakeBase(3);
-    hooks.baseErrors[FakeBase(3)] = "active base text";
-    ShowQuestionMessage(5);
-    ASSERT_EQ(gwtest::Boxes().size(), 1u);
-    EXPECT_EQ(gwtest::Boxes()[0].text, "active base text?");
-}
-
-TEST_F(MessageBoxTest, LongTextIsCutSoTheEndingStillFits) {
-    gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
-    hooks.baseErrors[FakeBase(1)] = std::string(600, 'x');
-    ShowErrorMessageFor(5, FakeBase(1));
-    ShowErrorText(std::string(600, 'y').c_str());
-    ASSERT_EQ(gwtest::Boxes().size(), 2u);
-    EXPECT_EQ(gwtest::Boxes()[0].text, std::string(510, 'x') + "!");
-    EXPECT_EQ(gwtest::Boxes()[1].text, std::string(511, 'y'));
 }
 
 TEST_F(MessageBoxTest, BeforeTheMainWindowEveryRequestIsTrueWithoutABox) {
@@ -245,27 +309,6 @@ TEST_F(MessageBoxTest, BusTransferFlagRaisedByOthersStaysSet) {
     BusTransferFlag = true;
     ShowInfoMessage(20);
     EXPECT_TRUE(BusTransferFlag);
-}
-
-TEST_F(MessageBoxTest, MissingDefinitionFallsBackToTheToolkitBox) {
-    GwRcMgr::reset();
-    gwtest::AnswerBox(GwRESULT_CANCEL);
-    EXPECT_FALSE(ShowWarningMessage(20));
-    ASSERT_EQ(gwtest::Boxes().size(), 1u);
-    const GwBoxRecord& box = gwtest::Boxes()[0];
-    EXPECT_EQ(box.kind, "message");
-    EXPECT_EQ(box.caption, "Warning");
-    EXPECT_EQ(box.text, "Go on!");
-}
-
-TEST_F(MessageBoxTest, InvalidParentFallsBackToTheMainWindow) {
-    gwtest::AnswerBox(GwRESULT_OK);
-    GwCore* gone = GwRcMgr::load(main, "NonAnimatedStateMessage");
-    ASSERT_NE(gone, nullptr);
-    gone->destroy();
-    ShowInfoText("x", gone);
-    ASSERT_EQ(gwtest::Boxes().size(), 1u);
-    EXPECT_EQ(gwtest::Boxes()[0].parent, main->identifier());
 }
 
 TEST_F(MessageBoxTest, ErrorBoxQuitIsANegativeAnswerLabelledFromTheMessageFile) {

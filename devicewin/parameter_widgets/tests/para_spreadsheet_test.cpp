@@ -166,6 +166,19 @@ TEST_F(SheetTest, FittingAndTheValueButton) {
     EXPECT_EQ(Drive().Table().Find(kCommand)->value, 12u);
 }
 
+// The value button's store that the drive refuses shows error 5; one it
+// takes shows nothing.
+TEST_F(SheetTest, ARefusedValueButtonStoreShowsError5) {
+    OpenWindow("button 550 { }", MakeContext(true));
+    MarkBoxes();
+    EXPECT_EQ(WithCallContext<CB_SetParaValue>(W("550"), nullptr, GwUD("12")), 1);
+    EXPECT_TRUE(NewBoxes().empty());
+    Drive().AddFault(sim::DriveFault::Nak(sim::kStatusNoParameter).For("20550").Times(sim::kForever));
+    EXPECT_EQ(WithCallContext<CB_SetParaValue>(W("550"), nullptr, GwUD("13")), 1);
+    ASSERT_EQ(NewBoxes().size(), 1u) << ::testing::PrintToString(Heard());
+    EXPECT_EQ(NewBoxes()[0].kind, "error");
+}
+
 // A context whose alternative status bit the test sets.
 class ResetContext : public TestContext {
 public:

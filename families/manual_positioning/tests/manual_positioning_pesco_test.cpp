@@ -565,17 +565,18 @@ TEST_F(PescoHandTest, StatusLedsNeedAllTheirWidgets) {
 
 TEST_F(PescoHandTest, DriveStatesAndTheirKeys) {
     Open();
-    ParaBase* base = contexts_.back()->Base.get();
+    WindowCallContext call(W("Timer"));
+    WindowDevice device = call.Device();
     Drive().Table().Find(403)->value = 9;
-    EXPECT_EQ(PosHand5_GetDriveState(base), kPescoHandUnknown);
+    EXPECT_EQ(PosHand5_GetDriveState(device), kPescoHandUnknown);
     Drive().Table().Find(403)->value = 8;
-    EXPECT_EQ(PosHand5_GetDriveState(base), 8);
+    EXPECT_EQ(PosHand5_GetDriveState(device), 8);
     for (int state : {kPescoHandNoDevice, kPescoHandUnknown}) {
         EXPECT_FALSE(PescoHandKeysOf(state).Start) << state;
         EXPECT_FALSE(PescoHandKeysOf(state).Stop) << state;
     }
     main_->UncoupleAllDevices();
-    EXPECT_EQ(PosHand5_GetDriveState(base), kPescoHandNoDevice);
+    EXPECT_EQ(PosHand5_GetDriveState(device), kPescoHandNoDevice);
 }
 
 // The three state timers' intervals by the line's rate.

@@ -226,19 +226,21 @@ TEST_F(RuvexHandTest, FaultClearedAfterStateOneResetsTheControlWordOnce) {
                                  sim::ReadStep::ForReads(State(13), 1),
                                  sim::ReadStep::Forever(State(9))});
     int last = 0;
-    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get(), last), 1);
-    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get(), last), 13);
+    WindowCallContext call(W("DeviceStart"));
+    WindowDevice device = call.Device();
+    EXPECT_EQ(PosHand4_GetDriveState(device, last), 1);
+    EXPECT_EQ(PosHand4_GetDriveState(device, last), 13);
     ClearCaptures();
-    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get(), last), 9);
-    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get(), last), 9);
+    EXPECT_EQ(PosHand4_GetDriveState(device, last), 9);
+    EXPECT_EQ(PosHand4_GetDriveState(device, last), 9);
     EXPECT_EQ(Heard(),
               (std::vector<std::string>{"R 20403", "R 20551", "W 20551=5", "W 20551=85", "W 20551=0", "R 20403"}));
     // With the reset bit already set the drive gets the same three writes.
     Drive().Table().Find(kRuvexControlWord)->value = 0x85;
     Drive().Table().ScriptReads(403, {sim::ReadStep::ForReads(State(1), 1), sim::ReadStep::Forever(State(9))});
-    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get(), last), 1);
+    EXPECT_EQ(PosHand4_GetDriveState(device, last), 1);
     ClearCaptures();
-    EXPECT_EQ(PosHand4_GetDriveState(contexts_.back()->Base.get(), last), 9);
+    EXPECT_EQ(PosHand4_GetDriveState(device, last), 9);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"R 20403", "R 20551", "W 20551=5", "W 20551=85", "W 20551=0"}));
 }
 
@@ -626,18 +628,19 @@ TEST_F(RuvexHandTest, AFailedSendThatIsNoRefusalShowsDeviceError5) {
 
 TEST_F(RuvexHandTest, DriveStatesBeyondTheDrivesOwn) {
     Open();
-    ParaBase* base = contexts_.back()->Base.get();
+    WindowCallContext call(W("DeviceStart"));
+    WindowDevice device = call.Device();
     int last = 0;
     Drive().Table().Find(403)->value = State(14);
-    EXPECT_EQ(PosHand4_GetDriveState(base, last), 13);
+    EXPECT_EQ(PosHand4_GetDriveState(device, last), 13);
     EXPECT_EQ(last, 0);
     MarkBoxes();
     Drive().AddFault(sim::DriveFault::Silence().For("20403").Times(sim::kForever));
-    EXPECT_EQ(PosHand4_GetDriveState(base, last), 12);
+    EXPECT_EQ(PosHand4_GetDriveState(device, last), 12);
     ASSERT_EQ(NewBoxes().size(), 1u);
     EXPECT_EQ(NewBoxes()[0].text, "No acknowlege of device!");
     main_->UncoupleAllDevices();
-    EXPECT_EQ(PosHand4_GetDriveState(base, last), 12);
+    EXPECT_EQ(PosHand4_GetDriveState(device, last), 12);
 }
 
 TEST_F(RuvexHandTest, ReferenceTypePictureNamesTheBitmapAfterTheTypeItShows) {

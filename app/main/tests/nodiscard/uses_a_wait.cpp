@@ -13,7 +13,7 @@ int CB_UsesTheWait(GwCore* widget) {
     WindowDevice device = call.Device();
     if (device.Store(550, 1.0).Changed()) return 1;
     if (device.Access([](const ParaBase& base) { return base.GetAddress(); }).Changed()) return 1;
-    if (device.Exchange([](ParaBase& base) { return base.WriteValueDouble(550, 1.0); }).Changed()) return 1;
+    if (device.Exchange([](DeviceSession& session) { return session.WriteValueDouble(550, 1.0); }).Changed()) return 1;
     if (device.DeviceError(5) == Answer::kChanged) return 1;
     const DeviceResult<double> speed = device.ReadDouble(550);
     if (!speed.Ok()) return 1;
