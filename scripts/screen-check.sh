@@ -152,7 +152,9 @@ window_starting() { xdotool search --onlyvisible --name "^$(title_pattern "$1")"
 # ("DEFINITION CHILD"): windows of one title are told apart by where the
 # control lies.
 window_around() {
-  local title=$1 cx cy candidate found= WINDOW X Y WIDTH HEIGHT SCREEN
+  # The geometry's variables stay this function's (WINDOW and SCREEN too).
+  # shellcheck disable=SC2034
+  local title=$1 cx cy candidate found='' WINDOW X Y WIDTH HEIGHT SCREEN
   shift
   read -r cx cy _ _ <<<"$(ask locatein "$@")"
   for candidate in $(xdotool search --onlyvisible --name "^$(title_pattern "$title")\$" 2>/dev/null); do
