@@ -241,6 +241,21 @@ void FrameWindow::resizeEvent(QResizeEvent* event) {
     // The size of a maximised window is the window manager's, whoever asked
     // for the maximise.
     if (!isWindow() || (!event->spontaneous() && !isMaximized())) return;
+    // A window the user cannot resize has the program's size: a size the
+    // window manager reports for it is one from before the program changed
+    // it (a box grown to its text while the window manager still placed it
+    // at its first size), never the user's. The window takes the program's
+    // size again.
+    if (model_ != nullptr && !isMaximized() && !model_->is_class(GwDOCKINGFRAME_CLASS) &&
+        !(model_->is_resizable() && model_->follows_resize())) {
+        // Once the window system has done with its own size.
+        QTimer::singleShot(0, this, [this] {
+            if (model_ == nullptr || isMaximized()) return;
+            const QSize wanted(model_->width(), model_->height() + property(kMenuRowProperty).toInt());
+            if (size() != wanted) resize(wanted);
+        });
+        return;
+    }
     FlagScope user(followingUser_);
     Act(model_, [&] {
         const QRect g = geometry();

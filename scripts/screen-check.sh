@@ -143,20 +143,108 @@ click_at() {
   xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
 }
 
-# The X window of a title (matched whole, as a literal text).
-window_named() {
-  local pattern
-  pattern=$(sed 's/[][\\.*^$()+?{}|]/\\&/g' <<<"$1")
-  xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null | tail -n 1
+# Clicks what the module locates once it is on the screen, waiting for it
+# at most $1 seconds.
+click_when_shown() {
+  local limit=$1
+  shift
+  wait_for "$limit" located "$@" && click_at "$@"
 }
+# Opens a menu of the main window's menu bar and chooses its entries in
+# turn ("menu_pick M_Device M_ChooseDevice 01"), each once it is shown.
+menu_pick() {
+  local path=MainWindow.MenuBar.$1
+  shift
+  click_at locate "$path"
+  for entry in "$@"; do
+    path=$path.$entry
+    click_when_shown 10 locate "$path" || return 1
+  done
+}
+
+# A title as an extended regular expression that matches it literally.
+title_pattern() { sed 's/[][\\.*^$()+?{}|]/\\&/g' <<<"$1"; }
+# The X window of a title (matched whole, as a literal text).
+window_named() { xdotool search --onlyvisible --name "^$(title_pattern "$1")\$" 2>/dev/null | tail -n 1; }
 # The X window whose title starts with a text (the editor's title ends in
 # the device it edits).
-window_starting() {
-  local pattern
-  pattern=$(sed 's/[][\\.*^$()+?{}|]/\\&/g' <<<"$1")
-  xdotool search --onlyvisible --name "^$pattern" 2>/dev/null | tail -n 1
+window_starting() { xdotool search --onlyvisible --name "^$(title_pattern "$1")" 2>/dev/null | tail -n 1; }
+# Of the X windows of a title ($1), the one around a control of a window
+# ("DEFINITION CHILD"): windows of one title are told apart by where the
+# control lies.
+window_around() {
+  # The geometry's variables stay this function's (WINDOW and SCREEN too).
+  # shellcheck disable=SC2034
+  local title=$1 cx cy candidate found='' WINDOW X Y WIDTH HEIGHT SCREEN
+  shift
+  read -r cx cy _ _ <<<"$(ask locatein "$@")"
+  for candidate in $(xdotool search --onlyvisible --name "^$(title_pattern "$title")\$" 2>/dev/null); do
+    X=0 Y=0 WIDTH=0 HEIGHT=0
+    eval "$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null)"
+    if [ "${cx:-0}" -ge "$X" ] && [ "${cx:-0}" -lt $((X + WIDTH)) ] &&
+      [ "${cy:-0}" -ge "$Y" ] && [ "${cy:-0}" -lt $((Y + HEIGHT)) ]; then
+      found=$candidate
+    fi
+  done
+  echo "$found"
 }
 capture() { import -window root "$out/$1"; }
+
+# The program's boxes by their kind: x_InfoBox, x_ErrorBox, x_QuestionBox,
+# x_WarningBox. Whether a box of one of the kinds named ($1, separated by
+# spaces) is up, the first such kind in box_kind.
+box_kind=
+box_up() {
+  local st kind
+  st=$(ask status) || return 1
+  for kind in $1; do
+    if [ -n "$(sed -n "s/^$kind=//p" <<<"$st")" ]; then
+      box_kind=$kind
+      return 0
+    fi
+  done
+  return 1
+}
+# The boxes of the kinds named (error, warning and information by default)
+# that are up, from one look at the model: empty when none is.
+boxes_up() {
+  local st kind shown=
+  st=$(ask status)
+  [ $# -eq 0 ] && set -- x_ErrorBox x_WarningBox x_InfoBox
+  for kind in "$@"; do shown=$shown$(sed -n "s/^$kind=//p" <<<"$st"); done
+  echo "$shown"
+}
+# Waits at most $2 seconds for a box of the kinds $1; once one is up, lets
+# it settle, captures the screen as $3 (where given) and puts its message in
+# box_text (its kind in box_kind).
+box_text=
+await_box() {
+  box_text=
+  box_kind=
+  wait_for "$2" box_up "$1" || return 1
+  sleep 0.5
+  [ -n "${3:-}" ] && capture "$3"
+  box_text=$(ask text "$(status_of "$box_kind").Message")
+  return 0
+}
+# Clicks button $2 of the box of kind $1 and waits at most 10 s for it to
+# go. A box that stays (its button out of reach, the box cut short) is a
+# failure, and is answered with Return, which takes its first button, so
+# that the steps after it do not each wait for their bound behind it.
+close_box() {
+  local id title
+  click_at locatein "$1" "$2"
+  wait_for 10 status_is "$1" "" && return 0
+  id=$(status_of "$1")
+  ask walk >/dev/null
+  title=$(grep -P "^\Q$id\E\t" "$out/walk.txt" | head -n 1 | sed -n 's/.*\ttext "\([^"]*\)".*/\1/p')
+  fail "the box's $2 closes it" "$1 \"$title\" stays; answered with Return"
+  xdotool windowactivate --sync "$(window_named "$title")" key Return 2>/dev/null
+  wait_for 10 status_is "$1" ""
+}
+# Answers a box of kind $1 with its button $2 where one comes within $3
+# seconds (a box a step may show, or not).
+answer_box() { wait_for "$3" box_up "$1" && click_at locatein "$1" "$2"; }
 
 # The width and height of what the module locates, as "WxH".
 size_of() { local r x y w h; r=$(ask "$@") || return 1; read -r x y w h <<<"$r"; echo "${w:-0}x${h:-0}"; }
@@ -220,9 +308,17 @@ wait_for 10 xdotool get_num_desktops >/dev/null 2>&1 || { fail "the window manag
 drive_out=$out/drive.out
 slave=$out/drive.tty
 drive_args=(--link "$slave" --at 3 "$root/sim/fixtures/marlo_drive.tbl")
-"$bin/torvan_virtual_drive" "${drive_args[@]}" >"$drive_out" &
-drive_pid=$!
-wait_for 10 test -s "$drive_out" || { fail "the virtual drive starts"; finish; }
+# Starts the virtual drive with the arguments given; its output (the
+# slave's path first) goes to the file $1.
+start_drive() {
+  local output=$1
+  shift
+  "$bin/torvan_virtual_drive" "$@" >"$output" &
+  drive_pid=$!
+  wait_for 10 test -s "$output"
+}
+end_drive() { end_process "$drive_pid"; }
+start_drive "$drive_out" "${drive_args[@]}" || { fail "the virtual drive starts"; finish; }
 
 # The desktop's PDF reader for the help: a program of the check's own,
 # registered as the default for PDF files in private XDG data and config
@@ -273,6 +369,15 @@ end_process() {
   wait_for 10 bash -c "! kill -0 $1 2>/dev/null" || kill -KILL "$1" 2>/dev/null
   wait "$1" 2>/dev/null
 }
+# Waits at most 30 s for torvan to end: its exit status in code, else
+# "timeout".
+await_torvan_end() {
+  code=timeout
+  if wait_for 30 bash -c "! kill -0 $torvan_pid 2>/dev/null"; then
+    wait "$torvan_pid"
+    code=$?
+  fi
+}
 cleanup() {
   kill -TERM "$torvan_pid" 2>/dev/null
   kill -TERM "$drive_pid" 2>/dev/null
@@ -316,22 +421,16 @@ sleep 0.5
 setup_def=4_SetupMain
 located locatein "$setup_def" BT_Save || setup_def=4_200_SetupMain
 click_at locatein "$setup_def" BT_Save
-if wait_for 10 status_not x_InfoBox ""; then
-  sleep 0.5
-  capture save.png
-  check "Save to device says it is done" "$(ask text "$(status_of x_InfoBox).Message")" \
-    "The parameters were saved in the device!"
-  click_at locatein x_InfoBox OK
-  wait_for 5 status_is x_InfoBox ""
+if await_box x_InfoBox 10 save.png; then
+  check "Save to device says it is done" "$box_text" "The parameters were saved in the device!"
+  close_box x_InfoBox OK
 else
   fail "Save to device says it is done" "no information box"
 fi
 
 # --- Help opens the user's guide in the desktop's PDF reader ---------------------------
 rm -f "$out/pdf-reader.args"
-click_at locate MainWindow.MenuBar.M_Help
-wait_for 10 located locate MainWindow.MenuBar.M_Help.M_HelpContents &&
-  click_at locate MainWindow.MenuBar.M_Help.M_HelpContents
+menu_pick M_Help M_HelpContents
 if wait_for 10 test -s "$out/pdf-reader.args"; then
   check "Help > Contents opens the user's guide" "$(cat "$out/pdf-reader.args")" "$tree/LANGUAGE/044/rk_help.pdf"
   check "the guide is a PDF" "$(head -c 5 "$tree/LANGUAGE/044/rk_help.pdf")" "%PDF-"
@@ -453,7 +552,7 @@ keyboard_job() {
   if wait_for 10 status_is paraedit ""; then pass "Return on OK closes the dialog"
   else fail "Return on OK closes the dialog" "$(status_of paraedit_open) open"; fi
   sleep 0.5
-  check "no box after OK" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+  check "no box after OK" "$(boxes_up)" ""
   capture keys_closed.png
   [ -n "$editor" ] && xdotool windowactivate --sync "$editor" 2>/dev/null
   log "captures: $out/keys_editor.png $out/keys_paraedit.png $out/keys_ok.png $out/keys_closed.png"
@@ -525,7 +624,7 @@ speed_tab_job() {
   sleep 0.3
   capture speed_tab.png
   "$bin/torvan_wm_close" "$window"
-  wait_for 3 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+  answer_box x_QuestionBox No 3
   gone() { [ -z "$(window_named "Speed controller")" ]; }
   wait_for 10 gone
   log "captures: $out/speed_tab.png"
@@ -658,9 +757,7 @@ else fail "the tool \"Compare device with file\" opens ParaCompare" "$(status_of
 capture compare.png
 "$bin/torvan_wm_close" "$(window_named "$compare_title")"
 wait_for 10 compare_closed || fail "the compare window closes"
-click_at locate MainWindow.MenuBar.M_Tools
-wait_for 10 located locate MainWindow.MenuBar.M_Tools.M_ParaCompare &&
-  click_at locate MainWindow.MenuBar.M_Tools.M_ParaCompare
+menu_pick M_Tools M_ParaCompare
 if wait_for 10 compare_shown; then pass "Tools > Compare parameter sets opens ParaCompare"
 else fail "Tools > Compare parameter sets opens ParaCompare" "$(status_of compare)"; fi
 # The device against its default values: the report comes up in its text
@@ -679,7 +776,7 @@ if wait_for 60 report_shown; then
   wait_for 10 report_closed || fail "the compare report closes"
   sleep 0.5
 else
-  fail "comparing the device with its default values shows the report" "$(status_of x_ErrorBox)$(status_of x_InfoBox)"
+  fail "comparing the device with its default values shows the report" "$(boxes_up x_ErrorBox x_InfoBox)"
 fi
 # A search of the windows while one is being destroyed can come back empty.
 compare_window() { [ -n "$(window_named "$compare_title")" ]; }
@@ -720,9 +817,7 @@ fi
 bus_monitor_check() {
   local max_tel baud=115200
   local limit=$((baud / 10 / 17))
-  click_at locate MainWindow.MenuBar.M_Tools
-  wait_for 10 located locate MainWindow.MenuBar.M_Tools.MK_Bdiag &&
-    click_at locate MainWindow.MenuBar.M_Tools.MK_Bdiag
+  menu_pick M_Tools MK_Bdiag
   monitor_shown() { located locatein BusMonitor MaxTel; }
   if ! wait_for 10 monitor_shown; then
     fail "Tools > Bus monitor opens the bus monitor"
@@ -803,9 +898,7 @@ maximised_main_check
 # node opens its popup, and "Save as ..." asks for the new file.
 motor_set=$tree/DRIVEDAT/Servo/SM_7Nm_3000rpm.00D
 part_title="Partial parameter base [$motor_set]"
-click_at locate MainWindow.MenuBar.M_Tools
-wait_for 10 located locate MainWindow.MenuBar.M_Tools.MF_Part &&
-  click_at locate MainWindow.MenuBar.M_Tools.MF_Part
+menu_pick M_Tools MF_Part
 if wait_for 10 file_dialog; then
   sleep 0.5
   xdotool type --delay 20 "$motor_set"
@@ -840,14 +933,14 @@ fi
 
 # --- boxes and print dialog --------------------------------------------------------
 ask question >/dev/null
-wait_for 10 status_not x_QuestionBox ""
+wait_for 10 box_up x_QuestionBox
 box=$(window_named Question)
 "$bin/torvan_wm_close" "${box:-0}"
 wait_for 10 status_is question false
 check "a question box closed by the window manager answers no" "$(status_of question)" "false"
 
 ask question >/dev/null
-wait_for 10 status_not x_QuestionBox ""
+wait_for 10 box_up x_QuestionBox
 wait_for 10 located locatein x_QuestionBox Icon
 capture box.png
 read -r ix iy iw ih <<<"$(ask locatein x_QuestionBox Icon)"
@@ -861,7 +954,7 @@ check "Yes answers the question box" "$(status_of question)" "true"
 # A box that comes up while an activity window is on the screen takes the
 # click on its second button.
 ask activitybox >/dev/null
-wait_for 10 status_not x_QuestionBox ""
+wait_for 10 box_up x_QuestionBox
 wait_for 10 located locatein x_QuestionBox No
 if [ -n "$(status_of AnimatedStateMessage)$(status_of NonAnimatedStateMessage)" ]; then
   pass "the activity window is up under the box"
@@ -877,7 +970,7 @@ check "No answers the box under an activity window" "$(status_of activitybox)" "
 userdata=$tree/userdata
 before=$(ls "$userdata"/*.pdf 2>/dev/null | wc -l)
 ask print >/dev/null
-wait_for 10 located locate PrintOK && click_at locate PrintOK
+click_when_shown 10 locate PrintOK
 wait_for 20 status_not print open
 check "OK in the print dialog prints" "$(status_of print)" "printed"
 after=$(ls "$userdata"/*.pdf 2>/dev/null | wc -l)
@@ -893,8 +986,10 @@ check "no further PDF" "$(ls "$userdata"/*.pdf 2>/dev/null | wc -l)" "$after"
 
 # --- the model is the truth --------------------------------------------------------------
 ask timerbox >/dev/null
-wait_for 10 status_not x_InfoBox ""
-wait_for 10 test "$(ask text ScreenFixture.TimerLabel)" = "after"
+wait_for 10 box_up x_InfoBox
+# The label read anew on every look.
+label_after() { [ "$(ask text ScreenFixture.TimerLabel)" = "after" ]; }
+wait_for 10 label_after
 check "a timer's label change shows while a box is open" \
   "$(ask text ScreenFixture.TimerLabel) $(status_of timerbox)" "after open"
 click_at locatein x_InfoBox OK
@@ -990,13 +1085,11 @@ if [ -n "$pane_id" ] && [ -n "$pane_caption" ]; then
   capture pane_dragged.png
   # View hides the pane and shows it again where it was.
   before=$(pane_at)
-  toggle="MainWindow.MenuBar.View.Ti${pane_id##*.}"
-  click_at locate MainWindow.MenuBar.View
-  wait_for 10 located locate "$toggle" && click_at locate "$toggle"
+  toggle="Ti${pane_id##*.}"
+  menu_pick View "$toggle"
   pane_gone() { ask walk >/dev/null; ! grep -qP "^\Q$pane_id\E\t" "$out/walk.txt"; }
   if wait_for 10 pane_gone; then pass "View hides the pane"; else fail "View hides the pane" "$(pane_at)"; fi
-  click_at locate MainWindow.MenuBar.View
-  wait_for 10 located locate "$toggle" && click_at locate "$toggle"
+  menu_pick View "$toggle"
   pane_back() { [ "$(pane_at)" = "$before" ]; }
   if wait_for 10 pane_back; then pass "View shows the pane again where it was"
   else fail "View shows the pane again where it was" "at $(pane_at), was $before"; fi
@@ -1016,11 +1109,7 @@ if kill -0 "$torvan_pid" 2>/dev/null && status_is main_visible 1; then pass "clo
 "$bin/torvan_wm_close" "$main_window"
 wait_for 10 status_is exit_visible 1
 click_at locatein ExitTorvel Button
-code=timeout
-if wait_for 30 bash -c "! kill -0 $torvan_pid 2>/dev/null"; then
-  wait "$torvan_pid"
-  code=$?
-fi
+await_torvan_end
 check "the Exit button ends torvan" "$code" "0"
 if grep -q "^\[Pos_NetList\]" "$tree/bin/Torvan.ini" && grep -A3 "^\[Pos_NetList\]" "$tree/bin/Torvan.ini" | grep -q "300.*200"; then
   pass "Torvan.ini keeps the network list's position"
@@ -1070,7 +1159,7 @@ pane_says() { [ "$(pane_state)" = "$1" ]; }
 # closes without waiting for the restore.
 click_at locate MainWindow.TB_Standard.TD_Ctrl
 # The risk note comes first.
-wait_for 10 located locatein RiskNote_ManualMode Continue && click_at locatein RiskNote_ManualMode Continue
+click_when_shown 10 locatein RiskNote_ManualMode Continue
 if wait_for 20 status_is control_open 1; then pass "manual control opens"; else fail "manual control opens"; fi
 control=$(window_named "Manual control")
 [ -n "$control" ] && xdotool windowmove --sync "$control" 20 660 2>/dev/null
@@ -1149,7 +1238,7 @@ if [ -n "$plot_title" ]; then
   if wait_for 10 grid_gone; then pass "the grid dialog closes on OK"; else fail "the grid dialog closes on OK"; fi
   sleep 0.5
   capture plot_grid_applied.png
-  check "the plot shows no box after its dialogs" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+  check "the plot shows no box after its dialogs" "$(boxes_up)" ""
 fi
 # The plot printed as a PDF file: its header names the recording's file as
 # this system does, in its real folder with forward slashes.
@@ -1158,8 +1247,8 @@ if [ -n "$plot_title" ]; then
   xdotool windowraise "$(window_named "$plot_title")" 2>/dev/null
   sleep 0.3
   click_at locatein PlotTool PWPrint
-  wait_for 10 located locatein Print PDTake && click_at locatein Print PDTake
-  wait_for 10 located locate PrintOK && click_at locate PrintOK
+  click_when_shown 10 locatein Print PDTake
+  click_when_shown 10 locate PrintOK
   plot_printed() { [ "$(ls "$tree/userdata"/*.pdf 2>/dev/null | wc -l)" -gt "$plot_pdfs_before" ]; }
   if wait_for 20 plot_printed; then
     plot_pdf=$(ls -t "$tree/userdata"/*.pdf | head -n 1)
@@ -1211,7 +1300,7 @@ log "captures of the variable chooser: $out/chooser.png $out/chooser_cancelled.p
 scope_gone() { status_is scope_open 0; }
 wait_for 10 scope_gone
 sleep 1
-check "closing the oscilloscope shows no box" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+check "closing the oscilloscope shows no box" "$(boxes_up)" ""
 plot=$(status_of plot)
 [ -n "$plot" ] && "$bin/torvan_wm_close" "$(window_named "$plot")"
 click_at locatein DeviceControl Stop
@@ -1227,7 +1316,7 @@ check "closing manual control after Stop says nothing" "$(status_of x_InfoBox)" 
 # The restore's handshake takes a second or two; a drive that never answered
 # it would show its time-out box after ten.
 sleep 4
-check "no time-out box after manual control" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+check "no time-out box after manual control" "$(boxes_up)" ""
 
 # --- manual positioning: jog with the mouse held, a positioning run, Close ----------------
 # Hand mode takes the drive's values without a box; the drive is switched
@@ -1242,11 +1331,11 @@ setup=$(window_starting "Setup ")
 [ -n "$setup" ] && xdotool windowactivate --sync "$setup" 2>/dev/null
 located locatein "$setup_def" PosModHandMode || setup_def=4_SetupMain
 click_at locatein "$setup_def" PosModHandMode
-wait_for 10 located locatein RiskNote_ManualMode Continue && click_at locatein RiskNote_ManualMode Continue
+click_when_shown 10 locatein RiskNote_ManualMode Continue
 if wait_for 10 located locatein 4_PosHand TippPlus; then
   pass "manual positioning opens"
   sleep 1
-  check "hand mode is entered without a box" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+  check "hand mode is entered without a box" "$(boxes_up)" ""
   check "hand mode takes its reference source" "$(ask read 280)" "9"
   poshand=$(window_named "Manual positioning")
   [ -n "$poshand" ] && xdotool windowmove --sync "$poshand" 20 20 2>/dev/null
@@ -1300,16 +1389,14 @@ if wait_for 10 located locatein 4_PosHand TippPlus; then
   else fail "the network list shows the drive switched off" "$(grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | head -n 1)"; fi
   sleep 0.5
   capture poshand_closed.png
-  check "leaving manual positioning shows no box" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+  check "leaving manual positioning shows no box" "$(boxes_up)" ""
 else
   fail "manual positioning opens"
 fi
 
 # The positioning-program editor gets both programs of the drive.
 rm -f "$out/posprog.prg"
-click_at locate MainWindow.MenuBar.M_Tools
-wait_for 10 located locate MainWindow.MenuBar.M_Tools.M_PosProgEditor &&
-  click_at locate MainWindow.MenuBar.M_Tools.M_PosProgEditor
+menu_pick M_Tools M_PosProgEditor
 # The bound is generous: the two programs come over the line at its real
 # rate, and a loaded machine must not turn a slow read into a failure.
 if wait_for 15 test -s "$out/posprog.prg"; then pass "the positioning-program editor opens"
@@ -1323,17 +1410,10 @@ check "it lists the drive's two programs" "$programs" "2"
 # never "notepad.exe", and the box lies on the screen with its text and its
 # buttons whole inside it.
 chmod -x "$out/posprog-editor.sh"
-click_at locate MainWindow.MenuBar.M_Tools
-wait_for 10 located locate MainWindow.MenuBar.M_Tools.M_PosProgEditor &&
-  click_at locate MainWindow.MenuBar.M_Tools.M_PosProgEditor
-opener_box() { status_not x_ErrorBox "" || status_not x_InfoBox ""; }
-if wait_for 30 opener_box; then
-  sleep 0.5
-  capture opener_box.png
-  opener_kind=x_ErrorBox
-  [ -n "$(status_of x_ErrorBox)" ] || opener_kind=x_InfoBox
-  opener_id=$(status_of "$opener_kind")
-  opener_text=$(ask text "$opener_id.Message")
+menu_pick M_Tools M_PosProgEditor
+if await_box "x_ErrorBox x_InfoBox" 30 opener_box.png; then
+  opener_kind=$box_kind
+  opener_text=$box_text
   log "the opener's box: $opener_text"
   case "$opener_text" in
     *notepad*) fail "the opener's box names the program the system tried" "$opener_text" ;;
@@ -1353,8 +1433,7 @@ if wait_for 30 opener_box; then
     fi
   done
   check "the opener's box lies on the screen with its text and buttons whole" "$opener_whole" "yes"
-  click_at locatein "$opener_kind" OK
-  wait_for 10 status_is "$opener_kind" ""
+  close_box "$opener_kind" OK
   log "capture of the opener's box: $out/opener_box.png"
 else
   fail "the opener's box comes when its editor cannot start"
@@ -1395,9 +1474,7 @@ ctrl_window=$(window_named "Current controller")
 # The editor's window lies over its host inside the screen, takes a click on
 # the program's second line and closes with its host.
 printf 'VAR A\r\nLOAD A\r\nEND\r\n' >"$userdata/check.plc"
-click_at locate MainWindow.MenuBar.M_File
-wait_for 10 located locate MainWindow.MenuBar.M_File.M_PlcEditor &&
-  click_at locate MainWindow.MenuBar.M_File.M_PlcEditor
+menu_pick M_File M_PlcEditor
 if wait_for 10 file_dialog; then
   sleep 0.5
   xdotool key --delay 50 ctrl+a
@@ -1438,8 +1515,7 @@ if wait_for 20 plc_shown; then
   # than the list scrolls sideways (plc_syntax.png).
   editor_id=${plc_edit_id%.Edit}
   click_at locate "$editor_id.MenuBar.MenuPlc"
-  wait_for 10 located locate "$editor_id.MenuBar.MenuPlc.Menu32778" &&
-    click_at locate "$editor_id.MenuBar.MenuPlc.Menu32778"
+  click_when_shown 10 locate "$editor_id.MenuBar.MenuPlc.Menu32778"
   plc_messages() { ask walk >/dev/null; grep -qP "(^|\.)PlcEditorDialog\.MessageList\trow 0\t" "$out/walk.txt"; }
   if wait_for 10 plc_messages; then pass "the syntax check lists its messages"
   else fail "the syntax check lists its messages"; fi
@@ -1514,7 +1590,7 @@ if wait_for 20 postab_shown; then
   check "the position tables show their captions and status texts whole" "${cuts:-0}" "0"
   grep "PosTabEditor" "$out/window-findings.txt" 2>/dev/null | head -n 10 >>"$out/result.log"
   "$bin/torvan_wm_close" "$(window_starting "Position tables")"
-  wait_for 5 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+  answer_box x_QuestionBox No 5
 else
   fail "the position tables open from the setup window"
 fi
@@ -1540,9 +1616,7 @@ else fail "the family-4 windows are looked at" "$(status_of windows) at $(status
 # This is the first switch to it: the program reads its parameter list from
 # the drive. The switch is timed from the click to its setup window, and a
 # switch that takes longer than a second shows its progress meanwhile.
-click_at locate MainWindow.MenuBar.M_Device
-wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice &&
-  click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice
+menu_pick M_Device M_ChooseDevice
 wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice.02 &&
   switch_start=$(date +%s.%N) &&
   click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice.02
@@ -1551,7 +1625,7 @@ switch_done=0
 switch_end_by=$((SECONDS + 90))
 while [ $SECONDS -lt $switch_end_by ]; do
   # A box about the device left behind (a changed parameter set) is answered.
-  status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+  box_up x_QuestionBox && click_at locatein x_QuestionBox No
   if [ $switch_progress = 0 ] &&
     { [ -n "$(status_of AnimatedStateMessage)$(status_of NonAnimatedStateMessage)" ] || status_is progress_message 1; }; then
     switch_progress=1
@@ -1582,7 +1656,7 @@ if wait_for 10 ident_window_shown; then
   sleep 0.5
   pass "the motor data open the identification window"
   click_at locatein 5_MotorIdent StartIdent
-  wait_for 10 located locatein RiskNote_Tuning Continue && click_at locatein RiskNote_Tuning Continue
+  click_when_shown 10 locatein RiskNote_Tuning Continue
   ident_progress() { located locatein ProgressMessage || located locatein NonAnimatedProgressMessage; }
   if wait_for 20 ident_progress; then
     sleep 1
@@ -1591,18 +1665,16 @@ if wait_for 10 ident_window_shown; then
   else
     fail "the identification shows its progress window" "$(ask status | tr '\n' ' ' | head -c 300)"
   fi
-  store_asked() { status_not x_QuestionBox ""; }
-  if wait_for 90 store_asked; then
-    check "the identification ends with the question to store" \
-      "$(ask text "$(status_of x_QuestionBox).Message")" "Store the identified values in the device?"
+  if await_box x_QuestionBox 90; then
+    check "the identification ends with the question to store" "$box_text" "Store the identified values in the device?"
     click_at locatein x_QuestionBox No
   else
-    fail "the identification ends with the question to store" "$(status_of x_ErrorBox)$(status_of x_InfoBox)"
+    fail "the identification ends with the question to store" "$(boxes_up x_ErrorBox x_InfoBox)"
   fi
   progress_gone() { ! ident_progress; }
   wait_for 10 progress_gone
   sleep 0.5
-  check "no box after the identification" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+  check "no box after the identification" "$(boxes_up)" ""
   check "the drive marks its motor identified" "$(ask read 838)" "1"
   rs=$(ask read 842)
   if awk -v r="$rs" 'BEGIN { exit !(r > 1.85 && r < 1.95) }'; then pass "the drive holds the measured resistance ($rs Ohm)"
@@ -1631,12 +1703,8 @@ fi
 # --- the family-3 windows ---------------------------------------------------------------
 # The family-3 drive at address 3 made active through the Device menu; its
 # setup window opens, and every window of its family is looked at against it.
-click_at locate MainWindow.MenuBar.M_Device
-wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice &&
-  click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice
-wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice.03 &&
-  click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice.03
-wait_for 5 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+menu_pick M_Device M_ChooseDevice 03
+answer_box x_QuestionBox No 5
 marlo_setup() { located locatein 3_SetupMain Close; }
 if wait_for 30 marlo_setup; then
   pass "the family-3 drive's setup window opens"
@@ -1662,28 +1730,16 @@ if wait_for 30 marlo_setup; then
   # stop is written, one word says so with what the drive holds, and the
   # setup window stays.
   click_at locatein 3_SetupMain Ident
-  wait_for 10 located locatein RiskNote_Tuning Continue && click_at locatein RiskNote_Tuning Continue
+  click_when_shown 10 locatein RiskNote_Tuning Continue
   marlo_progress() { located locatein 3_IdentProgressWin Stop || located locatein 3_IdentProgressWinNonAnimated Stop; }
   if wait_for 20 marlo_progress; then
     sleep 1
     # Of the windows of its title, the one around its Stop button.
     pdef=3_IdentProgressWin
     located locatein "$pdef" Stop || pdef=3_IdentProgressWinNonAnimated
-    read -r sx sy _ _ <<<"$(ask locatein "$pdef" Stop)"
-    progress_window=
-    for candidate in $(xdotool search --onlyvisible --name "^Motor identification\$" 2>/dev/null); do
-      unset X Y WIDTH HEIGHT
-      eval "$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null)"
-      if [ "${sx:-0}" -ge "${X:-0}" ] && [ "${sx:-0}" -lt $((${X:-0} + ${WIDTH:-0})) ] &&
-        [ "${sy:-0}" -ge "${Y:-0}" ] && [ "${sy:-0}" -lt $((${Y:-0} + ${HEIGHT:-0})) ]; then
-        progress_window=$candidate
-      fi
-    done
-    "$bin/torvan_wm_close" "$progress_window"
-    if wait_for 10 status_not x_InfoBox ""; then
-      sleep 0.5
-      capture marlo_ident_closed.png
-      stopped_text=$(ask text "$(status_of x_InfoBox).Message")
+    "$bin/torvan_wm_close" "$(window_around "Motor identification" "$pdef" Stop)"
+    if await_box x_InfoBox 10 marlo_ident_closed.png; then
+      stopped_text=$box_text
       log "     the box says: $stopped_text"
       case "$stopped_text" in
         "The identification was stopped."*) pass "closing the family-3 identification by its x says that it was stopped" ;;
@@ -1692,8 +1748,7 @@ if wait_for 30 marlo_setup; then
       stop_written=$(awk '/Code = 20163/ { getline; print }' "$tree/TMP/DataLogger.txt" | tail -n 1 | tr -d '\t\r')
       check "closing the family-3 identification by its x writes its stop" "$stop_written" "Value = 0"
       if marlo_progress; then fail "no progress window covers the stop's word"; else pass "no progress window covers the stop's word"; fi
-      click_at locatein x_InfoBox OK
-      wait_for 5 status_is x_InfoBox ""
+      close_box x_InfoBox OK
     else
       capture marlo_ident_closed.png
       fail "closing the family-3 identification by its x says that it was stopped" "no information box"
@@ -1726,11 +1781,9 @@ ask boxes >"$out/window-boxes.txt"
 # loader, the loader takes a small Intel-HEX file, the drive runs its firmware
 # again, and the program couples it anew and names its firmware version.
 printf ':020000021800E4\r\n:080010000102030405060708C4\r\n:00000001FF\r\n' >"$userdata/check_fw.hex"
-click_at locate MainWindow.MenuBar.M_Device
-wait_for 10 located locate MainWindow.MenuBar.M_Device.MN_SearchDevice &&
-  click_at locate MainWindow.MenuBar.M_Device.MN_SearchDevice
+menu_pick M_Device MN_SearchDevice
 # The search ends the online work with the active device; it asks first.
-if wait_for 10 status_not x_QuestionBox ""; then click_at locatein x_QuestionBox Yes; fi
+answer_box x_QuestionBox Yes 10
 sleep 1
 searched() {
   status_is x_QuestionBox "" && status_is progress_message 0 && status_is active_address 1 &&
@@ -1738,9 +1791,7 @@ searched() {
 }
 if wait_for 30 searched; then pass "a device search finds the servo drive"; else fail "a device search finds the servo drive"; fi
 sleep 3
-click_at locate MainWindow.MenuBar.Extras
-wait_for 10 located locate MainWindow.MenuBar.Extras.LoadFirmware &&
-  click_at locate MainWindow.MenuBar.Extras.LoadFirmware
+menu_pick Extras LoadFirmware
 question_is() { ask walk >/dev/null && grep -q "$1" "$out/walk.txt"; }
 if wait_for 10 question_is "Load new firmware into the active device"; then
   capture firmware_question.png
@@ -1757,9 +1808,8 @@ if wait_for 10 file_dialog; then
 else
   fail "the download offers its file selector"
 fi
-wait_for 10 status_not x_QuestionBox "" && click_at locatein x_QuestionBox Yes
-wait_for 10 located locatein RiskNote_AdjustmentChanged Continue &&
-  click_at locatein RiskNote_AdjustmentChanged Continue
+answer_box x_QuestionBox Yes 10
+click_when_shown 10 locatein RiskNote_AdjustmentChanged Continue
 if wait_for 10 status_is firmld_open 1; then
   pass "the download shows its progress window"
   firmld_busy() { status_not firmld_state ""; }
@@ -1769,10 +1819,7 @@ if wait_for 10 status_is firmld_open 1; then
 else
   fail "the download shows its progress window"
 fi
-firmware_ended() { status_not x_InfoBox "" || status_not x_ErrorBox ""; }
-if wait_for 90 firmware_ended; then
-  sleep 0.5
-  capture firmware_loaded.png
+if await_box "x_InfoBox x_ErrorBox" 90 firmware_loaded.png; then
   ask walk >/dev/null
   if grep -q "The firmware was loaded (warm start)" "$out/walk.txt"; then
     pass "the firmware download completes and names the drive's version"
@@ -1780,25 +1827,21 @@ if wait_for 90 firmware_ended; then
     fail "the firmware download completes and names the drive's version" \
       "$(grep -o 'x_\(Info\|Error\)Box[^"]*"[^"]*"' "$out/walk.txt" | head -n 3 | tr '\n' ' ')"
   fi
-  click_at locatein x_InfoBox OK || click_at locatein x_ErrorBox OK
+  close_box "$box_kind" OK
 else
   fail "the firmware download ends" "$(status_of firmld_state)"
 fi
 sleep 1
 check "the servo drive is active after the download" "$(status_of active_address)" "1"
-check "no box is left after the download" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+check "no box is left after the download" "$(boxes_up)" ""
 log "captures of the firmware download: $out/firmware_question.png $out/firmware_progress.png $out/firmware_loaded.png"
 
 # --- a drive that goes away: one box, and the way back ----------------------------------
 # The run drive's process ends while the parameter editor polls it: one error
 # box, none more after OK; a new run drive behind the same port is found by
 # "Search device" and the editor shows its values again.
-click_at locate MainWindow.MenuBar.M_Device
-wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice &&
-  click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice
-wait_for 10 located locate MainWindow.MenuBar.M_Device.M_ChooseDevice.01 &&
-  click_at locate MainWindow.MenuBar.M_Device.M_ChooseDevice.01
-wait_for 5 status_not x_QuestionBox "" && click_at locatein x_QuestionBox No
+menu_pick M_Device M_ChooseDevice 01
+answer_box x_QuestionBox No 5
 sleep 1
 editor_rows() { ask walk >/dev/null; grep -P "ParaList\trow [0-9]+\t" "$out/walk.txt" | head -n 3; }
 editor_filled() { [ -n "$(editor_rows)" ]; }
@@ -1812,35 +1855,28 @@ fi
 wait_for 10 editor_filled
 rows_before=$(editor_rows)
 boxes_before=$(status_of error_boxes)
-end_process "$drive_pid"
-if wait_for 30 status_not x_ErrorBox ""; then
-  sleep 1
+end_drive
+if await_box x_ErrorBox 30; then
+  sleep 0.5
   capture drive_gone.png
   check "a drive that goes away gives one error box" "$(( $(status_of error_boxes) - boxes_before ))" "1"
-  box=$(status_of x_ErrorBox)
-  box_text=$(ask text "$box.Message")
   log "     the box says: $box_text"
-  click_at locatein x_ErrorBox OK
-  wait_for 10 status_is x_ErrorBox ""
+  close_box x_ErrorBox OK
   sleep 10
   check "after OK no further box for 10 s" "$(( $(status_of error_boxes) - boxes_before ))$(status_of x_ErrorBox)" "1"
   capture drive_gone_after_ok.png
 else
   fail "a drive that goes away gives one error box" "no box in 30 s"
 fi
-"$bin/torvan_virtual_drive" "${drive_args[@]}" >"$out/drive2.out" &
-drive_pid=$!
-wait_for 10 test -s "$out/drive2.out" || fail "the second run drive starts"
-click_at locate MainWindow.MenuBar.M_Device
-wait_for 10 located locate MainWindow.MenuBar.M_Device.MN_SearchDevice &&
-  click_at locate MainWindow.MenuBar.M_Device.MN_SearchDevice
+start_drive "$out/drive2.out" "${drive_args[@]}" || fail "the second run drive starts"
+menu_pick M_Device MN_SearchDevice
 # With a device still active the search asks before it ends the online work.
-if wait_for 10 status_not x_QuestionBox ""; then click_at locatein x_QuestionBox Yes; fi
+answer_box x_QuestionBox Yes 10
 found_again() { ask walk >/dev/null && grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "1"; }
 if wait_for 60 found_again; then pass "Search device finds the drive behind the same port again"
-else fail "Search device finds the drive behind the same port again" "$(status_of x_InfoBox)$(status_of x_ErrorBox)"; fi
+else fail "Search device finds the drive behind the same port again" "$(boxes_up x_InfoBox x_ErrorBox)"; fi
 # Boxes the activation may show (none expected) are answered so the check goes on.
-wait_for 5 status_not x_InfoBox "" && click_at locatein x_InfoBox OK
+answer_box x_InfoBox OK 5
 if [ -z "$(window_starting "Parameter editor")" ]; then
   click_at locate MainWindow.TB_Standard.TD_Edit
   wait_for 20 editor_shown
@@ -1882,18 +1918,16 @@ fi
 if wait_for 20 located locatein 4_CopyDeviceToFile OK; then
   # The drive ends while its data set is being read.
   click_at locatein 4_CopyDeviceToFile OK
-  end_process "$drive_pid"
-  if wait_for 60 status_not x_ErrorBox ""; then
-    sleep 1
+  end_drive
+  if await_box x_ErrorBox 60; then
+    sleep 0.5
     capture copy_drive_gone.png
-    box_text=$(ask text "$(status_of x_ErrorBox).Message")
     log "     the box says: $box_text"
     case "$box_text" in
       *"No file was written."*) pass "the box of Device to file says that no file was written" ;;
       *) fail "the box of Device to file says that no file was written" "$box_text" ;;
     esac
-    click_at locatein x_ErrorBox OK
-    wait_for 10 status_is x_ErrorBox ""
+    close_box x_ErrorBox OK
     sleep 5
     check "Device to file on a drive that ended gives one box" \
       "$(($(status_of error_boxes) - boxes_before))$(status_of x_ErrorBox)$(status_of x_WarningBox)" "1"
@@ -1908,25 +1942,127 @@ if wait_for 20 located locatein 4_CopyDeviceToFile OK; then
 else
   fail "Device to file opens its copy window"
 fi
-"$bin/torvan_virtual_drive" "${drive_args[@]}" >"$out/drive3.out" &
-drive_pid=$!
-wait_for 10 test -s "$out/drive3.out" || fail "the third run drive starts"
+start_drive "$out/drive3.out" "${drive_args[@]}" || fail "the third run drive starts"
 if wait_for 30 status_is editor_unavailable 0 && wait_for 20 editor_filled; then
   pass "the editor shows values again without a search once the drive answers behind the same port"
 else
   fail "the editor shows values again without a search once the drive answers behind the same port" \
     "editor_unavailable=$(status_of editor_unavailable)"
 fi
-check "no box once the drive answers again" "$(status_of x_ErrorBox)$(status_of x_WarningBox)" ""
+check "no box once the drive answers again" "$(boxes_up x_ErrorBox x_WarningBox)" ""
 capture copy_drive_back.png
 log "captures of the drive that ended during Device to file: $out/copy_drive_gone.png $out/copy_drive_gone_after_ok.png $out/copy_drive_back.png"
+
+# --- a decimal comma typed into the parameter dialog is the decimal point -----------------
+# The speed controller's gain 810 (a float of 0 to 100): its keypad group
+# chosen in the editor's tree with the arrow keys, its row opened with a
+# double click, "0,42" typed with the keys and Return: the drive holds 0.42,
+# not 42, and the editor's row shows it.
+decimal_comma_job() {
+  local editor tx ty tw th row before presses=0 value
+  editor=$(window_starting "Parameter editor")
+  if [ -z "$editor" ]; then
+    fail "the parameter editor is open for the decimal comma"
+    return
+  fi
+  xdotool windowactivate --sync "$editor" 2>/dev/null
+  # The tree's first line is the device's whole list; the groups follow it.
+  read -r tx ty _ _ <<<"$(ask locate MainWindow.ParameterEditor.GroupTree)"
+  xdotool mousemove --sync $((${tx:-0} + 40)) $((${ty:-0} + 10)) click 1
+  sleep 0.3
+  group_text() { ask text MainWindow.ParameterEditor.ParaGroup; }
+  group_changed() { [ "$(group_text)" != "$before" ]; }
+  row_of() { ask walk >/dev/null; grep -P "ParaList\trow \d+\t$1\|" "$out/walk.txt" | sed 's/.*\trow \([0-9]*\)\t.*/\1/'; }
+  # A group, not the whole list, whose rows hold 810.
+  while [ $presses -lt 16 ]; do
+    before=$(group_text)
+    xdotool key Down
+    presses=$((presses + 1))
+    wait_for 5 group_changed
+    row=$(row_of 810)
+    [ -n "$row" ] && break
+  done
+  if [ -z "$row" ]; then
+    fail "the arrows in the editor's tree reach the group of 810" "$(group_text) after $presses keys"
+    return
+  fi
+  pass "the arrows in the editor's tree reach the group of 810 ($(group_text))"
+  read -r tx ty tw th <<<"$(ask locate "MainWindow.ParameterEditor.ParaList#$row")"
+  [ -n "${th:-}" ] && xdotool mousemove --sync $((tx + tw / 2)) $((ty + th / 2)) click --repeat 2 --delay 80 1
+  wait_for 10 status_not paraedit ""
+  check "a double click on the row of 810 opens its dialog" "$(status_of paraedit)" "810"
+  sleep 0.3
+  click_at locatein ParaEdit Val
+  xdotool key --delay 50 ctrl+a
+  xdotool key --delay 80 0 comma 4 2
+  sleep 0.3
+  capture decimal_comma.png
+  ask walk >/dev/null
+  check "the dialog's field shows the keys typed" \
+    "$(ask text "$(grep -P "(^|\.)ParaEdit\.Val\t" "$out/walk.txt" | cut -f1 | head -n 1)")" "0,42"
+  xdotool key Return
+  if wait_for 10 status_is paraedit ""; then pass "Return in the value field closes the dialog"
+  else fail "Return in the value field closes the dialog"; fi
+  check "0,42 typed into the parameter dialog writes 0.42 into the drive" "$(ask read 810)" "0.42"
+  shows_value() {
+    ask walk >/dev/null
+    value=$(grep -P "ParaList\trow \d+\t810\|" "$out/walk.txt" | cut -f3 | cut -d'|' -f5)
+    awk -v v="$value" 'BEGIN { exit !(v + 0 > 0.419 && v + 0 < 0.421) }'
+  }
+  if wait_for 10 shows_value; then pass "the editor's row of 810 shows 0.42 ($value)"
+  else fail "the editor's row of 810 shows 0.42" "$value"; fi
+  check "no box after the decimal comma" "$(boxes_up)" ""
+  sleep 0.3
+  capture decimal_comma_written.png
+  log "captures of the decimal comma: $out/decimal_comma.png $out/decimal_comma_written.png"
+}
+decimal_comma_job
 
 # --- exit while manual control turns the drive -------------------------------------------
 # The exit question names the running drive. After Exit the program writes
 # the stop and reads the drive back before its note says the drive is
-# stopped: while the note is up, the state pane shows the drive stopped.
+# stopped: while the note is up, the state pane, the manual control window,
+# the reference pane and the network list show the drive stopped.
+# The texts of the drive's actual speed in the manual control window and in
+# the reference pane, as the walk finds them.
+actual_texts() {
+  ask walk >/dev/null
+  grep -P "(^|\.)(DeviceControl\.ActValText|Ruvex_Reference\.nist\.value)\t" "$out/walk.txt" |
+    sed -n 's/^\([^\t]*\)\t.*\ttext "\([^"]*\)".*/\1 \2/p' | sed 's/^.*\.\(ActValText\|nist\.value\) /\1 /'
+}
+# What the windows of the drive show under the note that it is stopped now:
+# each read the drive again after the stop and before the note, so none
+# shows it turning as before. The manual control window (the note's owner)
+# offers none of Stop, Reverse and Halt and shows the actual speed read
+# back, the reference pane likewise, and no row of the network list (where
+# it is still open) says "Running". $1 holds the texts of actual_texts
+# while the drive ran.
+under_note_check() {
+  local running=$1 st keys now before after window
+  st=$(ask status)
+  keys=$(sed -n 's/^control_keys=//p' <<<"$st")
+  check "under the note manual control is still up" "$(sed -n 's/^control_open=//p' <<<"$st")" "1"
+  check "under the note manual control offers none of Stop, Reverse and Halt" "${keys:1}" "000"
+  now=$(actual_texts)
+  for what in ActValText nist.value; do
+    before=$(sed -n "s/^$what //p" <<<"$running")
+    after=$(sed -n "s/^$what //p" <<<"$now")
+    if [ -n "$after" ] && awk -v a="$after" -v b="$before" 'BEGIN { exit !(a + 0 < b + 0) }'; then
+      pass "under the note $what shows the actual speed read back after the stop ($after, it ran at $before)"
+    else
+      fail "under the note $what shows the actual speed read back after the stop" "\"$after\", it ran at \"$before\""
+    fi
+  done
+  if grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | grep -q "Running"; then
+    fail "under the note no row of the network list says Running" "$(grep -P "DeviceList\trow \d+\t" "$out/walk.txt" | head -n 2)"
+  else
+    pass "under the note no row of the network list says Running"
+  fi
+  window=$(window_named "Manual control")
+  [ -n "$window" ] && import -window "$window" "$out/exit_stopped_control.png"
+}
 click_at locate MainWindow.TB_Standard.TD_Ctrl
-wait_for 10 located locatein RiskNote_ManualMode Continue && click_at locatein RiskNote_ManualMode Continue
+click_when_shown 10 locatein RiskNote_ManualMode Continue
 if wait_for 20 status_is control_open 1 && wait_for 10 status_is control_keys 1000; then
   control=$(window_named "Manual control")
   [ -n "$control" ] && xdotool windowmove --sync "$control" 20 660 2>/dev/null
@@ -1938,6 +2074,8 @@ if wait_for 20 status_is control_open 1 && wait_for 10 status_is control_keys 10
   click_at locatein DeviceControl Start
   if wait_for 10 pane_says "Running"; then pass "manual control turns the drive before the exit"
   else fail "manual control turns the drive before the exit" "$(pane_state)"; fi
+  wait_for 10 act_near 500
+  running_texts=$(actual_texts)
   "$bin/torvan_wm_close" "$(window_named "$(status_of title)")"
   if wait_for 10 status_is exit_visible 1; then
     sleep 0.5
@@ -1950,25 +2088,19 @@ if wait_for 20 status_is control_open 1 && wait_for 10 status_is control_keys 10
       fail "the exit question names the running drive" "$(grep ExitTorvel "$out/walk.txt" | grep -o 'text "[^"]*"' | tr '\n' ' ')"
     fi
     click_at locatein ExitTorvel Button
-    if wait_for 20 status_not x_InfoBox ""; then
-      sleep 0.5
-      capture exit_stopped_note.png
-      check "the note says the drive is stopped" "$(ask text "$(status_of x_InfoBox).Message")" \
-        "The drive is still enabled. It is stopped now!"
+    if await_box x_InfoBox 20 exit_stopped_note.png; then
+      check "the note says the drive is stopped" "$box_text" "The drive is still enabled. It is stopped now!"
       stopped=$(pane_state)
       case "$stopped" in
         Running*) fail "while the note is up the state pane shows the drive stopped" "$stopped" ;;
         *) pass "while the note is up the state pane shows the drive stopped ($stopped)" ;;
       esac
+      under_note_check "$running_texts"
       click_at locatein x_InfoBox OK
     else
       fail "the note says the drive is stopped" "no information box"
     fi
-    code=timeout
-    if wait_for 30 bash -c "! kill -0 $torvan_pid 2>/dev/null"; then
-      wait "$torvan_pid"
-      code=$?
-    fi
+    await_torvan_end
     check "the program ends after the note" "$code" "0"
   else
     fail "the exit question names the running drive" "no exit question"
@@ -1976,7 +2108,7 @@ if wait_for 20 status_is control_open 1 && wait_for 10 status_is control_keys 10
 else
   fail "manual control opens before the exit"
 fi
-log "captures of the exit with manual control running: $out/exit_running.png $out/exit_stopped_note.png"
+log "captures of the exit with manual control running: $out/exit_running.png $out/exit_stopped_note.png $out/exit_stopped_control.png"
 # The program started again for the checks that follow.
 rm -f "$out/command"
 start_torvan torvan3.out
@@ -1992,9 +2124,7 @@ fi
 # once; clicking their entries on the screen opens nothing, and "File to
 # device" reached past its disabled button says which level it needs before
 # any file chooser or risk note.
-click_at locate MainWindow.MenuBar.M_File
-wait_for 10 located locate MainWindow.MenuBar.M_File.M_IdentUser &&
-  click_at locate MainWindow.MenuBar.M_File.M_IdentUser
+menu_pick M_File M_IdentUser
 if wait_for 10 located locatein IdentUser E1; then
   # A radio button takes a click on its circle or its text, not on the
   # empty rest of its row.
@@ -2035,27 +2165,83 @@ located locatein "$setup_def" CopyToDevice || setup_def=4_200_SetupMain
 check "at Operator the setup window's File to device is disabled" "$(ask enabled "$setup_def" CopyToDevice)" "0"
 click_at locatein "$setup_def" CopyToDevice
 sleep 1
-check "a click on the disabled File to device opens nothing" "$(status_of x_InfoBox)$(file_dialog && echo chooser)" ""
+check "a click on the disabled File to device opens nothing" "$(boxes_up x_InfoBox)$(file_dialog && echo chooser)" ""
 ask activate "$setup_def" CopyToDevice >/dev/null
-if wait_for 10 status_not x_InfoBox ""; then
-  sleep 0.5
-  capture operator_file_to_device.png
-  ask walk >/dev/null
+if await_box x_InfoBox 10 operator_file_to_device.png; then
   check "File to device at Operator is refused first, with the level it needs" \
-    "$(ask text "$(status_of x_InfoBox).Message")" "This needs the user level Expert. The level is Operator now!"
+    "$box_text" "This needs the user level Expert. The level is Operator now!"
   risk_up() { ask walk >/dev/null && grep -q "RiskNote" "$out/walk.txt"; }
   if risk_up || file_dialog; then fail "no risk note or file chooser comes with the refusal"
   else pass "no risk note or file chooser comes with the refusal"; fi
-  click_at locatein x_InfoBox OK
-  wait_for 5 status_is x_InfoBox ""
+  close_box x_InfoBox OK
 else
   capture operator_file_to_device.png
   fail "File to device at Operator is refused first, with the level it needs" "no information box"
 fi
 wait_for 10 status_is activate done
 sleep 1
-check "nothing more follows the refusal" "$(status_of x_InfoBox)$(status_of x_QuestionBox)$(status_of x_WarningBox)$(file_dialog && echo chooser)" ""
+check "nothing more follows the refusal" "$(boxes_up x_InfoBox x_QuestionBox x_WarningBox)$(file_dialog && echo chooser)" ""
 log "captures of the levels: $out/operator_tools_menu.png $out/operator_file_to_device.png"
+
+# --- a drive of another type behind the same link ----------------------------------------
+# The run drives' process ends, and in its place one whose drive at the
+# servo drive's address is of another type (a family-4 4012 of the
+# firmware-200 line) answers behind the same pseudo-terminal. The program
+# identifies what answers before it shows or writes a value: it says that
+# the device changed, finds the drives again, and no window names the old
+# drive any more.
+replaced_drive_job() {
+  local old_title old_name title named
+  old_title=$(status_of title)
+  # "Torvan - 1-Ruvex4120 - [run mode]": the drive's name after its address.
+  old_name=$(sed -n 's/^[^-]* - [0-9]*-\([^ ]*\) .*/\1/p' <<<"$old_title")
+  log "     before the change: \"$old_title\""
+  if [ -z "$old_name" ]; then
+    fail "the title names the drive before the change" "\"$old_title\""
+    return
+  fi
+  end_drive
+  # The dead line's one box first.
+  await_box x_ErrorBox 30 && close_box x_ErrorBox OK
+  if ! start_drive "$out/drive4.out" --link "$slave" --at 3 "$root/sim/fixtures/marlo_drive.tbl" \
+    "$root/sim/fixtures/ruvex_drive.tbl"; then
+    fail "the drive of another type starts behind the same link"
+    return
+  fi
+  if await_box "x_InfoBox x_WarningBox x_QuestionBox" 60 drive_changed.png; then
+    log "     the box says: $box_text"
+    case "$box_text" in
+      "The device behind the active address has changed."*) pass "the program says that the drive behind the link changed" ;;
+      *) fail "the program says that the drive behind the link changed" "$box_text" ;;
+    esac
+    if [ "$box_kind" = x_InfoBox ]; then close_box x_InfoBox OK; else close_box "$box_kind" Yes; fi
+  else
+    capture drive_changed.png
+    fail "the program says that the drive behind the link changed" "no box in 60 s"
+  fi
+  # The drives found again, the one at the old address active.
+  # The 4012's table names it "Axis one", as the family-3 drive's does: the
+  # title tells them apart by the address.
+  found_new() {
+    local st
+    st=$(ask status)
+    title=$(sed -n 's/^title=//p' <<<"$st")
+    [[ "$title" == "Torvan - 1-Axis one - "* ]] && grep -qx "active_address=1" <<<"$st" &&
+      grep -qx "AnimatedStateMessage=" <<<"$st" && grep -qx "NonAnimatedStateMessage=" <<<"$st"
+  }
+  if wait_for 60 found_new; then pass "the drive that answers now is active at address 1 under its own name ($title)"
+  else fail "the drive that answers now is active at address 1 under its own name" "\"$title\"; before \"$old_title\""; fi
+  answer_box x_QuestionBox No 2
+  sleep 1
+  capture drive_changed_found.png
+  ask walk >/dev/null
+  named=$(grep -c -F "$old_name" "$out/walk.txt")
+  check "no window names the old drive \"$old_name\"" "$named $(xdotool search --onlyvisible --name "$old_name" 2>/dev/null | wc -l)" "0 0"
+  [ "$named" = 0 ] || grep -F "$old_name" "$out/walk.txt" | head -n 5 >>"$out/result.log"
+  check "no box is left after the change" "$(boxes_up)" ""
+  log "captures of the drive of another type: $out/drive_changed.png $out/drive_changed_found.png"
+}
+replaced_drive_job
 
 log "captures: $out/main.png $out/main_panes.png $out/editor.png $out/paraedit.png $out/exit.png $out/scope_plot.png $out/editor_resize_before.png $out/editor_resize_after.png $out/activity_box.png $out/plot_resize_before.png $out/plot_resize_after.png $out/save.png $out/help.png $out/scope.png $out/control_running.png $out/control_stopped.png $out/risk_note.png $out/pane_floating.png $out/pane_docked.png $out/pane_dragged.png $out/plc_editor.png $out/plc_syntax.png $out/plc_closed.png $out/plot_zoom.png $out/plot_grid.png $out/plot_grid_applied.png $out/para_popup.png $out/tree_popup.png $out/ident_progress.png $out/ident_done.png $out/poshand_jog.png $out/poshand_position.png $out/poshand_closed.png $out/setup_resize_before.png $out/setup_resize_after.png $out/scope_resize_before.png $out/scope_resize_after.png $out/postab.png $out/family5.png $out/windows/ $out/plc_close_asks.png $out/drive_gone.png $out/drive_gone_after_ok.png $out/drive_back.png $out/bus_monitor.png $out/main_maximised.png $out/compare_report.png $out/print_wizard_0.png $out/print_wizard_1.png $out/print_wizard_2.png $out/print_wizard_3.png $out/family3.png $out/family3_more.png $out/switch_progress.png $out/plot_print.png"
 finish

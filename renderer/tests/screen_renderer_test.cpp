@@ -930,6 +930,22 @@ TEST_F(Renderer, ChildrenFollowTheWindowsSize) {
     EXPECT_TRUE(q->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
 }
 
+// A window the user cannot resize keeps the size the program gave it when
+// the window manager reports another one: a box grown to its text after the
+// window manager placed it at its first size keeps its buttons inside.
+TEST_F(Renderer, AWindowOfFixedSizeKeepsTheProgramsSizeAgainstTheWindowManager) {
+    GwCore* fixed = Load("Fixed");
+    QWidget* f = Shown(fixed);
+    ASSERT_NE(f, nullptr);
+    fixed->set_height(260);
+    ASSERT_TRUE(Until([&] { return f->height() == 260; }));
+    // The window manager's answer to the first size, arriving late.
+    f->windowHandle()->resize(300, 200);
+    ASSERT_TRUE(Until([&] { return f->windowHandle()->height() == 260 && f->height() == 260; }))
+        << "window " << f->height() << ", model " << fixed->height();
+    EXPECT_EQ(fixed->dimension(), (GwDimension{300, 260}));
+}
+
 // A list knows the rows its view shows, whatever its definition said and
 // however the view came to them: a stretched window, the keys moving the
 // highlighted row past the bottom, the wheel. A program that refreshes the
