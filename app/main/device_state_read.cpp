@@ -6,7 +6,7 @@
 #include "parameters/parabase/para_base.h"
 
 uint16_t ReadCallDeviceState(WindowCallContext& call) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     const DeviceResult<uint16_t> state = call.Device().Exchange([&](ParaBase& base) -> uint16_t {
         DataBus* bus = base.GetBus();
         if (main == nullptr || bus == nullptr) return kDeviceStateNoDevice;

@@ -53,7 +53,7 @@ Answer DeviceError(WindowDevice& device, GwCore* widget) {
 // A main error of the active device over the main window: kYes without the
 // application object, kChanged (no box) once the call's world changed.
 Answer ActiveDeviceError(WindowCallContext& call, int number) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr) return call.Unchanged() ? Answer::kYes : Answer::kChanged;
     return call.Confirm([main, &call, number] { return main->ShowActiveDeviceError(number, call.GetMainWindow()); });
 }
@@ -87,7 +87,7 @@ uint32_t SetEntry(uint32_t word, int index) { return (word & 0xF0FD) | (static_c
 uint32_t ClearStartEdge(uint32_t word, int) { return word & ~kStartEdgeBit; }
 
 bool PollTick(WindowCallContext& call, GwCore* widget) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     return widget != nullptr && main != nullptr && main->CheckTimerIntegrity(widget, true);
 }
 
@@ -535,7 +535,7 @@ PescoHandKeys PescoHandKeysOf(int state) {
 }
 
 int PosHand5_GetDriveState(ParaBase* base) {
-    Main* main = GetMain();
+    ProgramView* main = Program();
     if (main == nullptr || !main->HasOnlineDevice()) return kPescoHandNoDevice;
     DataBus* bus = base != nullptr ? base->GetBus() : nullptr;
     const uint16_t read = bus != nullptr ? bus->ReadDeviceState(main->GetActiveAddress()) : kDeviceStateNoDevice;

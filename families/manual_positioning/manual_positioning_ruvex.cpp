@@ -129,7 +129,7 @@ void ResetFault(ParaBase& base) {
 }  // namespace
 
 int PosHand4_GetDriveState(ParaBase* base, int& lastState) {
-    Main* main = GetMain();
+    ProgramView* main = Program();
     if (main == nullptr || !main->HasOnlineDevice()) return kRuvexHandNoDevice;
     DataBus* bus = base != nullptr ? base->GetBus() : nullptr;
     const uint16_t read = bus != nullptr ? bus->ReadDeviceState(main->GetActiveAddress()) : kDeviceStateNoDevice;
@@ -355,7 +355,7 @@ int RuvexHandMode::Enter(WindowCallContext& call, GwCore* widget) {
         return 1;
     }
     if (gate != 0.0 && gate != 1.0) {
-        if (Main* main = call.GetMain()) {
+        if (ProgramView* main = call.Program()) {
             const Answer shown = call.Confirm([main, &call] {
                 return main->ShowActiveDeviceError(kRuvexHandModeForbiddenMessage, call.GetMainWindow());
             });
@@ -535,7 +535,7 @@ int CB_4_PosHand_DeviceStop(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 }
 
 int RuvexHandMode::ControlTick(WindowCallContext& call, GwCore* widget) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (widget == nullptr || main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();
     controlTimer_.Widget = GwRef<>(widget);

@@ -159,7 +159,7 @@ bool CloseDeviceControlForCopy(WindowCallContext& call, GwCore* parent) {
 }
 
 void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     WindowDevice active = call.ActiveDevice();
     if (main == nullptr || !active.Present()) return;
     // Held across the file choice: a calling window closed or another device
@@ -294,7 +294,7 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
 }
 
 void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     WindowDevice active = call.ActiveDevice();
     if (main == nullptr || !active.Present()) return;
     // Held across the file choice: a calling window closed or another device
@@ -330,7 +330,7 @@ void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget) {
 }
 
 int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     WindowDevice active = call.ActiveDeviceBeyondWindow();
     if (widget == nullptr || main == nullptr || !active.Present()) return 1;
     // Held across the question: a window closed meanwhile ends the copy.
