@@ -101,7 +101,7 @@ const platform::ResetHook kResetReported([] { ReportedPollErrors().clear(); });
 
 }  // namespace
 
-bool ReportWindowError(WindowCallContext& call, int code, GwCore* window) {
+bool ReportWindowError(WindowCallContext&, int code, GwCore* window) {
     if (code == 0) return false;
     Main* main = GetMain();
     const std::shared_ptr<ParaBase> base = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
