@@ -1,8 +1,9 @@
 // What a window's callback works with, reached through one object made at the
 // start of the call: its window, the device (through a handle), the setup
-// context its window carries, the application object, the window list and
-// the main window. Events run during a wait (a timed wait, a pump, a box, a
-// serial exchange that lets the user interface breathe), and meanwhile the
+// context its window carries, the program as its view (ProgramView: no
+// base, no setup context), the window list and the main window. Events run
+// during a wait (a timed wait, a pump, a box, a serial exchange that lets
+// the user interface breathe), and meanwhile the
 // user may close the window, open the family's setup window again (which
 // retires its setup context), uncouple the devices or make another device
 // active. Each wait says afterwards whether the callback's world is still the
