@@ -114,9 +114,9 @@ WALLS = [
      ("GetSetupContext", "ProgramView")),
     ("exchange's base kept past its function",
      "ParaBase* kept = nullptr; (void)device.Exchange([&](ParaBase& b) { kept = &b; return 0; }); "
-     "if (!call.Wait(300)) return 1; (void)kept->WriteValueDouble(550, 1.0)", ()),
+     "if (!call.Wait(300)) return 1; (void)kept->WriteValueDouble(550, 1.0)", ("no matching", "Exchange")),
     ("bus read through exchange's base",
-     "(void)device.Exchange([](ParaBase& b) { return b.GetBus()->ReadDeviceState(1); })", ()),
+     "(void)device.Exchange([](ParaBase& b) { return b.GetBus()->ReadDeviceState(1); })", ("no matching", "Exchange")),
 ]
 # Refused once Exchange lends a session rather than the base itself (the
 # other half of the door's work); until then the case is reported as
