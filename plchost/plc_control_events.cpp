@@ -167,7 +167,7 @@ int cb_ocx_PlcFileToDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwU
     if (file.empty()) return 1;
     WindowDevice active = call.ActiveDevice();
     if (!ActivePlcPresent(active, kNoPlcProjectMessage)) return 1;
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main != nullptr && main->IsActiveDeviceRunning()) {
         ShowInfoMessage(kDeviceRunningMessage);
         return 1;

@@ -134,7 +134,7 @@ int CB_CallPlcProgrammEditor(WindowCallContext& call, GwCore* widget, GwEvent*, 
         OpenPlcEditor(file, false);
         return 1;
     }
-    if (const std::shared_ptr<OnOffBase> base = call.SetupBaseRef()) PlcParaBase.Set(base);
+    if (const DeviceGate setup = call.SetupGate(); setup.BaseRef() != nullptr) PlcParaBase.Set(setup);
     // Held for the call: the export and the version read wait for the drive.
     const std::shared_ptr<ParaBase> windowBase = PlcParaBase.lock();
     const bool fromDevice = windowBase == nullptr || windowBase->IsOnline();
@@ -179,7 +179,7 @@ void UpdatePlcEditorOnline() {
     editor.PlcSetOffline();
     // The title says whether "Save in device" and "Read from device" reach
     // a drive, and why not when they are off.
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     const bool online = main != nullptr && main->HasOnlineDevice();
     const std::string device = online ? main->GetActiveDeviceLabel() : std::string();
     // Appended piece by piece: GCC 12 takes the chained concatenation of a

@@ -41,7 +41,7 @@ constexpr const char* kPhases[2] = {"P1", "P2"};
 // Whether a timer tick may work now: not without the window's setup context
 // (its device) or while the guard refuses.
 bool TickMayWork(WindowCallContext& call, GwCore* widget) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (call.Setup() == nullptr || main == nullptr || !call.Device().Present()) return false;
     return main->CheckTimerIntegrity(widget, true);
 }

@@ -53,7 +53,7 @@ bool WorldChanged(TransferActivity& activity) {
 
 }  // namespace
 
-int FindPlcProgramParameter(ParaBase& base, int k, int from) {
+int FindPlcProgramParameter(const ParaBase& base, int k, int from) {
     const std::string name = "PLCC" + std::to_string(k);
     for (int number = from < 0 ? 0 : from; number < kParameterLimit; ++number) {
         if (HasParameterNamed(base, number, name)) return number;
@@ -62,8 +62,8 @@ int FindPlcProgramParameter(ParaBase& base, int k, int from) {
 }
 
 bool ExportPlcProgram(const DeviceGate& device, const std::string& path, bool online) {
-    ParaBase* base = device.BaseRef().get();
-    if (!HasPlcProject(base)) {
+    const std::shared_ptr<const ParaBase> base = device.BaseRef();
+    if (!HasPlcProject(base.get())) {
         ShowWarningMessage(kNoPlcProjectMessage);
         return false;
     }
@@ -91,7 +91,10 @@ bool ExportPlcProgram(const DeviceGate& device, const std::string& path, bool on
         }
         for (int element = 0; element < count; ++element) {
             uint32_t word = 0;
-            if (base->GetValueU32(number, &word, element) != kParaOk) return DeviceFailure(activity, device);
+            int code = kParaOk;
+            if (!device.Pass([&](ParaBase& b) { code = b.GetValueU32(number, &word, element); }))
+                return WorldChanged(activity);
+            if (code != kParaOk) return DeviceFailure(activity, device);
             file.Write(FormatPlcWord(word));
         }
     }
@@ -104,8 +107,8 @@ bool ExportPlcProgram(const DeviceGate& device, const std::string& path, bool on
 }
 
 bool ImportPlcProgram(const DeviceGate& device, const std::string& path, bool online) {
-    ParaBase* base = device.BaseRef().get();
-    if (!HasPlcProject(base)) {
+    const std::shared_ptr<const ParaBase> base = device.BaseRef();
+    if (!HasPlcProject(base.get())) {
         ShowWarningMessage(kNoPlcProjectMessage);
         return false;
     }
@@ -143,7 +146,10 @@ bool ImportPlcProgram(const DeviceGate& device, const std::string& path, bool on
                 fileEnded = true;
                 break;
             }
-            if (base->SetValueU32(number, word, stored) != kParaOk) return DeviceFailure(activity, device);
+            int code = kParaOk;
+            if (!device.Pass([&](ParaBase& b) { code = b.SetValueU32(number, word, stored); }))
+                return WorldChanged(activity);
+            if (code != kParaOk) return DeviceFailure(activity, device);
             ++placed;
         }
         if (fileEnded && stored == 0) return true;

@@ -27,7 +27,7 @@ inline constexpr int kNoPlcProjectMessage = 115;
 
 // The number of the parameter named "PLCC<k>" (present and valid), searched
 // upward from `from`; -1 when there is none.
-int FindPlcProgramParameter(ParaBase& base, int k, int from);
+int FindPlcProgramParameter(const ParaBase& base, int k, int from);
 
 // A transfer works on the base of `device`, the gate of the call it is
 // made for (see DeviceGate): the transfer's activity window and the device

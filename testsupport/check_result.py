@@ -6,10 +6,14 @@ from xml.sax.saxutils import quoteattr
 
 
 def write_cases(path, suite, cases):
-    """Writes `cases`, a list of (case name, problem or None), as `suite`."""
+    """Writes `cases`, a list of (case name, problem or None), as `suite`; a
+    case with a third item, a reason, is written as skipped for it."""
     parts = []
-    for name, problem in cases:
+    for case in cases:
+        name, problem = case[0], case[1]
         failure = f"<failure message={quoteattr(problem)}/>" if problem else ""
+        if not problem and len(case) > 2:
+            failure = f"<skipped message={quoteattr(case[2])}/>"
         parts.append(f"<testcase name={quoteattr(name)} status=\"run\">{failure}</testcase>")
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:

@@ -93,20 +93,24 @@ SLOT_PATTERN = re.compile(
     r"|pointer_as<\w*(?:Setup|Plc|TmpBase)Context>")
 
 
+def sources(root, folders, skipped=SKIPPED_DIRS):
+    """(path, text) of each C++ source below `folders`, in order."""
+    for folder in folders:
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, folder)):
+            dirnames[:] = sorted(d for d in dirnames if d not in skipped)
+            for name in sorted(filenames):
+                if name.endswith((".cpp", ".h")):
+                    path = os.path.join(dirpath, name)
+                    with open(path, encoding="utf-8", errors="replace") as f:
+                        yield path, f.read()
+
+
 def slot_findings(root):
     found = []
-    for folder in SLOT_FOLDERS:
-        for dirpath, dirnames, filenames in os.walk(os.path.join(root, folder)):
-            dirnames[:] = sorted(d for d in dirnames if d not in SKIPPED_DIRS)
-            for name in sorted(filenames):
-                if not name.endswith((".cpp", ".h")):
-                    continue
-                path = os.path.join(dirpath, name)
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    lines = strip_comments(f.read()).split("\n")
-                for number, line in enumerate(lines, 1):
-                    if SLOT_PATTERN.search(line):
-                        found.append(f"{os.path.relpath(path, root)}:{number}: setup context in user data")
+    for path, text in sources(root, SLOT_FOLDERS):
+        for number, line in enumerate(strip_comments(text).split("\n"), 1):
+            if SLOT_PATTERN.search(line):
+                found.append(f"{os.path.relpath(path, root)}:{number}: setup context in user data")
     return found
 
 
@@ -163,6 +167,60 @@ def made_contexts(root):
     return found
 
 
+# The program's internals that window code does not include: the whole
+# application object (GetMain(); window code sees the program as its view,
+# ProgramView) and the reader of a window's setup-context slot (window code
+# sees its setup context through its call). The window files that still
+# include one of them, and why; the list only shrinks.
+PRIVATE_HEADERS = {
+    "app/main/main_access.h": "the whole application object",
+    "families/setup_contexts/setup_context_slot.h": "the reader of a window's setup-context slot",
+}
+PRIVATE_INCLUDE = re.compile(r'^\s*#\s*include\s*"(' + "|".join(re.escape(h) for h in PRIVATE_HEADERS) + r')"', re.M)
+PROGRAM_WINDOWS = {
+    "app/shell/program_exit.cpp": "the exit saves the buses' settings and ends the application object",
+    "app/shell/startup_sequence.cpp": "the start-up opens the configured bus on the object it made",
+    "app/shell/option_book.cpp": "the options open and close the buses",
+    "app/shell/window_callbacks.cpp": "the main window's commands on the active device's base as a shared owner",
+    "app/shell/data_set_callbacks.cpp": "the print wizard and the data-set load keep the active base beyond the call",
+    "app/shell/parameter_file_offline.cpp": "a file opened offline goes into the program's own base",
+    "app/shell/screencheck/screen_check_module.cpp": "the screen check reads the program's state and a window's slot",
+    "app/mainwindow/device_menus.cpp": "the main window's device menus: the buses and the cached bases",
+    "app/mainwindow/net_list.cpp": "the device list: the active bus's records and the cached bases",
+    "app/mainwindow/signature_watch.cpp": "the signature watch: the active device's base and the device search",
+    "app/mainwindow/main_window.cpp": "the main window is made with the application object",
+    "service/download/firmware_download.cpp": "the download closes and reopens the serial bus",
+    "paratools/editor/postab_editor.cpp": "the editor keeps the active device's base for its life",
+    "paratools/editor/parameter_editor.cpp": "the editor follows the program's own setup context",
+    "paratools/editor/parameter_editor_state.cpp": "the editor follows the program's own setup context",
+    "paratools/tree/para_tree_entry.cpp": "a tree entry reads the cached base of its address",
+    "scope/window/scope_window_widgets.cpp": "a variable's introduction from the active base outside any call",
+    "devicewin/state_windows/state_window_support.cpp": "a poll error is reported once per active base",
+    "devicewin/state_windows/device_messages.cpp": "the message file is named by the active base's serial number",
+    "devicewin/control_panels/manual_control_window.cpp": "the state windows read again on the active base",
+}
+PRIVATE_SKIPPED = SKIPPED_DIRS | {"fixtures"}
+
+
+def private_problem(root):
+    found = {}
+    for path, text in sources(root, WINDOW_FOLDERS, PRIVATE_SKIPPED):
+        headers = PRIVATE_INCLUDE.findall(text)
+        if headers:
+            found[os.path.relpath(path, root).replace(os.sep, "/")] = headers
+    problems = []
+    for rel, headers in sorted(found.items()):
+        for header in headers:
+            # A header's own folder is the code it serves.
+            if rel not in PROGRAM_WINDOWS and os.path.dirname(rel) != os.path.dirname(header):
+                problems.append(f"{rel}: includes {header} ({PRIVATE_HEADERS[header]}); window code sees it "
+                                "through its call")
+    problems += [f"{rel} is listed as reaching the whole program but does not; drop it from the list"
+                 for rel in sorted(PROGRAM_WINDOWS) if rel not in found]
+    print(f"window files reaching the program's internals: {len(found)} ({len(PROGRAM_WINDOWS)} listed)")
+    return "\n".join(problems) if problems else None
+
+
 def context_problem(root):
     found = made_contexts(root)
     problems = [f"{rel}:{number}: {function} makes a call context; take the dispatch's or the caller's"
@@ -178,6 +236,7 @@ def main():
     root, result = sys.argv[1], sys.argv[2]
     cases = []
     cases.append(("call context from the dispatch", context_problem(root)))
+    cases.append(("program internals not included", private_problem(root)))
     slot = slot_findings(root)
     cases.append(("setup context slot", "setup context carried in untyped user data:\n" + "\n".join(slot) if slot else None))
     for folder in WINDOW_FOLDERS:

@@ -14,10 +14,22 @@ and looks at every answer; the build refuses each way around that:
 - keeping the context or a handle in a member or a static
   (keeps_a_handle.cpp): the kept-pointer check must report each.
 
-uses_a_wait.cpp, the same calls used properly, must compile, so each
-refusal is the sample's way and nothing else.
+- keeping what the call lent beyond it, or reaching the device around the
+  handle with what window code sees (walls.cpp, once for each shape: a base
+  from the program, a gate, the setup context or the program's view kept
+  across a wait or a question and written after it, the setup context read
+  from a window's slot or from the program, Exchange's base kept past its
+  function or used for a bus read): each must fail, for that shape;
+- a lambda that captures the context by reference kept in a static
+  std::function (keeps_a_handle.cpp too): no type can refuse a capture by
+  reference, so the kept-pointer check reports it.
 
-Usage: dropped_wait_check.py COMPILER SOURCE_DIR RESULT_XML
+uses_a_wait.cpp, the same calls used properly, must compile, so each
+refusal is the sample's way and nothing else. Every sample is compiled by
+each compiler given (the build's and the other one, g++ and clang++), with
+-fsyntax-only: a few small compiles, not a build.
+
+Usage: dropped_wait_check.py SOURCE_DIR RESULT_XML COMPILER [COMPILER ...]
 """
 import os
 import subprocess
@@ -80,7 +92,48 @@ AROUND = [
      ("no member named", "GetBus")),
 ]
 
-KEPT_EXPECTED = ["KeepsTheDevice::device_", "KeepsTheCall::call_", "KeepsTheCallByReference::call_", "::g_keptView"]
+# Each shape window code could keep what its call lent, and the texts every
+# compiler's refusal of it holds. The program is seen as its view
+# (ProgramView: no base, no setup context), a gate and the setup gate lend
+# their base read-only, the world keeps its setup context to itself, and the
+# window's slot is read by the call context alone.
+WALL_WRITE = "if (!call.Wait(300)) return 1; (void)base->WriteValueDouble(550, 1.0)"
+WALLS = [
+    ("program's active base kept", f"ParaBase* base = call.GetMain()->ActiveBase(); {WALL_WRITE}",
+     ("GetMain", "WindowCallContext")),
+    ("view's active base kept", f"ParaBase* base = call.Program()->ActiveBase(); {WALL_WRITE}",
+     ("ActiveBase", "ProgramView")),
+    ("gate's base kept", f"auto base = call.Gate().BaseRef(); {WALL_WRITE}", ("WriteValueDouble", "const ParaBase")),
+    ("setup base kept", f"auto base = call.SetupBaseRef(); {WALL_WRITE}", ("SetupBaseRef", "WindowCallContext")),
+    ("setup gate's base kept", f"auto base = call.SetupGate().BaseRef(); {WALL_WRITE}",
+     ("WriteValueDouble", "const ParaBase")),
+    ("program's active base ref kept", f"auto base = GetMain()->ActiveParaBaseRef(); {WALL_WRITE}", ("GetMain",)),
+    ("view's active base ref kept", f"auto base = Program()->ActiveParaBaseRef(); {WALL_WRITE}",
+     ("ActiveParaBaseRef", "ProgramView")),
+    ("app's program kept", f"auto base = App().GetMain()->ActiveParaBaseRef(); {WALL_WRITE}",
+     ("GetMain", "AppContext")),
+    ("world's setup context kept",
+     "auto setup = call.World().Setup(); if (call.Question([] { return true; }) != Answer::kYes) return 1; "
+     "(void)setup->Base->WriteValueDouble(550, 1.0)", ("Setup", "private")),
+    ("setup context from the window's slot",
+     "(void)SetupContextOf(call.Window()->frame())->Base->WriteValueDouble(550, 1.0)", ("SetupContextOf",)),
+    ("program's setup context", "(void)call.GetMain()->GetSetupContext()->Base->WriteValueDouble(550, 1.0)",
+     ("GetMain", "WindowCallContext")),
+    ("view's setup context", "(void)call.Program()->GetSetupContext()->Base->WriteValueDouble(550, 1.0)",
+     ("GetSetupContext", "ProgramView")),
+    ("exchange's base kept past its function",
+     "ParaBase* kept = nullptr; (void)device.Exchange([&](ParaBase& b) { kept = &b; return 0; }); "
+     "if (!call.Wait(300)) return 1; (void)kept->WriteValueDouble(550, 1.0)", ("no matching", "Exchange")),
+    ("bus read through exchange's base",
+     "(void)device.Exchange([](ParaBase& b) { return b.GetBus()->ReadDeviceState(1); })", ("no matching", "Exchange")),
+]
+# Refused once Exchange lends a session rather than the base itself (the
+# other half of the door's work); until then the case is reported as
+# skipped, never as passed.
+AWAITING_SESSION = {"exchange's base kept past its function", "bus read through exchange's base"}
+
+KEPT_EXPECTED = ["KeepsTheDevice::device_", "KeepsTheCall::call_", "KeepsTheCallByReference::call_", "::g_keptView",
+                 "static::again"]
 
 
 def compile_sample(compiler, root, sample, defines=()):
@@ -97,39 +150,63 @@ def kept_problem(root):
         text = kept_widget_pointer_check.strip_code(f.read())
     scanner = kept_widget_pointer_check.Scanner(kept_widget_pointer_check.CALL_HANDLES, by_value=True)
     got = [f"{scope}::{name}" for _, scope, name, _ in scanner.scan(text)]
+    got += [f"{scope}::{name}" for _, scope, name, _ in kept_widget_pointer_check.captured_calls_in_statics(text)]
     return None if got == KEPT_EXPECTED else f"kept handles: expected {KEPT_EXPECTED}, found {got}"
 
 
+def refusal_problem(what, code, output, texts):
+    """None when the sample failed for its shape; the problem otherwise."""
+    if code == 0:
+        return f"{what} compiled"
+    if not all(text in output for text in texts):
+        return f"{what} failed for another reason (not all of {texts}):\n{output}"
+    return None
+
+
 def main():
-    compiler, root, result = sys.argv[1], sys.argv[2], sys.argv[3]
-    # The samples compile side by side: a few small compiles, not a build.
-    jobs = [("uses_a_wait.cpp", ())]
-    jobs += [("drops_a_wait.cpp", (f"WINDOW_CALL_DROPPED={call}",)) for _, call in DROPPED]
-    jobs += [("around_the_door.cpp", (f"WINDOW_CALL_AROUND={way}",)) for _, way, _ in AROUND]
+    root, result, compilers = sys.argv[1], sys.argv[2], sys.argv[3:]
+    if not compilers:
+        print(__doc__, file=sys.stderr)
+        return 2
+    samples = [("uses_a_wait.cpp", ())]
+    samples += [("drops_a_wait.cpp", (f"WINDOW_CALL_DROPPED={call}",)) for _, call in DROPPED]
+    samples += [("around_the_door.cpp", (f"WINDOW_CALL_AROUND={way}",)) for _, way, _ in AROUND]
+    samples += [("walls.cpp", (f"WINDOW_CALL_WALL={shape}",)) for _, shape, _ in WALLS]
+    jobs = [(compiler, sample) for compiler in compilers for sample in samples]
     with ThreadPoolExecutor(max_workers=4) as pool:
-        done = list(pool.map(lambda job: compile_sample(compiler, root, job[0], job[1]), jobs))
+        done = list(pool.map(lambda job: compile_sample(job[0], root, job[1][0], job[1][1]), jobs))
     cases = []
-    code, output = done[0]
-    cases.append(("answers looked at compile", None if code == 0 else "uses_a_wait.cpp did not compile:\n" + output))
-    for (name, call), (code, output) in zip(DROPPED, done[1:1 + len(DROPPED)]):
-        problem = None
-        if code == 0:
-            problem = f"dropping {call} compiled"
-        elif "unused-result" not in output and "nodiscard" not in output:
-            problem = f"dropping {call} failed for another reason:\n{output}"
-        cases.append((f"dropped {name} refused", problem))
-    for (name, way, refusal), (code, output) in zip(AROUND, done[1 + len(DROPPED):]):
-        problem = None
-        if code == 0:
-            problem = f"{way} compiled"
-        elif not all(text in output for text in refusal):
-            problem = f"{way} failed for another reason (not all of {refusal}):\n{output}"
-        cases.append((f"{name} refused", problem))
+    for c, compiler in enumerate(compilers):
+        results = iter(done[c * len(samples):(c + 1) * len(samples)])
+        by = os.path.basename(compiler)
+        code, output = next(results)
+        cases.append((f"answers looked at compile ({by})",
+                      None if code == 0 else "uses_a_wait.cpp did not compile:\n" + output))
+        for name, call in DROPPED:
+            code, output = next(results)
+            problem = None
+            if code == 0:
+                problem = f"dropping {call} compiled"
+            elif "unused-result" not in output and "nodiscard" not in output:
+                problem = f"dropping {call} failed for another reason:\n{output}"
+            cases.append((f"dropped {name} refused ({by})", problem))
+        for name, way, refusal in AROUND:
+            code, output = next(results)
+            cases.append((f"{name} refused ({by})", refusal_problem(way, code, output, refusal)))
+        for name, shape, refusal in WALLS:
+            code, output = next(results)
+            if name in AWAITING_SESSION and code == 0:
+                cases.append((f"{name} refused ({by})", None, "compiles until Exchange lends a session"))
+                continue
+            cases.append((f"{name} refused ({by})", refusal_problem(shape, code, output, refusal)))
     cases.append(("handles kept in members reported", kept_problem(root)))
     write_cases(result, "dropped_wait", cases)
-    failed = [(n, p) for n, p in cases if p]
+    failed = [(case[0], case[1]) for case in cases if case[1]]
     for name, problem in failed:
         print(f"{name}: {problem}")
+    for case in cases:
+        if len(case) > 2:
+            print(f"{case[0]}: skipped, {case[2]}")
     return 1 if failed else 0
 
 

@@ -19,7 +19,8 @@ that call only: a member, a static or a variable at namespace scope that
 holds one, by value, pointer or reference, is reported as well. A lambda that
 copies a plain pointer to one of them into its captures may outlive the call
 as well, so it is reported too (a lambda used within the call captures by
-reference). The few places listed in kept_widget_pointers.txt keep a plain pointer for a
+reference). A lambda that captures the call's context by reference and is
+kept in a static std::function outlives the call the same way. The few places listed in kept_widget_pointers.txt keep a plain pointer for a
 reason given there (the toolkit's own widget store, a structure that lives
 only during one call, an owner that is told of the destruction); an entry
 that no longer matches a declaration is reported too, so the list stays true.
@@ -256,6 +257,39 @@ def captured_device_pointers(text, devices):
     return found
 
 
+def captured_calls_in_statics(text):
+    """Lambdas kept in a static std::function that capture a callback's
+    context (`call`) by reference, each as (line, "static", name, text): the
+    static outlives the call, and the lambda would reach a context that is
+    gone. The language has no type that refuses a capture by reference, so
+    the check does."""
+    found = []
+    statics = re.findall(r"\bstatic\s+(?:const\s+)?std::function\s*<[^;{}]*?>\s+(\w+)", text)
+    for name in dict.fromkeys(statics):
+        lambda_at = re.compile(r"\b" + name + r"\s*(?:=|\{|\()\s*\[([^\[\]{};]*)\]\s*(?:\([^(){};]*\)\s*)?"
+                               r"(?:mutable\s*)?(?:->\s*[\w:<>]+\s*)?\{")
+        for m in lambda_at.finditer(text):
+            captures = [c.strip() for c in m.group(1).split(",")]
+            depth, end = 0, m.end() - 1
+            for end in range(m.end() - 1, len(text)):
+                depth += {"{": 1, "}": -1}.get(text[end], 0)
+                if depth == 0:
+                    break
+            body = text[m.end():end]
+            if "&call" in captures or ("&" in captures and re.search(r"\bcall\b", body)):
+                line = text.count("\n", 0, m.start()) + 1
+                found.append((line, "static", name, " ".join(text[m.start():m.end()].split())[:140]))
+    return found
+
+
+STATIC_CALL_SELF_TEST = """
+int A(WindowCallContext& call) { static std::function<int()> again; again = [&call] { return 1; }; return 1; }
+int B(WindowCallContext& call) { static std::function<int()> later = [&] { return call.Wait(1) ? 1 : 0; }; return 1; }
+int C(WindowCallContext& call) { static std::function<int()> fine = [] { return 1; }; return call.Wait(1); }
+"""
+STATIC_CALL_SELF_EXPECTED = ["static::again", "static::later"]
+
+
 def source_files(source_dir):
     for root, dirs, files in os.walk(source_dir):
         rel = os.path.relpath(root, source_dir)
@@ -345,6 +379,9 @@ def self_test(scanner, devices=None, handles=None):
         got = [f"{scope}::{name}" for _, scope, name, _ in handles.scan(strip_code(HANDLE_SELF_TEST))]
         if got != HANDLE_SELF_EXPECTED:
             findings.append(f"handle scanner self-test: expected {HANDLE_SELF_EXPECTED}, found {got}")
+        got = [f"{scope}::{name}" for _, scope, name, _ in captured_calls_in_statics(strip_code(STATIC_CALL_SELF_TEST))]
+        if got != STATIC_CALL_SELF_EXPECTED:
+            findings.append(f"static call scanner self-test: expected {STATIC_CALL_SELF_EXPECTED}, found {got}")
     return findings
 
 
@@ -363,6 +400,7 @@ def findings_in(source_dir):
         kept += [("a device object", found) for found in devices.scan(text)]
         kept += [("a device object", found) for found in captured_device_pointers(text, device_classes)]
         kept += [("a call's context or handle", found) for found in handles.scan(text)]
+        kept += [("a call's context", found) for found in captured_calls_in_statics(text)]
         for what, (line, scope, name, statement) in kept:
             key = (path, f"{scope}::{name}")
             if key in allowed:

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/services/services_hooks.h"
 #include "app/services/window_handler.h"
 #include "platform/base/reset_hooks.h"
@@ -25,7 +25,7 @@ platform::ResetHook ResetState([] { State().Docking.reset(); });
 
 AppContext& App() { return State().Context; }
 
-Main* AppContext::GetMain() const { return ::GetMain(); }
+ProgramView* AppContext::Program() const { return ::Program(); }
 
 WindowHandler& AppContext::Windows() const { return TheWindowHandler(); }
 

@@ -8,7 +8,7 @@
 
 class DockingManager;
 class GwCore;
-class Main;
+class ProgramView;
 class WindowHandler;
 
 class AppContext {
@@ -17,8 +17,9 @@ public:
     using DockingDeleter = void (*)(DockingManager*);
     using DockingOwner = std::unique_ptr<DockingManager, DockingDeleter>;
 
-    // The application object; null before the start-up made it.
-    Main* GetMain() const;
+    // The application object as window code sees it; null before the
+    // start-up made it.
+    ProgramView* Program() const;
     // The list of open windows.
     WindowHandler& Windows() const;
     // The main frame; null before it exists and once its run has ended.

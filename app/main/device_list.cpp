@@ -2,8 +2,8 @@
 // active bus's device table after every search, scan and uncoupling.
 #include <cstring>
 
+#include "app/main/main_access.h"
 #include "app/main/main_display.h"
-#include "app/main/main_object.h"
 #include "app/services/app_files.h"
 #include "platform/base/format.h"
 #include "toolkit/profile/gw_profile.h"

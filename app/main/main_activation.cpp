@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/main/main_access.h"
 #include "app/main/main_display.h"
-#include "app/main/main_object.h"
 #include "app/main/user_levels.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"

@@ -1,4 +1,4 @@
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 
 #include <memory>
 
@@ -136,6 +136,8 @@ BusDeviceRecord* Main::RecordAt(int address) const {
 
 Main* GetMain() { return State().Object.get(); }
 
+ProgramView* Program() { return GetMain(); }
+
 bool CreateMainObject() {
     DeleteMain();
     State().Object = std::make_unique<Main>();
@@ -144,3 +146,7 @@ bool CreateMainObject() {
 }
 
 void DestroyMainObject() { DeleteMain(); }
+
+bool Main::SerialBusActive() const {
+    return activeBus_ != nullptr && activeBus_ == static_cast<DataBus*>(serialBus_.get());
+}

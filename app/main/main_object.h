@@ -12,6 +12,7 @@
 
 #include "app/main/absent_reads.h"
 #include "app/main/parameterbase.h"
+#include "app/main/program_view.h"
 #include "app/services/services_hooks.h"
 #include "bus/base/basic_bus.h"
 #include "bus/base/device_parameters.h"
@@ -34,7 +35,7 @@ inline constexpr int kUdsacParameter = 165;
 // up.
 inline constexpr int32_t kIgnoreRunModeReports = 20;
 
-class Main : public ServicesHooks {
+class Main : public ServicesHooks, public ProgramView {
 public:
     // Reads the Windows path from the registry and opens the run-time files.
     Main();
@@ -73,62 +74,63 @@ public:
     void UncoupleAllDevices() override;
     // Device search and network scan on the active bus, with their progress
     // windows.
-    void SearchDevice();
+    void SearchDevice() override;
     void ScanNet();
     // The state text of the device at the address, from the message file.
-    std::string GetDeviceStateText(int address);
+    std::string GetDeviceStateText(int address) override;
 
     // --- the active device ---
     // Makes the device at the address active: its base from the cache, the
     // cache file or the device, its signature and setup context. False leaves
     // BusTransferFlag set.
-    bool SetActiveDevice(int address);
+    bool SetActiveDevice(int address) override;
     void CreateSetupContext();
     uint16_t ReadRunMode();
-    std::string ReadActiveDeviceInfoText();
+    std::string ReadActiveDeviceInfoText() override;
     // 1 when the device is unchanged (or the check could not be made), else
     // the DeviceSignatureFalseValue.
     uint8_t DeviceSignatureCheck();
-    void IgnoreNextRunModeChange();
+    void IgnoreNextRunModeChange() override;
 
     // --- the timer guard and the queries of the active device ---
     // Whether a timer tick of `widget` may work now; stops the timer of an
     // invisible widget or main window.
-    bool CheckTimerIntegrity(GwCore* widget, bool needsDevice);
+    bool CheckTimerIntegrity(GwCore* widget, bool needsDevice) override;
     bool HasOnlineDevice() override;
     // For callers that may run without the application object: the active
     // base of GetMain(), and whether it is online; null and false without one.
     static ParaBase* ActiveBase();
     static bool OnlineDevicePresent();
-    int GetActiveDeviceFamily();
-    float GetActiveDeviceVersion();
+    int GetActiveDeviceFamily() override;
+    float GetActiveDeviceVersion() override;
     // The version "%0.2lf" with underscores for full stops ("1_30").
-    dstring GetVersionTag();
-    const char* GetActiveDeviceAlias();
-    const char* GetActiveDeviceTypeText();
+    dstring GetVersionTag() override;
+    const char* GetActiveDeviceAlias() override;
+    const char* GetActiveDeviceTypeText() override;
     // The alias, else "<address>-<type text>"; in a buffer per operation.
-    const char* GetActiveDeviceLabel();
-    const char* GetDeviceLabel(int address);
+    const char* GetActiveDeviceLabel() override;
+    const char* GetDeviceLabel(int address) override;
     // The label by which the user chooses the device or finds it in a
     // title: GetDeviceLabel, preceded by "<address>-" when another device
     // on the bus has the same label. In a buffer of its own.
-    const char* GetDistinctDeviceLabel(int address);
-    int GetActiveDeviceTypeClass();
-    bool IsActiveDeviceRunning();
-    bool ReadActiveDeviceVersionIs200();
-    bool ReadActiveDeviceServiceFlag();
-    bool ShowActiveDeviceError(int number, GwCore* parent);
+    const char* GetDistinctDeviceLabel(int address) override;
+    int GetActiveDeviceTypeClass() override;
+    bool IsActiveDeviceRunning() override;
+    bool ReadActiveDeviceVersionIs200() override;
+    bool ReadActiveDeviceServiceFlag() override;
+    bool ShowActiveDeviceError(int number, GwCore* parent) override;
 
     // --- fields ---
     TarnBus* GetSerialBus() const { return serialBus_.get(); }
     CCanOpenTarn* GetCanBus() const { return canBus_.get(); }
-    DataBus* GetActiveBus() const { return activeBus_; }
+    DataBus* GetActiveBus() const override { return activeBus_; }
+    bool SerialBusActive() const override;
     GwSlider* GetProgressIndicator() const { return progressIndicator_; }
     void SetProgressIndicator(GwSlider* indicator) { progressIndicator_ = indicator; }
-    int GetActiveAddress() const { return activeAddress_; }
+    int GetActiveAddress() const override { return activeAddress_; }
     // Bus addresses of the found devices in ascending order, -1 after the
     // last.
-    const std::array<int32_t, kBusDeviceSlots>& FoundDevices() const { return foundDevices_; }
+    const std::array<int32_t, kBusDeviceSlots>& FoundDevices() const override { return foundDevices_; }
     std::array<int32_t, kBusDeviceSlots>& FoundDevices() { return foundDevices_; }
     ParaBase* GetCachedParaBase(int address) const;
     parameterbase& OwnParaBase() { return *ownBase_; }
@@ -142,15 +144,15 @@ public:
     float GetFirmwareVersion() const { return firmwareVersion_; }
     uint16_t GetFirmwareRevision() const { return firmwareRevision_; }
     const dstring& GetSerialNumber() const { return serialNumber_; }
-    uint16_t GetStoredRunMode() const { return storedRunMode_; }
+    uint16_t GetStoredRunMode() const override { return storedRunMode_; }
     // The run mode the program itself installed, so the signature watch
     // takes it for no change.
-    void SetStoredRunMode(uint16_t mode) { storedRunMode_ = mode; }
+    void SetStoredRunMode(uint16_t mode) override { storedRunMode_ = mode; }
     uint16_t GetUdsacValue() const { return udsacValue_; }
     bool IsIgnoringRunModeChange() const { return ignoreRunMode_; }
     int32_t GetIgnoreCountdown() const { return ignoreCountdown_; }
-    const dstring& GetWindowsPath() const { return windowsPath_; }
-    bool LastSearchWasScan() const { return lastSearchWasScan_; }
+    const dstring& GetWindowsPath() const override { return windowsPath_; }
+    bool LastSearchWasScan() const override { return lastSearchWasScan_; }
     // Whether the last bus that did not come up was reported by message 1 and
     // its box answered yes (it asks to open a bus in the options).
     bool BusFailureBoxAccepted() const { return busFailureBoxAccepted_; }
@@ -200,9 +202,6 @@ private:
     AbsentReads absentReads_;
 };
 
-// The application object, or null before CreateMainObject and after
-// DestroyMainObject.
-Main* GetMain();
 // Makes the application object and sets the user data directory from the
 // main profile. False only when it cannot be made.
 bool CreateMainObject();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "app/services/program_flags.h"

@@ -1,6 +1,6 @@
 #include "app/main/parameterbase.h"
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/services/services_hooks.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"

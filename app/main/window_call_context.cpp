@@ -6,11 +6,12 @@
 
 #include "app/main/app_context.h"
 #include "app/main/device_state_read.h"
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"
 #include "bus/base/basic_bus.h"
 #include "families/setup_contexts/setup_context.h"
+#include "families/setup_contexts/setup_context_slot.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "toolkit/core/gw_core.h"
@@ -25,7 +26,7 @@ bool CallWorld::SetupUnchanged() const {
 
 bool CallWorld::ActiveDeviceUnchanged() const {
     if (!watchesDevice_) return true;
-    Main* main = App().GetMain();
+    Main* main = ::GetMain();
     if (main != main_) return false;
     if (main == nullptr) return true;
     if (main->GetActivationCount() != activation_ || main->GetActiveAddress() != activeAddress_) return false;
@@ -61,7 +62,7 @@ std::shared_ptr<DeviceSetupContext> CallWorld::Setup() const {
 
 WindowCallContext::WindowCallContext(GwCore* widget) : WindowSurroundings(widget), caller_(RunningCaller()) {
     setup_ = SetupContextOf(Window());
-    main_ = App().GetMain();
+    main_ = ::GetMain();
     world_.window_ = WindowRef();
     world_.hadWindow_ = Window() != nullptr;
     world_.setup_ = setup_;
@@ -114,10 +115,11 @@ ParaBase* WindowCallContext::Base() const {
     return activeBase_.get();
 }
 
-std::shared_ptr<OnOffBase> WindowCallContext::SetupBaseRef() const {
+DeviceGate WindowCallContext::SetupGateIn(const CallWorld& world) const {
     std::shared_ptr<DeviceSetupContext> setup = SetupRef();
-    if (setup == nullptr || setup->Base == nullptr) return nullptr;
-    return std::shared_ptr<OnOffBase>(setup, setup->Base.get());
+    std::shared_ptr<ParaBase> base;
+    if (setup != nullptr && setup->Base != nullptr) base = std::shared_ptr<ParaBase>(setup, setup->Base.get());
+    return GateIn(world).On(std::move(base));
 }
 
 bool WindowCallContext::ActiveDeviceOnBusOf(const ParaBase& other) const {
@@ -125,7 +127,7 @@ bool WindowCallContext::ActiveDeviceOnBusOf(const ParaBase& other) const {
     return active != nullptr && active->GetBus() == other.GetBus();
 }
 
-Main* WindowCallContext::GetMain() const { return App().GetMain(); }
+ProgramView* WindowCallContext::Program() const { return ::Program(); }
 
 DeviceGate WindowCallContext::GateIn(const CallWorld& world) const {
     std::shared_ptr<ParaBase> base;
@@ -172,7 +174,7 @@ bool WindowDevice::Live() const {
 
 ParaBase* WindowDevice::LiveBase() const {
     if (!Live()) return nullptr;
-    if (gate_ != nullptr) return gate_->BaseRef().get();
+    if (gate_ != nullptr) return gate_->Held().get();
     // A handle on another window's setup context reaches only that one.
     if (forOther_) return otherSetup_ != nullptr ? otherSetup_->Base.get() : nullptr;
     return active_ ? call_->ActiveBase() : call_->Base();

@@ -1,8 +1,9 @@
 // What a window's callback works with, reached through one object made at the
 // start of the call: its window, the device (through a handle), the setup
-// context its window carries, the application object, the window list and
-// the main window. Events run during a wait (a timed wait, a pump, a box, a
-// serial exchange that lets the user interface breathe), and meanwhile the
+// context its window carries, the program as its view (ProgramView: no
+// base, no setup context), the window list and the main window. Events run
+// during a wait (a timed wait, a pump, a box, a serial exchange that lets
+// the user interface breathe), and meanwhile the
 // user may close the window, open the family's setup window again (which
 // retires its setup context), uncouple the devices or make another device
 // active. Each wait says afterwards whether the callback's world is still the
@@ -100,8 +101,8 @@ class DeviceSetupContext;
 class FirmwareTexts;
 class GwCore;
 class Main;
-class OnOffBase;
 class ParaBase;
+class ProgramView;
 struct SetupLayout;
 class WindowCallContext;
 class dstring;
@@ -135,12 +136,16 @@ public:
     // window closed (a restore on the drive the run changed, a print whose
     // offering window closed).
     CallWorld WithoutWindow() const;
-    // The setup context while it is unchanged; empty otherwise, or when
-    // the call had none.
-    std::shared_ptr<DeviceSetupContext> Setup() const;
 
 private:
     friend class WindowCallContext;
+    friend class WindowDevice;
+    // The tests' look at what a world keeps.
+    friend class CallWorldPeer;
+    // The setup context while it is unchanged; empty otherwise, or when
+    // the call had none. Window code sees it through a call's Setup() and
+    // reaches it through DeviceOf(world) alone.
+    std::shared_ptr<DeviceSetupContext> Setup() const;
     GwRef<> window_;
     bool hadWindow_ = false;
     std::weak_ptr<DeviceSetupContext> setup_;
@@ -493,17 +498,19 @@ public:
     // A view of the window's setup context (no base, no bus); null when it
     // has none or once its owner retired it.
     SetupView Setup() const;
-    // The setup context's base as a shared owner (it keeps the context
-    // alive), for an access object that checks this context's world before
-    // and after each access itself (the identification run's); empty when
-    // Setup() is null.
-    std::shared_ptr<OnOffBase> SetupBaseRef() const;
+    // A gate on the setup context's base (the identification run's, a
+    // rated-point calculation's, a test signal's freeze, the PLC host's):
+    // its accesses stop on what stops the call. The base is empty when
+    // Setup() is null; in `world`, a world kept from this call.
+    DeviceGate SetupGate() const { return SetupGateIn(world_); }
+    DeviceGate SetupGateIn(const CallWorld& world) const;
     // Whether the active device is still the call's and reaches its drive
     // over the same bus as `other` (a recorder's copy of its base): what runs
     // on after the window closed asks this rather than the window's world.
     bool ActiveDeviceOnBusOf(const ParaBase& other) const;
-    // The application object (null where the program has not made it).
-    Main* GetMain() const;
+    // The program as window code sees it (no base, no setup context; null
+    // where the program has not made it).
+    ProgramView* Program() const;
     // Whom the call's device accesses are for: a poll for a timer's
     // callback, else the user's act, and the callback's widget, as they were
     // when the context was made (the dispatch makes it at the call's start).

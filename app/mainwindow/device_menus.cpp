@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/mainwindow/main_window.h"
 #include "app/mainwindow/main_window_display.h"
 #include "app/services/activity_message.h"
@@ -140,7 +140,7 @@ int CB_ScanNetwork(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_SetActiveDevice(GwCore* widget, GwEvent*, GwUD) {
-    Main* main = GetMain();
+    ProgramView* main = Program();
     auto* list = dynamic_cast<GwCombo*>(widget);
     if (main == nullptr || list == nullptr) return 1;
     const int index = list->selected_index();

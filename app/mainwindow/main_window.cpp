@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/mainwindow/main_window_display.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"

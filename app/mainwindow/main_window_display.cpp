@@ -197,7 +197,7 @@ int ToolLevelGate(const char* toolName) {
 }
 
 bool IsSerialBusActive() {
-    Main* main = App().GetMain();
+    ProgramView* main = App().Program();
     DataBus* bus = main != nullptr ? main->GetActiveBus() : nullptr;
     return bus != nullptr && bus->GetBusType() == kSerialBusType;
 }
@@ -222,7 +222,7 @@ int EnableToolsOfDevice() {
     const bool serial = IsSerialBusActive();
     SetEnabled("Debug", serial);
     SetEnabled("TF_Part", LevelAllowsAct(kPartialBaseAct));
-    Main* main = App().GetMain();
+    ProgramView* main = App().Program();
     DataBus* bus = main != nullptr ? main->GetActiveBus() : nullptr;
     if (bus == nullptr) return 0;
     const int family = bus->GetDeviceKind(main->GetActiveAddress());
@@ -244,13 +244,13 @@ void ResetDeviceTools() {
 void EnableDeviceTools() {
     const int family = EnableToolsOfDevice();
     if (family == 0) return;
-    Main* main = App().GetMain();
+    ProgramView* main = App().Program();
     ShowFamilyFrames(family, main->GetActiveDeviceVersion());
 }
 
 void ApplyExtrasEntries(GwCore* menu) {
     if (menu == nullptr) return;
-    Main* main = App().GetMain();
+    ProgramView* main = App().Program();
     const bool online = main != nullptr && main->HasOnlineDevice();
     const int family = main != nullptr ? main->GetActiveDeviceFamily() : 0;
     GwCore* firmware = menu->child("LoadFirmware");
@@ -283,7 +283,7 @@ void ApplyMainWindowLevels() {
 }
 
 void SetActiveDeviceTitle() {
-    Main* main = App().GetMain();
+    ProgramView* main = App().Program();
     GwCore* frame = MainFrame();
     if (main == nullptr || frame == nullptr || !main->HasOnlineDevice()) return;
     const std::string title = GetBaseTitle() + " - " + main->GetDistinctDeviceLabel(main->GetActiveAddress()) + " - [" +
@@ -295,7 +295,7 @@ void UpdateActiveDeviceDisplay() {
     GwCore* frame = MainFrame();
     if (frame == nullptr) return;
     ResetDeviceTools();
-    Main* main = App().GetMain();
+    ProgramView* main = App().Program();
     if (main == nullptr || !main->HasOnlineDevice()) {
         SetDeviceMenusEnabled(false);
         frame->set_title(GetBaseTitle());
@@ -317,7 +317,7 @@ void UpdateActiveDeviceDisplay() {
 }
 
 void UpdateBusDisplay() {
-    Main* main = App().GetMain();
+    ProgramView* main = App().Program();
     DataBus* bus = main != nullptr ? main->GetActiveBus() : nullptr;
     if (GwCore* state = MainWidgets().busState) {
         state->set_text(bus != nullptr
@@ -331,7 +331,7 @@ void RefreshLevelDependentTools() {
     if (MainFrame() == nullptr) return;
     // The state frames belong to the device, not to the level: they stay
     // open with their values.
-    if (Main* main = App().GetMain()) {
+    if (ProgramView* main = App().Program()) {
         DisableDeviceTools();
         if (main->HasOnlineDevice()) EnableToolsOfDevice();
     }

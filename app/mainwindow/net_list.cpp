@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/main/main_access.h"
 #include "app/main/main_display.h"
-#include "app/main/main_object.h"
 #include "app/mainwindow/main_window.h"
 #include "app/mainwindow/main_window_display.h"
 #include "app/services/message_box.h"
@@ -58,7 +58,7 @@ platform::ResetHook ResetState([] { State() = NetListWidgets(); });
 const NetListWidgets* Open() { return State().Frame != nullptr ? &State() : nullptr; }
 
 DataBus* ActiveBus() {
-    Main* main = GetMain();
+    ProgramView* main = Program();
     return main != nullptr ? main->GetActiveBus() : nullptr;
 }
 
@@ -233,7 +233,7 @@ int DeviceList_Default(GwCore* widget, GwEvent* event, GwUD) {
     const std::string address = list->cell(row, 0);
     const std::string device = list->cell(row, 1);
     const std::string alias = list->cell(row, 2);
-    Main* main = GetMain();
+    ProgramView* main = Program();
     if (main == nullptr || !main->SetActiveDevice(std::atoi(address.c_str()))) return 1;
     const NetListWidgets* w = Open();
     if (w == nullptr) return 1;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "app/main/main_access.h"
 #include "app/main/main_display.h"
-#include "app/main/main_object.h"
 #include "app/mainwindow/device_menus.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"

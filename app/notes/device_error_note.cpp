@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
 #include "parameters/parabase/para_base.h"

@@ -23,7 +23,12 @@
 #include "app/services/window_surroundings.h"
 
 class GwCore;
+class IdentAccess;
 class ParaBase;
+class ParameterFreeze;
+class PlcBaseRef;
+class ScopeRecorder;
+class WindowDevice;
 
 class DeviceGate {
 public:
@@ -35,14 +40,18 @@ public:
     // There is a base and the world is unchanged.
     bool Present() const { return base_ != nullptr && Unchanged(); }
     // The base held, for what reads its table rather than the drive (a
-    // stored value, the recorder's variable list); null without one.
-    const std::shared_ptr<ParaBase>& BaseRef() const { return base_; }
+    // stored value, the recorder's variable list); null without one. Lent
+    // read-only: a write goes through Pass(), which asks the world first.
+    std::shared_ptr<const ParaBase> BaseRef() const { return base_; }
     // The world's window while it is open; null otherwise or without one.
     GwCore* Window() const { return world_ != nullptr ? world_->Window() : nullptr; }
     const DeviceCaller& Caller() const { return caller_; }
     // The same world and caller on another base (the active device's beside
     // a setup context's, say): its accesses stop on the same changes.
     DeviceGate On(std::shared_ptr<ParaBase> base) const { return DeviceGate(std::move(base), world_, caller_); }
+    // The same world and caller on the base `other` holds (a drive a panel
+    // took over in an earlier call).
+    DeviceGate On(const DeviceGate& other) const { return DeviceGate(other.base_, world_, caller_); }
 
     // Runs `access` with the base while the world is unchanged, the call's
     // caller carried by the base meanwhile: true when it ran and the world
@@ -57,6 +66,15 @@ public:
     }
 
 private:
+    // The writable base, for what keeps it for a run and asks the gate
+    // itself before each access: the handle, the recorder, the PLC host's
+    // reference, a run's parameter freeze and the identification run's access.
+    friend class WindowDevice;
+    friend class ScopeRecorder;
+    friend class PlcBaseRef;
+    friend class ParameterFreeze;
+    friend class IdentAccess;
+    const std::shared_ptr<ParaBase>& Held() const { return base_; }
     // Unchanged() as the world each exchange of an access asks first.
     AccessWorld Watch() const {
         return {[](const void* gate) { return static_cast<const DeviceGate*>(gate)->Unchanged(); }, this};

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/window_call_context.h"
 #include "app/mainwindow/main_window.h"
 #include "app/mainwindow/signature_watch.h"
@@ -276,7 +276,7 @@ int CB_PrintParaFile(GwCore* widget, GwEvent*, GwUD) {
 
 int CB_PrintADevPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (RefusedForLevel("CB_PrintADevPara", FrameOf(widget))) return 1;
-    Main* main = call.GetMain();
+    Main* main = GetMain();
     const std::shared_ptr<ParaBase> active = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
     if (active == nullptr) return 1;
     GwCore* wizard = GwRcMgr::load(GetMainWindow(), kPrintWizardWindow, 1);
@@ -344,7 +344,7 @@ int CB_NewParameterArchiv(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 // uncoupled or another made active meanwhile is neither read nor reported
 // on afterwards.
 int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     GwCore* parent = FrameOf(widget);
     if (RefusedForLevel("CB_ResetDeviceParaSet", parent)) return 1;
     if (main != nullptr && main->HasOnlineDevice()) {

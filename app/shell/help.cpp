@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "app/main/main_object.h"
+#include "app/main/program_view.h"
 #include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
@@ -68,7 +68,7 @@ int CB_ShowHelp(GwCore* widget, GwEvent*, GwUD) {
     if (topic.empty() && frame != nullptr) topic = frame->help_topic();
     for (GwCore* up = widget->parent(); file.empty() && up != nullptr; up = up->parent()) file = up->help_file();
 
-    Main* main = GetMain();
+    ProgramView* main = Program();
     const std::string viewer = std::string(main != nullptr ? main->GetWindowsPath().Text() : "") + kViewerName;
     const std::string document = LanguageFilePath(file, "chm");
     // The installation brings no compiled help pages: the user's guide,

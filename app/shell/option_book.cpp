@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/services/app_files.h"
 #include "app/services/device_error.h"
 #include "app/services/message_box.h"

@@ -5,7 +5,7 @@
 
 #include "app/main/editor_context.h"
 #include "app/main/level_gates.h"
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/user_levels.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"

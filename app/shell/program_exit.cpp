@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/main/main_access.h"
 #include "app/main/main_display.h"
-#include "app/main/main_object.h"
 #include "app/services/app_files.h"
 #include "app/services/message_text.h"
 #include "app/services/services_hooks.h"

@@ -28,7 +28,7 @@ constexpr int kActivityReadDataSet = 3;
 constexpr char kInstallingFormat[] = "Installiere Betriebsart \"%s\"";
 constexpr char kWritingFormat[] = "Schreibe Betriebsartdaten in Datei \"%s\"";
 
-std::string OutputPath(Main& main, const std::string& modeName) {
+std::string OutputPath(ProgramView& main, const std::string& modeName) {
     std::string dir = GetUserDataDir();
     if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) dir += '\\';
     return dir + RunModeFileComponent(main.GetActiveDeviceLabel()) + "_" + RunModeFileComponent(modeName);
@@ -42,7 +42,7 @@ std::string OutputPath(Main& main, const std::string& modeName) {
 // or read into a file.
 int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (RefusedForLevel("CB_GenerateRunModeParaSets", widget != nullptr ? widget->frame() : nullptr)) return 1;
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr || !main->HasOnlineDevice()) return 1;
     // The run mode is selected through the window's setup context.
     WindowDevice selector = call.Device();

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/main/app_context.h"
+#include "app/main/main_access.h"
 #include "app/main/main_display.h"
-#include "app/main/main_object.h"
 #include "app/main/user_levels.h"
 #include "app/mainwindow/docking_manager.h"
 #include "app/services/app_files.h"
@@ -127,7 +127,7 @@ void SetTitleFromLabels(GwCore* frame) {
 
 void RunOnce(GwCore* frame) {
     SetTitleFromLabels(frame);
-    Main* main = App().GetMain();
+    Main* main = GetMain();
     GwProfile* profile = MainProfile();
     if (main != nullptr && profile != nullptr) {
         ReadOptions(*profile);

@@ -6,7 +6,7 @@
 
 #include "app/main/editor_context.h"
 #include "app/main/level_gates.h"
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/window_call_context.h"
 #include "app/mainwindow/device_menus.h"
 #include "app/mainwindow/main_window.h"
@@ -233,7 +233,7 @@ int CB_OpenParameterFile(GwCore* widget, GwEvent*, GwUD userData) {
 }
 
 int CB_CallSioMonitor(GwCore*, GwEvent*, GwUD) {
-    Main* main = GetMain();
+    ProgramView* main = Program();
     if (main == nullptr || main->GetActiveBus() == nullptr) return 1;
     if (TheWindowHandler().FindByName(kBusMonitorWindow) != nullptr) return 1;
     GwCore* monitor = GwRcMgr::load(GetMainWindow(), kBusMonitorWindow, 1);
@@ -489,7 +489,7 @@ bool ActiveDeviceHasRecorder() {
 }
 
 bool ActiveDeviceHasPositionTables() {
-    Main* main = GetMain();
+    ProgramView* main = Program();
     return main != nullptr &&
            main->GetActiveDeviceTypeClass() / kDeviceClassDivisor == static_cast<int>(kPosTabDeviceClass);
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "bus/base/basic_bus.h"
 #include "bus/monitor/bus_monitors.h"
 #include "bus/monitor/max_rate_measurement.h"

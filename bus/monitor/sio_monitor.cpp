@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
 #include "bus/monitor/bus_monitors.h"

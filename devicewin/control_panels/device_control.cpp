@@ -132,7 +132,7 @@ bool DeviceControl::ReportError(WindowDevice& device, int code) {
 }
 
 bool DeviceControl::FindDrive(WindowCallContext& call, int typeClass) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr || (typeClass != 0 && main->GetActiveDeviceTypeClass() != typeClass)) return false;
     if (main->IsActiveDeviceRunning()) {
         AskAndStop(call, kRunningStopQuestion, Window.get());
@@ -157,7 +157,7 @@ Answer DeviceControl::AskAndStop(WindowCallContext& call, int question, GwCore* 
 }
 
 Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     const int family = main != nullptr ? main->GetActiveDeviceFamily() : 0;
     std::unique_ptr<DeviceControl> panel;
     if (family == 3)
@@ -351,7 +351,7 @@ void DeviceControl::ShutDown(WindowCallContext& call, bool stopFirst) {
     Opened = false;
     // The drive taken over is handed back also when another device became
     // active since; only the shut-down's own world stops it.
-    WindowDevice device = call.DeviceThrough(call.ActiveDeviceGate().On(Gate.BaseRef()));
+    WindowDevice device = call.DeviceThrough(call.ActiveDeviceGate().On(Gate));
     (void)Run(device, [&](ParaBase& base, WindowDevice& device) {
         // True when the shut-down ends here: the world changed (during a
         // box, a wait or a slow exchange before), or the user gave up on

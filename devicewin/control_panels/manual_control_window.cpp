@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/main/level_gates.h"
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
@@ -219,7 +219,7 @@ void CheckStartTaken(const WindowCallContext& call, ManualControlState& state, D
     }
     if (NowMs() - state.StartGivenMs < kManualControlStartWaitMs) return;
     state.StartPending = false;
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     const std::string stateText = main != nullptr ? main->GetDeviceStateText(main->GetActiveAddress()) : std::string();
     if (!call.Unchanged()) return;
     ShowInfoMessageWith(kNotStartedMessage, {stateText}, state.Window);
@@ -247,7 +247,7 @@ std::shared_ptr<DeviceControl> BeginTick(const WindowCallContext& call, GwCore* 
         StopAndHide(state, widget);
         return nullptr;
     }
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, true)) return nullptr;
     widget->stop_timer();
     PollTimer{kManualControlPollMaximumMs, kManualControlPollAt9600Ms, kManualControlPollMinimumMs, widget}.Restart();
@@ -291,7 +291,7 @@ void TellStillEnabled(WindowCallContext& call, GwCore* window) {
     const DeviceResult<double> actual = panel->GetActVal(device);
     if (HeldPanel(window) != panel || !actual.Ok()) return;
     ShowActualValue(state, *actual);
-    if (Main* main = call.GetMain()) ReadActiveDeviceWindowsAgain(*main, state.Window);
+    if (Main* main = GetMain()) ReadActiveDeviceWindowsAgain(*main, state.Window);
     if (HeldPanel(window) != panel || !call.Unchanged()) return;
     ShowInfoMessage(kStillEnabledMessage, window);
 }
@@ -549,7 +549,7 @@ int CB_CallDeviceControl(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     }
     GwCore* mainWindow = call.GetMainWindow();
     if (!ShowRiskNoteManualMode(mainWindow)) return 1;
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     std::unique_ptr<DeviceControl> panel;
     switch (main != nullptr ? main->GetActiveDeviceFamily() : 0) {
         case 3:

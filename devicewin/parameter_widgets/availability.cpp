@@ -104,9 +104,8 @@ int CB_DisableIfOffline(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD)
 }
 
 int CB_DisableIfOfflineAndCheckGlobalManualMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    Main* main = call.GetMain();
-    const bool serial = main != nullptr && main->GetActiveBus() != nullptr &&
-                        main->GetActiveBus() == static_cast<DataBus*>(main->GetSerialBus());
+    ProgramView* main = call.Program();
+    const bool serial = main != nullptr && main->SerialBusActive();
     widget->set_sensitive(IsOnlineBase(call) && IsHandModeEnabled() && serial);
     return 1;
 }

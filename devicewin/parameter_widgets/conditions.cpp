@@ -148,7 +148,7 @@ int CB_ShowIf(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) 
 }
 
 int CB_ShowIfViaTimer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     return ShowIf(call, widget, userData);
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "app/services/line_breaks.h"
@@ -60,7 +60,7 @@ constexpr uint32_t kMessagePollMinimumMs = 1000;
 
 // The device's message file: the firmware-version file, nearest versions
 // allowed, else the one of its type class.
-std::string MessageFilePath(Main& main) {
+std::string MessageFilePath(ProgramView& main) {
     const DataBus* bus = main.GetActiveBus();
     const BusDeviceRecord* record = bus != nullptr ? bus->GetDevice(main.GetActiveAddress()) : nullptr;
     char path[kParaPathSize] = {};
@@ -77,7 +77,7 @@ std::string MessageFilePath(Main& main) {
 }
 
 // The profile of an existing message file; null without one.
-std::unique_ptr<GwProfile> LoadMessages(Main& main) {
+std::unique_ptr<GwProfile> LoadMessages(ProgramView& main) {
     const std::string path = MessageFilePath(main);
     if (!platform::FindExisting(path)) return nullptr;
     auto profile = std::make_unique<GwProfile>(path);
@@ -130,11 +130,11 @@ GwCore* LogOf(GwCore* widget) { return widget != nullptr ? widget->frame_child(k
 int DMSG_Show(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     DeviceMessagesState& state = TheDeviceMessagesState();
     state.Messages.reset();
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (widget == nullptr || main == nullptr || !main->HasOnlineDevice()) return 1;
     state.Messages = LoadMessages(*main);
     DeviceTextFile& file = TheDeviceTextFile();
-    file.SetToActiveDevice(main);
+    file.SetToActiveDevice(GetMain());
     std::string log;
     file.Load(log);
     widget->set_text(log);
@@ -151,7 +151,7 @@ int DMSG_Hide(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int DMSG_Timer(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{kDeviceWindowPollMaximumMs, kMessagePollWeightMs, kMessagePollMinimumMs, widget};
     widget->stop_timer();

@@ -56,7 +56,7 @@ void ShowOffline(GwCore* window, const StateWindowModel& model) {
     }
 }
 
-void Poll(GwCore* window, const StateWindowModel& model, WindowCallContext& call, Main& main) {
+void Poll(GwCore* window, const StateWindowModel& model, WindowCallContext& call, ProgramView& main) {
     if (!main.HasOnlineDevice() || !call.ActiveDevice().Present()) {
         ShowOffline(window, model);
         return;
@@ -84,7 +84,7 @@ void Poll(GwCore* window, const StateWindowModel& model, WindowCallContext& call
 }
 
 int Show(WindowCallContext& call, GwCore* window, const StateWindowModel& model) {
-    if (model.HasFeatureField && call.GetMain() != nullptr && call.ActiveDevice().Present()) {
+    if (model.HasFeatureField && call.Program() != nullptr && call.ActiveDevice().Present()) {
         uint16_t features = 0;
         if (AccessFailed(call, window, [&features](DeviceSession& session) {
                 return session.ReadValueU16(kWenzoFeatureParameter, &features);
@@ -100,7 +100,7 @@ int Show(WindowCallContext& call, GwCore* window, const StateWindowModel& model)
 }
 
 int Tick(WindowCallContext& call, GwCore* window, const StateWindowModel& model) {
-    return PollTick(call, window, model.NeedsDevice, kStateWindowPoll, [&](WindowCallContext& call, Main& main) {
+    return PollTick(call, window, model.NeedsDevice, kStateWindowPoll, [&](WindowCallContext& call, ProgramView& main) {
         Poll(window, model, call, main);
     });
 }
@@ -150,7 +150,7 @@ int Ruvex_Eres(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-void ShowActiveDeviceStateNow(Main& main) {
+void ShowActiveDeviceStateNow(ProgramView& main) {
     std::erase_if(MadeWindows(), [](const GwRef<>& made) { return made.get() == nullptr; });
     // Each read may let events run: the list is taken as it is now.
     const std::vector<GwRef<>> windows = MadeWindows();

@@ -5,6 +5,7 @@
 
 class GwCore;
 class Main;
+class ProgramView;
 class GwUD;
 struct GwEvent;
 class WindowCallContext;
@@ -31,7 +32,7 @@ int Ruvex_Eres(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD dat
 
 // Shows the active device's state, as read now, in every shown state window:
 // for a word about the drive's state that comes before their next poll.
-void ShowActiveDeviceStateNow(Main& main);
+void ShowActiveDeviceStateNow(ProgramView& main);
 // Every shown window of the active device reads what it shows again now, as
 // its next poll would (the state, value and I/O panes, the network list's
 // states), except the widgets inside `except`: for a word about what the

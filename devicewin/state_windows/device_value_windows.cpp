@@ -322,7 +322,7 @@ bool IsRunModeNamed(ParaBase& base) { return std::strcmp(base.GetParameterName(k
 
 // The mode at show time: the stored 151 as a signed byte when the device is
 // online and 151 is the run mode, else -1.
-int ShowMode(Main* main, ParaBase* base) {
+int ShowMode(ProgramView* main, ParaBase* base) {
     if (base == nullptr || main == nullptr || !main->HasOnlineDevice() || !IsRunModeNamed(*base)) return -1;
     int8_t mode = -1;
     if (base->GetValueS8(kRunModeParameter, &mode) != 0) return -1;
@@ -341,7 +341,7 @@ bool Create(GwCore* window, const ValueWindowKind& kind) {
 }
 
 int Show(WindowCallContext& call, GwCore* window, const ValueWindowKind& kind) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     WindowDevice device = call.ActiveDevice();
     ValueWindowRecord& record = RecordOf(kind);
     if (kind.TakesMode) {
@@ -397,7 +397,7 @@ bool ShowEntry(GwCore* window, const ValueWindowKind& kind, WindowCallContext& c
     return true;
 }
 
-void Poll(GwCore* window, const ValueWindowKind& kind, WindowCallContext& call, Main& main) {
+void Poll(GwCore* window, const ValueWindowKind& kind, WindowCallContext& call, ProgramView& main) {
     WindowDevice device = call.ActiveDevice();
     if (!main.HasOnlineDevice() || !device.Present()) {
         for (const ValueGroup& g : kind.Groups) SetChildText(window, g.Name, "");
@@ -446,8 +446,9 @@ void Poll(GwCore* window, const ValueWindowKind& kind, WindowCallContext& call, 
 }
 
 int Tick(WindowCallContext& call, GwCore* window, const ValueWindowKind& kind) {
-    return PollTick(
-        call, window, true, kind.Poll, [&](WindowCallContext& call, Main& main) { Poll(window, kind, call, main); });
+    return PollTick(call, window, true, kind.Poll, [&](WindowCallContext& call, ProgramView& main) {
+        Poll(window, kind, call, main);
+    });
 }
 
 constexpr PollRecord kPositioningPoll{100000, 2000, 800};
@@ -459,7 +460,7 @@ constexpr int kPositioningLine = 745;
 constexpr uint8_t kNoProgram = 255;
 constexpr int kFirstPositioningStateMessage = 2019;
 
-void PollPositioning(GwCore* window, WindowCallContext& call, Main& main) {
+void PollPositioning(GwCore* window, WindowCallContext& call, ProgramView& main) {
     WindowDevice device = call.ActiveDevice();
     if (!main.HasOnlineDevice() || !device.Present()) {
         for (const char* name : {"PosState", "PosProg", "PosLine"}) SetChildText(window, name, "");
@@ -509,7 +510,7 @@ bool ShowDisplayText(GwCore* window, WindowCallContext& call, int number, const 
     return true;
 }
 
-void PollDataSet(GwCore* window, WindowCallContext& call, Main& main) {
+void PollDataSet(GwCore* window, WindowCallContext& call, ProgramView& main) {
     if (!main.HasOnlineDevice() || !call.ActiveDevice().Present()) {
         SetChildText(window, "uds", "");
         SetChildText(window, "cds", "");
@@ -518,7 +519,7 @@ void PollDataSet(GwCore* window, WindowCallContext& call, Main& main) {
     if (ShowDisplayText(window, call, 165, "uds")) static_cast<void>(ShowDisplayText(window, call, 650, "cds"));
 }
 
-void PollDriveSet(GwCore* window, WindowCallContext& call, Main& main) {
+void PollDriveSet(GwCore* window, WindowCallContext& call, ProgramView& main) {
     if (!main.HasOnlineDevice() || !call.ActiveDevice().Present()) return;
     uint16_t value = 0;
     if (AccessFailed(call, window, [&value](DeviceSession& session) { return session.ReadValueU16(278, &value); }))
@@ -579,7 +580,7 @@ int Ruvex_Create_PosMod(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 int Ruvex_Timer_PosMod(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, true, kPositioningPoll, [&](WindowCallContext& call, Main& main) {
+    return PollTick(call, widget, true, kPositioningPoll, [&](WindowCallContext& call, ProgramView& main) {
         PollPositioning(widget, call, main);
     });
 }
@@ -589,7 +590,7 @@ int Marlo_Create_Set(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 int Marlo_Timer_Set(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, true, kDataSetPoll, [&](WindowCallContext& call, Main& main) {
+    return PollTick(call, widget, true, kDataSetPoll, [&](WindowCallContext& call, ProgramView& main) {
         PollDataSet(widget, call, main);
     });
 }
@@ -599,7 +600,7 @@ int Pesco_Create_DriveSet(GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 int Pesco_Timer_DriveSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, true, kDriveSetPoll, [&](WindowCallContext& call, Main& main) {
+    return PollTick(call, widget, true, kDriveSetPoll, [&](WindowCallContext& call, ProgramView& main) {
         PollDriveSet(widget, call, main);
     });
 }

@@ -184,7 +184,7 @@ void ShowExtensionModule(const IoStateModel& model, WindowCallContext& call, GwC
 }
 
 int IoTick(const IoStateModel& model, WindowCallContext& call, GwCore* widget) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{kDeviceWindowPollMaximumMs, model.IoTick.IntervalAt9600Ms, model.IoTick.MinimumMs, widget};
     widget->stop_timer();
@@ -309,7 +309,7 @@ void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* wi
 
 // One tick of the function texts within the caller's call.
 int FunctionTickIn(const IoStateModel& model, WindowCallContext& call, GwCore* widget) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{
         kDeviceWindowPollMaximumMs, model.FunctionTick.IntervalAt9600Ms, model.FunctionTick.MinimumMs, widget};
@@ -358,7 +358,7 @@ int Show(const IoStateModel& model, WindowCallContext& call, GwCore* window, GwE
     window->start_timer(kFirstPollPeriodMs);
     if (GwCore* enpo = Child(window, "enpo")) enpo->start_timer(kFirstPollPeriodMs);
     if (model.SlotParameters.empty()) return 1;
-    if (call.GetMain() == nullptr || !call.ActiveDevice().Present()) return 1;
+    if (call.Program() == nullptr || !call.ActiveDevice().Present()) return 1;
     const Module module = ReadModule(model, call, window);
     if (module == Module::Failed) return 1;
     if (model.HidesGroupsOnVersion200 && Talin_IsVersion200(call)) {

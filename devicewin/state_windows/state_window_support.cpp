@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/window_call_context.h"
 #include "app/notes/device_error_note.h"
 #include "app/services/device_error.h"
@@ -101,9 +101,9 @@ const platform::ResetHook kResetReported([] { ReportedPollErrors().clear(); });
 
 }  // namespace
 
-bool ReportWindowError(WindowCallContext& call, int code, GwCore* window) {
+bool ReportWindowError(WindowCallContext&, int code, GwCore* window) {
     if (code == 0) return false;
-    Main* main = call.GetMain();
+    Main* main = GetMain();
     const std::shared_ptr<ParaBase> base = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
     GwCore* frame = FrameOf(window);
     const std::string message = base != nullptr ? base->MessageBuffer : std::string();
@@ -138,7 +138,7 @@ int ShowPollingWindow(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int ShowPollingWindowWhenOnline(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main != nullptr && main->HasOnlineDevice()) StartFirstPoll(widget);
     return 1;
 }
@@ -158,7 +158,7 @@ bool ReadStatusWord(const ErrorLampRule& rule, WindowCallContext& call, GwCore* 
     });
 }
 
-void ShowDeviceStateText(Main& main, GwCore* window) {
+void ShowDeviceStateText(ProgramView& main, GwCore* window) {
     DataBus* bus = main.GetActiveBus();
     const int address = main.GetActiveAddress();
     if (bus == nullptr || bus->GetDevice(address) == nullptr) return;

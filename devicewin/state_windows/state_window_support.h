@@ -103,7 +103,7 @@ struct ErrorLampRule {
 bool ReadStatusWord(const ErrorLampRule& rule, WindowCallContext& call, GwCore* window, uint16_t* status);
 // Sets "state" to the device's state text when the active bus knows a device
 // at the active address.
-void ShowDeviceStateText(Main& main, GwCore* window);
+void ShowDeviceStateText(ProgramView& main, GwCore* window);
 // Shows the error of the status word in "error" and "eres", offers the
 // device error note and resets the error when the user confirms. False after
 // a reported read error, or once the world changed (during the read or while
@@ -128,12 +128,12 @@ void ResetActiveDeviceError(WindowCallContext& call, GwCore* window);
 
 template <typename Work>
 int PollTick(WindowCallContext& call, GwCore* widget, bool needsDevice, const PollRecord& poll, Work&& work) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr || widget == nullptr || !main->CheckTimerIntegrity(widget, needsDevice)) return 1;
     PollTimer timer{poll.Maximum, poll.IntervalAt9600, poll.Minimum, widget};
     StopTimer(widget);
     PollTimerRestartAtEnd restart(timer);
-    if constexpr (std::is_invocable_v<Work, WindowCallContext&, Main&>) {
+    if constexpr (std::is_invocable_v<Work, WindowCallContext&, ProgramView&>) {
         std::forward<Work>(work)(call, *main);
     } else {
         std::forward<Work>(work)(*main);

@@ -46,7 +46,7 @@ bool ShowArray(GwCore* window, WindowCallContext& call, int number, int count, c
     return true;
 }
 
-void PollState(GwCore* window, WindowCallContext& call, Main& main) {
+void PollState(GwCore* window, WindowCallContext& call, ProgramView& main) {
     if (!call.ActiveDevice().Present()) return;
     uint16_t status = 0;
     if (!ReadStatusWord(kZovLamp, call, window, &status)) return;
@@ -95,13 +95,13 @@ int Zov_Hide_State(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int Zov_Timer_State(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, true, kStateWindowPoll, [&](WindowCallContext& call, Main& main) {
+    return PollTick(call, widget, true, kStateWindowPoll, [&](WindowCallContext& call, ProgramView& main) {
         PollState(widget, call, main);
     });
 }
 
 int Zov_Save(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    if (call.GetMain() != nullptr && call.ActiveDevice().Present()) {
+    if (call.Program() != nullptr && call.ActiveDevice().Present()) {
         static_cast<void>(AccessFailed(
             call, widget, [](DeviceSession& session) { return session.WriteValueU8(kStoreDataSetParameter, 1, 0); }));
     }
@@ -110,11 +110,11 @@ int Zov_Save(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
 
 int Zov_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return PollTick(
-        call, widget, true, kStateWindowPoll, [&](WindowCallContext& call, Main&) { PollValues(widget, call); });
+        call, widget, true, kStateWindowPoll, [&](WindowCallContext& call, ProgramView&) { PollValues(widget, call); });
 }
 
 int Zov_Timer_Current(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, true, kStateWindowPoll, [&](WindowCallContext& call, Main&) {
+    return PollTick(call, widget, true, kStateWindowPoll, [&](WindowCallContext& call, ProgramView&) {
         if (call.ActiveDevice().Present())
             static_cast<void>(ShowArray(widget, call, kCurrentValuesParameter, kCurrentValueCount, 'I'));
     });

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/main/app_context.h"
-#include "app/main/main_object.h"
+#include "app/main/program_view.h"
 #include "app/main/window_call_context.h"
 #include "app/services/device_caller.h"
 #include "app/services/device_error.h"
@@ -107,7 +107,7 @@ int FillList(ParaBase* base, GwCombo* list, int n, int k) {
     if (companion != 0) {
         double offset = 0.0;
         if (base->GetValueDouble(companion, &offset) != kParaOk) {
-            if (Main* main = App().GetMain()) main->ShowActiveDeviceError(kParaBaseErrorMessage, list->frame());
+            if (ProgramView* main = App().Program()) main->ShowActiveDeviceError(kParaBaseErrorMessage, list->frame());
             return 0;
         }
         const bool texts = HasDispatchedTexts(base, companion, option);

@@ -85,7 +85,7 @@ void InitTimer(WindowCallContext& call, GwCore* widget) {
 }
 
 int Tick(WindowCallContext& call, GwCore* widget, ContextCallback refresh) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (call.Setup() == nullptr || main == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, true)) return 1;
     PollTimer timer{kDeviceWindowPollMaximumMs, kDeviceWindowPollWeightMs, kDeviceWindowPollMinimumMs, widget};

@@ -151,7 +151,7 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
     // The run-mode wait and the setup window shown afterwards work on the
     // same setup context, which the call holds.
     const SetupView context = call.Setup();
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (context == nullptr || main == nullptr) return 1;
     WindowDevice device = call.Device();
     const bool online = device.IsOnline();

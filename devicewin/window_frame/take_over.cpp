@@ -89,7 +89,7 @@ int CB_DvFctOK_IgnoreRm(WindowCallContext& call, GwCore* widget, GwEvent* event,
     if (context == nullptr) return 1;
     WindowDevice device = call.Device();
     if (device.IsOnline()) {
-        if (Main* main = call.GetMain()) main->IgnoreNextRunModeChange();
+        if (ProgramView* main = call.Program()) main->IgnoreNextRunModeChange();
         if (device.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.Base()); }).Changed())
             return 1;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/services/device_gate.h"
 #include "toolkit/core/gw_ref.h"
 
 class GwCore;
@@ -30,6 +31,9 @@ public:
     // A base that ends while the freeze holds (its setup context freed) is
     // not written back: the lock is given up all the same.
     ParameterFreeze(std::weak_ptr<ParaBase> base, GwCore* window);
+    // The same on the base `setup` holds (a call's SetupGate()).
+    ParameterFreeze(const DeviceGate& setup, GwCore* window)
+        : ParameterFreeze(std::weak_ptr<ParaBase>(setup.Held()), window) {}
     ~ParameterFreeze();
     ParameterFreeze(const ParameterFreeze&) = delete;
     ParameterFreeze& operator=(const ParameterFreeze&) = delete;

@@ -136,7 +136,7 @@ int CB_5_PosHand_InitTimer(GwCore* widget, GwEvent* event, GwUD userData) {
 std::optional<uint16_t> PosHandDriveState(WindowDevice& device) {
     // A state of 254 is the drive's own word for a read it could not make.
     constexpr uint16_t kReadFailedState = 254;
-    Main* main = GetMain();
+    ProgramView* main = Program();
     if (main == nullptr || !main->HasOnlineDevice()) return std::nullopt;
     const DeviceResult<uint16_t> state = device.DeviceState();
     if (state.Changed()) return std::nullopt;

@@ -52,7 +52,7 @@ Answer DeviceError(WindowDevice& device, GwCore* widget) {
 // A main error of the active device over the main window: kYes without the
 // application object, kChanged (no box) once the call's world changed.
 Answer ActiveDeviceError(WindowCallContext& call, int number) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr) return call.Unchanged() ? Answer::kYes : Answer::kChanged;
     return call.Confirm([main, &call, number] { return main->ShowActiveDeviceError(number, call.GetMainWindow()); });
 }
@@ -82,7 +82,7 @@ uint32_t SetEntry(uint32_t word, int index) { return (word & 0xF0FD) | (static_c
 uint32_t ClearStartEdge(uint32_t word, int) { return word & ~kStartEdgeBit; }
 
 bool PollTick(WindowCallContext& call, GwCore* widget) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     return widget != nullptr && main != nullptr && main->CheckTimerIntegrity(widget, true);
 }
 

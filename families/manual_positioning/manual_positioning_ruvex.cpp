@@ -339,7 +339,7 @@ int RuvexHandMode::Enter(WindowCallContext& call, GwCore* widget) {
         return 1;
     }
     if (gate != 0.0 && gate != 1.0) {
-        if (Main* main = call.GetMain()) {
+        if (ProgramView* main = call.Program()) {
             const Answer shown = call.Confirm([main, &call] {
                 return main->ShowActiveDeviceError(kRuvexHandModeForbiddenMessage, call.GetMainWindow());
             });
@@ -521,7 +521,7 @@ int CB_4_PosHand_DeviceStop(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 }
 
 int RuvexHandMode::ControlTick(WindowCallContext& call, GwCore* widget) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (widget == nullptr || main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();
     controlTimer_.Widget = GwRef<>(widget);

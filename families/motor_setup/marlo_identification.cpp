@@ -195,7 +195,7 @@ int CB_3_StopIdent(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_3_CheckIdentProgress(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (widget == nullptr || main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();
     MarloIdentState& state = State();

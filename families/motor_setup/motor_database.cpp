@@ -219,7 +219,7 @@ int TakeMotor(WindowCallContext& call, const MotorFamily& family, GwCore* widget
         if (written.Changed()) return 1;
         if (!written.Ok()) {
             if (family.Family == kRuvex.Family) {
-                if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kMotorDeviceError, frame);
+                if (ProgramView* main = call.Program()) main->ShowActiveDeviceError(kMotorDeviceError, frame);
             } else {
                 [[maybe_unused]] const Answer shown = target.ErrorMessage(kMotorDeviceError, frame);
             }

@@ -40,7 +40,7 @@ CoggingTeachState& State() {
 const platform::ResetHook kResetCoggingTeachState([] { State() = CoggingTeachState{}; });
 
 bool DeviceRunning(const WindowCallContext& call) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     return main != nullptr && main->IsActiveDeviceRunning();
 }
 
@@ -121,7 +121,7 @@ int CB_4_200_TeachCogingTorque(WindowCallContext& call, GwCore* widget, GwEvent*
 
 int CB_4_200_ShowTeachingProgress(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, false)) {
         // Ended as the interrupt button ends it: no tick moves the progress
         // of a run that is over.

@@ -294,9 +294,9 @@ bool OpenFrozenTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* even
     const GwRef<> frame(widget->frame());
     // The user confirms the risk before the freeze writes the gains to 0.
     if (call.Question([&] { return ShowRiskNoteTuning(frame); }) != Answer::kYes || !self) return false;
-    const std::shared_ptr<OnOffBase> base = call.SetupBaseRef();
-    if (base == nullptr) return false;
-    freeze.emplace(std::weak_ptr<ParaBase>(base), frame);
+    const DeviceGate setup = call.SetupGate();
+    if (setup.BaseRef() == nullptr) return false;
+    freeze.emplace(setup, frame);
     if (!freeze->Active()) return false;
     CB_DvFctTakeIt(call, widget, event, userData);
     return call.Unchanged() && ready();

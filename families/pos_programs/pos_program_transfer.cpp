@@ -84,7 +84,7 @@ bool ReadText(ParaBase* base, std::string* text) {
 // answer.
 template <typename Transfer>
 bool WithActiveDevice(const WindowCallContext& call, Transfer&& transfer) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     WindowDevice device = call.ActiveDeviceBeyondWindow();
     if (main == nullptr || !main->HasOnlineDevice() || !device.Present()) return transfer(nullptr);
     bool done = false;
@@ -248,7 +248,7 @@ PosProgramLines ReadPosProgramLines(std::string_view bytes) {
 int& PosProgramParameter() { return TheTransferState().Parameter; }
 
 void SelectPosProgramParameter() {
-    Main* main = GetMain();
+    ProgramView* main = Program();
     if (main != nullptr && main->GetActiveDeviceFamily() == kRuvexFamily)
         PosProgramParameter() = kRuvexProgramParameter;
 }

@@ -160,7 +160,7 @@ bool CloseDeviceControlForCopy(WindowCallContext& call, GwCore* parent) {
 }
 
 void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     WindowDevice active = call.ActiveDevice();
     if (main == nullptr || !active.Present()) return;
     // Held across the file choice: a calling window closed or another device
@@ -298,7 +298,7 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
 }
 
 void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     WindowDevice active = call.ActiveDevice();
     if (main == nullptr || !active.Present()) return;
     // Held across the file choice: a calling window closed or another device
@@ -335,7 +335,7 @@ void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget) {
 }
 
 int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     WindowDevice active = call.ActiveDeviceBeyondWindow();
     if (widget == nullptr || main == nullptr || !active.Present()) return 1;
     // Held across the question: a window closed meanwhile ends the copy.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/services/device_gate.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
 
@@ -32,9 +33,9 @@ std::shared_ptr<ParaBase> PlcBaseRef::lock() const {
     return made_ != nullptr ? made_->WeakBase().lock() : base_.lock();
 }
 
-void PlcBaseRef::Set(const std::shared_ptr<OnOffBase>& base) {
+void PlcBaseRef::Set(const DeviceGate& setup) {
     made_ = nullptr;
-    base_ = base;
+    base_ = std::static_pointer_cast<OnOffBase>(setup.Held());
 }
 
 void PlcBaseRef::SetMadeContext(DeviceSetupContext& context) {

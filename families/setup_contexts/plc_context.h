@@ -10,6 +10,8 @@
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/values/dstring.h"
 
+class DeviceGate;
+
 // The parameter that names the firmware whose texts are loaded.
 inline constexpr int kFirmwareNameParameter = 468;
 
@@ -46,9 +48,9 @@ public:
     // context); null once the context is gone or while no shared owner holds
     // it.
     std::shared_ptr<ParaBase> lock() const;
-    // The base of a setup context (a shared owner that keeps the context,
-    // WindowCallContext::SetupBaseRef); it is kept as a weak reference.
-    void Set(const std::shared_ptr<OnOffBase>& base);
+    // The base of a setup context (a call's SetupGate(), whose base keeps
+    // the context); it is kept as a weak reference.
+    void Set(const DeviceGate& setup);
     // Called by a PLC context's constructor; its destructor calls Reset().
     void SetMadeContext(DeviceSetupContext& context);
     void Reset() {

@@ -1,4 +1,5 @@
 #include "families/setup_contexts/setup_context.h"
+#include "families/setup_contexts/setup_context_slot.h"
 
 #include <string>
 #include <unordered_map>
@@ -61,6 +62,10 @@ void AttachSetupContext(GwCore* window, const std::shared_ptr<DeviceSetupContext
 
 void AttachSetupContext(GwCore* window, DeviceSetupContext* context) {
     AttachSetupContext(window, context != nullptr ? context->WeakRef().lock() : nullptr);
+}
+
+bool CarriesSetupContext(const GwCore* window, const DeviceSetupContext* context) {
+    return context != nullptr && SetupContextOf(window).get() == context;
 }
 
 std::shared_ptr<DeviceSetupContext> SetupContextOf(const GwCore* window) {

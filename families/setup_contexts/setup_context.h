@@ -157,11 +157,9 @@ void RetireSetupContext(std::shared_ptr<DeviceSetupContext>& owner);
 // shared owner holds cannot be carried (the window then carries nothing).
 void AttachSetupContext(GwCore* window, DeviceSetupContext* context);
 void AttachSetupContext(GwCore* window, const std::shared_ptr<DeviceSetupContext>& context);
-// The context `window` carries: null when it carries none, once the window
-// is destroyed, or once the context was destroyed. A retired context is
-// still handed out (its holder asks IsRetired()). The one reader of the
-// slot; window code reaches it through its call context.
-std::shared_ptr<DeviceSetupContext> SetupContextOf(const GwCore* window);
+// Whether `window` carries `context` (its owner closing the windows that
+// hold it); false for a null context.
+bool CarriesSetupContext(const GwCore* window, const DeviceSetupContext* context);
 
 // Set by the PLC host when the PLC editor reports a new project name;
 // ReloadFirmwareTexts clears it.

@@ -77,7 +77,7 @@ int CB5_CallHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, Gw
     const DeviceResult<double> read = call.Device().ReadDouble(context->RunModeParameter);
     if (read.Changed()) return 1;
     if (!read.Ok()) {
-        if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kDeviceErrorMessage, frame);
+        if (ProgramView* main = call.Program()) main->ShowActiveDeviceError(kDeviceErrorMessage, frame);
         return 0;
     }
     const double mode = *read;

@@ -105,7 +105,7 @@ int CB_4_CallProgramEditor(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_Timer_CPU_LOAD(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (widget == nullptr || main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
@@ -213,7 +213,7 @@ int CB4_ShowPRESEL(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     GwCore* frame = widget->frame();
     GwCore* preselection = frame->frame_child("PRSEL");
     if (preselection == nullptr) {
-        if (Main* main = call.GetMain()) main->ShowActiveDeviceError(kErrorWindowMissing, frame);
+        if (ProgramView* main = call.Program()) main->ShowActiveDeviceError(kErrorWindowMissing, frame);
         return 0;
     }
     const DeviceResult<bool> present =

@@ -44,7 +44,7 @@ const platform::ResetHook kResetSetupMainState([] {
 void CloseWindowsOf(WindowHandler& windows, DeviceSetupContext* context) {
     std::vector<GwCore*> holders;
     for (GwCore* w = windows.First(); w != nullptr; w = windows.Next()) {
-        if (SetupContextOf(w).get() == context) holders.push_back(w);
+        if (CarriesSetupContext(w, context)) holders.push_back(w);
     }
     for (GwCore* w : holders) windows.Close(w);
 }
@@ -73,7 +73,7 @@ int CreateSetupMain(const WindowCallContext& call, int family, GwCore* window) {
     GwCore* offlineState = window->frame_child(kOfflineStateName);
     std::string title;
     if (online) {
-        Main* main = call.GetMain();
+        ProgramView* main = call.Program();
         title = FillTitle(format, main != nullptr ? main->GetDistinctDeviceLabel(main->GetActiveAddress()) : "");
         if (save != nullptr && !state.SaveLabel.empty()) save->set_label(state.SaveLabel);
         if (offlineState != nullptr) offlineState->hide();

@@ -9,10 +9,10 @@
 #include "parameters/parabase/on_off_base.h"
 
 IdentAccess::IdentAccess(const WindowCallContext& call, const CallWorld& world)
-    : gate_(call.GateIn(world).On(call.SetupBaseRef())), active_(call.ActiveDeviceGate().BaseRef()) {}
+    : gate_(call.SetupGateIn(world)), active_(call.ActiveDeviceGate()) {}
 
 // The gate holds the setup context's base, an OnOffBase.
-OnOffBase* IdentAccess::Base() const { return static_cast<OnOffBase*>(gate_.BaseRef().get()); }
+OnOffBase* IdentAccess::Base() const { return static_cast<OnOffBase*>(gate_.Held().get()); }
 
 bool IdentAccess::ReadQuiet(int role, double* out, int element) {
     const int number = IdentParameter(role);

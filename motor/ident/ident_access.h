@@ -51,5 +51,6 @@ public:
 
 private:
     DeviceGate gate_;
-    std::shared_ptr<ParaBase> active_;
+    // Its base is the active device's; its world is not the run's.
+    DeviceGate active_;
 };

@@ -51,7 +51,7 @@ const platform::ResetHook kResetState([] { State() = MotorIdentStartState{}; });
 // Chooses the table and first command of the active device's family; false
 // for a family without the identification.
 bool SelectFamily(const WindowCallContext& call) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     const int family = main != nullptr ? main->GetActiveDeviceFamily() : 0;
     if (family == 4 || (family >= 5 && family <= 7)) {
         UseIdentTableOf(family == 4);
@@ -145,7 +145,7 @@ private:
 // gets its mode and recorder back, another change leaves the drive as the
 // run had it and names what it left.
 int CB_5_IdentMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    if (call.SetupBaseRef() == nullptr) return 1;
+    if (call.SetupGate().BaseRef() == nullptr) return 1;
     IdentAccess access(call);
     OnOffBase* base = access.Base();
     const GwRef<> self(widget);
@@ -201,7 +201,7 @@ int CB_5_IdentMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwU
 }
 
 int CB_CloseMotorIdent(WindowCallContext& call, GwCore*, GwEvent* /*event*/, GwUD /*userData*/) {
-    if (call.SetupBaseRef() == nullptr) return 1;
+    if (call.SetupGate().BaseRef() == nullptr) return 1;
     IdentAccess access(call);
     double state = 0.0;
     if (!access.Read(kIdentState, &state)) return 0;

@@ -135,7 +135,7 @@ int CB2_NewCtrlAdjustData(WindowCallContext& call, GwCore* widget, GwEvent* even
     if (context == nullptr) return 1;
     std::optional<ControllerAdjustData>& data = State().Data;
     data.emplace();
-    data->Base = std::weak_ptr<OnOffBase>(call.SetupBaseRef());
+    data->Base = call.SetupGate().BaseRef();
     ReadAdjustValues(*data, call);
     if (call.Unchanged()) CheckGlobalUserLevel_Enable(widget, event, userData);
     return 1;

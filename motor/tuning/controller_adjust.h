@@ -12,7 +12,7 @@
 class DeviceSetupContext;
 class GwCore;
 class WindowCallContext;
-class OnOffBase;
+class ParaBase;
 
 // Parameters the adjustment reads, in the order it reads them.
 inline constexpr int kRatedPowerParameter = 154;
@@ -43,7 +43,7 @@ inline constexpr char kMotorIdentWindowName[] = "5_MotorIdent";
 // that could not be read stays 0.
 struct ControllerAdjustData {
     // The parameter copy of the window's context; expires with it.
-    std::weak_ptr<OnOffBase> Base;
+    std::weak_ptr<const ParaBase> Base;
     double MotorInertia = 0.0;       // 160
     double TotalInertia = 0.0;       // 817
     double SpeedLoopDelay = 0.0;     // 815, s

@@ -162,11 +162,10 @@ int CB5_CalcRatedPoint(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     }
     // The base stays the call's for the calculation; its reads let events
     // run, and a world changed meanwhile gets no result window.
-    const std::shared_ptr<OnOffBase> base = call.SetupBaseRef();
-    if (base == nullptr) return 1;
-    const DeviceResult<bool> calculated =
-        call.Checked([&] { return CalcRatedPoint(base.get(), *voltage, *current, *power, *speed); });
-    if (calculated.Changed()) {
+    const DeviceGate setup = call.SetupGate();
+    if (setup.BaseRef() == nullptr) return 1;
+    const auto onOff = [](ParaBase& base) { return static_cast<OnOffBase*>(&base); };
+    if (!setup.Pass([&](ParaBase& base) { (void)CalcRatedPoint(onOff(base), *voltage, *current, *power, *speed); })) {
         // As after a change during the wait: the window as it was.
         activity.reset();
         if (self) self->frame()->show();
@@ -175,10 +174,13 @@ int CB5_CalcRatedPoint(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     // The motor data window was out of the way for the wait only: it comes
     // back (its fields as the device has them), the result in front of it.
     if (self) self->frame()->show();
-    if (self) {
-        // The result window shows the stored values and reads nothing.
-        const StoredValuesOnly storedOnly(base.get());
-        WithCallContext<CB_CallDeviceWindow>(self, event, GwUD(kRatedPointWindowName));
+    // The result window shows the stored values and reads nothing.
+    if (self && !setup.Pass([&](ParaBase& base) {
+            const StoredValuesOnly storedOnly(onOff(base));
+            WithCallContext<CB_CallDeviceWindow>(self, event, GwUD(kRatedPointWindowName));
+        })) {
+        activity.reset();
+        return 1;
     }
     activity.reset();
     return 1;

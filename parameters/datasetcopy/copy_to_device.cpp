@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/parameterbase.h"
 #include "app/main/window_call_context.h"
 #include "app/notes/risk_note.h"

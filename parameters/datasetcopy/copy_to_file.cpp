@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/parameterbase.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"

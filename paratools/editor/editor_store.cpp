@@ -47,7 +47,7 @@ void RestartPlc(WindowCallContext& call, WindowDevice& device, GwCore* parent) {
         const DeviceResult<int> started = device.Write(kPlcRunParameter, 1.0);
         if (started.Changed() || started.Ok()) return;
     }
-    if (Main* main = call.GetMain()) main->ShowActiveDeviceError(5, parent);
+    if (ProgramView* main = call.Program()) main->ShowActiveDeviceError(5, parent);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ bool StoreEditorBaseToDevice(WindowCallContext& call, ParameterEditorState* s, G
     TheWindowHandler().CloseDeviceWindows();
     // Closing the device windows may have closed the editor itself.
     if (GetParameterEditor() != s || !call.Unchanged()) return false;
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     WindowDevice device = call.ActiveDevice();
     const bool online = s->Mode == kEditorModeOnline;
     if (main == nullptr || !device.Present() || !main->HasOnlineDevice()) {

@@ -87,7 +87,7 @@ int CB_ShowFieldPara(GwCore* widget, GwEvent*, GwUD) {
 
 int CB_TimerFieldData(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (s == nullptr || main == nullptr || s->Selected == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, false)) return 1;
     widget->stop_timer();
@@ -180,7 +180,7 @@ int CB_InitTimerUpdateSelected(GwCore* widget, GwEvent*, GwUD) {
 
 int CB_UpdateSelectedParaIntern(GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
-    Main* main = GetMain();
+    ProgramView* main = Program();
     if (s != nullptr && main != nullptr && main->CheckTimerIntegrity(widget, true)) s->RefreshVisibleValues();
     return 1;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/main/editor_context.h"
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/user_levels.h"
 #include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
@@ -204,7 +204,7 @@ int DlgPChoose_show(GwCore* widget, GwEvent*, GwUD) {
     GwCore::set_global_cursor(0);
     if (s == nullptr || s->Base == nullptr) return 1;
     if (s->Mode == kEditorModeOnline) {
-        Main* main = GetMain();
+        ProgramView* main = Program();
         s->ValueTextOption = main != nullptr ? static_cast<uint8_t>(main->GetStoredRunMode() & 0xFF) : 0;
         s->ParaUpdate->enable();
     }
@@ -374,7 +374,7 @@ int CB_HideParaSeachMask(GwCore*, GwEvent*, GwUD) {
 
 int DlgPChoose_Timer_UpdateList(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (s == nullptr || main == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/main/editor_context.h"
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/services/app_files.h"
 #include "app/services/device_error.h"
 #include "app/services/message_text.h"
@@ -120,7 +120,7 @@ bool ParameterEditorState::RefreshDescription(WindowCallContext& call, GwCore* p
     if (read.Changed()) return false;
     if (*read == 0) return true;
     StopListTimer();
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr) {
         StartListTimer();
         return false;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
@@ -179,10 +179,7 @@ private:
 
 class PosTabWriter {
 public:
-    PosTabWriter(WindowCallContext& call, PosTabEditorState* s)
-        : s_(s),
-          gate_(s->FileMode ? call.ActiveDeviceGate().BaseRef() : s->Base,
-                std::make_shared<PosTabStoreWorld>(call.Window(), call.World(), s), call.Caller()) {}
+    PosTabWriter(WindowCallContext& call, PosTabEditorState* s) : s_(s), gate_(GateFor(call, s)) {}
 
     bool Live() const { return gate_.Unchanged(); }
 
@@ -205,6 +202,13 @@ public:
 
 private:
     PosTabEditorState* s_;
+    // The editor's base (the active device's for a file) in the call's
+    // world, which also ends with the editor.
+    static DeviceGate GateFor(WindowCallContext& call, PosTabEditorState* s) {
+        const DeviceGate own(
+            s->Base, std::make_shared<PosTabStoreWorld>(call.Window(), call.World(), s), call.Caller());
+        return s->FileMode ? own.On(call.ActiveDeviceGate()) : own;
+    }
     DeviceGate gate_;
 };
 
@@ -252,7 +256,7 @@ bool TakeAllSheets(PosTabEditorState* s, PosTabWriter* writer) {
 }
 
 bool StoreToDevice(WindowCallContext& call, PosTabEditorState* s) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (s->FileMode) {
         if (main == nullptr || !main->HasOnlineDevice() || !call.ActiveDevice().Present()) {
             ShowWarningMessage(6, s->Frame);
@@ -508,7 +512,7 @@ int CB_SetCyleTimer(GwCore* widget, GwEvent*, GwUD) {
 
 int CB_TimerPosTabUpdate(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     PosTabEditorState* s = State().Editor.get();
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (s == nullptr || !s->CyclicUpdate || main == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, true)) return 1;
     widget->stop_timer();
@@ -547,7 +551,7 @@ int CB_ValueCycle(GwCore* widget, GwEvent* event, GwUD) {
 
 int CB_CheckDevice(GwCore*, GwEvent*, GwUD) {
     PosTabEditorState* s = State().Editor.get();
-    Main* main = GetMain();
+    ProgramView* main = Program();
     if (s != nullptr) s->SaveDevice->set_considered(main != nullptr && main->GetActiveDeviceFamily() == 4);
     return 1;
 }

@@ -264,7 +264,7 @@ void EditEntry(GwTree* tree, bool open) {
     if (node->GetKind() != kParaTreeField && node->GetKind() != kParaTreePara) return;
     auto title = [&]() {
         std::string text = s.DialogTitle;
-        Main* main = GetMain();
+        ProgramView* main = Program();
         if (node->GetDeviceIndex() >= 0 && main != nullptr) {
             text += std::string(" [") + main->GetDeviceLabel(node->GetDeviceIndex()) + "]";
         }

@@ -17,7 +17,7 @@ bool ToolsHaveOnlineDevice() {
 }
 
 std::string ToolsDeviceLabel() {
-    Main* main = GetMain();
+    ProgramView* main = Program();
     return main != nullptr ? main->GetActiveDeviceLabel() : "";
 }
 

@@ -16,7 +16,7 @@ ParaTree::ParaTree(const char* rootText, int accessMode, int kind, int userLevel
                    const std::shared_ptr<ParaBase>& fileBase, bool rootsOnly)
     : tree_(tree) {
     if (tree_ != nullptr && tree_->entries() != nullptr) tree_->delete_entry(tree_->entries());
-    Main* main = GetMain();
+    ProgramView* main = Program();
     if (kind == kParaTreeOfFile) {
         if (fileBase == nullptr || fileBase->TableLoaded == 0) return;
         root_ = new ParaTreeEntry(rootText);

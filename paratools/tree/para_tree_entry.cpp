@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
 #include "app/services/user_level.h"
@@ -110,7 +110,7 @@ ParaTreeEntry::ParaTreeEntry(const char* rootText, bool allDevices)
 
 ParaTreeEntry::ParaTreeEntry(int deviceIndex, const char* text, const std::shared_ptr<ParaBase>& fileBase)
     : GwTreeEntry(GwUD(), text, 1), deviceIndex_(deviceIndex), fileBase_(fileBase) {
-    Main* main = GetMain();
+    ProgramView* main = Program();
     const bool active = deviceIndex >= 0 && main != nullptr && deviceIndex == main->GetActiveAddress();
     kind_ = active ? kParaTreeActiveDevice : kParaTreeDevice;
     set_id(("Device_" + std::to_string(deviceIndex)).c_str());

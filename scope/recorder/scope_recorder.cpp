@@ -91,7 +91,7 @@ void ScopeRecorder::SetDefaultExportPaths() {
 }
 
 bool ScopeRecorder::Attach() {
-    base_ = gate_.BaseRef();
+    base_ = gate_.Held();
     error_ = false;
     attached_ = true;
     list_ = nullptr;

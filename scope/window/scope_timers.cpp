@@ -31,7 +31,7 @@ void UpdateRecorderButtons(const WindowCallContext& call) {
 }  // namespace
 
 int CB_Scope_UpdateAct(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, kNeedsDevice, kChannelPoll, [&call](Main&) {
+    return PollTick(call, widget, kNeedsDevice, kChannelPoll, [&call](ProgramView&) {
         if (ScopeWindowOpen() && CheckScopeEngineError(call)) ShowScopeChannels(call);
     });
 }
@@ -43,7 +43,7 @@ int CB_Scope_StartActValTimer(WindowCallContext& call, GwCore*, GwEvent*, GwUD) 
 }
 
 int CB_ActUpdate(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, kNeedsDevice, kActualValuePoll, [&call](Main&) {
+    return PollTick(call, widget, kNeedsDevice, kActualValuePoll, [&call](ProgramView&) {
         if (!ScopeWindowOpen() || !CheckScopeEngineError(call)) return;
         ScopeWindowState& state = ScopeState();
         const int channel = state.ActualChannel;
@@ -60,7 +60,7 @@ int CB_ShowSpecialPage(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_TimerSpecialPage(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    return PollTick(call, widget, kNeedsDevice, kSpecialPagePoll, [&call](Main&) {
+    return PollTick(call, widget, kNeedsDevice, kSpecialPagePoll, [&call](ProgramView&) {
         if (ScopeWindowOpen() && CheckScopeEngineError(call)) UpdateRecorderButtons(call);
     });
 }

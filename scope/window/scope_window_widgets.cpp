@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/window_call_context.h"
 #include "app/services/message_text.h"
 #include "parameters/parabase/para_base.h"

@@ -71,7 +71,7 @@ void ClearStatusField(const WindowSurroundings& call) {
 }
 
 GwProfile* StoredListSection(const WindowCallContext& call, bool create) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     GwProfile* profile = MainProfile();
     if (main == nullptr || profile == nullptr) return nullptr;
     const std::string section = platform::Format(kStoredListSection, main->GetActiveDeviceTypeClass());
@@ -197,7 +197,7 @@ GwCombo* SymbolNamesOf(GwCore* window) {
     return window != nullptr ? window->child<GwCombo>(kSymbolNameField) : nullptr;
 }
 
-std::string SymbolCachePath(Main& main) {
+std::string SymbolCachePath(ProgramView& main) {
     return platform::Format("..\\TMP\\MAPFILE_%d_V%s.TMP", main.GetActiveDeviceFamily(), main.GetVersionTag().Text());
 }
 
@@ -210,7 +210,7 @@ std::string DebugSymbolDir() {
 }
 
 void LoadDebugWatch(WindowCallContext& call) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     GwCore* window = call.Window();
     if (main == nullptr || !call.ActiveDevice().Present()) {
         ShowInfoMessage(kNoDeviceMessage, window);
@@ -266,7 +266,7 @@ int CB_ShowDebug(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_NewMapFile(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr) return 1;
     DebugWatchState& state = State();
     if (state.SymbolDir.empty()) state.SymbolDir = DebugSymbolDir();

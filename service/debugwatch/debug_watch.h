@@ -13,7 +13,7 @@
 class GwCombo;
 class GwCore;
 class GwMultiList;
-class Main;
+class ProgramView;
 class WindowCallContext;
 class WindowSurroundings;
 
@@ -37,7 +37,7 @@ GwMultiList* WatchListOf(GwCore* window);
 GwCombo* SymbolNamesOf(GwCore* window);
 
 // "..\TMP\MAPFILE_<family>_V<version tag>.TMP" of the active device.
-std::string SymbolCachePath(Main& main);
+std::string SymbolCachePath(ProgramView& main);
 // [Directories] "DebugSymbolDir" of the main profile, else "..\FIRMDATA".
 std::string DebugSymbolDir();
 

@@ -131,7 +131,7 @@ void RestartRefresh(const WindowCallContext& call) {
 bool WatchReadFailedForTesting() { return RefreshState().WatchStatusFlag; }
 
 int CB_UpdateDbList(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    Main* main = call.GetMain();
+    ProgramView* main = call.Program();
     if (main == nullptr || !main->CheckTimerIntegrity(widget, true)) return 1;
     auto* list = dynamic_cast<GwMultiList*>(widget);
     if (list == nullptr || list->row_count() == 0) return 1;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/main/level_gates.h"
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
@@ -166,7 +166,7 @@ void ReportLoadedFirmware(Main& main, bool warm) {
 // itself.
 class FirmwareDownload {
 public:
-    explicit FirmwareDownload(WindowCallContext& call) : call_(call), main_(*call.GetMain()) {}
+    explicit FirmwareDownload(WindowCallContext& call) : call_(call), main_(*GetMain()) {}
     int Run();
     // Whether the user chose to search the device that a network scan found
     // (the download ended there: the search changes the world it ran in).
@@ -371,7 +371,7 @@ void FirmwareDownload::Reconnect() {
 
 int CB_LoadFirmwareBrenta(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (RefusedForLevel("CB_LoadFirmwareBrenta", call.GetMainWindow())) return 1;
-    Main* main = call.GetMain();
+    Main* main = GetMain();
     if (main == nullptr) return 1;
     {
         DeviceBusyGuard busy;

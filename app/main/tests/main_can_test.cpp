@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "app/main/main_access.h"
 #include "app/main/tests/main_fixture.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"

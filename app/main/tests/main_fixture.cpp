@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/main/app_main_callbacks.h"
+#include "app/main/main_access.h"
 #include "app/main/user_levels.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"

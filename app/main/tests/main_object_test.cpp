@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/main/main_access.h"
 #include "app/main/tests/main_fixture.h"
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"

@@ -30,6 +30,12 @@
 #include "toolkit/core/gw_widget_store.h"
 #include "toolkit/testdriver/gw_test_driver.h"
 
+// What a kept world holds, as the call context itself reads it.
+class CallWorldPeer {
+public:
+    static std::shared_ptr<DeviceSetupContext> Setup(const CallWorld& world) { return world.Setup(); }
+};
+
 namespace maintest {
 namespace {
 
@@ -137,11 +143,11 @@ TEST_P(WindowCallContextTest, AChangeDuringTheWaitIsReportedAndWhatChangedIsNoLo
     const Case c = GetParam();
     WindowCallContext call(button_);
     ASSERT_EQ(call.Window(), window_);
-    ASSERT_EQ(call.World().Setup().get(), main_->GetSetupContext());
+    ASSERT_EQ(CallWorldPeer::Setup(call.World()).get(), main_->GetSetupContext());
     ASSERT_NE(LentBase(call.Device()), nullptr);
     EXPECT_EQ(LentBase(call.Device()), main_->GetSetupContext()->Base.get());
     ASSERT_TRUE(call.Unchanged());
-    DeviceSetupContext* held = call.World().Setup().get();
+    DeviceSetupContext* held = CallWorldPeer::Setup(call.World()).get();
 
     EXPECT_FALSE(WaitWithChange(call, c));
     EXPECT_FALSE(call.Unchanged());
@@ -276,7 +282,7 @@ TEST_P(KeptWorldTest, AWorldKeptBeyondTheCallReportsEachChangeAndHoldsNothing) {
     }
     std::weak_ptr<DeviceSetupContext> setup = main_->SetupContextRef();
     ASSERT_TRUE(world.Unchanged());
-    ASSERT_EQ(world.Setup(), setup.lock());
+    ASSERT_EQ(CallWorldPeer::Setup(world), setup.lock());
     ASSERT_TRUE(world.WithoutWindow().Unchanged());
 
     MakeChange(c.change);
@@ -287,7 +293,7 @@ TEST_P(KeptWorldTest, AWorldKeptBeyondTheCallReportsEachChangeAndHoldsNothing) {
         // Retired by its owner and held by no one: freed, and the world
         // neither kept it alive nor hands it out.
         EXPECT_TRUE(setup.expired());
-        EXPECT_EQ(world.Setup(), nullptr);
+        EXPECT_EQ(CallWorldPeer::Setup(world), nullptr);
         EXPECT_FALSE(world.SetupUnchanged());
     }
     if (c.change == Change::kUncouple || c.change == Change::kOtherDevice) {
@@ -427,7 +433,7 @@ TEST_F(MainTest, AWaitWithoutAChangeKeepsTheWorld) {
     EXPECT_EQ(*seen, 1);
     EXPECT_EQ(LentBase(call.Device()), base);
     EXPECT_EQ(call.Window(), window);
-    EXPECT_EQ(call.GetMain(), main_);
+    EXPECT_EQ(call.Program(), static_cast<ProgramView*>(main_));
     EXPECT_EQ(call.GetMainWindow(), mainWindow_);
     window->destroy();
 }
@@ -537,7 +543,7 @@ TEST_F(MainTest, AContextLetGoDuringACallbackLivesUntilTheCallEnds) {
     std::weak_ptr<OnOffBase> weakBase;
     {
         WindowCallContext call(window);
-        DeviceSetupContext* held = call.World().Setup().get();
+        DeviceSetupContext* held = CallWorldPeer::Setup(call.World()).get();
         ASSERT_NE(held, nullptr);
         weak = held->WeakRef();
         weakBase = held->WeakBase();
@@ -563,7 +569,7 @@ TEST_F(MainTest, AContextLetGoDuringACallbackLivesUntilTheCallEnds) {
     GwRef<> next(new GwDialogFrame("SideWindow", mainWindow_));
     AttachSetupContext(next, main_->GetSetupContext());
     WindowCallContext call(next);
-    EXPECT_EQ(call.World().Setup().get(), main_->GetSetupContext());
+    EXPECT_EQ(CallWorldPeer::Setup(call.World()).get(), main_->GetSetupContext());
     EXPECT_TRUE(call.Unchanged());
     next->destroy();
 }
@@ -581,7 +587,7 @@ Seen& LastSeen() {
     return seen;
 }
 int Probe(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
-    LastSeen() = {call.Window(), call.World().Setup().get(), widget, userData.string(), call.Unchanged()};
+    LastSeen() = {call.Window(), CallWorldPeer::Setup(call.World()).get(), widget, userData.string(), call.Unchanged()};
     return 7;
 }
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/services/activity_message.h"
 #include "app/services/message_box.h"
 #include "app/services/services_hooks.h"
@@ -24,6 +24,7 @@
 #include "app/services/window_handler.h"
 #include "app/shell/startup_sequence.h"
 #include "families/setup_contexts/setup_context.h"
+#include "families/setup_contexts/setup_context_slot.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
 #include "platform/system/clock.h"
@@ -266,7 +267,7 @@ std::string Status() {
         out << "firmld_state=" << (state != nullptr ? state->text() : std::string()) << "\n";
     }
     out << "progress_message=" << (VisibleFrame("ProgressMessage") != nullptr ? 1 : 0) << "\n";
-    if (Main* app = GetMain()) out << "active_address=" << app->GetActiveAddress() << "\n";
+    if (ProgramView* app = Program()) out << "active_address=" << app->GetActiveAddress() << "\n";
     out << "beeps=" << State().ShowWatcher.beeps << "\n";
     out << "clicks=" << State().Clicks << "\n";
     out << "chosen=";

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/main/editor_context.h"
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/services/window_handler.h"
 #include "app/shell/program_main.h"
 #include "app/shell/startup_sequence.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/notes/risk_note.h"
 #include "app/services/app_files.h"

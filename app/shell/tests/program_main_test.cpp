@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/main/app_context.h"
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/mainwindow/docking_manager.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"

@@ -14,6 +14,7 @@
 #include "app/shell/program_main.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "families/setup_contexts/setup_context.h"
+#include "families/setup_contexts/setup_context_slot.h"
 #include "platform/base/format.h"
 #include "sim/drive_table.h"
 #include "testsupport/test_env.h"

@@ -1,4 +1,5 @@
 #include "app/shell/startup_sequence.h"
+#include "app/main/main_access.h"
 
 #include <gtest/gtest.h>
 

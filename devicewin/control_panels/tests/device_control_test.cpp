@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/services/user_level.h"
 #include "bus/serial/tarn_bus.h"
 #include "devicewin/control_panels/device_control.h"

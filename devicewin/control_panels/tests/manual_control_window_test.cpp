@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"

@@ -10,6 +10,7 @@
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/parameter_widgets/bit_windows.h"
 #include "devicewin/window_frame/device_window_callbacks.h"
+#include "families/setup_contexts/setup_context_slot.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_toggle.h"

@@ -8,6 +8,7 @@
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/parameter_widgets/option_windows.h"
+#include "families/setup_contexts/setup_context_slot.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"

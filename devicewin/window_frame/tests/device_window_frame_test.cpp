@@ -12,6 +12,7 @@
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/window_frame/device_window_frame.h"
+#include "families/setup_contexts/setup_context_slot.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_func_desc.h"
 #include "toolkit/core/gw_rcmgr.h"

@@ -16,6 +16,7 @@
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/window_frame/device_save.h"
 #include "devicewin/window_frame/run_mode_window.h"
+#include "families/setup_contexts/setup_context_slot.h"
 #include "parameters/parabase/para_types.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/main_object.h"
+#include "app/main/main_access.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"

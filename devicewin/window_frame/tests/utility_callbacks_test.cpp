@@ -21,6 +21,7 @@
 #include "devicewin/window_frame/scope_channels.h"
 #include "devicewin/window_frame/set_para_wait.h"
 #include "devicewin/window_frame/utility_callbacks.h"
+#include "families/setup_contexts/setup_context_slot.h"
 #include "platform/system/clock.h"
 #include "platform/system/program_start.h"
 #include "scope/recorder/scope_recorder.h"

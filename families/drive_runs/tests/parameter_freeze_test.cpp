@@ -2,6 +2,7 @@
 // what it reads and writes on the way in and out, the write lock it holds
 // meanwhile, the window it disables, and its failures.
 #include "families/drive_runs/parameter_freeze.h"
+#include "app/main/main_access.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The Marlo control windows chosen by the control type (parameter 300) and
 // the leveling page of the firmware-200 tab book, on a virtual drive.
 #include "families/motor_setup/marlo_control_windows.h"
+#include "families/setup_contexts/setup_context_slot.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // on the virtual clock: the start's state checks and busy waits as the drive
 // heard them, the progress window, its ticks and its stop.
 #include "families/motor_setup/marlo_identification.h"
+#include "families/setup_contexts/setup_context_slot.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // window over a motor file read offline, and the take of the motor data
 // group into the drive.
 #include "families/motor_setup/motor_database.h"
+#include "families/setup_contexts/setup_context_slot.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "families/setup_contexts/pos_prog_editor.h"
 #include "families/setup_contexts/ruvex_setup_context.h"
 #include "families/setup_contexts/setup_context_factory.h"
+#include "families/setup_contexts/setup_context_slot.h"
 #include "families/setup_contexts/tests/families_fixture.h"
 #include "families/setup_contexts/tmp_base_context.h"
 #include "families/setup_contexts/zov_setup_context.h"

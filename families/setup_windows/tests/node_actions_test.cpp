@@ -2,6 +2,7 @@
 // table's cell, showing the cell's word as switches and numbers, and taking
 // it back into the cell.
 #include "families/setup_windows/node_actions.h"
+#include "families/setup_contexts/setup_context_slot.h"
 
 #include <gtest/gtest.h>
 

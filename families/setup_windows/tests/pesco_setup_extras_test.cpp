@@ -3,6 +3,7 @@
 // inertia field and its switch, the voltage-frequency window, the start-up
 // current and the field-control page.
 #include "families/setup_windows/pesco_setup_extras.h"
+#include "families/setup_contexts/setup_context_slot.h"
 
 #include <gtest/gtest.h>
 

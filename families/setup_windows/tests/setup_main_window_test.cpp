@@ -24,6 +24,7 @@
 #include "families/setup_contexts/pesco_setup_context.h"
 #include "families/setup_contexts/plc_context.h"
 #include "families/setup_contexts/ruvex_setup_context.h"
+#include "families/setup_contexts/setup_context_slot.h"
 #include "families/setup_windows/setup_main_window.h"
 #include "families/setup_windows/tests/shipped_definitions.h"
 #include "parameters/parabase/on_off_base.h"

@@ -19,6 +19,7 @@
 #include "app/services/window_handler.h"
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "families/setup_contexts/setup_context.h"
+#include "families/setup_contexts/setup_context_slot.h"
 #include "families/setup_windows/setup_main_window.h"
 #include "families/setup_windows/tests/shipped_definitions.h"
 #include "toolkit/core/gw_button.h"

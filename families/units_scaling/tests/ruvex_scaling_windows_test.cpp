@@ -1,6 +1,7 @@
 // The Ruvex scaling windows on the virtual drive: the SCDSC dialog, the SCJ
 // switch, opening the NA windows and the NA2 check.
 #include "families/units_scaling/ruvex_scaling_windows.h"
+#include "families/setup_contexts/setup_context_slot.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "app/main/editor_context.h"
 #include "app/services/window_handler.h"
 #include "families/setup_contexts/setup_context.h"
+#include "families/setup_contexts/setup_context_slot.h"
 #include "paratools/editor/para_dialogs.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "paratools/editor/tests/editor_fixture.h"

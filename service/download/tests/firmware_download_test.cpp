@@ -4,6 +4,7 @@
 // device-class chooser, and a whole warm download against the virtual boot
 // drive with the reconnection afterwards.
 #include "service/download/firmware_download.h"
+#include "app/main/main_access.h"
 
 #include <gtest/gtest.h>
 
