@@ -241,6 +241,13 @@ void FrameWindow::resizeEvent(QResizeEvent* event) {
     // The size of a maximised window is the window manager's, whoever asked
     // for the maximise.
     if (!isWindow() || (!event->spontaneous() && !isMaximized())) return;
+    // A window of a fixed size (a box) is never resized by the user: a size
+    // the window manager reports otherwise is one the program has left
+    // already (a box grown for its text right after it was shown). Taken
+    // back into the model it would shrink the box below its buttons.
+    if (!isMaximized() && minimumSize() == maximumSize() && model_ != nullptr &&
+        dynamic_cast<GwDockingFrame*>(model_.get()) == nullptr)
+        return;
     FlagScope user(followingUser_);
     Act(model_, [&] {
         const QRect g = geometry();
