@@ -2119,6 +2119,169 @@ else
   fail "the program starts again after the exit" "$(start_failure torvan3.out)"
 fi
 
+# --- the setup and network windows stay on the screen under boxes and dialogs -----------
+# The positioning-program opener (setup > Program editor) minimises the main
+# window while its editor runs; an editor that cannot start gives its box,
+# which brings the main window back. The Device to file note and the print
+# dialog of the plot, printed landscape, come after it. Under each of them
+# and after them the setup and the network windows are mapped, not iconified,
+# on the screen and stacked above the main window: the window manager keeps
+# the windows the main window owns above it, which it forgets for a window
+# that was taken off the screen. The plot's PDF page is read back: a
+# landscape page, with no rotation a viewer must undo.
+stays_vis_main=$(window_named "$(status_of title)")
+stays_vis_def=4_SetupMain
+located locatein "$stays_vis_def" PosModProgramEditor || stays_vis_def=4_200_SetupMain
+stays_vis_setup=$(window_starting "Setup ")
+stays_vis_net_title=$(status_of netlist)
+stays_vis_net=$(window_named "${stays_vis_net_title:-Network}")
+if [ -z "$stays_vis_net" ]; then
+  click_at locate MainWindow.TB_DeviceTools.TB_DeviceList
+  net_up() { stays_vis_net=$(window_named "$(status_of netlist)") && [ -n "$stays_vis_net" ]; }
+  wait_for 10 net_up
+fi
+# "yes", or what keeps the X window $1 from being seen over the main window.
+window_up() {
+  local window=$1 state map X Y WIDTH HEIGHT SCREEN WINDOW stacking below above
+  [ -n "$window" ] || { echo "no window"; return; }
+  state=$(xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')
+  map=$(xwininfo -id "$window" 2>/dev/null | sed -n 's/.*Map State: //p')
+  [ "$state" = Normal ] || { echo "window state ${state:-none}"; return; }
+  [ "$map" = IsViewable ] || { echo "map state ${map:-none}"; return; }
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  if [ "${X:-0}" -ge 1280 ] || [ "${Y:-0}" -ge 1024 ] || [ $((${X:-0} + ${WIDTH:-0})) -le 0 ] ||
+    [ $((${Y:-0} + ${HEIGHT:-0})) -le 0 ]; then
+    echo "off the screen at ${X},${Y}"
+    return
+  fi
+  # The window manager's stacking, bottom to top.
+  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed 's/.*# //' | tr -d ' ' | tr ',' '\n')
+  below=$(grep -nx "$(printf '0x%x' "${stays_vis_main:-0}")" <<<"$stacking" | cut -d: -f1)
+  above=$(grep -nx "$(printf '0x%x' "$window")" <<<"$stacking" | cut -d: -f1)
+  if [ -z "$below" ] || [ -z "$above" ] || [ "$above" -le "$below" ]; then
+    echo "stacked below the main window"
+    return
+  fi
+  echo yes
+}
+# Both windows at a moment named $1.
+both_up() {
+  check "the setup window stays on the screen $1" "$(window_up "$stays_vis_setup")" "yes"
+  check "the network window stays on the screen $1" "$(window_up "$stays_vis_net")" "yes"
+}
+both_up "before the boxes"
+
+chmod -x "$out/posprog-editor.sh"
+click_at locatein "$stays_vis_def" PosModProgramEditor
+stays_box() { status_not x_ErrorBox "" || status_not x_InfoBox ""; }
+if wait_for 30 stays_box; then
+  sleep 0.5
+  capture stays_opener_box.png
+  both_up "under the opener's box"
+  stays_kind=x_ErrorBox
+  [ -n "$(status_of x_ErrorBox)" ] || stays_kind=x_InfoBox
+  read -r sb_x sb_y sb_w sb_h <<<"$(ask locatein "$stays_kind")"
+  read -r so_x so_y so_w so_h <<<"$(ask locatein "$stays_kind" OK)"
+  if [ $((${so_y:-0} + ${so_h:-0})) -le $((${sb_y:-0} + ${sb_h:-0})) ] && [ "${so_y:-0}" -ge "${sb_y:-0}" ]; then
+    pass "the opener's box from the setup window holds its OK button"
+  else
+    fail "the opener's box from the setup window holds its OK button" "OK at ${so_x},${so_y} ${so_w}x${so_h} in ${sb_x},${sb_y} ${sb_w}x${sb_h}"
+  fi
+  click_at locatein "$stays_kind" OK
+  wait_for 10 status_is "$stays_kind" ""
+  sleep 1
+  both_up "after the opener's box"
+else
+  fail "the opener's box comes from the setup window when its editor cannot start"
+fi
+chmod +x "$out/posprog-editor.sh"
+
+rm -f "$userdata"/check_stays.*
+click_at locatein "$stays_vis_def" CopyToFile
+if wait_for 10 file_dialog; then
+  sleep 0.5
+  xdotool key --delay 50 ctrl+a
+  xdotool type --delay 20 "$userdata/check_stays.00d"
+  xdotool key Return
+  if wait_for 20 located locatein 4_CopyDeviceToFile OK; then
+    click_at locatein 4_CopyDeviceToFile OK
+    if wait_for 60 status_not x_InfoBox ""; then
+      sleep 0.5
+      capture stays_copy_note.png
+      both_up "under Device to file's note"
+      click_at locatein x_InfoBox OK
+      wait_for 10 status_is x_InfoBox ""
+      sleep 1
+      both_up "after Device to file's note"
+    else
+      fail "Device to file from the setup window ends with its note" "$(status_of x_ErrorBox)"
+    fi
+  else
+    fail "Device to file from the setup window opens its copy window"
+  fi
+else
+  fail "Device to file from the setup window offers its file selector"
+fi
+
+# A recording of the standing drive gives the plot, printed landscape.
+click_at locate MainWindow.TB_Standard.TD_Scope
+if wait_for 20 status_is scope_open 1; then
+  sleep 1
+  click_at locatein DigitalScope BT_AutoScope
+  stays_plot() { status_not plot ""; }
+  if wait_for 60 stays_plot; then
+    sleep 1
+    stays_plot_title=$(status_of plot)
+    xdotool windowraise "$(window_named "$stays_plot_title")" 2>/dev/null
+    sleep 0.3
+    stays_pdfs=$(ls "$userdata"/*.pdf 2>/dev/null | wc -l)
+    click_at locatein PlotTool PWPrint
+    if wait_for 10 located locatein Print PDLandscapeToggle; then
+      # A radio button takes a click on its circle.
+      read -r sl_x sl_y sl_w sl_h <<<"$(ask locatein Print PDLandscapeToggle)"
+      xdotool mousemove --sync $((sl_x + 8)) $((sl_y + sl_h / 2)) click 1
+      sleep 0.3
+      click_at locatein Print PDTake
+    fi
+    if wait_for 10 located locate PrintOK; then
+      sleep 0.5
+      capture stays_print_dialog.png
+      both_up "under the print dialog"
+      click_at locate PrintOK
+      stays_printed() { [ "$(ls "$userdata"/*.pdf 2>/dev/null | wc -l)" -gt "$stays_pdfs" ]; }
+      if wait_for 20 stays_printed; then
+        sleep 0.5
+        stays_pdf=$(ls -t "$userdata"/*.pdf | head -n 1)
+        stays_page=$(pdfinfo "$stays_pdf" 2>/dev/null | sed -n 's/^Page size: *\([0-9.]*\) x \([0-9.]*\) pts.*/\1 \2/p')
+        stays_rot=$(pdfinfo "$stays_pdf" 2>/dev/null | sed -n 's/^Page rot: *//p')
+        log "     the landscape plot's page: $stays_page pt, rotation ${stays_rot:-none} ($stays_pdf)"
+        read -r sp_w sp_h <<<"$stays_page"
+        stays_wide=no
+        awk -v w="${sp_w:-0}" -v h="${sp_h:-0}" 'BEGIN { exit !(w > h && h > 0) }' && stays_wide=yes
+        check "the landscape plot's PDF page is wider than high ($stays_page)" "$stays_wide" "yes"
+        check "the landscape plot's PDF page carries no rotation" "${stays_rot:-none}" "0"
+        pdftoppm -png -r 50 -f 1 -l 1 -singlefile "$stays_pdf" "$out/stays_plot_page" 2>/dev/null
+      else
+        fail "the landscape plot prints as a PDF file"
+      fi
+      sleep 1
+      both_up "after the print dialog"
+    else
+      fail "the plot's print dialog opens"
+    fi
+    "$bin/torvan_wm_close" "$(window_named "$stays_plot_title")"
+  else
+    fail "a recording of the standing drive opens the plot window"
+  fi
+  "$bin/torvan_wm_close" "$(window_named "Oscilloscope")"
+  stays_scope_gone() { status_is scope_open 0 && status_is plot ""; }
+  wait_for 10 stays_scope_gone
+else
+  fail "the oscilloscope opens for the landscape plot"
+fi
+check "no box is left after the windows' checks" "$(status_of x_ErrorBox)$(status_of x_WarningBox)$(status_of x_InfoBox)" ""
+log "captures of the windows under boxes and dialogs: $out/stays_opener_box.png $out/stays_copy_note.png $out/stays_print_dialog.png $out/stays_plot_page.png"
+
 # --- at Operator the oscilloscope, the serial monitor and File to device are refused --------
 # File > User identification, Operator, OK: the menus and tools follow at
 # once; clicking their entries on the screen opens nothing, and "File to

@@ -99,7 +99,12 @@ public:
                 });
             }
         }
-        const bool visible = widget->is_shown() && widget->frame_state() != GwSTATE_MINIMIZED;
+        // A minimised window goes to the task bar, never off the screen: an
+        // unmapped window is forgotten by the window manager, and the windows
+        // it owns would no longer be kept above it (a box over it later
+        // raises it over them).
+        const bool visible = widget->is_shown();
+        const bool minimized = widget->frame_state() == GwSTATE_MINIMIZED;
         // The model's frame state goes on the window when it changed, never
         // over one the window manager gave the window since (the model hears
         // that one once it has settled).
@@ -112,7 +117,9 @@ public:
             // The focus shows from the start, not only after the first Tab:
             // a user on the keyboard sees where the keys go.
             q->setAttribute(Qt::WA_KeyboardFocusChange);
-            if (maximized) {
+            if (minimized) {
+                q->showMinimized();
+            } else if (maximized) {
                 q->showMaximized();
             } else {
                 q->show();
@@ -120,7 +127,9 @@ public:
             }
         } else if (!visible && q->isVisible()) {
             q->hide();
-        } else if (visible && stateChanged && maximized != q->isMaximized()) {
+        } else if (visible && minimized) {
+            if (stateChanged && !q->isMinimized()) q->showMinimized();
+        } else if (visible && stateChanged && (q->isMinimized() || maximized != q->isMaximized())) {
             if (maximized)
                 q->showMaximized();
             else

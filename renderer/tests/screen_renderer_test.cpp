@@ -1943,6 +1943,76 @@ TEST_F(Renderer, AMaximisedWindowIsRestoredByTheWindowManager) {
     EXPECT_TRUE(window->isMaximized());
     EXPECT_EQ(screen::ToQRect(main->rect()), window->geometry());
 }
+// A window the program minimises goes to the task bar and stays mapped:
+// an unmapped window is forgotten by the window manager, and the windows it
+// owns would no longer be kept above it (the next box over it raised it over
+// them). Brought back, it is as the program has it; its own window stays
+// shown throughout.
+TEST_F(Renderer, AMinimisedWindowStaysOnTheScreenWithTheWindowsItOwns) {
+    GwCore* main = Load("TestMain");
+    GwCore* owned = GwRcMgr::load(main, "Fixed", 1);
+    owned->show();
+    QWidget* window = Shown(main);
+    QWidget* ownedWindow = Shown(owned);
+    ASSERT_NE(ownedWindow, nullptr);
+    ASSERT_TRUE(Until([&] { return window->isVisible() && ownedWindow->isVisible(); }));
+    ASSERT_EQ(ownedWindow->parentWidget(), window) << "its window stands over its owner's";
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool minimized;
+        bool maximized;
+    };
+    const Case cases[] = {
+        {"minimised", [&] { main->minimize(); }, true, false},
+        {"restored", [&] { main->restore(); }, false, false},
+        {"maximised", [&] { main->maximize(); }, false, true},
+        {"minimised while maximised", [&] { main->minimize(); }, true, false},
+        {"maximised again", [&] { main->maximize(); }, false, true},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_TRUE(Until([&] { return window->isMinimized() == c.minimized && window->isMaximized() == c.maximized; }))
+            << c.what;
+        EXPECT_TRUE(window->isVisible()) << c.what << ": the window is never taken off the screen";
+        EXPECT_TRUE(ownedWindow->isVisible()) << c.what;
+    }
+}
+
+// A box grown for its text keeps its size when the window manager reports
+// the size it had before it grew (a box cannot be resized by the user): its
+// buttons stay inside it.
+TEST_F(Renderer, AGrownBoxKeepsItsSizeOverAnOlderSizeReported) {
+    GwCore* main = Load("TestMain");
+    GwCore* box = GwRcMgr::load(main, "AskBox", 1);
+    const int definitionHeight = box->height();
+    std::string text;
+    for (int i = 0; i < 8; ++i) text += "The device's parameters were written to a file on the disk. ";
+    box->child("Message")->set_text(text);
+    int grown = 0;
+    int after = 0;
+    bool inside = false;
+    WhenReady([&] { return Shown(box) != nullptr && Shown(box)->isVisible() && box->height() > definitionHeight; },
+              [&] {
+                  grown = box->height();
+                  QWidget* window = Shown(box);
+                  // As the window manager reports a size the window had.
+                  window->windowHandle()->resize(window->width(), definitionHeight);
+                  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                  after = box->height();
+                  const GwRect yes = box->child("Yes")->rect();
+                  inside = yes.y + yes.height <= box->height();
+                  // Then the size the window has now.
+                  window->windowHandle()->resize(window->width(), grown);
+                  Until([&] { return window->height() == grown; });
+                  UserClick(Shown(box->child("Yes")));
+              });
+    EXPECT_EQ(box->go(), GwRESULT_YES);
+    EXPECT_GT(grown, definitionHeight);
+    EXPECT_EQ(after, grown);
+    EXPECT_TRUE(inside);
+}
+
 // The model's guess of a maximised window's size (the work area) is larger
 // than the client area where the window manager's frame and title take their
 // part: the model has the client area the window got, also when it is
