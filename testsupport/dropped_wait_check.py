@@ -127,10 +127,6 @@ WALLS = [
     ("bus read through exchange's base",
      "(void)device.Exchange([](ParaBase& b) { return b.GetBus()->ReadDeviceState(1); })", ("no matching", "Exchange")),
 ]
-# Refused once Exchange lends a session rather than the base itself (the
-# other half of the door's work); until then the case is reported as
-# skipped, never as passed.
-AWAITING_SESSION = {"exchange's base kept past its function", "bus read through exchange's base"}
 
 KEPT_EXPECTED = ["KeepsTheDevice::device_", "KeepsTheCall::call_", "KeepsTheCallByReference::call_", "::g_keptView",
                  "static::again"]
@@ -195,9 +191,6 @@ def main():
             cases.append((f"{name} refused ({by})", refusal_problem(way, code, output, refusal)))
         for name, shape, refusal in WALLS:
             code, output = next(results)
-            if name in AWAITING_SESSION and code == 0:
-                cases.append((f"{name} refused ({by})", None, "compiles until Exchange lends a session"))
-                continue
             cases.append((f"{name} refused ({by})", refusal_problem(shape, code, output, refusal)))
     cases.append(("handles kept in members reported", kept_problem(root)))
     write_cases(result, "dropped_wait", cases)

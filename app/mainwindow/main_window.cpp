@@ -16,6 +16,9 @@ namespace {
 struct MainWindowState {
     MainWindowWidgets Widgets;
     std::string BaseTitle;
+    // The title last given for the active device (the base title, the
+    // device and its mode).
+    std::string DeviceTitle;
     std::string PartialBaseTitle;
     bool StartTimerArmed = false;
 };
@@ -43,6 +46,10 @@ GwCore* MainChild(const char* name) {
 
 const std::string& GetBaseTitle() { return State().BaseTitle; }
 void SetBaseTitle(const std::string& title) { State().BaseTitle = title; }
+void SetDeviceTitle(const std::string& title) {
+    State().DeviceTitle = title;
+    if (GwCore* frame = MainFrame()) frame->set_title(title);
+}
 const std::string& GetPartialBaseTitle() { return State().PartialBaseTitle; }
 void SetPartialBaseTitle(const std::string& title) { State().PartialBaseTitle = title; }
 bool IsStartTimerArmed() { return State().StartTimerArmed; }
@@ -138,7 +145,9 @@ int StateLine_resize(GwCore* widget, GwEvent*, GwUD) {
 int MainWindow_show(GwCore* widget, GwEvent*, GwUD) {
     if (widget == nullptr) return 1;
     GwCore* frame = widget->frame();
-    State().BaseTitle = frame->title();
+    // The window shown again with its device's title keeps its base title:
+    // taken as the base, the device would stand twice in the next title.
+    if (frame->title() != State().DeviceTitle) State().BaseTitle = frame->title();
     if (GwCore* container = frame->child("MainContainer")) container->start_timer(kSignatureWatchStartMs);
     if (!State().StartTimerArmed) {
         frame->start_timer(kStartTimerMs);

@@ -42,6 +42,8 @@ GwCore* MainChild(const char* name);
 // The main frame's title when it was shown; the start-up sequence extends it.
 const std::string& GetBaseTitle();
 void SetBaseTitle(const std::string& title);
+// Gives the main window the title of its active device.
+void SetDeviceTitle(const std::string& title);
 // Title kept for the partial parameter-base editor; empty at start.
 const std::string& GetPartialBaseTitle();
 void SetPartialBaseTitle(const std::string& title);

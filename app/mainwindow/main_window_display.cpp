@@ -286,9 +286,8 @@ void SetActiveDeviceTitle() {
     ProgramView* main = App().Program();
     GwCore* frame = MainFrame();
     if (main == nullptr || frame == nullptr || !main->HasOnlineDevice()) return;
-    const std::string title = GetBaseTitle() + " - " + main->GetDistinctDeviceLabel(main->GetActiveAddress()) + " - [" +
-                              main->ReadActiveDeviceInfoText() + "]";
-    frame->set_title(title);
+    SetDeviceTitle(GetBaseTitle() + " - " + main->GetDistinctDeviceLabel(main->GetActiveAddress()) + " - [" +
+                   main->ReadActiveDeviceInfoText() + "]");
 }
 
 void UpdateActiveDeviceDisplay() {

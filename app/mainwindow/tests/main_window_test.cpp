@@ -121,6 +121,14 @@ TEST_F(MainWindowTest, ShowArmsTheStartTimerOnceAndTheWatchEveryTime) {
     EXPECT_EQ(GetBaseTitle(), "Torvan - project");
 }
 
+TEST_F(MainWindowTest, AWindowShownAgainWithItsDevicesTitleKeepsItsBaseTitle) {
+    SetDeviceTitle("Torvan - 1-Axis one - [Speed]");
+    frame_->hide();
+    frame_->show();
+    EXPECT_EQ(GetBaseTitle(), "Torvan");
+    EXPECT_EQ(frame_->title(), "Torvan - 1-Axis one - [Speed]");
+}
+
 TEST_F(MainWindowTest, RestoringAMinimisedWindowRestartsOnlyTheWatch) {
     GwCore* container = Child("MainContainer");
     frame_->minimize();
