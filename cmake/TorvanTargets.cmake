@@ -235,6 +235,13 @@ function(torvan_unity_alone)
   endforeach()
 endfunction()
 
+# The tests that run longest. CTest starts them first, so on a machine with
+# few cores the short ones fill the time beside them instead of one long test
+# running alone at the end (a fresh clone has no record of the last run's
+# times).
+set(TORVAN_LONG_TESTS app_shell_test family_windows_test devicewin_test plchost_test paratools_editor_test
+    app_main_test app_hand_mode_test app_shipped_windows_test toolkit_test)
+
 # torvan_test(NAME SOURCES ... [DEPS ...] [THREADED])
 # One GoogleTest executable, run by CTest as one entry. It links the shared
 # test main, which gives the process its own run-time tree, resets the shared
@@ -256,6 +263,9 @@ function(torvan_test name)
   add_test(NAME ${name}
            COMMAND ${name} --gtest_output=xml:${PROJECT_BINARY_DIR}/test-results/${name}.xml)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(name IN_LIST TORVAN_LONG_TESTS)
+    set_tests_properties(${name} PROPERTIES COST 100)
+  endif()
   if(ARG_THREADED)
     set_tests_properties(${name} PROPERTIES LABELS threaded)
   endif()
