@@ -201,8 +201,8 @@ run_tidy() {
 }
 
 # The screen renderer under a virtual X server, once, over the release build:
-# started once the release program is built, beside the rest of the release
-# phase; its lines are shown and counted when it has ended.
+# started once the release program is built, beside every later phase; its
+# lines are shown and counted when it has ended.
 screen_check_log=$(mktemp)
 screen_check_pid=
 start_screen_check() {

@@ -242,7 +242,6 @@ public:
     int ReadValueDouble(int number, double* out, int element = 0);
     int ReadValueFloat(int number, float* out, int element = 0);
     int ReadValueU8(int number, uint8_t* out, int element = 0);
-
     int ReadValueU16(int number, uint16_t* out, int element = 0);
     int ReadValueU32(int number, uint32_t* out, int element = 0);
 
