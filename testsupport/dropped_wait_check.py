@@ -10,7 +10,8 @@ and looks at every answer; the build refuses each way around that:
   setup context or its base, a raw base, a bus read of the setup context, a
   value read without its check, the old optional question, a write or a bus
   exchange through the base a look-up (Access) lends, the setup context as
-  a shared owner): each must fail, for that way;
+  a shared owner, a transfer's code taken as a checked value): each must
+  fail, for that way;
 - keeping the context or a handle in a member or a static
   (keeps_a_handle.cpp): the kept-pointer check must report each.
 
@@ -44,7 +45,8 @@ DROPPED = [
     ("PumpEvents", "call.PumpEvents()"),
     ("Question", "call.Question([] { return true; })"),
     ("Confirm", "call.Confirm([] { return true; })"),
-    ("Checked", "call.Checked([] { return 0; })"),
+    ("Checked", "call.Checked([] { return true; })"),
+    ("Transfer", "call.Transfer([] { return 0; })"),
     ("ReadDouble", "call.Device().ReadDouble(550)"),
     ("Store", "call.Device().Store(550, 1.0)"),
     ("Write", "call.Device().Write(550, 1.0)"),
@@ -87,6 +89,7 @@ AROUND = [
     ("an exchange's session kept",
      "DeviceSession* kept = nullptr; (void)call.Device().Exchange([&](DeviceSession& s) { kept = &s; })",
      ("deleted",)),
+    ("transfer's code as a checked value", "(void)call.Checked([] { return 0; })", ("Transfer",)),
     ("bus through an exchange's session",
      "(void)call.Device().Exchange([](DeviceSession& s) { return s.GetBus()->ReadDeviceState(1); })",
      ("no member named", "GetBus")),

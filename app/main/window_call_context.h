@@ -545,16 +545,31 @@ public:
         if (!Unchanged()) return Answer::kChanged;
         return go ? Answer::kYes : Answer::kCancel;
     }
-    // A transfer (a function that may let events run while it waits for the
-    // drive): its result, or Changed() when the world changed before (the
-    // transfer does not run) or during it.
+    // Something that may let events run while it waits (a state asked of
+    // the program, a text read through a view): its value, or Changed()
+    // when the world changed before (it does not run) or during it. A
+    // transfer's code is not a value: that is Transfer().
     template <typename Access>
     auto Checked(Access&& access) -> DeviceResult<std::invoke_result_t<Access>> {
         using R = std::invoke_result_t<Access>;
+        static_assert(!std::is_same_v<R, int>,
+                      "a transfer's code goes through Transfer(), whose Ok() is the transfer's");
         if (!Unchanged()) return DeviceResult<R>::ChangedWorld();
         R result = std::forward<Access>(access)();
         if (!Unchanged()) return DeviceResult<R>::ChangedWorld();
         return DeviceResult<R>(0, std::move(result));
+    }
+    // A transfer with the drive made on a base the window holds (an
+    // editor's own copy): Changed() when the world changed before (the
+    // transfer does not run) or during it, else the transfer's code, so
+    // Ok() means what it means for a Write.
+    template <typename Access>
+    DeviceResult<int> Transfer(Access&& access) {
+        static_assert(std::is_same_v<std::invoke_result_t<Access>, int>, "a transfer gives its code");
+        if (!Unchanged()) return DeviceResult<int>::ChangedWorld();
+        const int code = std::forward<Access>(access)();
+        if (!Unchanged()) return DeviceResult<int>::ChangedWorld();
+        return DeviceResult<int>(code, code);
     }
 
 private:

@@ -109,12 +109,12 @@ bool WriteReport(WindowCallContext& call, GwCore* frame, TextOutputFile& out) {
         const std::shared_ptr<ParaBase> held = hooks != nullptr ? hooks->ActiveParaBaseRef() : nullptr;
         ParaBase* active = held != nullptr ? held.get() : ToolsActiveBase();
         if (!ToolsHaveOnlineDevice() || active == nullptr) return ShowErrorMessage(kNoParaBaseMessage, frame), false;
-        const DeviceResult<int> read = call.Checked([&] {
+        const DeviceResult<int> read = call.Transfer([&] {
             ActivMessage activity(kDeviceReadActivity, frame);
             return active->ReadBusData(false);
         });
         if (read.Changed()) return false;
-        if (*read != kParaOk) {
+        if (!read.Ok()) {
             [[maybe_unused]] const Answer told =
                 call.Confirm([&] { return ShowErrorMessageFor(kParaBaseErrorMessage, active, frame); });
             return false;

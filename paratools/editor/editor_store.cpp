@@ -196,12 +196,12 @@ int CB_StoreBaseToFile(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
     }
     if (s->Mode == kEditorModeOnline) {
         // A read cut short by a change of the device makes no file.
-        const DeviceResult<int> read = call.Checked([&] {
+        const DeviceResult<int> read = call.Transfer([&] {
             ActivMessage activity(3, parent);
             return s->Base->ReadBusData(false);
         });
         if (read.Changed() || editorGone()) return 1;
-        if (*read != 0) {
+        if (!read.Ok()) {
             ShowWarningMessageFor(5, s->Base.get(), parent);
             return 0;
         }
@@ -219,7 +219,7 @@ int CB_StoreDeviceData(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     const int kind = s->Base->GetDeviceKind();
     if (kind == 3 || kind == 8) {
         [[maybe_unused]] const DeviceResult<int> saved =
-            call.Checked([&] { return s->Base->WriteValueDouble(150, 1.0); });
+            call.Transfer([&] { return s->Base->WriteValueDouble(150, 1.0); });
     }
     return 1;
 }

@@ -51,10 +51,10 @@ int CB_CreateFieldPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
     name->set_text(description.empty() ? std::string(base->GetParameterName(number)) : description);
     data->clear();
     if (s->Mode == kEditorModeOnline) {
-        const DeviceResult<int> read = call.Checked([&] { return base->ReadBusParameter(number, 0, count); });
+        const DeviceResult<int> read = call.Transfer([&] { return base->ReadBusParameter(number, 0, count); });
         // The dialog, the editor or the device went meanwhile: nothing more.
         if (read.Changed() || GetParameterEditor() != s) return 1;
-        if (*read != 0 && call.Confirm([&] { return ShowDeviceError(5, base, window); }) == Answer::kChanged) return 1;
+        if (!read.Ok() && call.Confirm([&] { return ShowDeviceError(5, base, window); }) == Answer::kChanged) return 1;
     }
     for (int i = 0; i < count; ++i) {
         std::string text;
@@ -97,11 +97,11 @@ int CB_TimerFieldData(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     const int number = s->Selected->number;
     const int count = base->GetValueCount(number);
     if (s->Mode == kEditorModeOnline) {
-        const DeviceResult<int> read = call.Checked([&] { return base->ReadBusParameter(number, 0, count); });
+        const DeviceResult<int> read = call.Transfer([&] { return base->ReadBusParameter(number, 0, count); });
         // The dialog, the editor or the device went meanwhile: no box, no
         // next tick.
         if (read.Changed() || GetParameterEditor() != s) return 0;
-        if (*read != 0) {
+        if (!read.Ok()) {
             const Answer go = call.Confirm([&] { return ShowDeviceError(5, base, s->FieldDialog); });
             if (go != Answer::kYes || GetParameterEditor() != s) return 0;
         }
@@ -136,9 +136,9 @@ int CB_EditField(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (s->Mode == kEditorModeOnline) {
         const std::shared_ptr<ParaBase> base = s->Base;
         const int element = s->SelectedElement;
-        const DeviceResult<int> read = call.Checked([&] { return base->ReadBusParameter(number, element, 1); });
+        const DeviceResult<int> read = call.Transfer([&] { return base->ReadBusParameter(number, element, 1); });
         if (read.Changed() || GetParameterEditor() != s) return 1;
-        if (*read != 0 &&
+        if (!read.Ok() &&
             call.Confirm([&] { return ShowDeviceError(5, base.get(), s->FieldDialog); }) == Answer::kChanged)
             return 1;
     }

@@ -104,9 +104,9 @@ bool ParameterEditorState::ReadFromDevice(WindowCallContext& call, GwCore* paren
     if (count < 1) count = Base->GetValueCount(number);
     // Held for the access: the editor may close while the line waits.
     const std::shared_ptr<ParaBase> base = Base;
-    const DeviceResult<int> read = call.Checked([&] { return base->ReadBusParameter(number, element, count); });
+    const DeviceResult<int> read = call.Transfer([&] { return base->ReadBusParameter(number, element, count); });
     if (read.Changed()) return false;
-    if (*read == 0) return true;
+    if (read.Ok()) return true;
     StopListTimer();
     const Answer go = call.Confirm([&] { return ShowDeviceError(5, base.get(), parent); });
     if (go == Answer::kYes) StartListTimer();
@@ -116,9 +116,9 @@ bool ParameterEditorState::ReadFromDevice(WindowCallContext& call, GwCore* paren
 bool ParameterEditorState::RefreshDescription(WindowCallContext& call, GwCore* parent, int number) {
     if (Mode == 2 || Base == nullptr) return true;
     const std::shared_ptr<ParaBase> base = Base;
-    const DeviceResult<int> read = call.Checked([&] { return base->ReadBusDescription(number); });
+    const DeviceResult<int> read = call.Transfer([&] { return base->ReadBusDescription(number); });
     if (read.Changed()) return false;
-    if (*read == 0) return true;
+    if (read.Ok()) return true;
     StopListTimer();
     ProgramView* main = call.Program();
     if (main == nullptr) {
@@ -133,14 +133,14 @@ bool ParameterEditorState::RefreshDescription(WindowCallContext& call, GwCore* p
 bool ParameterEditorState::WriteToDevice(WindowCallContext& call, int number, GwCore* parent, int element, int count) {
     if (Mode != 0 || Base == nullptr) return true;
     const std::shared_ptr<ParaBase> base = Base;
-    const DeviceResult<int> written = call.Checked([&] { return base->WriteBusParameter(number, element, count); });
+    const DeviceResult<int> written = call.Transfer([&] { return base->WriteBusParameter(number, element, count); });
     if (written.Changed()) return false;
-    if (*written == 0) return true;
+    if (written.Ok()) return true;
     StopListTimer();
     const Answer go = call.Confirm([&] { return ShowDeviceError(5, base.get(), parent); });
     if (go == Answer::kYes) {
         // The stored value again as the device holds it.
-        if (call.Checked([&] { return base->ReadBusParameter(number, 0, base->GetValueCount(number)); }).Changed())
+        if (call.Transfer([&] { return base->ReadBusParameter(number, 0, base->GetValueCount(number)); }).Changed())
             return false;
         StartListTimer();
     }

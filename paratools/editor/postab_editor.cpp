@@ -74,9 +74,9 @@ bool StoreCell(WindowCallContext& call, PosTabEditorState* s, int sheet, int row
     s->Base->SetValueDouble(number, value, row - 1);
     if (s->FileMode) return true;
     const std::shared_ptr<ParaBase> base = s->Base;
-    const DeviceResult<int> written = call.Checked([&] { return base->WriteValueDouble(number, value, row - 1); });
+    const DeviceResult<int> written = call.Transfer([&] { return base->WriteValueDouble(number, value, row - 1); });
     if (written.Changed() || State().Editor.get() != s) return false;
-    if (*written != 0) {
+    if (!written.Ok()) {
         const Answer told = call.Confirm([&] { return ShowErrorMessageFor(5, base.get(), s->Frame); });
         if (told == Answer::kChanged || State().Editor.get() != s) return false;
     }
@@ -524,11 +524,11 @@ int CB_TimerPosTabUpdate(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
     const int count = std::min(sheet->visible_rows(), s->Base->GetValueCount(number) - first);
     const std::shared_ptr<ParaBase> base = s->Base;
     const DeviceResult<int> read =
-        call.Checked([&] { return base->ReadBusParameter(number, first, std::max(count, 1)); });
+        call.Transfer([&] { return base->ReadBusParameter(number, first, std::max(count, 1)); });
     // The editor or the device went while the line waited: no box, no next
     // tick.
     if (read.Changed() || State().Editor.get() != s) return 1;
-    if (*read != 0) {
+    if (!read.Ok()) {
         if (call.Confirm([&] { return ShowErrorMessageFor(5, base.get(), s->Frame); }) == Answer::kChanged) return 1;
     } else {
         for (int row = 1; row <= s->Base->GetValueCount(number) && row < sheet->row_count(); ++row) {

@@ -632,5 +632,41 @@ TEST_F(MainTest, AWindowCarryingAnotherPointerHasNoSetupContext) {
     window->destroy();
 }
 
+// A transfer made on a base the window holds answers as a Write does: Ok()
+// is the transfer's success and Code() its code; a world changed during it
+// reports Changed(), and none runs after that.
+TEST_F(MainTest, ATransfersResultHasItsCode) {
+    Activate();
+    auto* window = new GwDialogFrame("SideWindow", mainWindow_);
+    window->show();
+    WindowCallContext call(window);
+    ParaBase* base = main_->ActiveParaBase();
+    constexpr int kAbsentParameter = 4999;
+    double value = 0.0;
+
+    const DeviceResult<int> read = call.Transfer([&] { return base->ReadValueDouble(kRunModeReadParameter, &value); });
+    EXPECT_TRUE(read.Ok());
+    const DeviceResult<int> absent = call.Transfer([&] { return base->ReadValueDouble(kAbsentParameter, &value); });
+    EXPECT_FALSE(absent.Changed());
+    EXPECT_FALSE(absent.Ok());
+    EXPECT_NE(absent.Code(), 0);
+
+    const DeviceResult<int> uncoupled = call.Transfer([this] {
+        main_->UncoupleAllDevices();
+        return 0;
+    });
+    EXPECT_TRUE(uncoupled.Changed());
+    EXPECT_FALSE(uncoupled.Ok());
+    bool ran = false;
+    const DeviceResult<int> after = call.Transfer([&] {
+        ran = true;
+        return 0;
+    });
+    EXPECT_TRUE(after.Changed());
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(BoxTexts().empty());
+    window->destroy();
+}
+
 }  // namespace
 }  // namespace maintest

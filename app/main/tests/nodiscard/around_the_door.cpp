@@ -3,7 +3,7 @@
 // its base, a raw base, a bus read of the setup context, a value read
 // without its check, a question answered as an optional, a write or a bus
 // reached through the base a look-up lends, the setup context as a shared
-// owner).
+// owner, a transfer's code taken as a checked value).
 #include "app/main/window_call_context.h"
 #include "bus/base/basic_bus.h"
 #include "families/setup_contexts/setup_context.h"

@@ -22,6 +22,7 @@ int CB_UsesTheWait(GwCore* widget) {
     if (running.Ok() && running.Value() && value > 0.0) return 1;
     if (device.DeviceState().Changed() || device.LastBusError().Changed()) return 1;
     if (device.Write(551, 0.0).Code() != 0) return 1;
+    if (!call.Transfer([] { return 0; }).Ok() || call.Checked([] { return true; }).Changed()) return 1;
     if (call.Setup() == nullptr || call.Setup()->Modified) return 1;
     return 1;
 }
