@@ -290,8 +290,8 @@ public:
     int SetDefaultValue(int number);
     void SetPath(int which, const char* path);
     void InitFile(const char* path);
-    // The listed parameters of the file at `path` into the table, and then
-    // to the drive (a data set of the listed parameters).
+    // The listed parameters of the file at `path` into the table, and the
+    // listed parameters from the table to the drive (a data set of them).
     int CopyListedFromFile(const char* path, bool markBOnly);
     int WriteListedToDevice(bool markBOnly);
     // Marks the data set as not written yet (ParaBase::NothingWritten, with
