@@ -176,7 +176,7 @@ protected:
     bool ProtectParameters(WindowCallContext& call, ParaExchange& io, WindowDevice& device);
     bool RestoreParameters(WindowCallContext& call, ParaExchange& io, WindowDevice& device);
 
-    // The model's operations within one io.
+    // The model's operations within one exchange.
     virtual bool SetCtrlTypeIn(ParaExchange& io, WindowDevice& device, uint8_t type);
     virtual uint8_t GetCtrlTypeIn(ParaExchange& io, WindowDevice& device);
     virtual std::string GetCtrlTypeNameIn(ParaExchange& io, WindowDevice& device, int index);

@@ -30,8 +30,9 @@ std::string BitWindowWord(char typeCode);
 
 // Opens the bit window of element `element` of `n` as a child of the
 // caller's window, closing a listed one of the same name first. Failures are
-// shown in an error box. `base` is the device lent for the call (the
-// context's base); the window carries the setup context `context` views.
+// shown in an error box. `io` is the exchange lent for the call (on the
+// context's base; the bits' texts may read the parameter through it); the
+// window carries the setup context `context` views.
 void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaExchange& io, const SetupView& context,
                        int n, int element);
 void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaExchange& io, const SetupView& context,

@@ -19,7 +19,7 @@ struct GwCellAttribute;
 // companion parameter cannot be read, or a radio group has too many values.
 // `unchanged`, when given, says whether the caller's world is still the one
 // the read began in: a failed read whose box was answered after it changed
-// is not made again (0), since `base` may no longer be the window's device.
+// is not made again (0), since `io` may no longer reach the window's device.
 int ShowWidgetValue(ParaExchange& io, GwCore* widget, const std::function<bool()>& unchanged = {});
 // The same on a base the caller owns (below the windows); 1 without one.
 int ShowWidgetValue(ParaBase* base, GwCore* widget, const std::function<bool()>& unchanged = {});

@@ -29,7 +29,7 @@ inline constexpr char kShowLabelState[] = "ShowLabelState";
 inline constexpr int kHighestBit = 31;
 
 // The parameter bound by `name`; 0 when it binds none. A "_PN_x" name reads
-// parameter 300 (from the device when `base` is online, else from its
+// parameter 300 (from the device when `io` is online, else from its
 // table) at every call; when that read fails the offset is 0.
 int ParameterFromWidgetName(ParaExchange& io, const std::string& name);
 // The same on a base the caller owns (below the windows); without one, the
