@@ -82,7 +82,7 @@ std::string ChooseArchiveFile(const WindowSurroundings& call, const std::string&
 // device counts as no project.
 bool ActivePlcPresent(WindowDevice& active, int message) {
     const DeviceResult<bool> has =
-        active.Exchange([](DeviceSession& session) { return HasPlcProject(&session.Base()); });
+        active.Exchange([](DeviceSession& session) { return HasPlcProject(&session.LookUp()); });
     if (has.Ok() && has.Value()) return true;
     ShowErrorMessage(message);
     return false;
@@ -108,7 +108,8 @@ bool DeviceRefused(WindowDevice& device, const DeviceResult<int>& code) {
     if (code.Changed()) return true;
     if (code.Ok()) return false;
 
-    (void)device.Exchange([](DeviceSession& session) { ShowErrorMessageFor(kPlcDeviceErrorMessage, &session.Base()); });
+    (void)device.Exchange(
+        [](DeviceSession& session) { ShowErrorMessageFor(kPlcDeviceErrorMessage, &session.LookUp()); });
     return true;
 }
 

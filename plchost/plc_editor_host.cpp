@@ -186,7 +186,7 @@ void UpdatePlcEditorOnline() {
     // temporary for an overrun (-Warray-bounds).
     std::string title(kPlcEditorTitle);
     const DeviceResult<bool> project =
-        call.ActiveDevice().Exchange([](DeviceSession& session) { return HasPlcProject(&session.Base()); });
+        call.ActiveDevice().Exchange([](DeviceSession& session) { return HasPlcProject(&session.LookUp()); });
     if (online && project.Ok() && project.Value()) {
         editor.PlcSetOnline();
         title.append(" - online with ").append(device);

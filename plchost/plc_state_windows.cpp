@@ -90,9 +90,8 @@ void ShowActivity(WindowCallContext& call) {
 // give leaves the fields as they were.
 void ShowError(WindowCallContext& call) {
     double value = 0.0;
-    const DeviceResult<int> read = call.Device().Exchange([&](DeviceSession& session) {
-        return session.Took(ReadShownValue(&session.Base(), kPlcErrorWordParameter, &value));
-    });
+    const DeviceResult<int> read = call.Device().Exchange(
+        [&](DeviceSession& session) { return session.Took(ReadShownValue(session, kPlcErrorWordParameter, &value)); });
     if (!read.Ok()) return;
     GwCore* frame = call.Window();
     if (frame == nullptr) return;
@@ -109,9 +108,8 @@ bool ReadMasks(WindowCallContext& call, int p, uint32_t* maskA, uint32_t* maskB)
     double values[4] = {};
     const int numbers[4] = {kEventMaskALow, kEventMaskAHigh, kEventMaskBLow, kEventMaskBHigh};
     for (int i = 0; i < 4; ++i) {
-        const DeviceResult<int> code = device.Exchange([&](DeviceSession& session) {
-            return session.Took(ReadShownValue(&session.Base(), numbers[i], &values[i], p));
-        });
+        const DeviceResult<int> code = device.Exchange(
+            [&](DeviceSession& session) { return session.Took(ReadShownValue(session, numbers[i], &values[i], p)); });
         if (!code.Ok()) return false;
     }
     *maskA = BitsOfValue(values[1]) << 16 | (BitsOfValue(values[0]) & 0xFFFF);
@@ -162,7 +160,7 @@ bool StoreEvents(WindowCallContext& call, GwCore* widget, int p) {
             device.Exchange([&](DeviceSession& session) { return session.StoreDouble(number, v, p); });
         if (code.Changed()) return false;
         const DeviceResult<bool> reported = device.Exchange([&](DeviceSession& session) {
-            return ReportDeviceAccessError(code.Code(), call.Window(), &session.Base());
+            return ReportDeviceAccessError(code.Code(), call.Window(), &session.LookUp());
         });
         if (reported.Changed() || *reported) return false;
     }
@@ -193,7 +191,7 @@ int CB_DvFctNewPlcTimerObject(WindowCallContext& call, GwCore* widget, GwEvent* 
     if (call.Setup() != nullptr && widget->frame() != nullptr) {
         double load = 0.0;
         const DeviceResult<int> read = call.Device().Exchange([&](DeviceSession& session) {
-            return session.Took(ReadShownValue(&session.Base(), kPlcLoadParameter, &load, kPlcLoadElement));
+            return session.Took(ReadShownValue(session, kPlcLoadParameter, &load, kPlcLoadElement));
         });
         // The read lets events run: the window may have gone meanwhile.
         if (read.Changed()) return 1;

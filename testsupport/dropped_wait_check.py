@@ -20,7 +20,9 @@ and looks at every answer; the build refuses each way around that:
   from the program, a gate, the setup context or the program's view kept
   across a wait or a question and written after it, the setup context read
   from a window's slot or from the program, Exchange's base kept past its
-  function or used for a bus read): each must fail, for that shape;
+  function or used for a bus read, the base asked of an exchange's session,
+  which lends none, or the look-up it lends kept and written after a wait):
+  each must fail, for that shape;
 - a lambda that captures the context by reference kept in a static
   std::function (keeps_a_handle.cpp too): no type can refuse a capture by
   reference, so the kept-pointer check reports it.
@@ -129,6 +131,15 @@ WALLS = [
      "if (!call.Wait(300)) return 1; (void)kept->WriteValueDouble(550, 1.0)", ("no matching", "Exchange")),
     ("bus read through exchange's base",
      "(void)device.Exchange([](ParaBase& b) { return b.GetBus()->ReadDeviceState(1); })", ("no matching", "Exchange")),
+    ("an exchange's base kept past its function",
+     "ParaBase* kept = nullptr; (void)device.Exchange([&](DeviceSession& s) { kept = &s.Base(); }); "
+     "if (!call.Wait(300)) return 1; (void)kept->WriteValueDouble(550, 1.0)", ("no member named", "Base")),
+    ("bus through an exchange's base",
+     "(void)device.Exchange([](DeviceSession& s) { return s.Base().GetBus()->ReadDeviceState(1); })",
+     ("no member named", "Base")),
+    ("an exchange's look-up kept past its function",
+     "const ParaBase* kept = nullptr; (void)device.Exchange([&](DeviceSession& s) { kept = &s.LookUp(); }); "
+     "if (!call.Wait(300)) return 1; (void)kept->WriteValueDouble(550, 1.0)", ("WriteValueDouble", "const")),
 ]
 
 KEPT_EXPECTED = ["KeepsTheDevice::device_", "KeepsTheCall::call_", "KeepsTheCallByReference::call_", "::g_keptView",

@@ -78,13 +78,13 @@ const char* Main::ActiveBusName() { return activeBus_ != nullptr ? activeBus_->G
 
 const char* Main::ActiveBusErrorText() { return activeBus_ != nullptr ? activeBus_->GetErrorText() : ""; }
 
-const char* Main::ParaBaseErrorText(ParaBase* base) { return base != nullptr ? base->MessageBuffer : ""; }
+const char* Main::ParaBaseErrorText(const ParaBase* base) { return base != nullptr ? base->MessageBuffer : ""; }
 
-bool Main::ParaBaseHasBus(ParaBase* base) { return base != nullptr && base->GetBus() != nullptr; }
+bool Main::ParaBaseHasBus(const ParaBase* base) { return base != nullptr && base->GetBus() != nullptr; }
 
-DeviceFault Main::FaultOf(ParaBase* base) {
+DeviceFault Main::FaultOf(const ParaBase* base) {
     DeviceFault fault;
-    DataBus* bus = base != nullptr ? base->GetBus() : nullptr;
+    const DataBus* bus = base != nullptr ? base->GetBus() : nullptr;
     if (bus == nullptr) return fault;
     fault.bus = bus;
     fault.address = base->GetAddress();

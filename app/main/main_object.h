@@ -50,12 +50,12 @@ public:
     const char* ActiveBusErrorText() override;
     ParaBase* ActiveParaBase() override { return activeBase_.get(); }
     ParaBase* WorkingParaBase() override { return ownBase_.get(); }
-    const char* ParaBaseErrorText(ParaBase* base) override;
-    bool ParaBaseHasBus(ParaBase* base) override;
+    const char* ParaBaseErrorText(const ParaBase* base) override;
+    bool ParaBaseHasBus(const ParaBase* base) override;
     bool IsParaWriteLockHeld() override;
     uint32_t ActiveBusBaudRate() override;
     std::string ActiveDeviceLabel() override { return GetActiveDeviceLabel(); }
-    DeviceFault FaultOf(ParaBase* base) override;
+    DeviceFault FaultOf(const ParaBase* base) override;
     uint32_t DeviceAnswers(const void* bus, int address) override;
 
     // --- buses ---
@@ -227,4 +227,4 @@ bool IsVersion200Device(ParaBase* base);
 bool IsRunningDeviceState(int family, uint16_t state);
 // A failed device access with code `code`: device error 5 for the base (the
 // active device's without one) and true; false for code 0.
-bool ReportDeviceAccessError(int code, GwCore* parent, ParaBase* base);
+bool ReportDeviceAccessError(int code, GwCore* parent, const ParaBase* base);

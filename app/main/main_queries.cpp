@@ -235,7 +235,7 @@ bool Main::ShowActiveDeviceError(int number, GwCore* parent) {
     return ShowDeviceError(number, activeBase_.get(), parent);
 }
 
-bool ReportDeviceAccessError(int code, GwCore* parent, ParaBase* base) {
+bool ReportDeviceAccessError(int code, GwCore* parent, const ParaBase* base) {
     if (code == 0) return false;
     Main* main = GetMain();
     if (base == nullptr && main != nullptr) {

@@ -383,8 +383,16 @@ int DeviceSession::WriteValueString(int number, const dstring& text, int element
     return Count(base_.WriteValueString(number, text, element));
 }
 
+int DeviceSession::ReadRawValue(int number, int32_t* out, int element) {
+    return Count(base_.ReadRawValue(number, out, element));
+}
+
 int DeviceSession::ReadBusParameter(int number) {
     return Count(base_.ReadBusParameter(number, 0, base_.GetValueCount(number)));
+}
+
+int DeviceSession::WriteBusParameter(int number, int first, int count) {
+    return Count(base_.WriteBusParameter(number, first, count));
 }
 
 int DeviceSession::ReadBusData(bool selectedOnly) { return Count(base_.ReadBusData(selectedOnly)); }
@@ -392,6 +400,24 @@ int DeviceSession::ReadBusData(bool selectedOnly) { return Count(base_.ReadBusDa
 int DeviceSession::WriteBusData(const ParaBase& source) { return Count(base_.WriteBusData(source)); }
 
 int DeviceSession::WriteFileBase() { return Count(base_.WriteFileBase()); }
+
+const char* DeviceSession::BitText(int number, int bit, int extra) { return helpers_.BitText(number, bit, extra); }
+
+int DeviceSession::SetValueDouble(int number, double value, int element) {
+    return Count(base_.SetValueDouble(number, value, element));
+}
+
+int DeviceSession::SetDefaultValue(int number) { return Count(base_.SetDefaultValue(number)); }
+
+void DeviceSession::SetPath(int which, const char* path) { base_.SetPath(which, path); }
+
+void DeviceSession::InitFile(const char* path) { base_.InitFile(path); }
+
+int DeviceSession::CopyListedFromFile(const char* path, bool markBOnly) {
+    return Count(base_.CopyListedFromFile(path, markBOnly));
+}
+
+int DeviceSession::WriteListedToDevice(bool markBOnly) { return Count(base_.WriteListedToDevice(markBOnly)); }
 
 int DeviceSession::ReadOrGetDouble(int number, double* out, int element) {
     return Count(base_.IsOnline() ? base_.ReadValueDouble(number, out, element)
@@ -403,6 +429,9 @@ int DeviceSession::StoreDouble(int number, double value, int element) {
                                   : base_.SetValueDouble(number, value, element));
 }
 
-int DeviceSession::Took(int code) { return Count(code); }
-
 bool DeviceSession::IsOnline() const { return base_.IsOnline(); }
+
+void DeviceSession::MarkNothingWritten() {
+    base_.NothingWritten = 1;
+    base_.WriteStoppedAt = 0;
+}

@@ -44,18 +44,22 @@
 //         if (stored.Changed()) return 1;
 //
 // 3. A look-up that needs the base (a name, a limit, a path) runs inside
-//    Access(), which lends it const; whatever reads or writes through the
-//    base (a widget binding, the refresh walk, a data-set transfer) runs
-//    inside Exchange(), on a session (DeviceSession) whose every exchange
-//    with the drive asks the world first, so nothing is sent once it
-//    changed. Either is for that one call, and never kept. An exchange's
-//    result has the code of the session's transfers: Ok() means the same
-//    as for a Write.
+//    Access(), which lends it const; whatever reads or writes (a widget
+//    binding, the refresh walk, a data-set transfer) runs inside
+//    Exchange(), on a session (DeviceSession) whose every exchange with the
+//    drive asks the world first, so nothing is sent once it changed. The
+//    session lends no base: LookUp() is the base const, the transfers are
+//    its own calls, and a helper that transfers takes the session as its
+//    ParaExchange. Either is for that one call, and never kept. An
+//    exchange's result has the code of the session's transfers: Ok() means
+//    the same as for a Write.
 //
 //         const DeviceResult<int> read = device.Exchange(
 //             [&](DeviceSession& session) { return session.ReadValueU16(kStatusParameter, &status); });
 //         if (read.Changed()) return 1;
 //         if (!read.Ok()) return ReportFailure(read.Code());
+//         const DeviceResult<int> shown = device.Exchange(
+//             [&](DeviceSession& session) { return ShowWidgetValue(session, field); });
 //
 // 4. Waits and questions cannot be ignored (all [[nodiscard]]). A question
 //    answers Yes, No, Cancel or Changed; Question() is for a Yes/No box,
@@ -95,6 +99,7 @@
 #include "app/services/device_caller.h"
 #include "app/services/device_gate.h"
 #include "app/services/window_surroundings.h"
+#include "parameters/parabase/para_exchange.h"
 #include "toolkit/core/gw_ref.h"
 
 class DeviceSetupContext;
@@ -221,14 +226,18 @@ private:
     T value_{};
 };
 
-// What Exchange() lends its function: the base for that one exchange, to
-// use and not to keep (it is neither copied nor moved, nor its address
-// taken). Its transfers answer their code and count it for the exchange: the
-// exchange's result has the code of the first transfer that failed (0 when
+// What Exchange() lends its function: an exchange with the device for that
+// one call, to use and not to keep (it is neither copied nor moved, nor its
+// address taken). The base is lent const, for look-ups; the exchanges with
+// the device are the session's own calls, or a helper's that takes the
+// session as its ParaExchange (a widget binding's take or show, a box that
+// reads the device it names). Each asks the call's world first. The
+// session's own transfers answer their code and count it for the exchange:
+// the exchange's result has the code of the first one that failed (0 when
 // all succeeded or none was made), so its Ok() means what a Write's does. A
-// transfer a helper written against the base makes counts once given to
-// Took(). The drive's bus is not in it: the state the drive reports is the
-// handle's (WindowDevice::DeviceState).
+// helper answers its transfers' codes to its caller; one that counts for the
+// exchange is given to Took(). The drive's bus is not in it: the state the
+// drive reports is the handle's (WindowDevice::DeviceState).
 class DeviceSession {
 public:
     DeviceSession(const DeviceSession&) = delete;
@@ -238,13 +247,19 @@ public:
     DeviceSession* operator&() = delete;
     const DeviceSession* operator&() const = delete;
 
+    // The base for look-ups (a name, a format, a limit, a path, the base a
+    // box names).
+    const ParaBase& LookUp() const { return base_; }
+    // The session for a helper that reads or writes through it.
+    operator ParaExchange&() { return helpers_; }
+
     // Transfers with the drive; each gives its code and counts it.
     int ReadValueDouble(int number, double* out, int element = 0);
     int ReadValueFloat(int number, float* out, int element = 0);
     int ReadValueU8(int number, uint8_t* out, int element = 0);
     int ReadValueU16(int number, uint16_t* out, int element = 0);
     int ReadValueU32(int number, uint32_t* out, int element = 0);
-
+    int ReadRawValue(int number, int32_t* out, int element = 0);
     int ReadValueString(int number, dstring& out, int element = 0);
     int WriteValueDouble(int number, double value, int element = 0);
     int WriteValueU8(int number, uint8_t value, int element = 0);
@@ -253,33 +268,50 @@ public:
     int WriteValueString(int number, const dstring& text, int element = 0);
     // All elements of parameter `number` read from the drive into the table.
     int ReadBusParameter(int number);
+    // Elements first .. first+count-1 of parameter `number` sent to the
+    // drive from the table.
+    int WriteBusParameter(int number, int first, int count);
     int ReadBusData(bool selectedOnly);
     int WriteBusData(const ParaBase& source);
     int WriteFileBase();
+    // The explanation of a bit of parameter `number`; it may read the
+    // parameter from the drive (a failed read leaves the table's text and
+    // counts nothing: a text is no code).
+    const char* BitText(int number, int bit, int extra);
     // The read and store rule of a base without a setup context: the drive
     // when online, the table when offline.
     int ReadOrGetDouble(int number, double* out, int element = 0);
     int StoreDouble(int number, double value, int element = 0);
-    // The code of a transfer made through Base() by a helper, counted as the
-    // session's own; given back.
-    int Took(int code);
+
+    // The table and the file set the exchange works on (a data set into the
+    // drive, a file written from it); they reach the drive by the transfers
+    // above. Each that answers a code counts it.
+    int SetValueDouble(int number, double value, int element = 0);
+    int SetDefaultValue(int number);
+    void SetPath(int which, const char* path);
+    void InitFile(const char* path);
+    // The listed parameters of the file at `path` into the table, and the
+    // listed parameters from the table to the drive (a data set of them).
+    int CopyListedFromFile(const char* path, bool markBOnly);
+    int WriteListedToDevice(bool markBOnly);
+    // Marks the data set as not written yet (ParaBase::NothingWritten, with
+    // no parameter where it stopped).
+    void MarkNothingWritten();
+    // The code of a helper's transfer, or of a look-up whose failure fails
+    // the exchange, counted as the session's own; given back.
+    int Took(int code) { return Count(code); }
 
     bool IsOnline() const;
-    // The base for look-ups (a name, a format, a limit).
-    const ParaBase& LookUp() const { return base_; }
-    // The base for a helper written against it (a widget binding's take or
-    // show, a window's layout, a box that names it): valid for this exchange
-    // only, never kept.
-    ParaBase& Base() { return base_; }
 
 private:
     friend class WindowDevice;
-    explicit DeviceSession(ParaBase& base) : base_(base) {}
+    explicit DeviceSession(ParaBase& base) : base_(base), helpers_(base) {}
     int Count(int code) {
         if (code_ == 0) code_ = code;
         return code;
     }
     ParaBase& base_;
+    ParaExchange helpers_;
     int code_ = 0;
 };
 

@@ -80,7 +80,7 @@ void SearchAgain(bool scan) {
 // each under its activity message. A failed read is shown as error 5 and
 // ends the copy: what it left in the table is no data set to give a drive.
 // A failed write is shown by `showWriteFailure` with `target`'s message.
-void CopyDataSet(ParaBase& source, ParaBase& target, bool (*showWriteFailure)(int, ParaBase*, GwCore*)) {
+void CopyDataSet(ParaBase& source, ParaBase& target, bool (*showWriteFailure)(int, const ParaBase*, GwCore*)) {
     int rc = 0;
     {
         ActivMessage reading(kReadingDataSetMessage);

@@ -6,6 +6,7 @@
 #include "app/services/app_files.h"
 #include "app/services/message_box.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "platform/base/format.h"
 #include "toolkit/base/gw_path.h"
 #include "toolkit/profile/gw_profile.h"
@@ -23,14 +24,16 @@ struct DeviceIdentity {
     int typeClass = 0;
 };
 
-DeviceIdentity IdentityOf(ParaBase* base) {
+DeviceIdentity IdentityOf(ParaExchange& device) {
     DeviceIdentity id;
-    if (base != nullptr) {
-        base->ReadValueU16(kDeviceCodeParameter, &id.code);
-        base->ReadValueFloat(kFirmwareVersionParameter, &id.version);
-        id.typeClass = id.code / kDeviceClassDivisor * kDeviceClassDivisor;
-        return id;
-    }
+    device.ReadValueU16(kDeviceCodeParameter, &id.code);
+    device.ReadValueFloat(kFirmwareVersionParameter, &id.version);
+    id.typeClass = id.code / kDeviceClassDivisor * kDeviceClassDivisor;
+    return id;
+}
+
+DeviceIdentity ActiveIdentity() {
+    DeviceIdentity id;
     Main* main = GetMain();
     DataBus* bus = main != nullptr ? main->GetActiveBus() : nullptr;
     const BusDeviceRecord* record =
@@ -67,8 +70,10 @@ std::string ErrorNoteText(const char* raw) {
     return text;
 }
 
-bool ShowDeviceErrorNote(int number, uint16_t errorCode, GwCore* parent, bool infoOnly, ParaBase* base) {
-    const std::string path = ErrorFilePath(IdentityOf(base));
+namespace {
+
+bool ShowNote(int number, uint16_t errorCode, GwCore* parent, bool infoOnly, const DeviceIdentity& device) {
+    const std::string path = ErrorFilePath(device);
     GwProfile file(path);
     std::string explanation;
     std::string lead;
@@ -96,4 +101,16 @@ bool ShowDeviceErrorNote(int number, uint16_t errorCode, GwCore* parent, bool in
         return true;
     }
     return ShowQuestionMessage(number, parent);
+}
+
+}  // namespace
+
+bool ShowDeviceErrorNote(int number, uint16_t errorCode, GwCore* parent, bool infoOnly, ParaExchange& device) {
+    return ShowNote(number, errorCode, parent, infoOnly, IdentityOf(device));
+}
+
+bool ShowDeviceErrorNote(int number, uint16_t errorCode, GwCore* parent, bool infoOnly, ParaBase* base) {
+    if (base == nullptr) return ShowNote(number, errorCode, parent, infoOnly, ActiveIdentity());
+    ParaExchange device(*base);
+    return ShowDeviceErrorNote(number, errorCode, parent, infoOnly, device);
 }

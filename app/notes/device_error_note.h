@@ -8,6 +8,7 @@
 
 class GwCore;
 class ParaBase;
+class ParaExchange;
 
 // Each of lead-in, explanation and closing text is cut to this size (with
 // its terminator).
@@ -19,8 +20,10 @@ inline constexpr int kErrorNoteTextSize = 512;
 std::string ErrorNoteText(const char* raw);
 
 // Shows the explanation of `errorCode` (low byte: error number, second byte:
-// sub-code) for the device of `base` (the active device without one): as an
+// sub-code) for `device` (its code and firmware read from it): as an
 // info box when `infoOnly` (answer true), else as a warning box. Without an
 // explanation shows main message `number` as an info box (infoOnly, true) or
 // a question box, and answers as that box.
+bool ShowDeviceErrorNote(int number, uint16_t errorCode, GwCore* parent, bool infoOnly, ParaExchange& device);
+// The same for a base the caller owns; the active device without one.
 bool ShowDeviceErrorNote(int number, uint16_t errorCode, GwCore* parent, bool infoOnly, ParaBase* base);

@@ -126,7 +126,7 @@ bool IsSilence(DeviceFaultKind kind) {
 
 }  // namespace
 
-bool DeviceIsSilent(ParaBase* base) {
+bool DeviceIsSilent(const ParaBase* base) {
     ServicesHooks* hooks = GetServicesHooks();
     return base != nullptr && hooks != nullptr && hooks->FaultOf(base).kind == DeviceFaultKind::kNoAnswer;
 }
@@ -147,7 +147,7 @@ void EndAnsweredEpisodes() {
     });
 }
 
-DeviceFault FaultOfBase(ParaBase* base) {
+DeviceFault FaultOfBase(const ParaBase* base) {
     ServicesHooks* hooks = GetServicesHooks();
     return hooks != nullptr && base != nullptr ? hooks->FaultOf(base) : DeviceFault{};
 }
@@ -211,7 +211,7 @@ void NotePollReads(const DeviceCaller& caller, const void* bus, int address) {
     polls.push_back({GwRef<>(poll), bus, address});
 }
 
-void MarkPollFieldsUnavailable(ParaBase* base) {
+void MarkPollFieldsUnavailable(const ParaBase* base) {
     const DeviceCaller caller = CallerOf(base);
     if (!caller.Poll()) return;
     GwCore* running = caller.Widget.get();
@@ -286,7 +286,7 @@ void ForgetDeviceFaultEpisodes() {
     UnavailableFields().clear();
 }
 
-DeviceErrorAnswer AskDeviceError(int number, ParaBase* base, GwCore* parent) {
+DeviceErrorAnswer AskDeviceError(int number, const ParaBase* base, GwCore* parent) {
     if (number == 0) return DeviceErrorAnswer::kUncoupled;
     // An access whose world changed sent nothing more: there is nothing to
     // tell of, and no one the box is for.
@@ -319,6 +319,6 @@ DeviceErrorAnswer AskDeviceError(int number, ParaBase* base, GwCore* parent) {
     return DeviceErrorAnswer::kUncoupled;
 }
 
-bool ShowDeviceError(int number, ParaBase* base, GwCore* parent) {
+bool ShowDeviceError(int number, const ParaBase* base, GwCore* parent) {
     return AskDeviceError(number, base, parent) != DeviceErrorAnswer::kUncoupled;
 }

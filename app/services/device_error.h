@@ -19,7 +19,7 @@ inline constexpr int kUncoupleNowWarningMessage = 142;
 // number 0 and when the user chose to uncouple, which sets DevicesUncoupled
 // and uncouples now (write lock held and warning 142 confirmed) or marks the
 // uncoupling as pending.
-bool ShowDeviceError(int number, ParaBase* base, GwCore* parent = nullptr);
+bool ShowDeviceError(int number, const ParaBase* base, GwCore* parent = nullptr);
 
 // What the user chose after a device error, for a caller that offers to try
 // again: only a confirmed box asks for another attempt.
@@ -30,12 +30,12 @@ enum class DeviceErrorAnswer {
 };
 // ShowDeviceError with the answer told apart; number 0 gives kUncoupled
 // without a box, as ShowDeviceError's false.
-DeviceErrorAnswer AskDeviceError(int number, ParaBase* base, GwCore* parent = nullptr);
+DeviceErrorAnswer AskDeviceError(int number, const ParaBase* base, GwCore* parent = nullptr);
 
 // Whether the last failed access of `base` found its device silent (no
 // answer, or the line to it gone): trying again cannot succeed before the
 // device answers. False without a base or a bus.
-bool DeviceIsSilent(ParaBase* base);
+bool DeviceIsSilent(const ParaBase* base);
 
 // One episode, one box. A device fault raised by a poll (a timer's callback)
 // shows no box while an earlier box of the same device and kind is open, or
@@ -83,7 +83,7 @@ void ForgetDeviceFaultEpisodes();
 // busy line is greyed with the others); nothing outside a poll, for another
 // kind of failure or without a base. Every report of a device error does
 // this; a poll that does not report a repeated failure calls it itself.
-void MarkPollFieldsUnavailable(ParaBase* base);
+void MarkPollFieldsUnavailable(const ParaBase* base);
 // Tells which device the running poll reads (the device at `address` of
 // `bus`); nothing outside a poll.
 void NotePollReads(const void* bus, int address);

@@ -85,7 +85,7 @@ std::string Cut(std::string text, size_t length) {
     return text;
 }
 
-std::string ParaBaseErrorText(ParaBase* base) {
+std::string ParaBaseErrorText(const ParaBase* base) {
     ServicesHooks* hooks = GetServicesHooks();
     const char* text = hooks != nullptr && base != nullptr ? hooks->ParaBaseErrorText(base) : nullptr;
     return text != nullptr ? text : "";
@@ -113,7 +113,7 @@ bool Enter(int kind, bool busy, Show show) {
     return answer;
 }
 
-bool Numbered(int kind, int number, ParaBase* base, GwCore* parent, bool busy) {
+bool Numbered(int kind, int number, const ParaBase* base, GwCore* parent, bool busy) {
     // Inside an access whose world changed no box is shown: it answers as
     // while a box of its kind is open.
     if (AccessWorldChanged(base)) return busy;
@@ -181,7 +181,7 @@ std::string Asking(std::string text, int question) {
 // Whether a numbered error box about a device's failure is to be left out
 // under the episode rule (never while another error box is open: that one
 // answers). A poll's fields show as not available either way.
-bool RepeatedDeviceFault(int number, ParaBase* base) {
+bool RepeatedDeviceFault(int number, const ParaBase* base) {
     if (number != kBusErrorMessage && number != kParaBaseErrorMessage && number != kWorkingBaseErrorMessage)
         return false;
     ServicesHooks* hooks = GetServicesHooks();
@@ -205,11 +205,11 @@ bool ShowErrorMessage(int number, GwCore* parent) {
     if (RepeatedDeviceFault(number, base)) return true;
     return Numbered(kErrorBox, number, base, parent, true);
 }
-bool ShowErrorMessageFor(int number, ParaBase* paraBase, GwCore* parent) {
+bool ShowErrorMessageFor(int number, const ParaBase* paraBase, GwCore* parent) {
     if (RepeatedDeviceFault(number, paraBase)) return false;
     return Numbered(kErrorBox, number, paraBase, parent, false);
 }
-bool ShowErrorMessageForFault(int number, ParaBase* paraBase, GwCore* parent) {
+bool ShowErrorMessageForFault(int number, const ParaBase* paraBase, GwCore* parent) {
     return Numbered(kErrorBox, number, paraBase, parent, false);
 }
 bool ShowErrorTextBox(const char* text, GwCore* parent) { return Text(kErrorBox, text, parent); }
@@ -220,7 +220,7 @@ bool ShowWarningMessage(int number, GwCore* parent) { return ShowWarningMessageF
 // box of its episode as an error box is: a poll of the same device shows no
 // box of its own after it, and a repeated one from a poll is not asked
 // (no retry).
-bool ShowWarningMessageFor(int number, ParaBase* paraBase, GwCore* parent) {
+bool ShowWarningMessageFor(int number, const ParaBase* paraBase, GwCore* parent) {
     if (RepeatedDeviceFault(number, paraBase)) return false;
     return Numbered(kWarningBox, number, paraBase, parent, true);
 }
@@ -231,7 +231,7 @@ bool AskWarningMessage(int number, int question, GwCore* parent) {
     return AskWarningMessageFor(number, ActiveParaBase(), question, parent);
 }
 // Of a device's failure's episode as ShowWarningMessageFor is.
-bool AskWarningMessageFor(int number, ParaBase* paraBase, int question, GwCore* parent) {
+bool AskWarningMessageFor(int number, const ParaBase* paraBase, int question, GwCore* parent) {
     if (RepeatedDeviceFault(number, paraBase)) return false;
     return Enter(
         kWarningBox, true, [&] { return ShowMessageByNumberAsking(number, paraBase, kWarningBox, question, parent); });
@@ -247,7 +247,7 @@ bool AskWarningTextTitled(const char* text, const char* caption, int question, G
 }
 
 bool ShowInfoMessage(int number, GwCore* parent) { return ShowInfoMessageFor(number, ActiveParaBase(), parent); }
-bool ShowInfoMessageFor(int number, ParaBase* paraBase, GwCore* parent) {
+bool ShowInfoMessageFor(int number, const ParaBase* paraBase, GwCore* parent) {
     return Numbered(kInfoBox, number, paraBase, parent, true);
 }
 void ShowInfoTextBox(const char* text, GwCore* parent) { Text(kInfoBox, text, parent); }
@@ -262,7 +262,7 @@ void ShowInfoMessageWith(int number, const std::vector<std::string>& arguments, 
 bool ShowQuestionMessage(int number, GwCore* parent) {
     return ShowQuestionMessageFor(number, ActiveParaBase(), parent);
 }
-bool ShowQuestionMessageFor(int number, ParaBase* paraBase, GwCore* parent) {
+bool ShowQuestionMessageFor(int number, const ParaBase* paraBase, GwCore* parent) {
     return Numbered(kQuestionBox, number, paraBase, parent, true);
 }
 bool ShowQuestionTextBox(const char* text, GwCore* parent) { return Text(kQuestionBox, text, parent); }
@@ -270,11 +270,11 @@ bool ShowQuestionText(const char* text, GwCore* parent) { return ShowQuestionTex
 
 bool IsMessageBoxOpen() { return ErrorBoxFlag || State().WarningOpen || State().InfoOpen || State().QuestionOpen; }
 
-bool ShowMessageByNumber(int number, ParaBase* paraBase, int kind, GwCore* parent) {
+bool ShowMessageByNumber(int number, const ParaBase* paraBase, int kind, GwCore* parent) {
     return ShowMessageByNumberAsking(number, paraBase, kind, 0, parent);
 }
 
-bool ShowMessageByNumberAsking(int number, ParaBase* paraBase, int kind, int question, GwCore* parent) {
+bool ShowMessageByNumberAsking(int number, const ParaBase* paraBase, int kind, int question, GwCore* parent) {
     ServicesHooks* hooks = GetServicesHooks();
     std::string text;
     std::string caption;

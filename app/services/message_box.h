@@ -54,15 +54,15 @@ inline constexpr int kDeviceWrittenToFileInfo = 733;
 // reported returns as while a box is open. So does a box for a paraBase
 // whose running access's world changed (see AccessWorldChanged).
 bool ShowErrorMessage(int number, GwCore* parent = nullptr);
-bool ShowErrorMessageFor(int number, ParaBase* paraBase, GwCore* parent = nullptr);
+bool ShowErrorMessageFor(int number, const ParaBase* paraBase, GwCore* parent = nullptr);
 // ShowErrorMessageFor without the device-fault episode rule (see
 // DeviceFaultNeedsBox), for a caller that applied it already.
-bool ShowErrorMessageForFault(int number, ParaBase* paraBase, GwCore* parent = nullptr);
+bool ShowErrorMessageForFault(int number, const ParaBase* paraBase, GwCore* parent = nullptr);
 bool ShowErrorTextBox(const char* text, GwCore* parent = nullptr);
 bool ShowErrorText(const char* text, GwCore* parent = nullptr);
 
 bool ShowWarningMessage(int number, GwCore* parent = nullptr);
-bool ShowWarningMessageFor(int number, ParaBase* paraBase, GwCore* parent = nullptr);
+bool ShowWarningMessageFor(int number, const ParaBase* paraBase, GwCore* parent = nullptr);
 bool ShowWarningTextBox(const char* text, GwCore* parent = nullptr);
 bool ShowWarningText(const char* text, GwCore* parent = nullptr);
 
@@ -73,14 +73,14 @@ bool ShowWarningText(const char* text, GwCore* parent = nullptr);
 // is; any other text gets the question as a line of its own, kept whole when
 // the text is cut. Re-entrance and answer as for the warnings above.
 bool AskWarningMessage(int number, int question, GwCore* parent = nullptr);
-bool AskWarningMessageFor(int number, ParaBase* paraBase, int question, GwCore* parent = nullptr);
+bool AskWarningMessageFor(int number, const ParaBase* paraBase, int question, GwCore* parent = nullptr);
 bool AskWarningText(const char* text, int question, GwCore* parent = nullptr);
 // The same under `caption` (the kind's caption when null). While another
 // warning is open it answers No: a question nobody saw decides nothing.
 bool AskWarningTextTitled(const char* text, const char* caption, int question, GwCore* parent = nullptr);
 
 bool ShowInfoMessage(int number, GwCore* parent = nullptr);
-bool ShowInfoMessageFor(int number, ParaBase* paraBase, GwCore* parent = nullptr);
+bool ShowInfoMessageFor(int number, const ParaBase* paraBase, GwCore* parent = nullptr);
 void ShowInfoTextBox(const char* text, GwCore* parent = nullptr);
 void ShowInfoText(const char* text, GwCore* parent = nullptr);
 
@@ -89,7 +89,7 @@ void ShowInfoText(const char* text, GwCore* parent = nullptr);
 void ShowInfoMessageWith(int number, const std::vector<std::string>& arguments, GwCore* parent = nullptr);
 
 bool ShowQuestionMessage(int number, GwCore* parent = nullptr);
-bool ShowQuestionMessageFor(int number, ParaBase* paraBase, GwCore* parent = nullptr);
+bool ShowQuestionMessageFor(int number, const ParaBase* paraBase, GwCore* parent = nullptr);
 bool ShowQuestionTextBox(const char* text, GwCore* parent = nullptr);
 bool ShowQuestionText(const char* text, GwCore* parent = nullptr);
 
@@ -98,10 +98,10 @@ bool IsMessageBoxOpen();
 
 // Builds the text of main message `number` (with the special numbers 1, 5 and
 // 10), appends the kind's ending and shows it. No re-entrance check.
-bool ShowMessageByNumber(int number, ParaBase* paraBase, int kind, GwCore* parent);
+bool ShowMessageByNumber(int number, const ParaBase* paraBase, int kind, GwCore* parent);
 // The same box with main message `question` asked at the end (see
 // AskWarningMessage); a question of 0 asks nothing.
-bool ShowMessageByNumberAsking(int number, ParaBase* paraBase, int kind, int question, GwCore* parent);
+bool ShowMessageByNumberAsking(int number, const ParaBase* paraBase, int kind, int question, GwCore* parent);
 // Shows one modal box of `kind` with `text`; `caption` (when not null)
 // replaces the kind's caption from "Titles". No re-entrance check.
 bool ShowMessageBox(const char* text, int kind, GwCore* parent, const char* caption);

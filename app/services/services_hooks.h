@@ -29,9 +29,9 @@ public:
     // The application's own working parameter base, or null.
     virtual ParaBase* WorkingParaBase() = 0;
     // The last error text of a parameter base (never null for a base).
-    virtual const char* ParaBaseErrorText(ParaBase* base) = 0;
+    virtual const char* ParaBaseErrorText(const ParaBase* base) = 0;
     // Whether the base reads through a bus.
-    virtual bool ParaBaseHasBus(ParaBase* base) = 0;
+    virtual bool ParaBaseHasBus(const ParaBase* base) = 0;
     // Whether a window holds the parameter write lock.
     virtual bool IsParaWriteLockHeld() = 0;
     // Uncouples every device of the active bus now.
@@ -45,7 +45,7 @@ public:
     // What the base's last failure tells about its device (kind kNone when
     // it was no device fault or the base has no bus), with the device's
     // answer count now.
-    virtual DeviceFault FaultOf(ParaBase* /*base*/) { return {}; }
+    virtual DeviceFault FaultOf(const ParaBase* /*base*/) { return {}; }
     // The answer count of the device at `address` of `bus` now; a value no
     // fault carries (UINT32_MAX) when that bus is gone.
     virtual uint32_t DeviceAnswers(const void* /*bus*/, int /*address*/) { return UINT32_MAX; }

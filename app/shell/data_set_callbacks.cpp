@@ -107,7 +107,7 @@ FileCheck LoadFileSet(ParaBase& base, const std::string& path, GwCore* parent) {
     return FileCheck::kUsable;
 }
 
-std::string TrimmedName(ParaBase& base, int number) {
+std::string TrimmedName(const ParaBase& base, int number) {
     std::string name = base.GetParameterName(number);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     return name;
@@ -163,7 +163,7 @@ void CopyFileData2Device(WindowCallContext& call) {
         }();
         if (written.Changed() || written.Ok()) return;
         const DeviceResult<bool> again = active.Exchange([parent](DeviceSession& session) {
-            return AskWarningMessageFor(kErrorDeviceAccess, &session.Base(), kWriteDeviceAgainQuestion, parent);
+            return AskWarningMessageFor(kErrorDeviceAccess, &session.LookUp(), kWriteDeviceAgainQuestion, parent);
         });
         if (!again.Ok() || !again.Value()) return;
     }
@@ -180,7 +180,7 @@ void CopyDevice2File(WindowCallContext& call) {
         if (path.empty()) return;
         State().DeviceToFileDir = DirectoryOfPath(path);
         const DeviceResult<bool> exists = active.Exchange([&path](DeviceSession& session) {
-            session.Base().InitFile(path.c_str());
+            session.InitFile(path.c_str());
             return session.LookUp().FileBaseExists();
         });
         if (!exists.Ok()) return;
@@ -193,18 +193,18 @@ void CopyDevice2File(WindowCallContext& call) {
     if (read.Changed()) return;
     if (!read.Ok()) {
         (void)active.Exchange(
-            [parent](DeviceSession& session) { ShowErrorMessageFor(kErrorDeviceAccess, &session.Base(), parent); });
+            [parent](DeviceSession& session) { ShowErrorMessageFor(kErrorDeviceAccess, &session.LookUp(), parent); });
         return;
     }
     const DeviceResult<int> written = active.Exchange([](DeviceSession& session) { return session.WriteFileBase(); });
     if (written.Changed()) return;
     if (!written.Ok()) {
         (void)active.Exchange(
-            [parent](DeviceSession& session) { ShowWarningMessageFor(kErrorDeviceAccess, &session.Base(), parent); });
+            [parent](DeviceSession& session) { ShowWarningMessageFor(kErrorDeviceAccess, &session.LookUp(), parent); });
         return;
     }
     (void)active.Exchange([parent](DeviceSession& session) {
-        ShowDeviceWrittenToFile(platform::ShownPath(session.LookUp().GetPath(kDFilePath)), session.Base(), parent);
+        ShowDeviceWrittenToFile(platform::ShownPath(session.LookUp().GetPath(kDFilePath)), session.LookUp(), parent);
     });
 }
 
@@ -325,8 +325,8 @@ int CB_NewParameterArchiv(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
         // Another device made active or the devices uncoupled meanwhile:
         // the files are not this call's to remove, nor the devices to search.
         const DeviceResult<bool> removed = call.ActiveDevice().Exchange([](DeviceSession& session) {
-            if (session.Base().GetDescriptionFile() != nullptr &&
-                TrimmedName(session.Base(), kDescriptionIdParameter) == kDescriptionIdName) {
+            if (session.LookUp().GetDescriptionFile() != nullptr &&
+                TrimmedName(session.LookUp(), kDescriptionIdParameter) == kDescriptionIdName) {
                 platform::RemoveFile(session.LookUp().GetPath(kDescriptionFilePath));
             }
             platform::RemoveFile(session.LookUp().GetPath(kDFilePath));

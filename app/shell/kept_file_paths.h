@@ -25,7 +25,7 @@ public:
     ~KeptFilePaths() {
         if (!saved_) return;
         (void)device_.Exchange([this](DeviceSession& session) {
-            for (int which : kWhich) session.Base().SetPath(which, paths_[which].c_str());
+            for (int which : kWhich) session.SetPath(which, paths_[which].c_str());
         });
     }
     KeptFilePaths(const KeptFilePaths&) = delete;

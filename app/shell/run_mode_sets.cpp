@@ -55,14 +55,14 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
     if (running.Ok() && running.Value()) {
         GwCore* parent = widget != nullptr ? widget->frame() : nullptr;
         (void)selector.Exchange(
-            [&](DeviceSession& session) { return ShowInfoMessageFor(kInfoDeviceRunning, &session.Base(), parent); });
+            [&](DeviceSession& session) { return ShowInfoMessageFor(kInfoDeviceRunning, &session.LookUp(), parent); });
         return 1;
     }
     TheWindowHandler().CloseDeviceWindows();
 
     const DeviceResult<double> highest = selector.Exchange([](DeviceSession& session) {
         double value = 0.0;
-        session.Base().GetMaximumAsDouble(kRunModeSelectParameter, &value);
+        session.LookUp().GetMaximumAsDouble(kRunModeSelectParameter, &value);
         return value;
     });
     if (!highest.Ok()) return 1;
@@ -73,7 +73,7 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
         // Named by the value's own text: the stored value is still the
         // previous run mode here.
         const DeviceResult<std::string> name = selector.Exchange([mode](DeviceSession& session) {
-            return std::string(session.Base().FormatRawValue(kRunModeSelectParameter, mode, false));
+            return std::string(session.LookUp().FormatRawValue(kRunModeSelectParameter, mode, false));
         });
         if (!name.Ok()) return 1;
         activity.ShowText(platform::Format(kInstallingFormat, *name).c_str());
@@ -91,7 +91,7 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
         const std::string path = OutputPath(*main, *name);
         activity.ShowMessage(kActivityReadDataSet);
         const DeviceResult<int> read = active.Exchange([&](DeviceSession& session) {
-            session.Base().InitFile(path.c_str());
+            session.InitFile(path.c_str());
             return session.ReadBusData(false);
         });
         if (read.Changed()) return 1;
@@ -106,7 +106,7 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
         if (written.Changed()) return 1;
         if (!written.Ok()) {
             (void)active.Exchange(
-                [](DeviceSession& session) { return ShowWarningMessageFor(kDeviceErrorMessage, &session.Base()); });
+                [](DeviceSession& session) { return ShowWarningMessageFor(kDeviceErrorMessage, &session.LookUp()); });
             break;
         }
     }

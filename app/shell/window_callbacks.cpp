@@ -296,7 +296,7 @@ int CB_4_CallPosTabFileEditor(WindowCallContext& call, GwCore* widget, GwEvent* 
     if (!device.Present()) return 1;
     if (device.IsOnline()) return CallPosTabEditor(widget, event, userData);
     const DeviceResult<std::string> file =
-        device.Exchange([](DeviceSession& session) { return FileSetPathOf(session.Base(), "01d"); });
+        device.Exchange([](DeviceSession& session) { return FileSetPathOf(session.LookUp(), "01d"); });
     if (file.Changed()) return 1;
     const std::string& path = *file;
     TheWindowHandler().CloseByName(kPosTabEditorWindow);

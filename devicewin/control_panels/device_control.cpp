@@ -57,71 +57,71 @@ DeviceControl::DeviceControl() : OwnerToken(platform::NewToken()) {}
 DeviceControl::~DeviceControl() { TheParaWriteLock().Release(OwnerToken); }
 
 DeviceResult<bool> DeviceControl::SetCtrlType(WindowDevice& device, uint8_t type) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return SetCtrlTypeIn(base, device, type); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return SetCtrlTypeIn(io, device, type); });
 }
 DeviceResult<uint8_t> DeviceControl::GetCtrlType(WindowDevice& device) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return GetCtrlTypeIn(base, device); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return GetCtrlTypeIn(io, device); });
 }
 DeviceResult<std::string> DeviceControl::GetCtrlTypeName(WindowDevice& device, int index) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return GetCtrlTypeNameIn(base, device, index); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return GetCtrlTypeNameIn(io, device, index); });
 }
 DeviceResult<bool> DeviceControl::SetRefVal(WindowDevice& device, double value) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return SetRefValIn(base, device, value); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return SetRefValIn(io, device, value); });
 }
 DeviceResult<double> DeviceControl::GetRefVal(WindowDevice& device) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return GetRefValIn(base, device); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return GetRefValIn(io, device); });
 }
 DeviceResult<double> DeviceControl::GetActVal(WindowDevice& device) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return GetActValIn(base, device); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return GetActValIn(io, device); });
 }
 DeviceResult<std::string> DeviceControl::GetActValUnit(WindowDevice& device) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return GetActValUnitIn(base, device); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return GetActValUnitIn(io, device); });
 }
 DeviceResult<bool> DeviceControl::Start(WindowDevice& device) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return StartIn(base, device); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return StartIn(io, device); });
 }
 DeviceResult<bool> DeviceControl::Stop(WindowDevice& device) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return StopIn(base, device); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return StopIn(io, device); });
 }
 DeviceResult<bool> DeviceControl::Reverse(WindowDevice& device) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return ReverseIn(base, device); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return ReverseIn(io, device); });
 }
 DeviceResult<bool> DeviceControl::Halt(WindowDevice& device) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return HaltIn(base, device); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return HaltIn(io, device); });
 }
 DeviceResult<bool> DeviceControl::ErrorReset(WindowDevice& device) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return ErrorResetIn(base, device); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return ErrorResetIn(io, device); });
 }
 DeviceResult<uint8_t> DeviceControl::UpdateDeviceState(WindowDevice& device) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return UpdateDeviceStateIn(base, device); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return UpdateDeviceStateIn(io, device); });
 }
 DeviceResult<bool> DeviceControl::IsHaltEnabled(WindowDevice& device) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return IsHaltEnabledIn(base, device); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return IsHaltEnabledIn(io, device); });
 }
 DeviceResult<bool> DeviceControl::IsCtrlTypeEnabled(WindowDevice& device) {
-    return Run(device, [&](ParaBase& base, WindowDevice& device) { return IsCtrlTypeEnabledIn(base, device); });
+    return Run(device, [&](ParaExchange& io, WindowDevice& device) { return IsCtrlTypeEnabledIn(io, device); });
 }
 
-bool DeviceControl::SetCtrlTypeIn(ParaBase&, WindowDevice&, uint8_t) { return false; }
-uint8_t DeviceControl::GetCtrlTypeIn(ParaBase&, WindowDevice&) { return 0; }
+bool DeviceControl::SetCtrlTypeIn(ParaExchange&, WindowDevice&, uint8_t) { return false; }
+uint8_t DeviceControl::GetCtrlTypeIn(ParaExchange&, WindowDevice&) { return 0; }
 int DeviceControl::GetCtrlTypeCount() { return 1; }
-std::string DeviceControl::GetCtrlTypeNameIn(ParaBase&, WindowDevice&, int) { return "NONE"; }
-bool DeviceControl::SetRefValIn(ParaBase&, WindowDevice&, double) { return false; }
-double DeviceControl::GetRefValIn(ParaBase&, WindowDevice&) { return 0.0; }
-double DeviceControl::GetActValIn(ParaBase&, WindowDevice&) { return 0.0; }
-bool DeviceControl::StartIn(ParaBase&, WindowDevice&) { return false; }
-bool DeviceControl::StopIn(ParaBase&, WindowDevice&) { return false; }
-bool DeviceControl::ReverseIn(ParaBase&, WindowDevice&) { return false; }
-bool DeviceControl::HaltIn(ParaBase&, WindowDevice&) { return false; }
-bool DeviceControl::ErrorResetIn(ParaBase&, WindowDevice&) { return false; }
+std::string DeviceControl::GetCtrlTypeNameIn(ParaExchange&, WindowDevice&, int) { return "NONE"; }
+bool DeviceControl::SetRefValIn(ParaExchange&, WindowDevice&, double) { return false; }
+double DeviceControl::GetRefValIn(ParaExchange&, WindowDevice&) { return 0.0; }
+double DeviceControl::GetActValIn(ParaExchange&, WindowDevice&) { return 0.0; }
+bool DeviceControl::StartIn(ParaExchange&, WindowDevice&) { return false; }
+bool DeviceControl::StopIn(ParaExchange&, WindowDevice&) { return false; }
+bool DeviceControl::ReverseIn(ParaExchange&, WindowDevice&) { return false; }
+bool DeviceControl::HaltIn(ParaExchange&, WindowDevice&) { return false; }
+bool DeviceControl::ErrorResetIn(ParaExchange&, WindowDevice&) { return false; }
 bool DeviceControl::IsStartEnabled() { return false; }
 bool DeviceControl::IsStopEnabled() { return false; }
 bool DeviceControl::IsReverseEnabled() { return false; }
-bool DeviceControl::IsHaltEnabledIn(ParaBase&, WindowDevice&) { return false; }
+bool DeviceControl::IsHaltEnabledIn(ParaExchange&, WindowDevice&) { return false; }
 bool DeviceControl::IsErrorResetEnabled() { return false; }
-bool DeviceControl::IsCtrlTypeEnabledIn(ParaBase&, WindowDevice&) { return false; }
-std::string DeviceControl::GetActValUnitIn(ParaBase&, WindowDevice&) { return {}; }
-uint8_t DeviceControl::UpdateDeviceStateIn(ParaBase&, WindowDevice&) { return 0; }
+bool DeviceControl::IsCtrlTypeEnabledIn(ParaExchange&, WindowDevice&) { return false; }
+std::string DeviceControl::GetActValUnitIn(ParaExchange&, WindowDevice&) { return {}; }
+uint8_t DeviceControl::UpdateDeviceStateIn(ParaExchange&, WindowDevice&) { return 0; }
 
 bool DeviceControl::ReportError(WindowDevice& device, int code) {
     if (code == kParaOk) return false;
@@ -186,38 +186,38 @@ bool DeviceControl::RefuseWhileRunning(WindowDevice& device) {
 
 void DeviceControl::TakeOver(WindowCallContext& call) {
     WindowDevice device = DeviceIn(call);
-    (void)Run(device, [&](ParaBase& base, WindowDevice& device) { TakeOverIn(call, base, device); });
+    (void)Run(device, [&](ParaExchange& io, WindowDevice& device) { TakeOverIn(call, io, device); });
 }
 
-void DeviceControl::TakeOverIn(WindowCallContext& call, ParaBase& base, WindowDevice& device) {
+void DeviceControl::TakeOverIn(WindowCallContext& call, ParaExchange& io, WindowDevice& device) {
     // A world that changed leaves the panel closed; it writes nothing more.
     const auto changed = [&] {
         if (call.Unchanged()) return false;
         Opened = false;
         return true;
     };
-    if (changed() || base.WriteValueDouble(kReadyParameter, 10.0) != kParaOk) return;
-    Opened = ProtectParameters(call, base, device);
+    if (changed() || io.WriteValueDouble(kReadyParameter, 10.0) != kParaOk) return;
+    Opened = ProtectParameters(call, io, device);
     if (changed()) return;
     if (!Opened) {
         // A drive the panel does not hold is left as the shut-down leaves it.
-        base.WriteValueDouble(kReadyParameter, 0.0);
+        io.WriteValueDouble(kReadyParameter, 0.0);
         return;
     }
-    ForceModelParameters(base, device);
+    ForceModelParameters(io, device);
     if (changed()) return;
-    const uint8_t type = GetCtrlTypeIn(base, device);
+    const uint8_t type = GetCtrlTypeIn(io, device);
     if (changed()) return;
-    if (SetCtrlTypeIn(base, device, type) && !changed()) base.WriteValueU8(kCommitParameter, 1);
+    if (SetCtrlTypeIn(io, device, type) && !changed()) io.WriteValueU8(kCommitParameter, 1);
 }
 
-bool DeviceControl::DecideActive(ParaBase& base, WindowDevice& device, int entry, bool* active) {
+bool DeviceControl::DecideActive(ParaExchange& io, WindowDevice& device, int entry, bool* active) {
     const ProtectedParameter& p = Table.Entries[entry];
     *active = p.Conditions == nullptr;
     for (int c = 0; c < p.ConditionCount && !*active; ++c) {
         const ParameterCondition& condition = p.Conditions[c];
         double value = 0.0;
-        const int code = base.ReadValueDouble(condition.Number, &value);
+        const int code = io.ReadValueDouble(condition.Number, &value);
         if (code == kParaNoParameter) continue;
         if (code != kParaOk) {
             (void)device.DeviceError(kConditionReadError, Window);
@@ -228,7 +228,7 @@ bool DeviceControl::DecideActive(ParaBase& base, WindowDevice& device, int entry
     return true;
 }
 
-bool DeviceControl::ProtectParameters(WindowCallContext& call, ParaBase& base, WindowDevice& device) {
+bool DeviceControl::ProtectParameters(WindowCallContext& call, ParaExchange& io, WindowDevice& device) {
     GwWaitObject wait;
     DeviceBusyGuard busy;
     ParaWriteLock& lock = TheParaWriteLock();
@@ -242,47 +242,47 @@ bool DeviceControl::ProtectParameters(WindowCallContext& call, ParaBase& base, W
     for (int i = 0; i < Table.Count; ++i) {
         if (!call.PumpEvents()) return false;
         bool active = false;
-        if (!DecideActive(base, device, i, &active) || !call.Unchanged()) return false;
+        if (!DecideActive(io, device, i, &active) || !call.Unchanged()) return false;
         Active[i] = active ? 1 : 0;
     }
     for (int i = 0; i < Table.Count; ++i) lock.Protect(OwnerToken, Table.Entries[i].Number);
     for (int i = 0; i < Table.Count; ++i) {
         if (Active[i] == 0) continue;
         const ProtectedParameter& p = Table.Entries[i];
-        int code = base.ReadRawValue(p.Number, &Saved[i]);
+        int code = io.ReadRawValue(p.Number, &Saved[i]);
         if (!call.Unchanged()) return false;
         if (code == kParaNoParameter) continue;
         if (code == kParaOk) {
             lock.AllowNextWrite(OwnerToken);
-            code = base.WriteValueDouble(p.Number, p.Forced);
+            code = io.WriteValueDouble(p.Number, p.Forced);
             if (code == kParaNoParameter) code = kParaOk;
         }
         if (code != kParaOk) {
             ReportError(device, code);
             // What was forced goes back, so a refused take-over leaves the
             // drive as it was.
-            if (i > 0 && call.Unchanged()) RestoreEntries(call, base, device, i);
+            if (i > 0 && call.Unchanged()) RestoreEntries(call, io, device, i);
             return false;
         }
     }
     return true;
 }
 
-bool DeviceControl::RestoreEntries(WindowCallContext& call, ParaBase& base, WindowDevice& device, int count) {
+bool DeviceControl::RestoreEntries(WindowCallContext& call, ParaExchange& io, WindowDevice& device, int count) {
     DeviceBusyGuard busy;
     ParaWriteLock& lock = TheParaWriteLock();
-    if (base.WriteValueS16(kHandshakeParameter, -1) != kParaOk) return false;
+    if (io.WriteValueS16(kHandshakeParameter, -1) != kParaOk) return false;
     for (int i = count - 1; i >= 0; --i) {
         if (!call.PumpEvents()) return false;
         if (Active[i] == 0) continue;
         lock.AllowNextWrite(OwnerToken);
-        const int code = base.WriteRawValue(Table.Entries[i].Number, Saved[i]);
+        const int code = io.WriteRawValue(Table.Entries[i].Number, Saved[i]);
         if (code != kParaOk && code != kParaNoParameter) {
             ReportError(device, code);
             return false;
         }
     }
-    if (!call.Unchanged() || base.WriteValueS16(kHandshakeParameter, -2) != kParaOk) return false;
+    if (!call.Unchanged() || io.WriteValueS16(kHandshakeParameter, -2) != kParaOk) return false;
     const bool raisedModal = !ModalFlag;
     ModalFlag = true;
     int code = kParaOk;
@@ -291,7 +291,7 @@ bool DeviceControl::RestoreEntries(WindowCallContext& call, ParaBase& base, Wind
     for (int tries = 0; tries < kRestoreTries && unchanged; ++tries) {
         unchanged = call.Wait(1000);
         if (!unchanged) break;
-        code = base.ReadValueS8(kHandshakeParameter, &value);
+        code = io.ReadValueS8(kHandshakeParameter, &value);
         if (code == kParaOk && value >= 0) break;
     }
     if (raisedModal) ModalFlag = false;
@@ -306,7 +306,8 @@ bool DeviceControl::RestoreEntries(WindowCallContext& call, ParaBase& base, Wind
         return false;
     }
     if (value != 0) {
-        const std::string name = base.GetParameterName(value) != nullptr ? base.GetParameterName(value) : "";
+        const std::string name =
+            io.LookUp().GetParameterName(value) != nullptr ? io.LookUp().GetParameterName(value) : "";
         char text[kMessageTextSize] = {};
         std::snprintf(text,
                       sizeof text,
@@ -319,9 +320,9 @@ bool DeviceControl::RestoreEntries(WindowCallContext& call, ParaBase& base, Wind
     return true;
 }
 
-bool DeviceControl::RestoreParameters(WindowCallContext& call, ParaBase& base, WindowDevice& device) {
-    return RestoreEntries(call, base, device, Table.Count) && call.Unchanged() &&
-           base.WriteValueU8(kCommitParameter, 1) == kParaOk;
+bool DeviceControl::RestoreParameters(WindowCallContext& call, ParaExchange& io, WindowDevice& device) {
+    return RestoreEntries(call, io, device, Table.Count) && call.Unchanged() &&
+           io.WriteValueU8(kCommitParameter, 1) == kParaOk;
 }
 
 void DeviceControl::Close(WindowCallContext& call) { ShutDown(call, StopsFirst()); }
@@ -352,16 +353,16 @@ void DeviceControl::ShutDown(WindowCallContext& call, bool stopFirst) {
     // The drive taken over is handed back also when another device became
     // active since; only the shut-down's own world stops it.
     WindowDevice device = call.DeviceThrough(call.ActiveDeviceGate().On(Gate));
-    (void)Run(device, [&](ParaBase& base, WindowDevice& device) {
+    (void)Run(device, [&](ParaExchange& io, WindowDevice& device) {
         // True when the shut-down ends here: the world changed (during a
         // box, a wait or a slow exchange before), or the user gave up on
         // the question.
         const auto endsAt = [&](int message) {
             return call.Confirm([&] { return ShowErrorMessage(message, Window); }) != Answer::kYes;
         };
-        if (UpdateDeviceStateIn(base, device) == Table.NoOnlineState && endsAt(kNoConnectionMessage)) return;
+        if (UpdateDeviceStateIn(io, device) == Table.NoOnlineState && endsAt(kNoConnectionMessage)) return;
         if (!call.Unchanged()) return;
-        if (stopFirst && !StopIn(base, device) && endsAt(kNoConnectionMessage)) return;
+        if (stopFirst && !StopIn(io, device) && endsAt(kNoConnectionMessage)) return;
         if (!call.Unchanged()) return;
         ActivMessage activity("");
         int passes = 0;
@@ -371,21 +372,21 @@ void DeviceControl::ShutDown(WindowCallContext& call, bool stopFirst) {
             if (++passes == kPassesPerQuestion) {
                 uint16_t type = 0;
                 const int message =
-                    base.ReadValueU16(kTypeParameter, &type) == kParaOk ? kNotStoppedMessage : kNoConnectionMessage;
+                    io.ReadValueU16(kTypeParameter, &type) == kParaOk ? kNotStoppedMessage : kNoConnectionMessage;
                 if (endsAt(message)) return;
                 passes = 0;
             }
-            if (!StopIn(base, device) && endsAt(kNoConnectionMessage)) return;
+            if (!StopIn(io, device) && endsAt(kNoConnectionMessage)) return;
             if (!call.Unchanged()) return;
-            UpdateDeviceStateIn(base, device);
+            UpdateDeviceStateIn(io, device);
             if (!call.Unchanged()) return;
         }
         activity.ShowMessage(kSwitchingOffActivity);
-        if (!call.Unchanged() || base.WriteValueDouble(kReadyParameter, 0.0) != kParaOk) return;
+        if (!call.Unchanged() || io.WriteValueDouble(kReadyParameter, 0.0) != kParaOk) return;
         if (!call.Unchanged()) return;
-        RestoreModelParameters(base, device);
-        if (call.Unchanged() && RestoreParameters(call, base, device) && call.Unchanged()) {
-            base.WriteValueU8(kCommitParameter, 1);
+        RestoreModelParameters(io, device);
+        if (call.Unchanged() && RestoreParameters(call, io, device) && call.Unchanged()) {
+            io.WriteValueU8(kCommitParameter, 1);
         }
     });
 }
@@ -414,28 +415,28 @@ bool DeviceControl::KeyOn(bool ControlKeys::*key) const {
     return DeviceState < Table.KeyRows && Table.Keys[DeviceState].*key;
 }
 
-bool DeviceControl::ReverseReference(ParaBase& base, WindowDevice& device) {
-    const double reference = GetRefValIn(base, device);
+bool DeviceControl::ReverseReference(ParaExchange& io, WindowDevice& device) {
+    const double reference = GetRefValIn(io, device);
     // A box of the read lets events run; a panel shut down or a world
     // changed meanwhile sends nothing more.
     if (!Opened || !device.Present()) return false;
-    return SetRefValIn(base, device, -reference);
+    return SetRefValIn(io, device, -reference);
 }
 
-bool DeviceControl::WriteCtrlType(ParaBase& base, WindowDevice& device, uint8_t type) {
+bool DeviceControl::WriteCtrlType(ParaExchange& io, WindowDevice& device, uint8_t type) {
     TheParaWriteLock().AllowNextWrite(OwnerToken);
-    if (ReportError(device, base.WriteValueU8(kCtrlTypeParameter, type))) return false;
-    ReportError(device, base.WriteValueU8(kCommitParameter, 1));
+    if (ReportError(device, io.WriteValueU8(kCtrlTypeParameter, type))) return false;
+    ReportError(device, io.WriteValueU8(kCommitParameter, 1));
     return true;
 }
 
-uint8_t DeviceControl::ReadCtrlTypeRaw(ParaBase& base, WindowDevice& device) {
+uint8_t DeviceControl::ReadCtrlTypeRaw(ParaExchange& io, WindowDevice& device) {
     uint8_t type = 0;
-    if (ReportError(device, base.ReadValueU8(kCtrlTypeParameter, &type))) return 0;
+    if (ReportError(device, io.ReadValueU8(kCtrlTypeParameter, &type))) return 0;
     return type;
 }
 
-double DeviceControl::ReadDoubleOr(ParaBase& base, WindowDevice& device, int number, double fallback) {
+double DeviceControl::ReadDoubleOr(ParaExchange& io, WindowDevice& device, int number, double fallback) {
     double value = 0.0;
-    return ReportError(device, base.ReadValueDouble(number, &value)) ? fallback : value;
+    return ReportError(device, io.ReadValueDouble(number, &value)) ? fallback : value;
 }

@@ -131,12 +131,13 @@ public:
     GwRef<> Window;
 
 protected:
-    // Runs `operation` with the base `device` lends for it and the handle,
-    // whose world each box asks first; checked before and after. The base
-    // is the operation's for that one call and never kept.
+    // Runs `operation` with the exchange `device` lends for it and the
+    // handle, whose world each box asks first; checked before and after. The
+    // exchange is the operation's for that one call and never kept; the
+    // operation answers its transfers' failures itself (a box, a default).
     template <typename Fn>
     auto Run(WindowDevice& device, Fn&& operation) {
-        return device.Exchange([&](DeviceSession& session) { return operation(session.Base(), device); });
+        return device.Exchange([&](DeviceSession& session) { return operation(session, device); });
     }
 
     friend Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);
@@ -166,31 +167,31 @@ protected:
     // Reads the device state into DeviceState by the model's table.
     uint8_t ReadMappedState(WindowDevice& device, bool* readAsIs);
     bool KeyOn(bool ControlKeys::*key) const;
-    bool ReverseReference(ParaBase& base, WindowDevice& device);
+    bool ReverseReference(ParaExchange& io, WindowDevice& device);
     // 300 := type, then 15 := 1, past the write lock.
-    bool WriteCtrlType(ParaBase& base, WindowDevice& device, uint8_t type);
+    bool WriteCtrlType(ParaExchange& io, WindowDevice& device, uint8_t type);
     // 300 from the device as 8-bit; 0 on error.
-    uint8_t ReadCtrlTypeRaw(ParaBase& base, WindowDevice& device);
-    double ReadDoubleOr(ParaBase& base, WindowDevice& device, int number, double fallback);
-    bool ProtectParameters(WindowCallContext& call, ParaBase& base, WindowDevice& device);
-    bool RestoreParameters(WindowCallContext& call, ParaBase& base, WindowDevice& device);
+    uint8_t ReadCtrlTypeRaw(ParaExchange& io, WindowDevice& device);
+    double ReadDoubleOr(ParaExchange& io, WindowDevice& device, int number, double fallback);
+    bool ProtectParameters(WindowCallContext& call, ParaExchange& io, WindowDevice& device);
+    bool RestoreParameters(WindowCallContext& call, ParaExchange& io, WindowDevice& device);
 
-    // The model's operations within one session.
-    virtual bool SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type);
-    virtual uint8_t GetCtrlTypeIn(ParaBase& base, WindowDevice& device);
-    virtual std::string GetCtrlTypeNameIn(ParaBase& base, WindowDevice& device, int index);
-    virtual bool SetRefValIn(ParaBase& base, WindowDevice& device, double value);
-    virtual double GetRefValIn(ParaBase& base, WindowDevice& device);
-    virtual double GetActValIn(ParaBase& base, WindowDevice& device);
-    virtual std::string GetActValUnitIn(ParaBase& base, WindowDevice& device);
-    virtual bool StartIn(ParaBase& base, WindowDevice& device);
-    virtual bool StopIn(ParaBase& base, WindowDevice& device);
-    virtual bool ReverseIn(ParaBase& base, WindowDevice& device);
-    virtual bool HaltIn(ParaBase& base, WindowDevice& device);
-    virtual bool ErrorResetIn(ParaBase& base, WindowDevice& device);
-    virtual uint8_t UpdateDeviceStateIn(ParaBase& base, WindowDevice& device);
-    virtual bool IsHaltEnabledIn(ParaBase& base, WindowDevice& device);
-    virtual bool IsCtrlTypeEnabledIn(ParaBase& base, WindowDevice& device);
+    // The model's operations within one exchange.
+    virtual bool SetCtrlTypeIn(ParaExchange& io, WindowDevice& device, uint8_t type);
+    virtual uint8_t GetCtrlTypeIn(ParaExchange& io, WindowDevice& device);
+    virtual std::string GetCtrlTypeNameIn(ParaExchange& io, WindowDevice& device, int index);
+    virtual bool SetRefValIn(ParaExchange& io, WindowDevice& device, double value);
+    virtual double GetRefValIn(ParaExchange& io, WindowDevice& device);
+    virtual double GetActValIn(ParaExchange& io, WindowDevice& device);
+    virtual std::string GetActValUnitIn(ParaExchange& io, WindowDevice& device);
+    virtual bool StartIn(ParaExchange& io, WindowDevice& device);
+    virtual bool StopIn(ParaExchange& io, WindowDevice& device);
+    virtual bool ReverseIn(ParaExchange& io, WindowDevice& device);
+    virtual bool HaltIn(ParaExchange& io, WindowDevice& device);
+    virtual bool ErrorResetIn(ParaExchange& io, WindowDevice& device);
+    virtual uint8_t UpdateDeviceStateIn(ParaExchange& io, WindowDevice& device);
+    virtual bool IsHaltEnabledIn(ParaExchange& io, WindowDevice& device);
+    virtual bool IsCtrlTypeEnabledIn(ParaExchange& io, WindowDevice& device);
 
     // The active device as the take-over found it, in the take-over's
     // world: it holds the base while the panel lives and answers changed
@@ -205,11 +206,11 @@ private:
     virtual bool StopsFirst() const { return true; }
     // The model's own parameters beyond the table, set after the take-over
     // and written back before the table's values.
-    virtual void ForceModelParameters(ParaBase&, WindowDevice&) {}
-    virtual void RestoreModelParameters(ParaBase&, WindowDevice&) {}
-    void TakeOverIn(WindowCallContext& call, ParaBase& base, WindowDevice& device);
-    bool DecideActive(ParaBase& base, WindowDevice& device, int entry, bool* active);
-    bool RestoreEntries(WindowCallContext& call, ParaBase& base, WindowDevice& device, int count);
+    virtual void ForceModelParameters(ParaExchange&, WindowDevice&) {}
+    virtual void RestoreModelParameters(ParaExchange&, WindowDevice&) {}
+    void TakeOverIn(WindowCallContext& call, ParaExchange& io, WindowDevice& device);
+    bool DecideActive(ParaExchange& io, WindowDevice& device, int entry, bool* active);
+    bool RestoreEntries(WindowCallContext& call, ParaExchange& io, WindowDevice& device, int count);
     void ShutDown(WindowCallContext& call, bool stopFirst);
 
     std::array<uint8_t, kSlots> Active{};
@@ -230,23 +231,23 @@ protected:
     // For the models that share Marlo's operations, and for the stop alone.
     explicit Marlo_Control(bool);
     friend Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);
-    bool SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type) override;
-    uint8_t GetCtrlTypeIn(ParaBase& base, WindowDevice& device) override;
-    std::string GetCtrlTypeNameIn(ParaBase& base, WindowDevice& device, int index) override;
-    bool SetRefValIn(ParaBase& base, WindowDevice& device, double value) override;
-    double GetRefValIn(ParaBase& base, WindowDevice& device) override;
-    double GetActValIn(ParaBase& base, WindowDevice& device) override;
-    std::string GetActValUnitIn(ParaBase&, WindowDevice&) override { return "Hz"; }
-    bool StartIn(ParaBase& base, WindowDevice& device) override;
-    bool StopIn(ParaBase& base, WindowDevice& device) override;
-    bool ReverseIn(ParaBase& base, WindowDevice& device) override { return ReverseReference(base, device); }
-    bool HaltIn(ParaBase& base, WindowDevice& device) override;
-    bool ErrorResetIn(ParaBase& base, WindowDevice& device) override;
-    uint8_t UpdateDeviceStateIn(ParaBase& base, WindowDevice& device) override;
-    bool IsHaltEnabledIn(ParaBase&, WindowDevice&) override { return KeyOn(&ControlKeys::Halt); }
-    bool IsCtrlTypeEnabledIn(ParaBase& base, WindowDevice& device) override;
+    bool SetCtrlTypeIn(ParaExchange& io, WindowDevice& device, uint8_t type) override;
+    uint8_t GetCtrlTypeIn(ParaExchange& io, WindowDevice& device) override;
+    std::string GetCtrlTypeNameIn(ParaExchange& io, WindowDevice& device, int index) override;
+    bool SetRefValIn(ParaExchange& io, WindowDevice& device, double value) override;
+    double GetRefValIn(ParaExchange& io, WindowDevice& device) override;
+    double GetActValIn(ParaExchange& io, WindowDevice& device) override;
+    std::string GetActValUnitIn(ParaExchange&, WindowDevice&) override { return "Hz"; }
+    bool StartIn(ParaExchange& io, WindowDevice& device) override;
+    bool StopIn(ParaExchange& io, WindowDevice& device) override;
+    bool ReverseIn(ParaExchange& io, WindowDevice& device) override { return ReverseReference(io, device); }
+    bool HaltIn(ParaExchange& io, WindowDevice& device) override;
+    bool ErrorResetIn(ParaExchange& io, WindowDevice& device) override;
+    uint8_t UpdateDeviceStateIn(ParaExchange& io, WindowDevice& device) override;
+    bool IsHaltEnabledIn(ParaExchange&, WindowDevice&) override { return KeyOn(&ControlKeys::Halt); }
+    bool IsCtrlTypeEnabledIn(ParaExchange& io, WindowDevice& device) override;
     // 551 (16-bit) AND 0xFF7F, then OR 0x80, then a stop.
-    bool ResetErrorBit(ParaBase& base, WindowDevice& device);
+    bool ResetErrorBit(ParaExchange& io, WindowDevice& device);
 
 private:
     void OpenOn(WindowCallContext& call);
@@ -259,27 +260,27 @@ public:
     int GetCtrlTypeCount() override;
 
 private:
-    bool SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type) override;
-    uint8_t GetCtrlTypeIn(ParaBase& base, WindowDevice& device) override;
-    std::string GetCtrlTypeNameIn(ParaBase& base, WindowDevice& device, int index) override;
-    bool SetRefValIn(ParaBase& base, WindowDevice& device, double value) override;
-    double GetRefValIn(ParaBase& base, WindowDevice& device) override;
-    double GetActValIn(ParaBase& base, WindowDevice& device) override;
-    std::string GetActValUnitIn(ParaBase& base, WindowDevice& device) override;
-    bool StartIn(ParaBase& base, WindowDevice& device) override;
-    bool StopIn(ParaBase& base, WindowDevice& device) override;
-    bool HaltIn(ParaBase& base, WindowDevice& device) override;
-    uint8_t UpdateDeviceStateIn(ParaBase& base, WindowDevice& device) override;
-    bool IsHaltEnabledIn(ParaBase& base, WindowDevice& device) override;
-    bool IsCtrlTypeEnabledIn(ParaBase& base, WindowDevice& device) override;
+    bool SetCtrlTypeIn(ParaExchange& io, WindowDevice& device, uint8_t type) override;
+    uint8_t GetCtrlTypeIn(ParaExchange& io, WindowDevice& device) override;
+    std::string GetCtrlTypeNameIn(ParaExchange& io, WindowDevice& device, int index) override;
+    bool SetRefValIn(ParaExchange& io, WindowDevice& device, double value) override;
+    double GetRefValIn(ParaExchange& io, WindowDevice& device) override;
+    double GetActValIn(ParaExchange& io, WindowDevice& device) override;
+    std::string GetActValUnitIn(ParaExchange& io, WindowDevice& device) override;
+    bool StartIn(ParaExchange& io, WindowDevice& device) override;
+    bool StopIn(ParaExchange& io, WindowDevice& device) override;
+    bool HaltIn(ParaExchange& io, WindowDevice& device) override;
+    uint8_t UpdateDeviceStateIn(ParaExchange& io, WindowDevice& device) override;
+    bool IsHaltEnabledIn(ParaExchange& io, WindowDevice& device) override;
+    bool IsCtrlTypeEnabledIn(ParaExchange& io, WindowDevice& device) override;
     friend Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);
     // The stop alone: nothing found or taken over.
     explicit Ruvex_Control(bool) : Marlo_Control(true) {}
     void OpenOn(WindowCallContext& call);
     bool StopsFirst() const override { return false; }
-    void ForceModelParameters(ParaBase& base, WindowDevice& device) override;
-    void RestoreModelParameters(ParaBase& base, WindowDevice& device) override;
-    bool ScalesBy60(ParaBase& base, WindowDevice& device);
+    void ForceModelParameters(ParaExchange& io, WindowDevice& device) override;
+    void RestoreModelParameters(ParaExchange& io, WindowDevice& device) override;
+    bool ScalesBy60(ParaExchange& io, WindowDevice& device);
 
     int UserLevel = 0;
     uint16_t Saved365 = 0;
@@ -292,13 +293,13 @@ public:
     ~Pesco_Control() override;
 
 private:
-    bool SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type) override;
-    double GetActValIn(ParaBase& base, WindowDevice& device) override;
-    bool StartIn(ParaBase& base, WindowDevice& device) override;
-    bool StopIn(ParaBase& base, WindowDevice& device) override;
-    bool HaltIn(ParaBase& base, WindowDevice& device) override;
-    bool ErrorResetIn(ParaBase& base, WindowDevice& device) override;
-    std::string GetActValUnitIn(ParaBase&, WindowDevice&) override { return Unit; }
+    bool SetCtrlTypeIn(ParaExchange& io, WindowDevice& device, uint8_t type) override;
+    double GetActValIn(ParaExchange& io, WindowDevice& device) override;
+    bool StartIn(ParaExchange& io, WindowDevice& device) override;
+    bool StopIn(ParaExchange& io, WindowDevice& device) override;
+    bool HaltIn(ParaExchange& io, WindowDevice& device) override;
+    bool ErrorResetIn(ParaExchange& io, WindowDevice& device) override;
+    std::string GetActValUnitIn(ParaExchange&, WindowDevice&) override { return Unit; }
     friend Answer OfferStopOfRunningDrive(WindowCallContext& call, int question, GwCore* parent);
     // The stop alone: nothing found or taken over.
     explicit Pesco_Control(bool) : Marlo_Control(true) {}

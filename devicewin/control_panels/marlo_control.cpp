@@ -66,8 +66,8 @@ void Marlo_Control::OpenOn(WindowCallContext& call) {
 
 Marlo_Control::~Marlo_Control() { ShutDown(true); }
 
-bool Marlo_Control::SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type) {
-    switch (UpdateDeviceStateIn(base, device)) {
+bool Marlo_Control::SetCtrlTypeIn(ParaExchange& io, WindowDevice& device, uint8_t type) {
+    switch (UpdateDeviceStateIn(io, device)) {
         case 3:
         case 4:
         case 6:
@@ -80,72 +80,71 @@ bool Marlo_Control::SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t 
         default:
             break;
     }
-    if (!WriteCtrlType(base, device, type)) return false;
+    if (!WriteCtrlType(io, device, type)) return false;
     float l303 = 0, l305 = 0, l306 = 0, l307 = 0, l650 = 0;
-    const bool limitsRead = !ReportError(device, base.ReadValueFloat(303, &l303)) &&
-                            !ReportError(device, base.ReadValueFloat(305, &l305)) &&
-                            !ReportError(device, base.ReadValueFloat(306, &l306)) &&
-                            !ReportError(device, base.ReadValueFloat(307, &l307)) &&
-                            !ReportError(device, base.ReadValueFloat(650, &l650));
+    const bool limitsRead =
+        !ReportError(device, io.ReadValueFloat(303, &l303)) && !ReportError(device, io.ReadValueFloat(305, &l305)) &&
+        !ReportError(device, io.ReadValueFloat(306, &l306)) && !ReportError(device, io.ReadValueFloat(307, &l307)) &&
+        !ReportError(device, io.ReadValueFloat(650, &l650));
     double limit = 1600.0;
     if (limitsRead) limit = l650 >= 2.0f ? std::min(l305, l307) : std::min(l303, l306);
     RefMax = limit;
     RefMin = -limit;
     float s301 = 0, s302 = 0;
     const bool startRead =
-        !ReportError(device, base.ReadValueFloat(301, &s301)) && !ReportError(device, base.ReadValueFloat(302, &s302));
+        !ReportError(device, io.ReadValueFloat(301, &s301)) && !ReportError(device, io.ReadValueFloat(302, &s302));
     StartRef = startRead ? std::min(s301, s302) : 0.0;
     return true;
 }
 
-uint8_t Marlo_Control::GetCtrlTypeIn(ParaBase& base, WindowDevice& device) { return ReadCtrlTypeRaw(base, device); }
+uint8_t Marlo_Control::GetCtrlTypeIn(ParaExchange& io, WindowDevice& device) { return ReadCtrlTypeRaw(io, device); }
 
-std::string Marlo_Control::GetCtrlTypeNameIn(ParaBase& base, WindowDevice&, int index) {
-    const char* text = base.GetDispatchedDoubleText(300, index);
+std::string Marlo_Control::GetCtrlTypeNameIn(ParaExchange& io, WindowDevice&, int index) {
+    const char* text = io.LookUp().GetDispatchedDoubleText(300, index);
     return text != nullptr ? text : "";
 }
 
-bool Marlo_Control::SetRefValIn(ParaBase& base, WindowDevice& device, double value) {
-    return !ReportError(device, base.WriteValueDouble(kReference, value));
+bool Marlo_Control::SetRefValIn(ParaExchange& io, WindowDevice& device, double value) {
+    return !ReportError(device, io.WriteValueDouble(kReference, value));
 }
 
-double Marlo_Control::GetRefValIn(ParaBase& base, WindowDevice& device) {
-    return ReadDoubleOr(base, device, kReference, 0.0);
+double Marlo_Control::GetRefValIn(ParaExchange& io, WindowDevice& device) {
+    return ReadDoubleOr(io, device, kReference, 0.0);
 }
 
-double Marlo_Control::GetActValIn(ParaBase& base, WindowDevice& device) {
-    return ReadDoubleOr(base, device, kActual, 0.0);
+double Marlo_Control::GetActValIn(ParaExchange& io, WindowDevice& device) {
+    return ReadDoubleOr(io, device, kActual, 0.0);
 }
 
-bool Marlo_Control::StartIn(ParaBase& base, WindowDevice& device) {
+bool Marlo_Control::StartIn(ParaExchange& io, WindowDevice& device) {
     uint32_t word = 0;
-    if (ReportError(device, base.ReadValueU32(kControlWord, &word))) return false;
-    return !ReportError(device, base.WriteValueU32(kControlWord, word | 5u));
+    if (ReportError(device, io.ReadValueU32(kControlWord, &word))) return false;
+    return !ReportError(device, io.WriteValueU32(kControlWord, word | 5u));
 }
 
-bool Marlo_Control::StopIn(ParaBase& base, WindowDevice& device) {
+bool Marlo_Control::StopIn(ParaExchange& io, WindowDevice& device) {
     uint32_t word = 0;
-    if (ReportError(device, base.ReadValueU32(kControlWord, &word))) return false;
-    return !ReportError(device, base.WriteValueU32(kControlWord, 0));
+    if (ReportError(device, io.ReadValueU32(kControlWord, &word))) return false;
+    return !ReportError(device, io.WriteValueU32(kControlWord, 0));
 }
 
-bool Marlo_Control::HaltIn(ParaBase& base, WindowDevice& device) {
-    return StartIn(base, device) && !ReportError(device, base.WriteValueDouble(kReference, 0.0));
+bool Marlo_Control::HaltIn(ParaExchange& io, WindowDevice& device) {
+    return StartIn(io, device) && !ReportError(device, io.WriteValueDouble(kReference, 0.0));
 }
 
-bool Marlo_Control::ResetErrorBit(ParaBase& base, WindowDevice& device) {
+bool Marlo_Control::ResetErrorBit(ParaExchange& io, WindowDevice& device) {
     uint16_t word = 0;
-    if (ReportError(device, base.ReadValueU16(kControlWord, &word))) return false;
-    if (ReportError(device, base.WriteValueU16(kControlWord, word & 0xFF7Fu))) return false;
-    if (ReportError(device, base.WriteValueU16(kControlWord, word | 0x80u))) return false;
-    return StopIn(base, device);
+    if (ReportError(device, io.ReadValueU16(kControlWord, &word))) return false;
+    if (ReportError(device, io.WriteValueU16(kControlWord, word & 0xFF7Fu))) return false;
+    if (ReportError(device, io.WriteValueU16(kControlWord, word | 0x80u))) return false;
+    return StopIn(io, device);
 }
 
-bool Marlo_Control::ErrorResetIn(ParaBase& base, WindowDevice& device) { return ResetErrorBit(base, device); }
+bool Marlo_Control::ErrorResetIn(ParaExchange& io, WindowDevice& device) { return ResetErrorBit(io, device); }
 
-bool Marlo_Control::IsCtrlTypeEnabledIn(ParaBase&, WindowDevice& device) { return !Running(device); }
+bool Marlo_Control::IsCtrlTypeEnabledIn(ParaExchange&, WindowDevice& device) { return !Running(device); }
 
-uint8_t Marlo_Control::UpdateDeviceStateIn(ParaBase&, WindowDevice& device) {
+uint8_t Marlo_Control::UpdateDeviceStateIn(ParaExchange&, WindowDevice& device) {
     bool readAsIs = false;
     return ReadMappedState(device, &readAsIs);
 }

@@ -61,21 +61,21 @@ void Pesco_Control::OpenOn(WindowCallContext& call) {
 
 Pesco_Control::~Pesco_Control() { ShutDown(true); }
 
-bool Pesco_Control::SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type) {
+bool Pesco_Control::SetCtrlTypeIn(ParaExchange& io, WindowDevice& device, uint8_t type) {
     if (RefuseWhileRunning(device)) return false;
-    if (!WriteCtrlType(base, device, type)) return false;
+    if (!WriteCtrlType(io, device, type)) return false;
     if (type > 3) return false;
     if (type == 3) {
         Unit = "inc";
         RefMin = -kWholeRange;
         RefMax = kWholeRange;
-        return !ReportError(device, base.ReadValueDouble(400, &StartRef));
+        return !ReportError(device, io.ReadValueDouble(400, &StartRef));
     }
     const bool torque = type == 1;
     Unit = torque ? "Nm" : "1/min";
     double a = 0.0, b = 0.0;
-    if (ReportError(device, base.ReadValueDouble(torque ? 803 : 813, &a)) ||
-        ReportError(device, base.ReadValueDouble(torque ? 852 : 157, &b))) {
+    if (ReportError(device, io.ReadValueDouble(torque ? 803 : 813, &a)) ||
+        ReportError(device, io.ReadValueDouble(torque ? 852 : 157, &b))) {
         return false;
     }
     RefMax = a * b * 0.01;
@@ -84,34 +84,34 @@ bool Pesco_Control::SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t 
     return true;
 }
 
-double Pesco_Control::GetActValIn(ParaBase& base, WindowDevice& device) {
-    switch (GetCtrlTypeIn(base, device)) {
+double Pesco_Control::GetActValIn(ParaExchange& io, WindowDevice& device) {
+    switch (GetCtrlTypeIn(io, device)) {
         case 1:
-            return ReadDoubleOr(base, device, 14, 0.0);
+            return ReadDoubleOr(io, device, 14, 0.0);
         case 0:
         case 2:
-            return ReadDoubleOr(base, device, 77, 0.0);
+            return ReadDoubleOr(io, device, 77, 0.0);
         default:
             return 0.0;
     }
 }
 
-bool Pesco_Control::StartIn(ParaBase& base, WindowDevice& device) {
+bool Pesco_Control::StartIn(ParaExchange& io, WindowDevice& device) {
     uint32_t word = 0;
-    if (ReportError(device, base.ReadValueU32(kControlWord, &word))) return false;
-    return !ReportError(device, base.WriteValueU32(kControlWord, word | 1u));
+    if (ReportError(device, io.ReadValueU32(kControlWord, &word))) return false;
+    return !ReportError(device, io.WriteValueU32(kControlWord, word | 1u));
 }
 
-bool Pesco_Control::StopIn(ParaBase& base, WindowDevice& device) {
+bool Pesco_Control::StopIn(ParaExchange& io, WindowDevice& device) {
     uint32_t word = 0;
-    if (ReportError(device, base.ReadValueU32(kControlWord, &word))) return false;
-    return !ReportError(device, base.WriteValueU32(kControlWord, word & ~1u));
+    if (ReportError(device, io.ReadValueU32(kControlWord, &word))) return false;
+    return !ReportError(device, io.WriteValueU32(kControlWord, word & ~1u));
 }
 
-bool Pesco_Control::HaltIn(ParaBase& base, WindowDevice& device) {
-    return !ReportError(device, base.WriteValueDouble(kReference, 0.0));
+bool Pesco_Control::HaltIn(ParaExchange& io, WindowDevice& device) {
+    return !ReportError(device, io.WriteValueDouble(kReference, 0.0));
 }
 
-bool Pesco_Control::ErrorResetIn(ParaBase& base, WindowDevice& device) {
-    return !ReportError(device, base.WriteValueDouble(74, 1.0));
+bool Pesco_Control::ErrorResetIn(ParaExchange& io, WindowDevice& device) {
+    return !ReportError(device, io.WriteValueDouble(74, 1.0));
 }

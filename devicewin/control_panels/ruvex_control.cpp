@@ -81,16 +81,16 @@ void Ruvex_Control::OpenOn(WindowCallContext& call) {
     state.Variant = 0;
     state.Flag981 = 0;
     WindowDevice device = DeviceIn(call);
-    const DeviceResult<bool> variantRead = Run(device, [&state, this](ParaBase& base, WindowDevice& device) {
+    const DeviceResult<bool> variantRead = Run(device, [&state, this](ParaExchange& io, WindowDevice& device) {
         double firmware = 0.0;
-        if (ReportError(device, base.ReadValueDouble(92, &firmware))) return false;
+        if (ReportError(device, io.ReadValueDouble(92, &firmware))) return false;
         const int tens = static_cast<int>(firmware / 10.0);
         if (tens == 20) {
             state.Variant = 2;
         } else if (tens == 60 || tens == 70 || tens == 99) {
             state.Variant = 1;
             double flag = 0.0;
-            if (!ReportError(device, base.ReadValueDouble(981, &flag))) state.Flag981 = static_cast<int>(flag);
+            if (!ReportError(device, io.ReadValueDouble(981, &flag))) state.Flag981 = static_cast<int>(flag);
         }
         return true;
     });
@@ -100,27 +100,27 @@ void Ruvex_Control::OpenOn(WindowCallContext& call) {
 
 Ruvex_Control::~Ruvex_Control() { ShutDown(false); }
 
-void Ruvex_Control::ForceModelParameters(ParaBase& base, WindowDevice& device) {
+void Ruvex_Control::ForceModelParameters(ParaExchange& io, WindowDevice& device) {
     if (UserLevel <= kBasicLevel) return;
-    ReportError(device, base.ReadValueU16(365, &Saved365));
-    ReportError(device, base.ReadValueU8(1, &Saved1));
-    ReportError(device, base.WriteValueU16(365, 0));
-    ReportError(device, base.WriteValueDouble(1, 5.0));
+    ReportError(device, io.ReadValueU16(365, &Saved365));
+    ReportError(device, io.ReadValueU8(1, &Saved1));
+    ReportError(device, io.WriteValueU16(365, 0));
+    ReportError(device, io.WriteValueDouble(1, 5.0));
 }
 
-void Ruvex_Control::RestoreModelParameters(ParaBase& base, WindowDevice& device) {
+void Ruvex_Control::RestoreModelParameters(ParaExchange& io, WindowDevice& device) {
     if (UserLevel <= kBasicLevel) return;
-    ReportError(device, base.WriteValueU16(365, Saved365));
-    ReportError(device, base.WriteValueU8(1, Saved1));
+    ReportError(device, io.WriteValueU16(365, Saved365));
+    ReportError(device, io.WriteValueU8(1, Saved1));
 }
 
-bool Ruvex_Control::SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t type) {
+bool Ruvex_Control::SetCtrlTypeIn(ParaExchange& io, WindowDevice& device, uint8_t type) {
     if (RefuseWhileRunning(device)) return false;
     if (UserLevel <= kBasicLevel) ++type;
-    if (!WriteCtrlType(base, device, type)) return false;
+    if (!WriteCtrlType(io, device, type)) return false;
     const RuvexControlState& state = State();
-    auto read = [this, &base, &device](int number, double* value) {
-        return !ReportError(device, base.ReadValueDouble(number, value));
+    auto read = [this, &io, &device](int number, double* value) {
+        return !ReportError(device, io.ReadValueDouble(number, value));
     };
     double maximum = 0.0;
     double a = 0.0, b = 0.0, c = 0.0;
@@ -156,60 +156,60 @@ bool Ruvex_Control::SetCtrlTypeIn(ParaBase& base, WindowDevice& device, uint8_t 
     return true;
 }
 
-uint8_t Ruvex_Control::GetCtrlTypeIn(ParaBase& base, WindowDevice& device) {
-    const uint8_t type = Marlo_Control::GetCtrlTypeIn(base, device);
+uint8_t Ruvex_Control::GetCtrlTypeIn(ParaExchange& io, WindowDevice& device) {
+    const uint8_t type = Marlo_Control::GetCtrlTypeIn(io, device);
     return UserLevel <= kBasicLevel && type != 0 ? type - 1 : type;
 }
 
 int Ruvex_Control::GetCtrlTypeCount() { return UserLevel <= kBasicLevel ? 3 : 4; }
 
-std::string Ruvex_Control::GetCtrlTypeNameIn(ParaBase& base, WindowDevice& device, int index) {
-    return Marlo_Control::GetCtrlTypeNameIn(base, device, UserLevel <= kBasicLevel ? index + 1 : index);
+std::string Ruvex_Control::GetCtrlTypeNameIn(ParaExchange& io, WindowDevice& device, int index) {
+    return Marlo_Control::GetCtrlTypeNameIn(io, device, UserLevel <= kBasicLevel ? index + 1 : index);
 }
 
-bool Ruvex_Control::ScalesBy60(ParaBase& base, WindowDevice& device) {
+bool Ruvex_Control::ScalesBy60(ParaExchange& io, WindowDevice& device) {
     const RuvexControlState& state = State();
-    return state.Variant == 1 && state.Flag981 == 1 && ReadCtrlTypeRaw(base, device) == 0;
+    return state.Variant == 1 && state.Flag981 == 1 && ReadCtrlTypeRaw(io, device) == 0;
 }
 
-bool Ruvex_Control::SetRefValIn(ParaBase& base, WindowDevice& device, double value) {
-    if (ScalesBy60(base, device)) value *= 60.0;
-    return Marlo_Control::SetRefValIn(base, device, value);
+bool Ruvex_Control::SetRefValIn(ParaExchange& io, WindowDevice& device, double value) {
+    if (ScalesBy60(io, device)) value *= 60.0;
+    return Marlo_Control::SetRefValIn(io, device, value);
 }
 
-double Ruvex_Control::GetRefValIn(ParaBase& base, WindowDevice& device) {
-    const double value = Marlo_Control::GetRefValIn(base, device);
-    return ScalesBy60(base, device) ? value / 60.0 : value;
+double Ruvex_Control::GetRefValIn(ParaExchange& io, WindowDevice& device) {
+    const double value = Marlo_Control::GetRefValIn(io, device);
+    return ScalesBy60(io, device) ? value / 60.0 : value;
 }
 
-double Ruvex_Control::GetActValIn(ParaBase& base, WindowDevice& device) {
+double Ruvex_Control::GetActValIn(ParaExchange& io, WindowDevice& device) {
     uint8_t type = 0;
-    base.GetValueU8(300, &type);
-    if (type != 0) return ReadDoubleOr(base, device, 400, 0.0);
-    const double actual = ReadDoubleOr(base, device, 77, 0.0);
+    io.LookUp().GetValueU8(300, &type);
+    if (type != 0) return ReadDoubleOr(io, device, 400, 0.0);
+    const double actual = ReadDoubleOr(io, device, 77, 0.0);
     double scale = 0.0;
-    base.GetValueDouble(844, &scale);
+    io.LookUp().GetValueDouble(844, &scale);
     return scale * actual / 60.0;
 }
 
-bool Ruvex_Control::StartIn(ParaBase& base, WindowDevice& device) {
-    return !ReportError(device, base.WriteValueU32(kControlWord, 0)) &&
-           !ReportError(device, base.WriteValueU32(kControlWord, 1));
+bool Ruvex_Control::StartIn(ParaExchange& io, WindowDevice& device) {
+    return !ReportError(device, io.WriteValueU32(kControlWord, 0)) &&
+           !ReportError(device, io.WriteValueU32(kControlWord, 1));
 }
 
-bool Ruvex_Control::StopIn(ParaBase& base, WindowDevice& device) {
-    return !ReportError(device, base.WriteValueU32(kControlWord, 0));
+bool Ruvex_Control::StopIn(ParaExchange& io, WindowDevice& device) {
+    return !ReportError(device, io.WriteValueU32(kControlWord, 0));
 }
 
-bool Ruvex_Control::HaltIn(ParaBase& base, WindowDevice& device) {
-    return !ReportError(device, base.WriteValueU32(kControlWord, 5));
+bool Ruvex_Control::HaltIn(ParaExchange& io, WindowDevice& device) {
+    return !ReportError(device, io.WriteValueU32(kControlWord, 5));
 }
 
-bool Ruvex_Control::IsHaltEnabledIn(ParaBase& base, WindowDevice& device) {
-    return KeyOn(&ControlKeys::Halt) && GetCtrlTypeIn(base, device) != 0;
+bool Ruvex_Control::IsHaltEnabledIn(ParaExchange& io, WindowDevice& device) {
+    return KeyOn(&ControlKeys::Halt) && GetCtrlTypeIn(io, device) != 0;
 }
 
-bool Ruvex_Control::IsCtrlTypeEnabledIn(ParaBase&, WindowDevice&) {
+bool Ruvex_Control::IsCtrlTypeEnabledIn(ParaExchange&, WindowDevice&) {
     switch (DeviceState) {
         case 3:
         case 4:
@@ -221,9 +221,9 @@ bool Ruvex_Control::IsCtrlTypeEnabledIn(ParaBase&, WindowDevice&) {
     }
 }
 
-std::string Ruvex_Control::GetActValUnitIn(ParaBase& base, WindowDevice&) {
+std::string Ruvex_Control::GetActValUnitIn(ParaExchange& io, WindowDevice&) {
     uint8_t type = 0;
-    base.GetValueU8(300, &type);
+    io.LookUp().GetValueU8(300, &type);
     switch (type) {
         case 0:
             return "Hz";
@@ -231,9 +231,9 @@ std::string Ruvex_Control::GetActValUnitIn(ParaBase& base, WindowDevice&) {
             return "Nm";
         case 2: {
             if (State().Variant == 2) return "m/s";
-            const char* name = base.GetParameterName(981);
+            const char* name = io.LookUp().GetParameterName(981);
             if (name != nullptr && std::strcmp(name, "UNTAC") == 0) {
-                const char* text = base.FormatStoredValue(981, 0, false);
+                const char* text = io.LookUp().FormatStoredValue(981, 0, false);
                 return text != nullptr ? text : "";
             }
             return "1/min";
@@ -245,12 +245,12 @@ std::string Ruvex_Control::GetActValUnitIn(ParaBase& base, WindowDevice&) {
     }
 }
 
-uint8_t Ruvex_Control::UpdateDeviceStateIn(ParaBase& base, WindowDevice& device) {
+uint8_t Ruvex_Control::UpdateDeviceStateIn(ParaExchange& io, WindowDevice& device) {
     bool readAsIs = false;
     const uint8_t state = ReadMappedState(device, &readAsIs);
     if (readAsIs && state <= 11) {
         RuvexControlState& shared = State();
-        if (shared.PreviousState == 9 && state == 1) ResetErrorBit(base, device);
+        if (shared.PreviousState == 9 && state == 1) ResetErrorBit(io, device);
         shared.PreviousState = state;
     }
     return DeviceState;

@@ -7,6 +7,7 @@
 #include "bus/serial/tarn_bus.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_ref.h"
 
@@ -26,7 +27,7 @@ bool IsScrolledList(const GwCore* widget) {
     return widget->is_class(GwMULTILIST_CLASS) || widget->is_class(GwSELECTIONLIST_CLASS);
 }
 
-void ApplyWriteRight(ParaBase* base, GwCore* child, int n) {
+void ApplyWriteRight(const ParaBase* base, GwCore* child, int n) {
     if (base->IsWriteAllowed(n, GetUserLevel())) {
         if (child->is_class(GwCOMBO_CLASS) || IsScrolledList(child)) {
             child->set_editable(false);
@@ -52,7 +53,8 @@ struct CheckWalk {
     GwRef<> Frame;
 };
 
-void CheckChild(ParaBase* base, GwCore* child) {
+void CheckChild(ParaExchange& io, GwCore* child) {
+    const ParaBase* base = &io.LookUp();
     const std::string& name = child->name();
     if (StartsWith(name, kDisableMarker)) {
         if (const int n = NumberAfterPrefix(name, kDisableMarker)) {
@@ -70,7 +72,7 @@ void CheckChild(ParaBase* base, GwCore* child) {
             return;
         }
     }
-    const int n = ParameterFromWidgetName(base, name);
+    const int n = ParameterFromWidgetName(io, name);
     if (n == 0) return;
     if (!base->IsPresent(n) || (IsOffsetWidgetName(name) && !HasNamesakeInGroup(base, n))) {
         Unbind(child);
@@ -92,7 +94,7 @@ int CheckParaIdChild(GwCore* child, GwUD walkData) {
     const CheckWalk& walk = *static_cast<const CheckWalk*>(walkData.pointer());
     if (child->frame() != walk.Frame.get()) return 1;
     const DeviceResult<bool> checked =
-        walk.Call->Device().Exchange([child](DeviceSession& session) { CheckChild(&session.Base(), child); });
+        walk.Call->Device().Exchange([child](DeviceSession& session) { CheckChild(session, child); });
     return checked.Changed() ? 0 : 1;
 }
 

@@ -12,6 +12,7 @@
 #include "devicewin/window_frame/device_window_frame.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "parameters/parabase/para_types.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -20,10 +21,10 @@
 namespace {
 
 // `attach` lets the window carry the caller's setup context.
-void OpenBitWindow(const char* stem, const WindowSurroundings& call, GwCore* caller, ParaBase& device,
+void OpenBitWindow(const char* stem, const WindowSurroundings& call, GwCore* caller, ParaExchange& io,
                    const std::function<void(GwCore*)>& attach, int n, int element) {
     if (caller == nullptr) return;
-    ParaBase* base = &device;
+    const ParaBase* base = &io.LookUp();
     const ParameterEntry* entry = base->GetEntry(n);
     if (entry == nullptr) return;
     const std::string word = BitWindowWord(entry->type);
@@ -56,7 +57,7 @@ void OpenBitWindow(const char* stem, const WindowSurroundings& call, GwCore* cal
     for (int bit = 0; bit <= kHighestBit; ++bit) {
         GwCore* child = bits->child(std::to_string(bit));
         if (child == nullptr) break;
-        child->set_text(base->GetBitText(n, bit, element));
+        child->set_text(io.BitText(n, bit, element));
     }
     attach(window);
     window->set_modality(kDeviceWindowModality);
@@ -80,37 +81,37 @@ std::string BitWindowWord(char typeCode) {
     }
 }
 
-void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, const SetupView& context, int n,
-                       int element) {
-    if (context == nullptr) return;
-    OpenBitWindow(
-        kBitEditStem, call, caller, base, [&](GwCore* window) { context.AttachTo(window); }, n, element);
-}
-
-void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, const SetupView& context, int n,
-                        int element) {
-    if (context == nullptr) return;
-    OpenBitWindow(
-        kBitStateStem, call, caller, base, [&](GwCore* window) { context.AttachTo(window); }, n, element);
-}
-
-void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, DeviceSetupContext* context,
+void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaExchange& io, const SetupView& context,
                        int n, int element) {
     if (context == nullptr) return;
     OpenBitWindow(
-        kBitEditStem, call, caller, base, [&](GwCore* window) { AttachSetupContext(window, context); }, n, element);
+        kBitEditStem, call, caller, io, [&](GwCore* window) { context.AttachTo(window); }, n, element);
 }
 
-void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, DeviceSetupContext* context,
+void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaExchange& io, const SetupView& context,
                         int n, int element) {
     if (context == nullptr) return;
     OpenBitWindow(
-        kBitStateStem, call, caller, base, [&](GwCore* window) { AttachSetupContext(window, context); }, n, element);
+        kBitStateStem, call, caller, io, [&](GwCore* window) { context.AttachTo(window); }, n, element);
 }
 
-bool ParseBitTarget(ParaBase& device, const std::string& text, int* n, int* element) {
+void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaExchange& io, DeviceSetupContext* context,
+                       int n, int element) {
+    if (context == nullptr) return;
+    OpenBitWindow(
+        kBitEditStem, call, caller, io, [&](GwCore* window) { AttachSetupContext(window, context); }, n, element);
+}
+
+void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaExchange& io, DeviceSetupContext* context,
+                        int n, int element) {
+    if (context == nullptr) return;
+    OpenBitWindow(
+        kBitStateStem, call, caller, io, [&](GwCore* window) { AttachSetupContext(window, context); }, n, element);
+}
+
+bool ParseBitTarget(const ParaBase& device, const std::string& text, int* n, int* element) {
     if (text.size() >= kMaxBitTargetText) return false;
-    ParaBase* base = &device;
+    const ParaBase* base = &device;
     *n = LeadingNumber(text);
     if (!base->IsPresent(*n)) return false;
     *element = 0;
@@ -131,14 +132,14 @@ int CB_CallOtherBitEditWindow(WindowCallContext& call, GwCore* widget, GwEvent*,
     int n = 0;
     int element = 0;
     const DeviceResult<bool> parsed = device.Exchange(
-        [&](DeviceSession& session) { return ParseBitTarget(session.Base(), userData.string(), &n, &element); });
+        [&](DeviceSession& session) { return ParseBitTarget(session.LookUp(), userData.string(), &n, &element); });
     if (parsed.Changed() || !*parsed) return 1;
     // The new window goes beside the caller's, which is ended below (it may
     // be ended already when it was a listed window of the same name).
     GwRef<> own(widget->frame());
     GwCore* owner = own->owner() != nullptr ? own->owner() : call.GetMainWindow();
-    const DeviceResult<bool> opened = device.Exchange(
-        [&](DeviceSession& session) { OpenBitEditWindow(call, owner, session.Base(), context, n, element); });
+    const DeviceResult<bool> opened =
+        device.Exchange([&](DeviceSession& session) { OpenBitEditWindow(call, owner, session, context, n, element); });
     static_cast<void>(opened);
     if (own.get() != nullptr) {
         call.Windows().DeleteWindow(own.get());

@@ -12,6 +12,7 @@ class DeviceSetupContext;
 class SetupView;
 class GwCore;
 class ParaBase;
+class ParaExchange;
 class WindowSurroundings;
 class GwUD;
 struct GwEvent;
@@ -29,24 +30,25 @@ std::string BitWindowWord(char typeCode);
 
 // Opens the bit window of element `element` of `n` as a child of the
 // caller's window, closing a listed one of the same name first. Failures are
-// shown in an error box. `base` is the device lent for the call (the
-// context's base); the window carries the setup context `context` views.
-void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, const SetupView& context, int n,
-                       int element);
-void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, const SetupView& context, int n,
-                        int element);
+// shown in an error box. `io` is the exchange lent for the call (on the
+// context's base; the bits' texts may read the parameter through it); the
+// window carries the setup context `context` views.
+void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaExchange& io, const SetupView& context,
+                       int n, int element);
+void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaExchange& io, const SetupView& context,
+                        int n, int element);
 // The same for a caller outside a window's call (the parameter editor, on
 // the setup context it holds).
-void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, DeviceSetupContext* context,
+void OpenBitEditWindow(const WindowSurroundings& call, GwCore* caller, ParaExchange& io, DeviceSetupContext* context,
                        int n, int element);
-void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaBase& base, DeviceSetupContext* context,
+void OpenBitStateWindow(const WindowSurroundings& call, GwCore* caller, ParaExchange& io, DeviceSetupContext* context,
                         int n, int element);
 
 // Reads a bit target text: the parameter number before the first blank or
 // comma and the element in the rest. False for a text that is too long, an
 // absent parameter, or an array parameter without an element; the element
 // of any other parameter is 0.
-bool ParseBitTarget(ParaBase& base, const std::string& text, int* n, int* element);
+bool ParseBitTarget(const ParaBase& base, const std::string& text, int* n, int* element);
 
 // Opens the edit window of the user data's target beside the caller's
 // window, which is then hidden and destroyed. 0 after opening, else 1.

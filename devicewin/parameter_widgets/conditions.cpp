@@ -10,6 +10,7 @@
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/window_frame/change_callbacks.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "parameters/parabase/para_types.h"
 #include "parameters/values/dstring.h"
 #include "toolkit/core/gw_core.h"
@@ -41,16 +42,17 @@ std::string Field(const std::string& text, size_t from, size_t* next) {
 
 // Element k of n as text and number, from the device when the base is
 // online. False when a read fails.
-bool ReadCompared(ParaBase* base, int n, int k, std::string* text, double* value) {
+bool ReadCompared(ParaExchange& io, int n, int k, std::string* text, double* value) {
+    const ParaBase* base = &io.LookUp();
     if (base->GetEntry(n)->type == kTypeString) {
         dstring stored;
-        const int failed = base->IsOnline() ? base->ReadValueString(n, stored, k) : base->GetValueString(n, stored, k);
+        const int failed = io.IsOnline() ? io.ReadValueString(n, stored, k) : base->GetValueString(n, stored, k);
         if (failed != 0) return false;
         *text = stored.Text();
         *value = std::atof(stored.Text());
         return true;
     }
-    const int failed = base->IsOnline() ? base->ReadValueDouble(n, value, k) : base->GetValueDouble(n, value, k);
+    const int failed = io.ReadOrGetDouble(n, value, k);
     if (failed != 0) return false;
     *text = base->FormatStoredValue(n, k, false);
     return true;
@@ -68,21 +70,23 @@ bool Available(WindowCallContext& call, const GwUD& userData, bool* available) {
     return true;
 }
 
-bool HoldsCondition(ParaBase* base, const std::string& condition) {
+bool HoldsCondition(ParaExchange& io, const std::string& condition) {
+    const ParaBase* base = &io.LookUp();
     const std::optional<ParsedCondition> parsed = ParseCondition(condition);
     if (!parsed || !base->IsPresent(parsed->Parameter)) return true;
     std::string text;
     double value = 0.0;
-    if (!ReadCompared(base, parsed->Parameter, parsed->Element, &text, &value)) return true;
+    if (!ReadCompared(io, parsed->Parameter, parsed->Element, &text, &value)) return true;
     return Compare(parsed->Operator, text, value, parsed->Literal);
 }
 
-bool HoldsSelectionCondition(ParaBase* base, GwCore* widget, const std::string& condition) {
+bool HoldsSelectionCondition(ParaExchange& io, GwCore* widget, const std::string& condition) {
+    const ParaBase* base = &io.LookUp();
     size_t next = 0;
     const std::string op = Field(condition, 0, &next);
     if (next == std::string::npos) return true;
     const std::string literal = condition.substr(next);
-    const int n = ParameterFromWidgetName(base, widget->name());
+    const int n = ParameterFromWidgetName(io, widget->name());
     if (!base->IsPresent(n)) return true;
     auto* list = dynamic_cast<GwItemList*>(widget);
     if (list == nullptr || list->first_selected() < 0) return false;
@@ -124,13 +128,13 @@ std::optional<ParsedCondition> ParseCondition(const std::string& condition) {
 
 DeviceResult<bool> EvaluateCondition(WindowCallContext& call, const std::string& condition) {
     if (call.Setup() == nullptr || condition.empty()) return DeviceResult<bool>(0, true);
-    return call.Device().Exchange([&](DeviceSession& session) { return HoldsCondition(&session.Base(), condition); });
+    return call.Device().Exchange([&](DeviceSession& session) { return HoldsCondition(session, condition); });
 }
 
 DeviceResult<bool> EvaluateSelectionCondition(WindowCallContext& call, GwCore* widget, const std::string& condition) {
     if (call.Setup() == nullptr || condition.empty()) return DeviceResult<bool>(0, true);
     return call.Device().Exchange(
-        [&](DeviceSession& session) { return HoldsSelectionCondition(&session.Base(), widget, condition); });
+        [&](DeviceSession& session) { return HoldsSelectionCondition(session, widget, condition); });
 }
 
 namespace {

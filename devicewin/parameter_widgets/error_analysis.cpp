@@ -8,6 +8,7 @@
 #include "devicewin/widget_binding/widget_name.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "parameters/parabase/para_types.h"
 #include "toolkit/core/gw_core.h"
 
@@ -24,14 +25,15 @@ struct ErrorWord {
     int32_t Code = 0;
 };
 
-ErrorWord ReadErrorWord(ParaBase& base, int n) {
+ErrorWord ReadErrorWord(ParaExchange& io, int n) {
+    const ParaBase& base = io.LookUp();
     ErrorWord word;
     if (n == 0 || !base.IsPresent(n) || base.GetEntry(n)->type != kTypeErrStruc) return word;
     word.Valid = true;
     word.Online = base.IsOnline();
     if (word.Online) {
         const ParameterEntry* entry = base.GetEntry(n);
-        base.ReadBusParameter(n, 0, (entry->flags & kFlagArray) != 0 ? base.GetValueCount(n) : 1);
+        io.ReadBusParameter(n, 0, (entry->flags & kFlagArray) != 0 ? base.GetValueCount(n) : 1);
     }
     base.GetRawValue(n, &word.Code);
     return word;
@@ -46,7 +48,7 @@ int CB_CallErrorAnalyse(WindowCallContext& call, GwCore* button, GwEvent*, GwUD 
     WindowDevice device = call.Device();
     // The read is a wait: the window or its device may be gone after it.
     const DeviceResult<ErrorWord> word =
-        device.Exchange([n](DeviceSession& session) { return ReadErrorWord(session.Base(), n); });
+        device.Exchange([n](DeviceSession& session) { return ReadErrorWord(session, n); });
     if (word.Changed() || !word.Value().Valid) return 1;
     GwCore* window = call.Window();
     if (word.Value().Code == 0) {
@@ -57,7 +59,7 @@ int CB_CallErrorAnalyse(WindowCallContext& call, GwCore* button, GwEvent*, GwUD 
     const auto errorCode = static_cast<uint16_t>(word.Value().Code);
     if (!word.Value().Online) {
         const DeviceResult<bool> shown = device.Exchange([&](DeviceSession& session) {
-            return ShowDeviceErrorNote(kErrorNoteFallback, errorCode, window, infoOnly, &session.Base());
+            return ShowDeviceErrorNote(kErrorNoteFallback, errorCode, window, infoOnly, session);
         });
         static_cast<void>(shown);
         return 1;

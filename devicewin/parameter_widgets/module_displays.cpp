@@ -51,15 +51,13 @@ int CB_DvFctShowBusSystem(WindowCallContext& call, GwCore* widget, GwEvent* even
     WindowDevice device = call.Device();
     double slot1 = 0.0;
     double slot2 = 0.0;
-    const DeviceResult<int> read1 = device.Exchange([&slot1](DeviceSession& session) {
-        return session.Took(ReadShownValue(&session.Base(), kOptionSlot1, &slot1));
-    });
+    const DeviceResult<int> read1 = device.Exchange(
+        [&slot1](DeviceSession& session) { return session.Took(ReadShownValue(session, kOptionSlot1, &slot1)); });
     if (read1.Changed()) return 1;
     int failed = read1.Code();
     if (failed == 0) {
-        const DeviceResult<int> read2 = device.Exchange([&slot2](DeviceSession& session) {
-            return session.Took(ReadShownValue(&session.Base(), kOptionSlot2, &slot2));
-        });
+        const DeviceResult<int> read2 = device.Exchange(
+            [&slot2](DeviceSession& session) { return session.Took(ReadShownValue(session, kOptionSlot2, &slot2)); });
         if (read2.Changed()) return 1;
         failed = read2.Code();
     }
@@ -78,8 +76,8 @@ int CB_DvFctShowBusSystem(WindowCallContext& call, GwCore* widget, GwEvent* even
 int CB_ShowUnit(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr || widget->name().empty()) return 1;
     const int n = LeadingNumber(widget->name());
-    const DeviceResult<std::string> unit =
-        call.Device().Exchange([n](DeviceSession& session) { return std::string(session.Base().GetParameterUnit(n)); });
+    const DeviceResult<std::string> unit = call.Device().Exchange(
+        [n](DeviceSession& session) { return std::string(session.LookUp().GetParameterUnit(n)); });
     if (unit.Changed()) return 1;
     widget->set_text("[" + *unit + "]");
     return 1;
@@ -90,8 +88,8 @@ int CB_ShowUnitSuffix(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr || edit == nullptr || !widget->is_class(GwFORMATEDIT_CLASS) || widget->name().empty())
         return 1;
     const DeviceResult<bool> shown = call.Device().Exchange([&](DeviceSession& session) {
-        const int n = ParameterFromWidgetName(&session.Base(), widget->name());
-        if (n != 0) edit->set_suffix(session.Base().GetParameterUnit(n));
+        const int n = ParameterFromWidgetName(session, widget->name());
+        if (n != 0) edit->set_suffix(session.LookUp().GetParameterUnit(n));
     });
     static_cast<void>(shown);
     return 1;
@@ -111,7 +109,8 @@ int CB_CallDravoDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent* e
         if (call.Setup() == nullptr) return 1;
         const DeviceResult<bool> keypad = call.Device().Exchange([](DeviceSession& session) {
             return session.LookUp().IsPresent(kKeypadNameParameter) &&
-                   WithoutTrailingBlanks(session.Base().GetParameterName(kKeypadNameParameter)) == kKeypadParameterName;
+                   WithoutTrailingBlanks(session.LookUp().GetParameterName(kKeypadNameParameter)) ==
+                       kKeypadParameterName;
         });
         if (keypad.Changed()) return 1;
         if (!*keypad) {
@@ -129,10 +128,10 @@ int CB_SetBitInfoTippText(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
     if (call.Setup() == nullptr || widget->parent() == nullptr) return 1;
     const DeviceResult<bool> shown = call.Device().Exchange([widget](DeviceSession& session) {
         const std::string& parentName = widget->parent()->name();
-        const int n = ParameterFromWidgetName(&session.Base(), parentName);
+        const int n = ParameterFromWidgetName(session, parentName);
         if (n == 0) return;
         const int element = FieldIndexFromWidgetName(parentName);
-        widget->set_tip_text(session.Base().GetBitText(n, LeadingNumber(widget->name()), element < 0 ? 0 : element));
+        widget->set_tip_text(session.BitText(n, LeadingNumber(widget->name()), element < 0 ? 0 : element));
     });
     static_cast<void>(shown);
     return 1;
@@ -145,10 +144,10 @@ int CB_CallBitState(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD user
     int n = 0;
     int element = 0;
     const DeviceResult<bool> parsed = call.Device().Exchange(
-        [&](DeviceSession& session) { return ParseBitTarget(session.Base(), userData.string(), &n, &element); });
+        [&](DeviceSession& session) { return ParseBitTarget(session.LookUp(), userData.string(), &n, &element); });
     if (parsed.Changed() || !*parsed) return 1;
     const DeviceResult<bool> opened = call.Device().Exchange(
-        [&](DeviceSession& session) { OpenBitStateWindow(call, widget, session.Base(), context, n, element); });
+        [&](DeviceSession& session) { OpenBitStateWindow(call, widget, session, context, n, element); });
     static_cast<void>(opened);
     return 1;
 }

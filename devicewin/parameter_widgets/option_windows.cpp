@@ -33,8 +33,8 @@ bool ChoiceOf(WindowCallContext& call, GwCore* button, const GwUD& userData, Opt
     if (call.Setup() == nullptr) return false;
     const DeviceResult<std::string> text = call.Device().Exchange([&](DeviceSession& session) -> std::string {
         double minimum = 0.0;
-        session.Base().GetMinimumAsDouble(n, &minimum);
-        return session.Base().FormatDoubleValue(n, minimum + combo->first_selected(), false);
+        session.LookUp().GetMinimumAsDouble(n, &minimum);
+        return session.LookUp().FormatDoubleValue(n, minimum + combo->first_selected(), false);
     });
     if (text.Changed()) return false;
     choice->ValueText = *text;
@@ -47,7 +47,7 @@ bool ChoiceOf(WindowCallContext& call, GwCore* button, const GwUD& userData, Opt
 // changed). An index window loaded only to be read is destroyed again.
 std::string IndexEntryFor(WindowCallContext& call, GwCore* button, const OptionChoice& choice) {
     const DeviceResult<GwCore*> loaded = call.Device().Exchange([&](DeviceSession& session) {
-        return LoadDeviceWindowForVersion(button->frame(), choice.Stem, &session.Base());
+        return LoadDeviceWindowForVersion(button->frame(), choice.Stem, &session.LookUp());
     });
     if (loaded.Changed()) return std::string();
     GwCore* index = *loaded;
@@ -67,7 +67,7 @@ std::string IndexEntryFor(WindowCallContext& call, GwCore* button, const OptionC
 // making it.
 bool DeviceWindowExists(WindowCallContext& call, const std::string& name) {
     const DeviceResult<std::vector<std::string>> candidates =
-        call.Device().Exchange([&](DeviceSession& session) { return DeviceWindowCandidates(name, &session.Base()); });
+        call.Device().Exchange([&](DeviceSession& session) { return DeviceWindowCandidates(name, &session.LookUp()); });
     if (candidates.Changed()) return false;
     for (const std::string& candidate : *candidates) {
         if (call.Windows().FindByName(candidate.c_str()) != nullptr) return true;
@@ -117,7 +117,7 @@ int CB_DvFctParaChanged_SetOptionState(WindowCallContext& call, GwCore* widget, 
     {
         if (call.Setup() != nullptr) {
             const DeviceResult<int> n = call.Device().Exchange([widget](DeviceSession& session) {
-                const int number = ParameterFromWidgetName(&session.Base(), widget->name());
+                const int number = ParameterFromWidgetName(session, widget->name());
                 return number != 0 && session.LookUp().IsPresent(number) ? number : 0;
             });
             if (n.Changed()) return 1;
@@ -138,8 +138,9 @@ int CB_CallOption(WindowCallContext& call, GwCore* button, GwEvent*, GwUD userDa
     if (name.empty()) name = choice.Stem + choice.ValueText;
     WindowDevice device = call.Device();
     const auto load = [&] {
-        return device.Exchange(
-            [&](DeviceSession& session) { return LoadDeviceWindowForVersion(button->frame(), name, &session.Base()); });
+        return device.Exchange([&](DeviceSession& session) {
+            return LoadDeviceWindowForVersion(button->frame(), name, &session.LookUp());
+        });
     };
     DeviceResult<GwCore*> loaded = load();
     if (loaded.Changed() || *loaded == nullptr) return 1;

@@ -12,6 +12,7 @@
 #include "devicewin/widget_binding/widget_name.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "parameters/parabase/para_types.h"
 #include "parameters/values/dstring.h"
 #include "toolkit/core/gw_core.h"
@@ -24,48 +25,47 @@ constexpr int kDeviceErrorMessage = 5;
 constexpr int kFrameAllowance = 18;
 constexpr char kColumnUnitMarker[] = "%U_";
 
-int PresentColumnParameter(ParaBase* base, GwSpreadSheet* sheet, int column) {
-    const int n = ParameterFromWidgetName(base, sheet->column_id(column));
+int PresentColumnParameter(ParaExchange& io, GwSpreadSheet* sheet, int column) {
+    const ParaBase* base = &io.LookUp();
+    const int n = ParameterFromWidgetName(io, sheet->column_id(column));
     return n != 0 && base->IsPresent(n) ? n : 0;
 }
 
 // A column title with its unit's value text, read from the device when the
 // base is online.
-std::string ColumnTitle(ParaBase* base, const std::string& title) {
+std::string ColumnTitle(ParaExchange& io, const std::string& title) {
     const SheetColumnTitle parsed = ParseColumnTitle(title);
     if (!parsed.HasUnit) return parsed.Text;
     dstring text;
     if (parsed.UnitParameter != 0) {
-        if (base->IsOnline()) {
-            base->ReadValueString(parsed.UnitParameter, text);
-        } else {
-            base->GetValueString(parsed.UnitParameter, text);
-        }
+        io.ReadOrGetString(parsed.UnitParameter, text);
     }
     return parsed.Text + " [" + text.Text() + "]";
 }
 
 // Reads the column's parameter from the device: in scrolling mode only the
 // rows in view. The read's code (0 for success).
-int ReadColumn(ParaBase* base, GwSpreadSheet* sheet, int n, bool scrolling) {
+int ReadColumn(ParaExchange& io, GwSpreadSheet* sheet, int n, bool scrolling) {
+    const ParaBase* base = &io.LookUp();
     int first = 0;
     int count = base->GetValueCount(n);
     if (scrolling && sheet->visible_rows() > 0) {
         first = std::max(sheet->first_visible_row() - 1, 0);
         count = sheet->visible_rows();
     }
-    return base->ReadBusParameter(n, first, count);
+    return io.ReadBusParameter(n, first, count);
 }
 
 // The row count the sheet's user data asks for: the array's element count,
 // or the value of a plain parameter; none when the parameter is absent or
 // its value cannot be read.
-std::optional<int> RowCount(ParaBase* base, int k) {
+std::optional<int> RowCount(ParaExchange& io, int k) {
+    const ParaBase* base = &io.LookUp();
     if (k == 0 || !base->IsPresent(k)) return std::nullopt;
     const ParameterEntry* entry = base->GetEntry(k);
     if ((entry->flags & kFlagArray) != 0) return base->GetValueCount(k);
     double value = 0.0;
-    if (ReadShownValue(base, k, &value) != 0) return std::nullopt;
+    if (ReadShownValue(io, k, &value) != 0) return std::nullopt;
     return TruncatedValue(value);
 }
 
@@ -108,7 +108,7 @@ int CB_CreatParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent*, G
     if (sheet == nullptr || call.Setup() == nullptr) return 1;
     const int k = LeadingNumber(userData.string());
     const DeviceResult<std::optional<int>> rows =
-        call.Device().Exchange([k](DeviceSession& session) { return RowCount(&session.Base(), k); });
+        call.Device().Exchange([k](DeviceSession& session) { return RowCount(session, k); });
     if (rows.Changed() || !rows.Value().has_value()) return 1;
     sheet->set_row_count(**rows + 1);
     sheet->set_title_rows(1);
@@ -134,7 +134,7 @@ int CB_ShowParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* eve
     }
     const bool editing = sheet->cell_has_focus();
     const DeviceResult<int> rowParameter =
-        device.Exchange([sheet](DeviceSession& session) { return PresentColumnParameter(&session.Base(), sheet, 1); });
+        device.Exchange([sheet](DeviceSession& session) { return PresentColumnParameter(session, sheet, 1); });
     if (rowParameter.Changed() || *rowParameter == 0) return 1;
     for (int row = 1; row <= lastShown; ++row) {
         const DeviceResult<std::string> title = call.Checked([&] {
@@ -152,22 +152,21 @@ int CB_ShowParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* eve
         // Each read of the device is a wait: the sheet is touched only after
         // the world was found unchanged.
         const DeviceResult<int> n = device.Exchange([&](DeviceSession& session) {
-            const int number = PresentColumnParameter(&session.Base(), sheet, column);
-            if (number != 0) SetColumnAccess(sheet, column, session.Base().IsWriteAllowed(number, GetUserLevel()));
+            const int number = PresentColumnParameter(session, sheet, column);
+            if (number != 0) SetColumnAccess(sheet, column, session.LookUp().IsWriteAllowed(number, GetUserLevel()));
             return number;
         });
         if (n.Changed()) return 1;
         if (*n == 0) continue;
         if (static_cast<size_t>(column) < titles.size()) {
             const DeviceResult<std::string> title =
-                device.Exchange([&](DeviceSession& session) { return ColumnTitle(&session.Base(), titles[column]); });
+                device.Exchange([&](DeviceSession& session) { return ColumnTitle(session, titles[column]); });
             if (title.Changed()) return 1;
             sheet->set_contents(0, column, *title);
         }
         if (device.IsOnline()) {
-            const DeviceResult<int> read = device.Exchange([&](DeviceSession& session) {
-                return session.Took(ReadColumn(&session.Base(), sheet, *n, scrolling));
-            });
+            const DeviceResult<int> read = device.Exchange(
+                [&](DeviceSession& session) { return session.Took(ReadColumn(session, sheet, *n, scrolling)); });
             if (read.Changed()) return 1;
             if (!read.Ok()) {
                 // The user gives up on the device, or goes on with the table.
@@ -177,9 +176,9 @@ int CB_ShowParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* eve
             }
         }
         const DeviceResult<bool> shown = device.Exchange([&](DeviceSession& session) {
-            SetupColumnFormat(&session.Base(), *n, sheet->column_attribute(column));
+            SetupColumnFormat(&session.LookUp(), *n, sheet->column_attribute(column));
             for (int row = 1; row <= lastShown; ++row) {
-                sheet->set_contents(row, column, session.Base().GetDispatchedValueText(*n, first + row - 1));
+                sheet->set_contents(row, column, session.LookUp().GetDispatchedValueText(*n, first + row - 1));
             }
         });
         if (shown.Changed()) return 1;

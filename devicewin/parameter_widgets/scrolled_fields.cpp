@@ -68,9 +68,7 @@ int CB_HandleScrolledFieldPara(WindowCallContext& call, GwCore* widget, GwEvent*
         for (const GwRef<>& child : widgets) {
             if (child.get() == nullptr) continue;
             GwCore* taken = child.get();
-            if (device
-                    .Exchange(
-                        [taken](DeviceSession& session) { return TakeWidgetValue(&session.Base(), taken, false); })
+            if (device.Exchange([taken](DeviceSession& session) { return TakeWidgetValue(session, taken, false); })
                     .Changed())
                 return 1;
         }
@@ -90,8 +88,8 @@ int CB_HandleScrolledFieldPara(WindowCallContext& call, GwCore* widget, GwEvent*
 void RebindRowWidget(WindowCallContext& call, GwCore* widget, int element) {
     if (call.Setup() == nullptr) return;
     const std::string& name = widget->name();
-    const DeviceResult<int> n = call.Device().Exchange(
-        [&name](DeviceSession& session) { return ParameterFromWidgetName(&session.Base(), name); });
+    const DeviceResult<int> n =
+        call.Device().Exchange([&name](DeviceSession& session) { return ParameterFromWidgetName(session, name); });
     if (n.Changed() || *n == 0 || FieldIndexFromWidgetName(name) < 0) return;
     widget->set_name(kBindingMarker + std::to_string(*n) + "[" + std::to_string(element) + "]");
 }

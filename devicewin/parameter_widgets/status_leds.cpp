@@ -40,8 +40,8 @@ enum class LedRead { kRead, kFailed, kChanged };
 // and the LED is left as it is).
 LedRead ReadLedValue(const LedWalk& walk, GwPicture* led, int n, int k, double* value) {
     WindowDevice device = walk.Call->Device();
-    const DeviceResult<int> read = device.Exchange(
-        [&](DeviceSession& session) { return session.Took(ReadShownValue(&session.Base(), n, value, k)); });
+    const DeviceResult<int> read =
+        device.Exchange([&](DeviceSession& session) { return session.Took(ReadShownValue(session, n, value, k)); });
     if (read.Changed()) return LedRead::kChanged;
     if (read.Ok()) return LedRead::kRead;
 

@@ -36,7 +36,7 @@ Bound<T> BoundWidget(WindowCallContext& call, GwCore* widget) {
     auto* typed = dynamic_cast<T*>(widget);
     if (call.Setup() == nullptr || typed == nullptr) return bound;
     const DeviceResult<int> n = call.Device().Exchange([widget](DeviceSession& session) {
-        const int number = ParameterFromWidgetName(&session.Base(), widget->name());
+        const int number = ParameterFromWidgetName(session, widget->name());
         return number != 0 && session.LookUp().IsPresent(number) ? number : 0;
     });
     if (n.Changed() || *n == 0) return bound;
@@ -50,14 +50,14 @@ Bound<T> BoundWidget(WindowCallContext& call, GwCore* widget) {
 bool ShowValue(WindowDevice& device, GwCore* widget) {
     return !device
                 .Exchange([&device, widget](DeviceSession& session) {
-                    ShowWidgetValue(&session.Base(), widget, [&device] { return device.Present(); });
+                    ShowWidgetValue(session, widget, [&device] { return device.Present(); });
                 })
                 .Changed();
 }
 
 // Minimum and maximum of the parameter as whole numbers; false when the
 // range is empty.
-bool IntegerRange(ParaBase* base, int n, int* minimum, int* maximum) {
+bool IntegerRange(const ParaBase* base, int n, int* minimum, int* maximum) {
     double low = 0.0;
     double high = 0.0;
     base->GetMinimumAsDouble(n, &low);
@@ -69,13 +69,13 @@ bool IntegerRange(ParaBase* base, int n, int* minimum, int* maximum) {
 
 // The widget of value v: the parameter's name as the base gives it (padding
 // included), "_" and the value's text.
-std::string ValueWidgetName(ParaBase* base, int n, double v) {
+std::string ValueWidgetName(const ParaBase* base, int n, double v) {
     return std::string(base->GetParameterName(n)) + "_" + base->FormatDoubleValue(n, v, false);
 }
 
 // Shows the widget of the value `shown` and hides those of every other value
 // of the parameter's range.
-void ShowOnlyValueWidget(ParaBase* base, GwCore* widget, int n, int shown) {
+void ShowOnlyValueWidget(const ParaBase* base, GwCore* widget, int n, int shown) {
     int minimum = 0;
     int maximum = 0;
     if (!IntegerRange(base, n, &minimum, &maximum)) return;
@@ -146,12 +146,12 @@ bool ShowComboboxContainer(WindowCallContext& call, GwCore* widget) {
     if (!ShowValue(device, widget)) return false;
     double value = 0.0;
     const DeviceResult<int> read = device.Exchange(
-        [&](DeviceSession& session) { return session.Took(ReadShownValue(&session.Base(), combo.Number, &value)); });
+        [&](DeviceSession& session) { return session.Took(ReadShownValue(session, combo.Number, &value)); });
     if (read.Changed()) return false;
     if (!read.Ok()) return device.DeviceError(kDeviceErrorMessage, widget->frame()) != Answer::kChanged;
     return !device
                 .Exchange([&](DeviceSession& session) {
-                    ShowOnlyValueWidget(&session.Base(), widget, combo.Number, TruncatedValue(value));
+                    ShowOnlyValueWidget(&session.LookUp(), widget, combo.Number, TruncatedValue(value));
                 })
                 .Changed();
 }
@@ -165,8 +165,8 @@ void ShowComboboxPicture(WindowCallContext& call, GwCore* widget, const GwUD& us
     auto* picture = widget->frame_child<GwPicture>(userData.string());
     if (picture == nullptr) return;
     const DeviceResult<std::string> bitmap = device.Exchange([&](DeviceSession& session) {
-        const std::string name = session.Base().GetParameterName(combo.Number);
-        return name + "_" + session.Base().FormatStoredValue(combo.Number, 0, false);
+        const std::string name = session.LookUp().GetParameterName(combo.Number);
+        return name + "_" + session.LookUp().FormatStoredValue(combo.Number, 0, false);
     });
     if (bitmap.Changed()) return;
     picture->set_bitmap(*bitmap);
@@ -186,9 +186,9 @@ bool ParaChangeComboboxContainer(WindowCallContext& call, GwCore* widget, GwEven
                 .Exchange([&](DeviceSession& session) {
                     int minimum = 0;
                     int maximum = 0;
-                    IntegerRange(&session.Base(), combo.Number, &minimum, &maximum);
+                    IntegerRange(&session.LookUp(), combo.Number, &minimum, &maximum);
                     ShowOnlyValueWidget(
-                        &session.Base(), widget, combo.Number, minimum + combo.Widget->first_selected());
+                        &session.LookUp(), widget, combo.Number, minimum + combo.Widget->first_selected());
                 })
                 .Changed();
 }

@@ -22,8 +22,8 @@ std::vector<GwCore*> ListedControlWindows() {
 
 }  // namespace
 
-bool IsDeviceControlOpen(ParaBase*) { return !ListedControlWindows().empty(); }
+bool IsDeviceControlOpen(const ParaBase*) { return !ListedControlWindows().empty(); }
 
-void CloseDeviceControlWindows(ParaBase*) {
+void CloseDeviceControlWindows(const ParaBase*) {
     for (GwCore* window : ListedControlWindows()) TheWindowHandler().Close(window);
 }

@@ -8,6 +8,6 @@ inline constexpr char kDeviceControlWindow[] = "DeviceControl";
 inline constexpr char kDeviceControlNamePart[] = "_AOC_";
 
 // Whether the window list holds one of them.
-bool IsDeviceControlOpen(ParaBase* base);
+bool IsDeviceControlOpen(const ParaBase* base);
 // Closes every listed one.
-void CloseDeviceControlWindows(ParaBase* base);
+void CloseDeviceControlWindows(const ParaBase* base);

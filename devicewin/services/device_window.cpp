@@ -22,7 +22,7 @@ std::string BaseName(const std::string& name) {
     return base;
 }
 
-unsigned StoredUnsigned(ParaBase* base, int number) {
+unsigned StoredUnsigned(const ParaBase* base, int number) {
     double value = 0.0;
     if (base == nullptr || base->GetValueDouble(number, &value) != kParaOk || !(value > 0.0)) return 0;
     return value < 4294967295.0 ? static_cast<unsigned>(value) : 0;
@@ -30,7 +30,7 @@ unsigned StoredUnsigned(ParaBase* base, int number) {
 
 }  // namespace
 
-std::vector<std::string> DeviceWindowCandidates(const std::string& name, ParaBase* base) {
+std::vector<std::string> DeviceWindowCandidates(const std::string& name, const ParaBase* base) {
     const std::string baseName = BaseName(name);
     const unsigned family = StoredUnsigned(base, kDeviceCodeParameter) / kDeviceClassDivisor;
     const unsigned line92 = StoredUnsigned(base, kFirmwareVersionParameter) / 10 * 10;
@@ -43,7 +43,7 @@ std::vector<std::string> DeviceWindowCandidates(const std::string& name, ParaBas
     };
 }
 
-GwCore* LoadDeviceWindowForVersion(GwCore* parent, std::string name, ParaBase* base) {
+GwCore* LoadDeviceWindowForVersion(GwCore* parent, std::string name, const ParaBase* base) {
     const WindowSurroundings surroundings(parent);
     for (const std::string& candidate : DeviceWindowCandidates(name, base)) {
         if (GwCore* listed = surroundings.Windows().FindByName(candidate.c_str())) return listed;

@@ -16,10 +16,10 @@ class ParaBase;
 // 1000, the lines the stored values truncated with their last digit 0. The
 // base name is the name without a leading "<digit>_" or "<digit>_<nnn>_"
 // prefix, empty when it has neither.
-std::vector<std::string> DeviceWindowCandidates(const std::string& name, ParaBase* base);
+std::vector<std::string> DeviceWindowCandidates(const std::string& name, const ParaBase* base);
 // The first candidate that the window list holds visible, or that the
 // definitions make as a child of `parent`; null when none exists.
-GwCore* LoadDeviceWindowForVersion(GwCore* parent, std::string name, ParaBase* base);
+GwCore* LoadDeviceWindowForVersion(GwCore* parent, std::string name, const ParaBase* base);
 // Destroys the dialogs of the window's frame, then closes the window through
 // the window list. Bound to the hide of a window of close mode 2, it
 // destroys the window that the list no longer holds. Returns 1.

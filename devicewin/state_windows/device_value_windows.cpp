@@ -76,10 +76,10 @@ ValueWindowRecord& RecordOf(const ValueWindowKind& kind) { return State().Window
 // world changed they give nothing and the window is no longer touched.
 class Layout {
 public:
-    Layout(const ValueWindowKind& kind, GwCore* window, WindowCallContext& call, ParaBase& base)
+    Layout(const ValueWindowKind& kind, GwCore* window, WindowCallContext& call, const ParaBase& base)
         : kind_(kind), window_(window), call_(call), base_(base), record_(RecordOf(kind)) {}
 
-    ParaBase& Base() { return base_; }
+    const ParaBase& LookUp() const { return base_; }
     GwCore* Window() { return window_; }
     ValueWindowRecord& Record() { return record_; }
 
@@ -144,7 +144,7 @@ private:
     const ValueWindowKind& kind_;
     GwCore* window_;
     WindowCallContext& call_;
-    ParaBase& base_;
+    const ParaBase& base_;
     ValueWindowRecord& record_;
 };
 
@@ -216,7 +216,7 @@ bool LayMarlo(Layout& l, int) { return LayActualValues(l, {"fist", "nist", "mist
 
 bool LayMarlo200(Layout& l, int) {
     const std::string speed =
-        l.Base().IsPresent(kSpeedUnitParameter) ? l.BracketedText(kSpeedUnitParameter, "[m/s]") : "[m/s]";
+        l.LookUp().IsPresent(kSpeedUnitParameter) ? l.BracketedText(kSpeedUnitParameter, "[m/s]") : "[m/s]";
     l.SetUnit("vsoll", speed);
     l.SetUnit("vist", speed);
     l.SetUnit("nist", "[1/min]");
@@ -318,11 +318,13 @@ void SetValueText(GwCore* window, const char* group, const std::string& text) {
     if (GwCore* value = ValueText(window, group)) value->set_text(text);
 }
 
-bool IsRunModeNamed(ParaBase& base) { return std::strcmp(base.GetParameterName(kRunModeParameter), kRunModeName) == 0; }
+bool IsRunModeNamed(const ParaBase& base) {
+    return std::strcmp(base.GetParameterName(kRunModeParameter), kRunModeName) == 0;
+}
 
 // The mode at show time: the stored 151 as a signed byte when the device is
 // online and 151 is the run mode, else -1.
-int ShowMode(ProgramView* main, ParaBase* base) {
+int ShowMode(ProgramView* main, const ParaBase* base) {
     if (base == nullptr || main == nullptr || !main->HasOnlineDevice() || !IsRunModeNamed(*base)) return -1;
     int8_t mode = -1;
     if (base->GetValueS8(kRunModeParameter, &mode) != 0) return -1;
@@ -347,14 +349,14 @@ int Show(WindowCallContext& call, GwCore* window, const ValueWindowKind& kind) {
     if (kind.TakesMode) {
         record.Mode = -1;
         const DeviceResult<int> mode =
-            device.Exchange([main](DeviceSession& session) { return ShowMode(main, &session.Base()); });
+            device.Exchange([main](DeviceSession& session) { return ShowMode(main, &session.LookUp()); });
         record.Mode = static_cast<int8_t>(mode.Changed() ? -1 : *mode);
     } else if (main == nullptr || !main->HasOnlineDevice()) {
         return 1;
     }
     if (device.Present()) {
         const DeviceResult<bool> laid = device.Exchange([&](DeviceSession& session) {
-            Layout layout(kind, window, call, session.Base());
+            Layout layout(kind, window, call, session.LookUp());
             return kind.Lay(layout, record.Mode);
         });
         if (laid.Changed()) return 1;
@@ -407,12 +409,12 @@ void Poll(GwCore* window, const ValueWindowKind& kind, WindowCallContext& call, 
     int mode = 0;
     if (kind.TakesMode) {
         const DeviceResult<bool> named =
-            device.Exchange([](DeviceSession& session) { return IsRunModeNamed(session.Base()); });
+            device.Exchange([](DeviceSession& session) { return IsRunModeNamed(session.LookUp()); });
         if (named.Changed()) return;
         if (*named) {
             uint8_t stored = 0;
             if (AccessFailed(call, window, [&stored](DeviceSession& session) {
-                    return session.Took(session.Base().GetValueU8(kRunModeParameter, &stored));
+                    return session.Took(session.LookUp().GetValueU8(kRunModeParameter, &stored));
                 }))
                 return;
             mode = stored;
@@ -423,7 +425,7 @@ void Poll(GwCore* window, const ValueWindowKind& kind, WindowCallContext& call, 
     if (count % kind.LayoutEvery == 0 || (kind.TakesMode && (modeChanged || mode == 0))) {
         record.Mode = static_cast<int8_t>(mode);
         const DeviceResult<bool> laid = device.Exchange([&](DeviceSession& session) {
-            Layout layout(kind, window, call, session.Base());
+            Layout layout(kind, window, call, session.LookUp());
             return kind.Lay(layout, mode);
         });
         if (laid.Changed() || !*laid) return;
@@ -504,7 +506,7 @@ bool ShowDisplayText(GwCore* window, WindowCallContext& call, int number, const 
     if (AccessFailed(call, window, [number](DeviceSession& session) { return session.ReadBusParameter(number); }))
         return false;
     const DeviceResult<std::string> text = call.ActiveDevice().Exchange(
-        [number](DeviceSession& session) { return std::string(session.Base().FormatStoredValue(number, 0, false)); });
+        [number](DeviceSession& session) { return std::string(session.LookUp().FormatStoredValue(number, 0, false)); });
     if (text.Changed()) return false;
     SetChildText(window, name, *text);
     return true;

@@ -14,6 +14,7 @@
 #include "devicewin/state_windows/state_window_support.h"
 #include "devicewin/window_frame/device_window_frame.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "parameters/parabase/para_write_lock.h"
 #include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_core.h"
@@ -209,23 +210,24 @@ int IoTick(const IoStateModel& model, WindowCallContext& call, GwCore* widget) {
     return 1;
 }
 
-uint8_t RunModeOption(const IoStateModel& model, ParaBase& base) {
+uint8_t RunModeOption(const IoStateModel& model, ParaExchange& io) {
     uint8_t option = 0;
     int code = 0;
     switch (model.RunModeOption) {
         case IoRunModeOption::None:
             return 0;
         case IoRunModeOption::ReadFromDevice:
-            code = base.ReadValueU8(kRunModeParameter, &option);
+            code = io.ReadValueU8(kRunModeParameter, &option);
             break;
         case IoRunModeOption::Stored:
-            code = base.GetValueU8(kRunModeParameter, &option);
+            code = io.LookUp().GetValueU8(kRunModeParameter, &option);
             break;
     }
     return code == 0 ? option : 0;
 }
 
-void SetTooltip(const IoStateModel& model, ParaBase& base, GwCore* window, const IoTerminal& terminal, uint8_t option) {
+void SetTooltip(const IoStateModel& model, const ParaBase& base, GwCore* window, const IoTerminal& terminal,
+                uint8_t option) {
     GwCore* w = Child(window, terminal.Widget);
     if (w == nullptr) return;
     const char* text = model.RunModeOption == IoRunModeOption::None
@@ -239,7 +241,7 @@ void SetTooltip(const IoStateModel& model, ParaBase& base, GwCore* window, const
 // again once the panel gives it back.
 bool HeldByPanel(int parameter) { return TheParaWriteLock().IsHeld() && TheParaWriteLock().IsProtected(parameter); }
 
-void ShowFunctionTexts(const IoStateModel& model, ParaBase& base, GwCore* window) {
+void ShowFunctionTexts(const IoStateModel& model, const ParaBase& base, GwCore* window) {
     if (RecordOf(model).NameView) return;
     for (const IoTerminal& terminal : model.Terminals) {
         if (terminal.Parameter == 0 || HeldByPanel(terminal.Parameter)) continue;
@@ -259,7 +261,7 @@ void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* wi
     GwCore* window = WindowOf(model, widget);
     WindowDevice device = call.ActiveDevice();
     const auto option = [&] {
-        return device.Exchange([&](DeviceSession& session) { return RunModeOption(model, session.Base()); });
+        return device.Exchange([&](DeviceSession& session) { return RunModeOption(model, session); });
     };
     if (model.ReadsAllFunctions) {
         for (const IoTerminal& terminal : model.Terminals) {
@@ -274,9 +276,9 @@ void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* wi
         static_cast<void>(device.Exchange([&](DeviceSession& session) {
             for (const IoTerminal& terminal : model.Terminals) {
                 if (terminal.Parameter != 0 && !HeldByPanel(terminal.Parameter))
-                    SetTooltip(model, session.Base(), window, terminal, *chosen);
+                    SetTooltip(model, session.LookUp(), window, terminal, *chosen);
             }
-            ShowFunctionTexts(model, session.Base(), window);
+            ShowFunctionTexts(model, session.LookUp(), window);
         }));
         return;
     }
@@ -291,7 +293,7 @@ void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* wi
         ++record.FunctionIndex;
         if (!model.StopsAtEntryWithoutParameter)
             static_cast<void>(
-                device.Exchange([&](DeviceSession& session) { ShowFunctionTexts(model, session.Base(), window); }));
+                device.Exchange([&](DeviceSession& session) { ShowFunctionTexts(model, session.LookUp(), window); }));
         return;
     }
     const int parameter = terminal.Parameter;
@@ -299,12 +301,12 @@ void FunctionPass(const IoStateModel& model, WindowCallContext& call, GwCore* wi
         return;
     const DeviceResult<uint8_t> chosen = option();
     if (chosen.Changed()) return;
-    if (device.Exchange([&](DeviceSession& session) { SetTooltip(model, session.Base(), window, terminal, *chosen); })
+    if (device.Exchange([&](DeviceSession& session) { SetTooltip(model, session.LookUp(), window, terminal, *chosen); })
             .Changed())
         return;
     ++record.FunctionIndex;
     static_cast<void>(
-        device.Exchange([&](DeviceSession& session) { ShowFunctionTexts(model, session.Base(), window); }));
+        device.Exchange([&](DeviceSession& session) { ShowFunctionTexts(model, session.LookUp(), window); }));
 }
 
 // One tick of the function texts within the caller's call.

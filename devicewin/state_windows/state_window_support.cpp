@@ -176,15 +176,15 @@ bool ShowErrorLamp(const ErrorLampRule& rule, uint16_t status, WindowCallContext
                 call, window, [](DeviceSession& session) { return session.ReadBusParameter(kErrorCodeParameter); }))
             return false;
         const DeviceResult<bool> stored = call.ActiveDevice().Exchange([&](DeviceSession& session) {
-            text = session.Base().FormatStoredValue(kErrorCodeParameter, 0, false);
+            text = session.LookUp().FormatStoredValue(kErrorCodeParameter, 0, false);
             int32_t raw = 0;
-            session.Base().GetRawValue(kErrorCodeParameter, &raw, 0);
+            session.LookUp().GetRawValue(kErrorCodeParameter, &raw, 0);
             errorCode = static_cast<uint16_t>(raw);
         });
         if (stored.Changed()) return false;
     } else {
         const DeviceResult<std::string> fixed = call.ActiveDevice().Exchange([](DeviceSession& session) {
-            return std::string(session.Base().FormatUnsignedValue(kErrorCodeParameter, kFixedErrorCode, false));
+            return std::string(session.LookUp().FormatUnsignedValue(kErrorCodeParameter, kFixedErrorCode, false));
         });
         if (fixed.Changed()) return false;
         text = *fixed;

@@ -38,7 +38,7 @@ bool ShowArray(GwCore* window, WindowCallContext& call, int number, int count, c
     for (int i = 0; i < count; ++i) {
         double value = 0.0;
         if (AccessFailed(call, window, [&](DeviceSession& session) {
-                return session.Took(session.Base().GetValueDouble(number, &value, i));
+                return session.Took(session.LookUp().GetValueDouble(number, &value, i));
             }))
             return false;
         ShowValue(window, std::string(1, letter) + std::to_string(i), value);

@@ -15,6 +15,7 @@
 #include "devicewin/widget_binding/widget_name.h"
 #include "motor/datalogger/data_logger.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
 #include "platform/system/termination_signal.h"
@@ -37,15 +38,15 @@ constexpr int kQ16ColumnLength = 46;
 // A USIGN8 flag that, like value texts, makes its edit a free text.
 constexpr uint16_t kFlagTextEntry = 0x04;
 
-char RunModeOption(ParaBase* base) { return static_cast<char>(base->GetRunModeChar()); }
+char RunModeOption(const ParaBase* base) { return static_cast<char>(base->GetRunModeChar()); }
 
 // Length of the display text of a raw value (the number without its text).
-int DisplayLength(ParaBase* base, int n, int32_t raw) {
+int DisplayLength(const ParaBase* base, int n, int32_t raw) {
     return static_cast<int>(std::strlen(base->FormatRawValue(n, raw, false)));
 }
 
 // Length of that text up to its decimal point.
-int IntegerLength(ParaBase* base, int n, int32_t raw) {
+int IntegerLength(const ParaBase* base, int n, int32_t raw) {
     const char* text = base->FormatRawValue(n, raw, false);
     const char* point = std::strchr(text, '.');
     return static_cast<int>(point != nullptr ? point - text : std::strlen(text));
@@ -68,10 +69,11 @@ void LogUnfitFormat(const GwCore* widget, const std::string& format) {
 // (in a headless run, where every box takes "cancel", for ever). A field
 // whose parameter the device lacks is disabled as an absent one is, without
 // a box, and the refresh goes on with the next field.
-int ReadUntilShown(ParaBase* base, GwCore* widget, int n, int k, const std::function<bool()>& unchanged) {
+int ReadUntilShown(ParaExchange& io, GwCore* widget, int n, int k, const std::function<bool()>& unchanged) {
+    const ParaBase* base = &io.LookUp();
     const int first = k >= 0 ? k : 0;
     const int count = k >= 0 ? 1 : base->GetValueCount(n);
-    if (!base->IsOnline() || base->ReadBusParameter(n, first, count) == kParaOk) return -1;
+    if (!io.IsOnline() || io.ReadBusParameter(n, first, count) == kParaOk) return -1;
     if (base->LastFailureLacksParameter()) {
         widget->disable();
         return 1;
@@ -86,17 +88,17 @@ int ReadUntilShown(ParaBase* base, GwCore* widget, int n, int k, const std::func
     // whether the caller asks its own (`unchanged`) or the access it runs in
     // watches it.
     if ((unchanged && !unchanged()) || AccessWorldChanged(base)) return 0;
-    const bool read = !base->IsOnline() || base->ReadBusParameter(n, first, count) == kParaOk;
+    const bool read = !io.IsOnline() || io.ReadBusParameter(n, first, count) == kParaOk;
     return read && shown ? -1 : 0;
 }
 
 // Texts by value: the companion parameter's, or the list parameter's own,
 // when its dispatcher names values.
-bool HasDispatchedTexts(ParaBase* base, int n, char option) {
+bool HasDispatchedTexts(const ParaBase* base, int n, char option) {
     return std::string(base->GetDispatchedValueTextEx(n, option, 0)) != base->FormatStoredValue(n, 0, false);
 }
 
-int FillList(ParaBase* base, GwCombo* list, int n, int k) {
+int FillList(const ParaBase* base, GwCombo* list, int n, int k) {
     const char option = RunModeOption(base);
     const int companion = CompanionFromUserData(list->user_data().string());
     const std::string kept = list->text();
@@ -138,20 +140,20 @@ int FillList(ParaBase* base, GwCombo* list, int n, int k) {
     return 1;
 }
 
-uint32_t StoredBits(ParaBase* base, int n, int k) {
+uint32_t StoredBits(const ParaBase* base, int n, int k) {
     double value = 0.0;
     base->GetValueDouble(n, &value, k);
     return BitsOfValue(value);
 }
 
-void ShowBinary(ParaBase* base, GwCore* container, int n, int k) {
+void ShowBinary(const ParaBase* base, GwCore* container, int n, int k) {
     const uint32_t bits = StoredBits(base, n, k);
     for (int b = 0; b <= kHighestBit; ++b) {
         if (auto* toggle = container->child<GwToggle>(std::to_string(b))) toggle->set_checked(((bits >> b) & 1) != 0);
     }
 }
 
-void ShowLabelState(ParaBase* base, GwCore* container, int n, int k) {
+void ShowLabelState(const ParaBase* base, GwCore* container, int n, int k) {
     const uint32_t bits = StoredBits(base, n, k);
     for (int b = 0; b <= kHighestBit; ++b) {
         GwCore* label = container->child(std::to_string(b));
@@ -162,7 +164,7 @@ void ShowLabelState(ParaBase* base, GwCore* container, int n, int k) {
     }
 }
 
-int ShowRadioGroup(ParaBase* base, GwCore* group, int n, int k) {
+int ShowRadioGroup(const ParaBase* base, GwCore* group, int n, int k) {
     const int maximum = TruncatedValue(base->GetMaximum(n));
     if (maximum > kMaxRadioValue) {
         const std::string text =
@@ -189,7 +191,7 @@ int ShowRadioGroup(ParaBase* base, GwCore* group, int n, int k) {
     return 1;
 }
 
-void ShowText(ParaBase* base, GwCore* widget, int n, int k) {
+void ShowText(const ParaBase* base, GwCore* widget, int n, int k) {
     const std::string& format = widget->user_data().string();
     if (!format.empty() && format.find('%') != std::string::npos) {
         double value = 0.0;
@@ -207,21 +209,23 @@ void ShowText(ParaBase* base, GwCore* widget, int n, int k) {
     if (text != widget->text()) widget->set_text(text);
 }
 
-void SetUnitSuffix(ParaBase* base, GwEdit* edit) {
+void SetUnitSuffix(ParaExchange& io, GwEdit* edit) {
+    const ParaBase* base = &io.LookUp();
     const int u = UnitParameterFromAuxText(edit->aux_text());
     if (u == 0 || !base->IsPresent(u)) return;
     const ParameterEntry* e = base->GetEntry(u);
     if (e->type == kTypeString) {
         dstring text;
-        const int r = base->IsOnline() ? base->ReadValueString(u, text) : base->GetValueString(u, text);
+        const int r = io.ReadOrGetString(u, text);
         if (r == kParaOk) edit->set_suffix(text.Text());
         return;
     }
-    if (base->IsOnline()) base->ReadBusParameter(u, 0, base->GetValueCount(u));
+    if (io.IsOnline()) io.ReadBusParameter(u, 0, base->GetValueCount(u));
     edit->set_suffix(DispatchedText(base, u, 0));
 }
 
-void SetupFormatFor(ParaBase* base, GwCore* widget, int n) {
+void SetupFormatFor(ParaExchange& io, GwCore* widget, int n) {
+    const ParaBase* base = &io.LookUp();
     if (!base->IsPresent(n)) return;
     auto* edit = dynamic_cast<GwEdit*>(widget);
     if (edit == nullptr) return;
@@ -233,7 +237,7 @@ void SetupFormatFor(ParaBase* base, GwCore* widget, int n) {
         }
         return;
     }
-    SetUnitSuffix(base, edit);
+    SetUnitSuffix(io, edit);
     auto masked = [&](const char* format, const char* pattern, int length) {
         edit->set_format_type(GwFORMAT_MASKED);
         edit->set_format(format);
@@ -313,22 +317,23 @@ uint32_t BitsOfValue(double v) {
     return static_cast<uint32_t>(static_cast<int64_t>(std::clamp(std::trunc(v), -2147483648.0, 4294967295.0)));
 }
 
-const char* DispatchedText(ParaBase* base, int n, int k) {
+const char* DispatchedText(const ParaBase* base, int n, int k) {
     return base->GetDispatchedValueTextEx(n, RunModeOption(base), k);
 }
 
-int ShowWidgetValue(ParaBase* base, GwCore* widget, const std::function<bool()>& unchanged) {
-    if (base == nullptr || widget == nullptr) return 1;
+int ShowWidgetValue(ParaExchange& io, GwCore* widget, const std::function<bool()>& unchanged) {
+    if (widget == nullptr) return 1;
+    const ParaBase* base = &io.LookUp();
     const std::string& name = widget->name();
-    const int n = ParameterFromWidgetName(base, name);
+    const int n = ParameterFromWidgetName(io, name);
     int k = FieldIndexFromWidgetName(name);
     if (!base->IsPresent(n)) return 1;
-    if (const int stop = ReadUntilShown(base, widget, n, k, unchanged); stop >= 0) return stop;
+    if (const int stop = ReadUntilShown(io, widget, n, k, unchanged); stop >= 0) return stop;
     if (k < 0) k = 0;
     SetWidgetChanged(widget, false);
     if (auto* list = dynamic_cast<GwCombo*>(widget)) return FillList(base, list, n, k);
     if (widget->is_class(GwFORMATEDIT_CLASS)) {
-        SetupFormatFor(base, widget, n);
+        SetupFormatFor(io, widget, n);
         if (IsOffsetWidgetName(name)) static_cast<GwEdit*>(widget)->set_suffix(base->GetParameterUnit(n));
         ShowText(base, widget, n, k);
         return 1;
@@ -350,17 +355,23 @@ int ShowWidgetValue(ParaBase* base, GwCore* widget, const std::function<bool()>&
         }
         return 1;
     }
-    SetupFormatFor(base, widget, n);
+    SetupFormatFor(io, widget, n);
     ShowText(base, widget, n, k);
     return 1;
 }
 
-void SetupEditFormat(ParaBase* base, GwCore* widget) {
-    if (base == nullptr || widget == nullptr) return;
-    SetupFormatFor(base, widget, ParameterFromWidgetName(base, widget->name()));
+int ShowWidgetValue(ParaBase* base, GwCore* widget, const std::function<bool()>& unchanged) {
+    if (base == nullptr) return 1;
+    ParaExchange io(*base);
+    return ShowWidgetValue(io, widget, unchanged);
 }
 
-void SetupColumnFormat(ParaBase* base, int n, GwCellAttribute* attribute) {
+void SetupEditFormat(ParaExchange& io, GwCore* widget) {
+    if (widget == nullptr) return;
+    SetupFormatFor(io, widget, ParameterFromWidgetName(io, widget->name()));
+}
+
+void SetupColumnFormat(const ParaBase* base, int n, GwCellAttribute* attribute) {
     if (base == nullptr || attribute == nullptr || !base->IsPresent(n)) return;
     const ParameterEntry* e = base->GetEntry(n);
     auto byMaximum = [&](int hexLength) {
@@ -397,6 +408,4 @@ void SetupColumnFormat(ParaBase* base, int n, GwCellAttribute* attribute) {
     }
 }
 
-int ReadShownValue(ParaBase* base, int n, double* value, int k) {
-    return base->IsOnline() ? base->ReadValueDouble(n, value, k) : base->GetValueDouble(n, value, k);
-}
+int ReadShownValue(ParaExchange& io, int n, double* value, int k) { return io.ReadOrGetDouble(n, value, k); }

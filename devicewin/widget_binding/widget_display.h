@@ -10,6 +10,7 @@
 
 class GwCore;
 class ParaBase;
+class ParaExchange;
 struct GwCellAttribute;
 
 // Shows the bound value and clears the widget's change mark. 1 when done or
@@ -18,17 +19,19 @@ struct GwCellAttribute;
 // companion parameter cannot be read, or a radio group has too many values.
 // `unchanged`, when given, says whether the caller's world is still the one
 // the read began in: a failed read whose box was answered after it changed
-// is not made again (0), since `base` may no longer be the window's device.
+// is not made again (0), since `io` may no longer reach the window's device.
+int ShowWidgetValue(ParaExchange& io, GwCore* widget, const std::function<bool()>& unchanged = {});
+// The same on a base the caller owns (below the windows); 1 without one.
 int ShowWidgetValue(ParaBase* base, GwCore* widget, const std::function<bool()>& unchanged = {});
 // Sets an edit's format (type, mask, length, precision) and, for a format
 // edit whose aux text names a unit parameter ("_U_nnn"), its suffix.
-void SetupEditFormat(ParaBase* base, GwCore* widget);
+void SetupEditFormat(ParaExchange& io, GwCore* widget);
 // Display length and precision of a spreadsheet column of parameter n.
-void SetupColumnFormat(ParaBase* base, int n, GwCellAttribute* attribute);
+void SetupColumnFormat(const ParaBase* base, int n, GwCellAttribute* attribute);
 
 // Element k of n as a device window shows it: read from the device when the
 // base is online, else from the table. 0 when it was read.
-int ReadShownValue(ParaBase* base, int n, double* value, int k = 0);
+int ReadShownValue(ParaExchange& io, int n, double* value, int k = 0);
 
 // A value truncated and held in the int range (0 for NaN).
 int TruncatedValue(double v);
@@ -37,4 +40,4 @@ uint32_t BitsOfValue(double v);
 
 // The bound parameter's value as shown in text widgets (the value text of
 // the run mode's dispatcher) of element k.
-const char* DispatchedText(ParaBase* base, int n, int k);
+const char* DispatchedText(const ParaBase* base, int n, int k);

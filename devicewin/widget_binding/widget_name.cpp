@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 
 namespace {
 
@@ -40,18 +41,33 @@ int LeadingNumber(const std::string& text, size_t from) {
     return Clamped(negative ? -value : value);
 }
 
-int ParameterFromWidgetName(ParaBase* base, const std::string& name) {
+namespace {
+
+// The parameter `name` binds, its offset (parameter 300) read by
+// `readOffset` when it has one.
+template <typename ReadOffset>
+int BoundParameter(const std::string& name, ReadOffset readOffset) {
     if (name.size() > kMaxBindingNameLength || !Contains(name, kBindingMarker)) return 0;
     const std::string cut = name.substr(0, name.find('['));
     if (!Contains(cut, kOffsetBindingMarker)) return NumberBehind(cut, kBindingMarker);
     const int n = NumberBehind(cut, kOffsetBindingMarker);
-    if (base == nullptr) return n;
     double offset = 0.0;
-    const int r = base->IsOnline() ? base->ReadValueDouble(kGroupIndexParameter, &offset)
-                                   : base->GetValueDouble(kGroupIndexParameter, &offset);
-    if (r != kParaOk) return n;
+    if (!readOffset(&offset)) return n;
     const double truncated = offset < -1e10 ? -1e10 : offset > 1e10 ? 1e10 : offset;
     return Clamped(static_cast<int64_t>(n) + static_cast<int64_t>(truncated));
+}
+
+}  // namespace
+
+int ParameterFromWidgetName(ParaExchange& io, const std::string& name) {
+    return BoundParameter(
+        name, [&io](double* offset) { return io.ReadOrGetDouble(kGroupIndexParameter, offset) == kParaOk; });
+}
+
+int ParameterFromWidgetName(ParaBase* base, const std::string& name) {
+    if (base == nullptr) return BoundParameter(name, [](double*) { return false; });
+    ParaExchange io(*base);
+    return ParameterFromWidgetName(io, name);
 }
 
 int FieldIndexFromWidgetName(const std::string& name) {
@@ -74,7 +90,7 @@ int NumberAfterPrefix(const std::string& text, const std::string& prefix) {
     return LeadingNumber(text, prefix.size());
 }
 
-bool HasNamesakeInGroup(ParaBase* base, int n) {
+bool HasNamesakeInGroup(const ParaBase* base, int n) {
     if (base == nullptr || !base->IsPresent(n)) return false;
     double maximum = 0.0;
     if (base->GetMaximumAsDouble(kGroupIndexParameter, &maximum) != kParaOk || maximum < 0) return false;

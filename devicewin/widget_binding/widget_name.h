@@ -8,6 +8,7 @@
 #include <string>
 
 class ParaBase;
+class ParaExchange;
 
 // The parameter whose value selects one of several parameter groups.
 inline constexpr int kGroupIndexParameter = 300;
@@ -28,8 +29,11 @@ inline constexpr char kShowLabelState[] = "ShowLabelState";
 inline constexpr int kHighestBit = 31;
 
 // The parameter bound by `name`; 0 when it binds none. A "_PN_x" name reads
-// parameter 300 (from the device when `base` is online, else from its
+// parameter 300 (from the device when `io` is online, else from its
 // table) at every call; when that read fails the offset is 0.
+int ParameterFromWidgetName(ParaExchange& io, const std::string& name);
+// The same on a base the caller owns (below the windows); without one, the
+// offset is 0.
 int ParameterFromWidgetName(ParaBase* base, const std::string& name);
 // The element index of the name; -1 when it has none.
 int FieldIndexFromWidgetName(const std::string& name);
@@ -39,7 +43,7 @@ bool IsOffsetWidgetName(const std::string& name);
 int NumberAfterPrefix(const std::string& text, const std::string& prefix);
 // Whether another present parameter of n's group (from n / 10 x 10 over as
 // many numbers as the maximum of parameter 300) has n's name.
-bool HasNamesakeInGroup(ParaBase* base, int n);
+bool HasNamesakeInGroup(const ParaBase* base, int n);
 // The companion parameter named by a list's user-data text; 0 for none.
 int CompanionFromUserData(const std::string& text);
 // The unit parameter of a format edit's aux text ("_U_045" gives 45); 0 for

@@ -15,6 +15,7 @@
 #include "devicewin/widget_binding/widget_name.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_combo.h"
@@ -34,17 +35,16 @@ constexpr const char* kBitFocusWindows[] = {"ParaField", "ParameterEditor"};
 // Stores by the write rule: into the table and to the device when the base
 // is online, into the table only when it is offline. A failure shows device
 // error 5 for the base and gives 0.
-int StoreNumber(ParaBase* base, GwCore* widget, int n, int k, double value) {
-    const int r = base->IsOnline() ? base->WriteValueDouble(n, value, k) : base->SetValueDouble(n, value, k);
-    if (r == kParaOk) return 1;
-    ShowDeviceError(kParaBaseErrorMessage, base, widget->frame());
+int StoreNumber(ParaExchange& io, GwCore* widget, int n, int k, double value) {
+    if (io.StoreDouble(n, value, k) == kParaOk) return 1;
+    ShowDeviceError(kParaBaseErrorMessage, &io.LookUp(), widget->frame());
     return 0;
 }
 
-int TakeSheet(ParaBase* base, GwSpreadSheet* sheet) {
+int TakeSheet(ParaExchange& io, GwSpreadSheet* sheet) {
     for (int column = 0; column < sheet->column_count(); ++column) {
-        const int n = ParameterFromWidgetName(base, sheet->column_id(column));
-        if (n == 0 || !base->IsPresent(n)) continue;
+        const int n = ParameterFromWidgetName(io, sheet->column_id(column));
+        if (n == 0 || !io.LookUp().IsPresent(n)) continue;
         for (int row = 0; row < sheet->row_count(); ++row) {
             const std::string id = sheet->row_id(row);
             if (id.empty()) continue;
@@ -54,7 +54,7 @@ int TakeSheet(ParaBase* base, GwSpreadSheet* sheet) {
                 ShowErrorTextBox(text.c_str(), sheet->frame());
                 return 0;
             }
-            if (StoreText(base, sheet, n, LeadingNumber(id), cell) == 0) return 0;
+            if (StoreText(io, sheet, n, LeadingNumber(id), cell) == 0) return 0;
         }
     }
     return 1;
@@ -67,15 +67,15 @@ int RefuseText(GwCore* widget) {
     return 0;
 }
 
-int TakeNumberText(ParaBase* base, GwCore* widget, int n, int k, bool hex) {
+int TakeNumberText(ParaExchange& io, GwCore* widget, int n, int k, bool hex) {
     const std::string text = widget->text();
     if (text.empty()) return 0;
     double value = 0.0;
     if (!(hex ? ParseHexText(text, &value) : ParseDecimalText(text, &value))) return RefuseText(widget);
-    return StoreNumber(base, widget, n, k, value);
+    return StoreNumber(io, widget, n, k, value);
 }
 
-int TakeBinary(ParaBase* base, GwCore* container, int n, int k) {
+int TakeBinary(ParaExchange& io, GwCore* container, int n, int k) {
     uint32_t mask = 0;
     uint32_t bits = 0;
     for (int b = 0; b <= kHighestBit; ++b) {
@@ -85,47 +85,47 @@ int TakeBinary(ParaBase* base, GwCore* container, int n, int k) {
         if (toggle->is_checked()) bits |= uint32_t{1} << b;
     }
     double current = 0.0;
-    const int r = base->IsOnline() ? base->ReadValueDouble(n, &current, k) : base->GetValueDouble(n, &current, k);
-    if (r != kParaOk) {
-        ShowDeviceError(kParaBaseErrorMessage, base, container->frame());
+    if (io.ReadOrGetDouble(n, &current, k) != kParaOk) {
+        ShowDeviceError(kParaBaseErrorMessage, &io.LookUp(), container->frame());
         return 0;
     }
     const uint32_t stored = BitsOfValue(current);
-    return StoreNumber(base, container, n, k, static_cast<double>(bits | (stored & ~mask)));
+    return StoreNumber(io, container, n, k, static_cast<double>(bits | (stored & ~mask)));
 }
 
-int TakeRadioGroup(ParaBase* base, GwCore* group, int n, int k) {
-    const int maximum = TruncatedValue(base->GetMaximum(n));
+int TakeRadioGroup(ParaExchange& io, GwCore* group, int n, int k) {
+    const int maximum = TruncatedValue(io.LookUp().GetMaximum(n));
     int value = 0;
     for (int i = 0; i <= maximum; ++i) {
         auto* radio = group->child<GwToggle>(std::to_string(i));
         if (radio != nullptr && radio->is_radio() && radio->is_checked()) value = i;
     }
-    return StoreNumber(base, group, n, k, value);
+    return StoreNumber(io, group, n, k, value);
 }
 
-int TakeByKind(ParaBase* base, GwCore* widget, int n, int k) {
+int TakeByKind(ParaExchange& io, GwCore* widget, int n, int k) {
+    const ParaBase* base = &io.LookUp();
     const bool isString = base->GetEntry(n)->type == kTypeString;
     if (auto* list = dynamic_cast<GwCombo*>(widget)) {
         const int selected = list->first_selected();
         if (selected < 0) return 0;
-        return StoreNumber(base, widget, n, k, static_cast<double>(TruncatedValue(base->GetMinimum(n))) + selected);
+        return StoreNumber(io, widget, n, k, static_cast<double>(TruncatedValue(base->GetMinimum(n))) + selected);
     }
     if (widget->is_class(GwEDIT_CLASS)) {
-        if (isString) return StoreText(base, widget, n, 0, widget->text());
-        return TakeNumberText(base, widget, n, k, (base->GetEntry(n)->flags & kFlagHex) != 0);
+        if (isString) return StoreText(io, widget, n, 0, widget->text());
+        return TakeNumberText(io, widget, n, k, (base->GetEntry(n)->flags & kFlagHex) != 0);
     }
     if (auto* toggle = dynamic_cast<GwToggle*>(widget))
-        return StoreNumber(base, widget, n, k, toggle->is_checked() ? 1.0 : 0.0);
+        return StoreNumber(io, widget, n, k, toggle->is_checked() ? 1.0 : 0.0);
     if (widget->is_class(GwCONTAINER_CLASS)) {
-        if (widget->user_data().string() == kShowBinary) return TakeBinary(base, widget, n, k);
-        return TakeRadioGroup(base, widget, n, k);
+        if (widget->user_data().string() == kShowBinary) return TakeBinary(io, widget, n, k);
+        return TakeRadioGroup(io, widget, n, k);
     }
     if (isString) {
         if (widget->text().empty()) return 0;
-        return StoreText(base, widget, n, 0, widget->text());
+        return StoreText(io, widget, n, 0, widget->text());
     }
-    return TakeNumberText(base, widget, n, k, false);
+    return TakeNumberText(io, widget, n, k, false);
 }
 
 // The bit toggle is compared once it has the focus in its window, as the
@@ -145,13 +145,14 @@ bool FocusBitToggle(WindowCallContext& call, GwCore* toggle) {
     return call.PumpEvents() && self;
 }
 
-bool StoredNonZero(ParaBase* base, int n, int k) {
+bool StoredNonZero(const ParaBase* base, int n, int k) {
     double value = 0.0;
     base->GetValueDouble(n, &value, k);
     return value != 0.0;
 }
 
-bool DiffersFromStored(WindowCallContext& call, ParaBase* base, GwCore* widget, int n, int k, bool boundByParent) {
+bool DiffersFromStored(WindowCallContext& call, const ParaBase* base, GwCore* widget, int n, int k,
+                       bool boundByParent) {
     if (auto* list = dynamic_cast<GwCombo*>(widget)) {
         if (list->first_selected() < 0) return false;
         return list->selection_text() != DispatchedText(base, n, k);
@@ -177,33 +178,33 @@ bool DiffersFromStored(WindowCallContext& call, ParaBase* base, GwCore* widget, 
 }
 
 struct MarkWalk {
-    WindowCallContext* Call;
-    ParaBase* Base;
+    WindowCallContext& Call;
+    ParaExchange& Io;
 };
 
 // A step of the mark walk; 0 (which stops the walk) once the world changed.
 int MarkOne(GwCore* widget, GwUD userData) {
     const MarkWalk* walk = userData.pointer_as<MarkWalk>();
-    return CheckWidgetChanged(*walk->Call, walk->Base, widget, true) ? 1 : 0;
+    return CheckWidgetChanged(walk->Call, walk->Io, widget, true) ? 1 : 0;
 }
 
 }  // namespace
 
-int StoreText(ParaBase* base, GwCore* widget, int n, int k, const std::string& text) {
+int StoreText(ParaExchange& io, GwCore* widget, int n, int k, const std::string& text) {
     const dstring value(text.c_str());
-    const int r = base->IsOnline() ? base->WriteValueString(n, value, k) : base->SetValueString(n, value, k);
-    if (r == kParaOk) return 1;
-    ShowDeviceError(kParaBaseErrorMessage, base, widget->frame());
+    if (io.StoreString(n, value, k) == kParaOk) return 1;
+    ShowDeviceError(kParaBaseErrorMessage, &io.LookUp(), widget->frame());
     return 0;
 }
 
-int TakeWidgetValue(ParaBase* base, GwCore* widget, bool force) {
-    if (base == nullptr || widget == nullptr) return 1;
+int TakeWidgetValue(ParaExchange& io, GwCore* widget, bool force) {
+    if (widget == nullptr) return 1;
     if (auto* sheet = dynamic_cast<GwSpreadSheet*>(widget)) {
         if (sheet->name().find(kSheetMarker) == std::string::npos || !IsWidgetChanged(sheet)) return 1;
-        return TakeSheet(base, sheet);
+        return TakeSheet(io, sheet);
     }
-    const int n = ParameterFromWidgetName(base, widget->name());
+    const ParaBase* base = &io.LookUp();
+    const int n = ParameterFromWidgetName(io, widget->name());
     const int k = std::max(FieldIndexFromWidgetName(widget->name()), 0);
     if (n == 0 || !base->IsPresent(n) || !IsWidgetChanged(widget)) return 1;
     if (widget->has_binding(GwCB_RESIZE)) {
@@ -224,18 +225,25 @@ int TakeWidgetValue(ParaBase* base, GwCore* widget, bool force) {
         if ((widget->state() & kTakeableState) != kTakeableState) return 1;
         if (!base->IsWriteAllowed(n, kSetterWriteLevel)) return 1;
     }
-    return TakeByKind(base, widget, n, k);
+    return TakeByKind(io, widget, n, k);
 }
 
-bool CheckWidgetChanged(WindowCallContext& call, ParaBase* base, GwCore* widget, bool preset) {
-    if (base == nullptr || widget == nullptr) return true;
-    int n = ParameterFromWidgetName(base, widget->name());
+int TakeWidgetValue(ParaBase* base, GwCore* widget, bool force) {
+    if (base == nullptr) return 1;
+    ParaExchange io(*base);
+    return TakeWidgetValue(io, widget, force);
+}
+
+bool CheckWidgetChanged(WindowCallContext& call, ParaExchange& io, GwCore* widget, bool preset) {
+    if (widget == nullptr) return true;
+    const ParaBase* base = &io.LookUp();
+    int n = ParameterFromWidgetName(io, widget->name());
     const int k = std::max(FieldIndexFromWidgetName(widget->name()), 0);
     const bool boundByParent = n == 0;
     if (boundByParent) {
         GwCore* parent = widget->parent();
         if (parent == nullptr || !parent->is_class(GwCONTAINER_CLASS)) return true;
-        n = ParameterFromWidgetName(base, parent->name());
+        n = ParameterFromWidgetName(io, parent->name());
     }
     if (!base->IsPresent(n)) return true;
     SetWidgetChanged(widget, preset);
@@ -255,7 +263,7 @@ int CB_MarkAllChanged(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr || widget->frame() == nullptr) return 1;
     GwCore* frame = widget->frame();
     const DeviceResult<bool> marked = call.Device().Exchange([&call, frame](DeviceSession& session) {
-        MarkWalk walk{&call, &session.Base()};
+        MarkWalk walk{call, session};
         frame->walk_through_children(MarkOne, GwUD(static_cast<void*>(&walk)));
     });
     static_cast<void>(marked);

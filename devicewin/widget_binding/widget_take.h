@@ -10,6 +10,7 @@
 
 class GwCore;
 class ParaBase;
+class ParaExchange;
 class WindowCallContext;
 struct GwEvent;
 class GwUD;
@@ -19,16 +20,18 @@ class GwUD;
 // forced); 0 when it failed: no selection, an empty or malformed text (a
 // malformed one beeps and keeps the mark), a refused store (after device
 // error 5) or an empty spreadsheet cell (after an error box).
+int TakeWidgetValue(ParaExchange& io, GwCore* widget, bool force);
+// The same on a base the caller owns (below the windows); 1 without one.
 int TakeWidgetValue(ParaBase* base, GwCore* widget, bool force);
 // Stores a text parsed by the parameter's type (value texts, hexadecimal,
 // scaling) into element k of n by the write rule. 1 when stored; 0 after
 // device error 5 for the base.
-int StoreText(ParaBase* base, GwCore* widget, int n, int k, const std::string& text);
+int StoreText(ParaExchange& io, GwCore* widget, int n, int k, const std::string& text);
 // Sets the mark to `preset`, then sets it when the widget shows another
 // value than the stored one. A bit toggle is compared once it has the focus,
 // which lets events run: false when the caller's world changed meanwhile
 // (the widget is then left alone), else true.
-bool CheckWidgetChanged(WindowCallContext& call, ParaBase* base, GwCore* widget, bool preset);
+bool CheckWidgetChanged(WindowCallContext& call, ParaExchange& io, GwCore* widget, bool preset);
 
 // Enables "BT_TakeIt" of the calling widget's window. Returns 1.
 int CB_EnableTakeItBut(GwCore* widget, GwEvent* event, GwUD userData);

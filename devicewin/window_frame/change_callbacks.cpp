@@ -9,6 +9,7 @@
 #include "devicewin/widget_binding/widget_take.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "parameters/parabase/parameter_name.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
@@ -34,8 +35,9 @@ struct CellChange {
     std::string Text;
 };
 
-bool ChangedCell(ParaBase* base, GwSpreadSheet* sheet, const GwEvent* event, CellChange* change) {
-    const int n = ParameterFromWidgetName(base, sheet->column_id(event->column));
+bool ChangedCell(ParaExchange& io, GwSpreadSheet* sheet, const GwEvent* event, CellChange* change) {
+    const ParaBase* base = &io.LookUp();
+    const int n = ParameterFromWidgetName(io, sheet->column_id(event->column));
     if (n == 0 || !base->IsPresent(n)) return false;
     const std::string rowId = sheet->row_id(event->row);
     if (rowId.empty()) return false;
@@ -78,9 +80,10 @@ void SwitchCheckBoxWidget(GwToggle* box, const std::string& name) {
     }
 }
 
-void SwitchComboPicture(ParaBase* base, GwCombo* combo, const std::string& name) {
+void SwitchComboPicture(ParaExchange& io, GwCombo* combo, const std::string& name) {
+    const ParaBase* base = &io.LookUp();
     auto* picture = dynamic_cast<GwPicture*>(combo->frame_child(name));
-    const int n = ParameterFromWidgetName(base, combo->name());
+    const int n = ParameterFromWidgetName(io, combo->name());
     if (picture == nullptr || n == 0 || !base->IsPresent(n)) return;
     double minimum = 0.0;
     base->GetMinimumAsDouble(n, &minimum);
@@ -88,7 +91,7 @@ void SwitchComboPicture(ParaBase* base, GwCombo* combo, const std::string& name)
     picture->set_bitmap(TrimmedParameterName(*base, n) + "_" + base->FormatDoubleValue(n, value, false));
 }
 
-void SwitchDependents(ParaBase* base, GwCore* widget, const std::string& names) {
+void SwitchDependents(ParaExchange& io, GwCore* widget, const std::string& names) {
     if (names.empty()) return;
     if (auto* toggle = dynamic_cast<GwToggle*>(widget)) {
         if (IsRadioButton(toggle)) {
@@ -97,7 +100,7 @@ void SwitchDependents(ParaBase* base, GwCore* widget, const std::string& names) 
             SwitchCheckBoxWidget(toggle, names);
         }
     } else if (auto* combo = dynamic_cast<GwCombo*>(widget)) {
-        SwitchComboPicture(base, combo, names);
+        SwitchComboPicture(io, combo, names);
     }
 }
 
@@ -110,8 +113,8 @@ int BoundParameter(GwCore* child, Use use) {
     WindowCallContext call(child);
     if (call.Setup() == nullptr) return 0;
     const DeviceResult<int> bound = call.Device().Exchange([&](DeviceSession& session) {
-        const int n = ParameterFromWidgetName(&session.Base(), child->name());
-        if (n != 0) use(session.Base(), n);
+        const int n = ParameterFromWidgetName(session, child->name());
+        if (n != 0) use(session.LookUp(), n);
         return n;
     });
     return bound.Changed() ? 0 : *bound;
@@ -120,12 +123,12 @@ int BoundParameter(GwCore* child, Use use) {
 }  // namespace
 
 int EnableBoundChild(GwCore* child, GwUD) {
-    BoundParameter(child, [child](ParaBase& base, int n) { child->set_sensitive(base.IsPresent(n)); });
+    BoundParameter(child, [child](const ParaBase& base, int n) { child->set_sensitive(base.IsPresent(n)); });
     return 1;
 }
 
 int DisableBoundChild(GwCore* child, GwUD) {
-    BoundParameter(child, [child](ParaBase&, int) { child->disable(); });
+    BoundParameter(child, [child](const ParaBase&, int) { child->disable(); });
     return 1;
 }
 
@@ -136,12 +139,11 @@ int CB_DvFctParaChange(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     (void)call.Device().Exchange([&](DeviceSession& session) {
         if (auto* sheet = dynamic_cast<GwSpreadSheet*>(widget)) {
             CellChange change;
-            if (IsCellActivation(event) && ChangedCell(&session.Base(), sheet, event, &change))
-                SetWidgetChanged(sheet, true);
+            if (IsCellActivation(event) && ChangedCell(session, sheet, event, &change)) SetWidgetChanged(sheet, true);
             return;
         }
-        if (!CheckWidgetChanged(call, &session.Base(), widget, false)) return;
-        SwitchDependents(&session.Base(), widget, userData.string());
+        if (!CheckWidgetChanged(call, session, widget, false)) return;
+        SwitchDependents(session, widget, userData.string());
     });
     return 1;
 }
@@ -155,18 +157,17 @@ int CB_DvFctParaChangeDirect(WindowCallContext& call, GwCore* widget, GwEvent* e
         CellChange change;
         // Parsed as the column's parameter, as the sheet's take-over does.
         (void)device.Exchange([&](DeviceSession& session) {
-            if (IsCellActivation(event) && ChangedCell(&session.Base(), sheet, event, &change)) {
-                StoreText(&session.Base(), sheet, change.Parameter, change.Element, change.Text);
+            if (IsCellActivation(event) && ChangedCell(session, sheet, event, &change)) {
+                StoreText(session, sheet, change.Parameter, change.Element, change.Text);
             }
         });
         return 1;
     }
-    (void)device.Exchange(
-        [&](DeviceSession& session) { SwitchDependents(&session.Base(), widget, userData.string()); });
+    (void)device.Exchange([&](DeviceSession& session) { SwitchDependents(session, widget, userData.string()); });
     GwCore* taken = widget;
     if (dynamic_cast<GwToggle*>(widget) != nullptr && widget->parent() != nullptr) taken = widget->parent();
     SetWidgetChanged(taken, true);
     // The store is a device access: a world changed before it writes nothing.
-    (void)device.Exchange([&](DeviceSession& session) { return TakeWidgetValue(&session.Base(), taken, false); });
+    (void)device.Exchange([&](DeviceSession& session) { return TakeWidgetValue(session, taken, false); });
     return 1;
 }

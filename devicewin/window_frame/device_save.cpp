@@ -28,12 +28,12 @@ constexpr double kStoreDataSet = 1.0;
 bool SaveOnline(WindowCallContext& call, GwCore* widget, const SetupView& context) {
     WindowDevice device = call.Device();
     const DeviceResult<bool> controlOpen =
-        device.Exchange([](DeviceSession& session) { return IsDeviceControlOpen(&session.Base()); });
+        device.Exchange([](DeviceSession& session) { return IsDeviceControlOpen(&session.LookUp()); });
     if (controlOpen.Changed()) return false;
     if (*controlOpen) {
         const Answer close = call.Question([] { return ShowQuestionMessage(kCloseControlWindowsQuestion); });
         if (close != Answer::kYes) return false;
-        if (device.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.Base()); }).Changed())
+        if (device.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.LookUp()); }).Changed())
             return false;
     }
     const DeviceResult<int> stored = device.Write(context->SaveParameter, kStoreDataSet);

@@ -55,7 +55,7 @@ int ShowChild(GwCore* child, GwUD walkData) {
     }
     if (!child->has_binding(GwCB_HELP)) child->set_callback(GwCB_HELP, NoHelp);
     const DeviceResult<int> shown = walk->call->Device().Exchange([&](DeviceSession& session) {
-        const int n = ParameterFromWidgetName(&session.Base(), name);
+        const int n = ParameterFromWidgetName(session, name);
         if (n == 0 || !session.LookUp().IsPresent(n)) return 1;
         if (child != frame->first_control() && child != frame && LeadingNumber(name) != 0) {
             // A control of its own kind shows itself.
@@ -65,7 +65,7 @@ int ShowChild(GwCore* child, GwUD walkData) {
             }
             return 1;
         }
-        return ShowWidgetValue(&session.Base(), child, [call = walk->call] { return call->Unchanged(); });
+        return ShowWidgetValue(session, child, [call = walk->call] { return call->Unchanged(); });
     });
     return shown.Changed() ? 0 : *shown;
 }
@@ -110,7 +110,7 @@ int CB_CallDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD 
     if (RefusedForLevel("CB_CallDeviceWindow", callerFrame, userData.string().c_str())) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<GwCore*> loaded = device.Exchange([&](DeviceSession& session) {
-        return LoadDeviceWindowForVersion(callerFrame, userData.string(), &session.Base());
+        return LoadDeviceWindowForVersion(callerFrame, userData.string(), &session.LookUp());
     });
     GwCore* window = loaded.Changed() ? nullptr : *loaded;
     if (window == nullptr) return 1;

@@ -75,14 +75,14 @@ void SetText(GwCore* window, const char* child, const std::string& text) {
 }
 
 // A limit as the parameter shows it, with its unit behind the field.
-void SetLimit(GwCore* window, const char* child, ParaBase* base, int n, double value) {
+void SetLimit(GwCore* window, const char* child, const ParaBase* base, int n, double value) {
     GwCore* w = window->child(child);
     if (w == nullptr) return;
     w->set_text(base->FormatValue(n, value));
     if (auto* edit = dynamic_cast<GwEdit*>(w)) edit->set_suffix(base->GetParameterUnit(n));
 }
 
-void Fill(GwCore* window, ParaBase* base, int n, int field) {
+void Fill(GwCore* window, const ParaBase* base, int n, int field) {
     const ParameterEntry* e = base->GetEntry(n);
     const std::string name = TrimmedParameterName(*base, n);
     const std::string description = base->GetParameterDescription(n);
@@ -124,11 +124,11 @@ int CB_DvFctParaProperties(WindowCallContext& call, GwCore* widget, GwEvent* eve
 int CB_DvFctParaHelp(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 0;
     (void)call.Device().Exchange([&](DeviceSession& session) {
-        const int n = ParameterFromWidgetName(&session.Base(), BindingName(widget));
+        const int n = ParameterFromWidgetName(session, BindingName(widget));
         if (n == 0 || !session.LookUp().IsPresent(n)) return;
         GwCore* window = PropertiesWindowUnder(call, widget->frame(), session.IsOnline());
         if (window == nullptr) return;
-        Fill(window, &session.Base(), n, FieldIndexFromWidgetName(widget->name()));
+        Fill(window, &session.LookUp(), n, FieldIndexFromWidgetName(widget->name()));
         // Hidden and shown again, so it comes to the front.
         window->hide();
         window->show();

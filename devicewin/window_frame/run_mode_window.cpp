@@ -44,7 +44,7 @@ GwCore* SetupWindow(const SetupView& context, GwCore* caller) {
 }
 
 // Loads the run-mode window, closing a listed one of the same name first.
-GwCore* FreshRunModeWindow(WindowCallContext& call, GwCore* parent, const std::string& name, ParaBase* base) {
+GwCore* FreshRunModeWindow(WindowCallContext& call, GwCore* parent, const std::string& name, const ParaBase* base) {
     GwCore* window = LoadDeviceWindowForVersion(parent, name, base);
     if (window == nullptr) return nullptr;
     WindowHandler& windows = call.Windows();
@@ -60,7 +60,7 @@ GwCore* FreshRunModeWindow(WindowCallContext& call, GwCore* parent, const std::s
 }
 
 // The family of a setup window is the leading number of its name.
-bool SetupPageInstalled(const GwCore* window, int page, ParaBase* base) {
+bool SetupPageInstalled(const GwCore* window, int page, const ParaBase* base) {
     const std::string& name = window->name();
     const size_t cut = name.find('_');
     if (page == 0 || cut == 0 || cut == std::string::npos) return false;
@@ -110,7 +110,7 @@ void OfferRunModeSetup(WindowCallContext& call, GwCore* window, int runMode) {
     const int page = context->SetupPageOf(runMode);
     // Without its window the button would open nothing.
     const DeviceResult<bool> installed = call.Device().Exchange(
-        [&](DeviceSession& session) { return SetupPageInstalled(frame, page, &session.Base()); });
+        [&](DeviceSession& session) { return SetupPageInstalled(frame, page, &session.LookUp()); });
     if (installed.Changed()) return;
     setup->set_sensitive(*installed);
     setup->set_tip_text(page != 0 && !*installed ? kNoSetupPageWindowTip : "");
@@ -128,8 +128,8 @@ int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userD
     }
     const std::string name = userData.string() + std::to_string(context->SetupPageOf(Truncated(*value)));
     const DeviceResult<GwCore*> made = device.Exchange([&](DeviceSession& session) {
-        GwCore* window = FreshRunModeWindow(call, widget->frame(), name, &session.Base());
-        if (window != nullptr) window->set_title(session.Base().GetDispatchedValueText(context->RunModeParameter, 0));
+        GwCore* window = FreshRunModeWindow(call, widget->frame(), name, &session.LookUp());
+        if (window != nullptr) window->set_title(session.LookUp().GetDispatchedValueText(context->RunModeParameter, 0));
         return window;
     });
     GwCore* window = made.Changed() ? nullptr : *made;
@@ -160,8 +160,9 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
         const DeviceResult<bool> running = device.StatusWordBit();
         if (running.Changed()) return 1;
         if (running.Value()) {
-            (void)device.Exchange(
-                [&](DeviceSession& session) { return ShowInfoMessageFor(kDeviceRunningInfo, &session.Base(), frame); });
+            (void)device.Exchange([&](DeviceSession& session) {
+                return ShowInfoMessageFor(kDeviceRunningInfo, &session.LookUp(), frame);
+            });
             return 1;
         }
     }
@@ -169,7 +170,7 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
     if (list == nullptr) return 1;
     const DeviceResult<double> minimum = device.Exchange([](DeviceSession& session) {
         double value = 0.0;
-        session.Base().GetMinimumAsDouble(kRunModeSelectParameter, &value);
+        session.LookUp().GetMinimumAsDouble(kRunModeSelectParameter, &value);
         return value;
     });
     if (minimum.Changed()) return 1;
@@ -187,7 +188,7 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
     const GwRef<> caller(widget);
     const DeviceResult<int> written = device.Exchange([&](DeviceSession& session) {
         return online ? session.WriteValueDouble(kRunModeSelectParameter, target)
-                      : session.Took(session.Base().SetValueDouble(kRunModeSelectParameter, target));
+                      : session.SetValueDouble(kRunModeSelectParameter, target);
     });
     if (written.Changed()) return 1;
     if (!written.Ok()) {
@@ -197,7 +198,7 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
     BusTransferGuard transfer;
     if (online) {
         main->IgnoreNextRunModeChange();
-        if (device.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.Base()); }).Changed())
+        if (device.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.LookUp()); }).Changed())
             return 1;
         call.Windows().CloseDeviceWindows();
     }

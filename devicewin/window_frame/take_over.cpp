@@ -33,7 +33,7 @@ int TakeChildWidgetValue(GwCore* child, GwUD walkData) {
     const TakeWalk* walk = static_cast<const TakeWalk*>(walkData.pointer());
     if (child == nullptr || child->frame() != walk->frame) return 1;
     const DeviceResult<int> taken = walk->call->Device().Exchange(
-        [child](DeviceSession& session) { return TakeWidgetValue(&session.Base(), child, false); });
+        [child](DeviceSession& session) { return TakeWidgetValue(session, child, false); });
     if (taken.Changed()) return 0;
     return *taken;
 }
@@ -90,7 +90,7 @@ int CB_DvFctOK_IgnoreRm(WindowCallContext& call, GwCore* widget, GwEvent* event,
     WindowDevice device = call.Device();
     if (device.IsOnline()) {
         if (ProgramView* main = call.Program()) main->IgnoreNextRunModeChange();
-        if (device.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.Base()); }).Changed())
+        if (device.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.LookUp()); }).Changed())
             return 1;
     }
     return CB_DvFctOK(call, widget, event, userData);

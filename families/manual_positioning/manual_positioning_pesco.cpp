@@ -448,8 +448,7 @@ int PescoHandMode::HomingTick(WindowCallContext& call, GwCore* widget) {
     PollTimerRestartAtEnd restart(homingTimer_);
     if (call.Setup() == nullptr) return 1;
     if (GwCore* shown = widget->frame()->frame_child(kPescoHomingValueName))
-        (void)call.Device().Exchange(
-            [shown](DeviceSession& session) { return ShowWidgetValue(&session.Base(), shown); });
+        (void)call.Device().Exchange([shown](DeviceSession& session) { return ShowWidgetValue(session, shown); });
     return 1;
 }
 

@@ -497,8 +497,8 @@ int CB_4_PosHand_ShowRefType(WindowCallContext& call, GwCore* widget, GwEvent*, 
     picture->set_bitmap("");
     const DeviceResult<std::string> bitmap = call.Device().Exchange([](DeviceSession& session) {
         if (session.IsOnline()) session.ReadBusParameter(kRuvexReferenceType);
-        const char* name = session.Base().GetParameterName(kRuvexReferenceType);
-        const char* value = session.Base().FormatStoredValue(kRuvexReferenceType, 0, false);
+        const char* name = session.LookUp().GetParameterName(kRuvexReferenceType);
+        const char* value = session.LookUp().FormatStoredValue(kRuvexReferenceType, 0, false);
         return std::string(name != nullptr ? name : "") + "_" + (value != nullptr ? value : "");
     });
     // A type the drive did not answer shows no picture rather than the one

@@ -226,7 +226,7 @@ int CalcLinDrive(const LinearFamily& family, WindowCallContext& call, GwCore* wi
     if (!ReadParameters(family, call, frame)) return 1;
     const DeviceResult<bool> shown = call.Device().Exchange([&](DeviceSession& session) {
         for (size_t i = 0; i < outputs.size(); ++i) {
-            outputs[i]->set_text(session.Base().FormatDoubleValue(family.Shown[i].Parameter, results[i], false));
+            outputs[i]->set_text(session.LookUp().FormatDoubleValue(family.Shown[i].Parameter, results[i], false));
             SetWidgetChanged(outputs[i], true);
         }
     });

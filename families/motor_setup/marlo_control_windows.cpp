@@ -38,8 +38,8 @@ int CB_CallCtrlWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     }
     const std::string prefix = widget->user_data().string();
     const DeviceResult<GwCore*> loaded = device.Exchange([&](DeviceSession& session) {
-        const std::string name = prefix + session.Base().FormatStoredValue(kControlTypeParameter, 0, false);
-        return LoadDeviceWindowForVersion(widget->frame(), name, &session.Base());
+        const std::string name = prefix + session.LookUp().FormatStoredValue(kControlTypeParameter, 0, false);
+        return LoadDeviceWindowForVersion(widget->frame(), name, &session.LookUp());
     });
     if (loaded.Changed() || *loaded == nullptr) return 1;
     GwCore* window = *loaded;

@@ -123,7 +123,7 @@ int CB3_StartMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent* event,
     }
     const DeviceResult<GwCore*> loaded = device.Exchange([&](DeviceSession& session) {
         return LoadDeviceWindowForVersion(
-            window, AnimationOff ? kIdentProgressWindowStillName : kIdentProgressWindowName, &session.Base());
+            window, AnimationOff ? kIdentProgressWindowStillName : kIdentProgressWindowName, &session.LookUp());
     });
     if (loaded.Changed() || *loaded == nullptr) return 1;
     GwCore* progress = *loaded;

@@ -214,7 +214,7 @@ int TakeMotor(WindowCallContext& call, const MotorFamily& family, GwCore* widget
         // Whether the write sent nothing; the result's code is the write's.
         const DeviceResult<bool> written = target.Exchange([&](DeviceSession& session) {
             static_cast<void>(session.WriteBusData(motor));
-            return session.Base().NothingWritten != 0;
+            return session.LookUp().NothingWritten != 0;
         });
         if (written.Changed()) return 1;
         if (!written.Ok()) {

@@ -169,7 +169,7 @@ int CB_ShowResolutionOfEncoderSim(WindowCallContext& call, GwCore* widget, GwEve
     // takes exactly the one text.
     const DeviceResult<platform::FormatResult> text = device.Exchange([&](DeviceSession& session) {
         return platform::FormatChecked(widget->aux_text(),
-                                       {platform::FormatArg(session.Base().FormatStoredValue(number, 0, false))});
+                                       {platform::FormatArg(session.LookUp().FormatStoredValue(number, 0, false))});
     });
     if (!text.Changed() && text.Value().ok) widget->set_text(text.Value().text.c_str());
     return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/services/program_flags.h"
 #include "app/services/services_hooks.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "parameters/values/text_helpers.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
@@ -67,11 +69,11 @@ PosProgramTransferState& TheTransferState() {
 
 platform::ResetHook ResetTransferState([] { TheTransferState() = {}; });
 
-bool WriteText(ParaBase* base, const std::string& text) {
+bool WriteText(ParaExchange* base, const std::string& text) {
     return base->WriteValueString(PosProgramParameter(), dstring(text.c_str())) == 0;
 }
 
-bool ReadText(ParaBase* base, std::string* text) {
+bool ReadText(ParaExchange* base, std::string* text) {
     dstring value;
     if (base->ReadValueString(PosProgramParameter(), value) != 0) return false;
     *text = std::string(value.View());
@@ -88,7 +90,12 @@ bool WithActiveDevice(const WindowCallContext& call, Transfer&& transfer) {
     WindowDevice device = call.ActiveDeviceBeyondWindow();
     if (main == nullptr || !main->HasOnlineDevice() || !device.Present()) return transfer(nullptr);
     bool done = false;
-    (void)device.Exchange([&](DeviceSession& session) { done = transfer(&session.Base()); });
+    (void)device.Exchange([&](DeviceSession& session) {
+        // The transfer's, for this exchange only (its functions take none
+        // for a missing device).
+        ParaExchange& exchange = session;
+        done = transfer(std::addressof(exchange));
+    });
     return done;
 }
 
@@ -272,9 +279,9 @@ bool TransferMessenger::ShowWith(int number, int value) {
 
 namespace {
 
-bool UploadPosProgramsTo(const WindowCallContext& call, ParaBase* device, const char* path) {
+bool UploadPosProgramsTo(const WindowCallContext& call, ParaExchange* device, const char* path) {
     SelectPosProgramParameter();
-    ParaBase* base = device;
+    ParaExchange* base = device;
     if (base == nullptr || PosProgramParameter() == 0) {
         TransferMessenger::Show(kMsgNoDevice);
         return false;
@@ -353,9 +360,9 @@ bool UploadPosProgramsTo(const WindowCallContext& call, ParaBase* device, const 
     return true;
 }
 
-bool DownloadPosProgramTo(const WindowCallContext& call, ParaBase* device, const char* path) {
+bool DownloadPosProgramTo(const WindowCallContext& call, ParaExchange* device, const char* path) {
     bool shown = false;
-    ParaBase* base = nullptr;
+    ParaExchange* base = nullptr;
     const auto moved = [&call] { return !call.ActiveDeviceUnchanged(); };
     // An aborted download tells the device to drop what it had; a device
     // that is no longer the active one is sent nothing more.
@@ -432,9 +439,9 @@ bool DownloadPosProgramTo(const WindowCallContext& call, ParaBase* device, const
 }  // namespace
 
 bool UploadPosPrograms(const WindowCallContext& call, const char* path) {
-    return WithActiveDevice(call, [&](ParaBase* device) { return UploadPosProgramsTo(call, device, path); });
+    return WithActiveDevice(call, [&](ParaExchange* device) { return UploadPosProgramsTo(call, device, path); });
 }
 
 bool DownloadPosProgram(const WindowCallContext& call, const char* path) {
-    return WithActiveDevice(call, [&](ParaBase* device) { return DownloadPosProgramTo(call, device, path); });
+    return WithActiveDevice(call, [&](ParaExchange* device) { return DownloadPosProgramTo(call, device, path); });
 }

@@ -106,7 +106,7 @@ void SetBox(GwCore* window, const char* name, bool checked, bool enabled, bool s
     box->set_considered(shown);
 }
 
-uint16_t DeviceTypeNumber(ParaBase& base) {
+uint16_t DeviceTypeNumber(const ParaBase& base) {
     uint16_t type = 0;
     base.GetValueU16(kDeviceCodeParameter, &type);
     return type;
@@ -151,12 +151,12 @@ bool CloseDeviceControlForCopy(WindowCallContext& call, GwCore* parent) {
     // Without an active device no control window is open for it.
     if (!active.Present()) return call.Unchanged();
     const DeviceResult<bool> open =
-        active.Exchange([](DeviceSession& session) { return IsDeviceControlOpen(&session.Base()); });
+        active.Exchange([](DeviceSession& session) { return IsDeviceControlOpen(&session.LookUp()); });
     if (open.Changed()) return false;
     if (!*open) return true;
     if (call.Question([parent] { return ShowQuestionMessage(kQuestionCloseDeviceControl, parent); }) != Answer::kYes)
         return false;
-    return !active.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.Base()); }).Changed();
+    return !active.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.LookUp()); }).Changed();
 }
 
 void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
@@ -191,7 +191,7 @@ void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
     if (base.TableLoaded != 0) {
         const uint16_t fileType = DeviceTypeNumber(base);
         const DeviceResult<uint16_t> device =
-            active.Exchange([](DeviceSession& session) { return DeviceTypeNumber(session.Base()); });
+            active.Exchange([](DeviceSession& session) { return DeviceTypeNumber(session.LookUp()); });
         if (device.Changed()) return;
         const uint16_t deviceType = *device;
         if (fileType / kDeviceClassDivisor != deviceType / kDeviceClassDivisor) {
@@ -208,7 +208,7 @@ void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
         listed.ReadFileBase();  // a file that does not load says so at the copy
     }
     const DeviceResult<bool> fits = active.Exchange(
-        [&](DeviceSession& session) { return CheckFileFitsDevice(session.Base(), &base, &listed, frame); });
+        [&](DeviceSession& session) { return CheckFileFitsDevice(session.LookUp(), &base, &listed, frame); });
     if (fits.Changed() || !*fits) return;
     if (call.Question([&frame] { return ShowRiskNoteAdjustmentChanged(frame); }) != Answer::kYes) return;
 
@@ -254,22 +254,21 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
         activity.ShowMessage(kActivityWriteListed);
         for (;;) {
             const DeviceResult<int> result = device.Exchange([](DeviceSession& session) {
-                session.Base().NothingWritten = 1;
-                session.Base().WriteStoppedAt = 0;
-                int code = session.Base().CopyListedFromFile(PartPath(kListedExtension).c_str(), false);
-                if (code == 0) code = session.Base().WriteListedToDevice(false);
+                session.MarkNothingWritten();
+                int code = session.CopyListedFromFile(PartPath(kListedExtension).c_str(), false);
+                if (code == 0) code = session.WriteListedToDevice(false);
                 return session.Took(code);
             });
             if (result.Changed()) return 1;
             if (result.Ok()) break;
             const DeviceResult<bool> again = device.Exchange([parent](DeviceSession& session) {
-                return AskWarningMessageFor(kErrorDeviceAccess, &session.Base(), kWriteDeviceAgainQuestion, parent);
+                return AskWarningMessageFor(kErrorDeviceAccess, &session.LookUp(), kWriteDeviceAgainQuestion, parent);
             });
             if (!again.Ok() || !again.Value()) {
                 // What the drive holds now, as after a data set given up.
                 if (again.Ok() && call.ActiveDeviceUnchanged())
                     (void)device.Exchange(
-                        [parent](DeviceSession& session) { ShowPartlyWrittenDataSet(session.Base(), parent); });
+                        [parent](DeviceSession& session) { ShowPartlyWrittenDataSet(session.LookUp(), parent); });
                 return 1;
             }
         }
@@ -280,7 +279,7 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
         if (stored.Changed()) return 1;
         if (!stored.Ok()) {
             (void)device.Exchange([parent](DeviceSession& session) {
-                return ShowErrorMessageFor(kErrorDeviceAccess, &session.Base(), parent);
+                return ShowErrorMessageFor(kErrorDeviceAccess, &session.LookUp(), parent);
             });
             return 1;
         }
@@ -293,7 +292,7 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
         if (!DownloadPosProgram(call, PartPath(kProgramExtension).c_str()) || !call.ActiveDeviceUnchanged()) return 1;
     }
     (void)device.Exchange(
-        [&](DeviceSession& session) { ShowCopiedIntoDevice(State().CopyPath, session.Base(), file.get(), parent); });
+        [&](DeviceSession& session) { ShowCopiedIntoDevice(State().CopyPath, session.LookUp(), file.get(), parent); });
     return 1;
 }
 
@@ -318,7 +317,7 @@ void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget) {
         return;
     }
     const DeviceResult<GwCore*> loaded = active.Exchange([&frame](DeviceSession& session) {
-        return LoadDeviceWindowForVersion(frame, kRuvexCopyToFileWindow, &session.Base());
+        return LoadDeviceWindowForVersion(frame, kRuvexCopyToFileWindow, &session.LookUp());
     });
     if (loaded.Changed()) return;
     GwCore* window = *loaded;

@@ -78,8 +78,9 @@ int CallNodeAction(WindowCallContext& call, int family, GwCore* widget, GwEvent*
     if (context == nullptr || userData.string().empty()) return 1;
     GwCore* frame = widget->frame();
     WindowDevice device = call.Device();
-    const DeviceResult<GwCore*> loaded = device.Exchange(
-        [&](DeviceSession& session) { return LoadDeviceWindowForVersion(frame, userData.string(), &session.Base()); });
+    const DeviceResult<GwCore*> loaded = device.Exchange([&](DeviceSession& session) {
+        return LoadDeviceWindowForVersion(frame, userData.string(), &session.LookUp());
+    });
     if (loaded.Changed()) return 1;
     GwCore* editor = *loaded;
     if (editor == nullptr) return 1;
@@ -136,7 +137,7 @@ int ShowNodeAction(WindowCallContext& call, int family, GwCore* widget) {
     if (!IsRuvex(family)) {
         if (GwCore* field = ActionField(editor)) {
             (void)call.Device().Exchange([&call, field](DeviceSession& session) {
-                ShowWidgetValue(&session.Base(), field, [&call] { return call.Unchanged(); });
+                ShowWidgetValue(session, field, [&call] { return call.Unchanged(); });
             });
         }
     }
@@ -184,7 +185,7 @@ int SetNodeAction(WindowCallContext& call, int family, GwCore* widget) {
         if (call.Setup() != nullptr && field != nullptr) {
             SetWidgetChanged(field, true);
             const DeviceResult<int> taken = call.Device().Exchange(
-                [field](DeviceSession& session) { return TakeWidgetValue(&session.Base(), field, true); });
+                [field](DeviceSession& session) { return TakeWidgetValue(session, field, true); });
             // A window closed or a device changed during the take is left
             // as the change left it.
             if (taken.Changed()) return 1;

@@ -15,6 +15,7 @@
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "platform/base/format.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
@@ -27,9 +28,9 @@ int CB_5_PORTA_Changed(WindowCallContext& call, GwCore* widget, GwEvent* event, 
     if (selected < 0) return 1;
     const DeviceResult<bool> switchedOn = call.Device().Exchange([selected](DeviceSession& session) {
         double minimum = 0.0;
-        session.Base().GetMinimumAsDouble(kPortAParameter, &minimum);
+        session.LookUp().GetMinimumAsDouble(kPortAParameter, &minimum);
         const double value = selected + std::trunc(minimum);
-        return std::string(session.Base().FormatDoubleValue(kPortAParameter, value, false)) == kPortAOnText;
+        return std::string(session.LookUp().FormatDoubleValue(kPortAParameter, value, false)) == kPortAOnText;
     });
     if (switchedOn.Changed()) return 1;
     const bool on = *switchedOn;
@@ -82,20 +83,20 @@ std::optional<std::vector<int>> ConditionList(const std::string& text) {
 // The value selected in the source widget of parameter `source` at element
 // `n`: its first selected index plus the parameter's lower limit. Nothing
 // when the widget is missing or has nothing selected.
-std::optional<int> SourceValue(GwCore* frame, ParaBase& base, int source, int n) {
+std::optional<int> SourceValue(GwCore* frame, ParaExchange& io, int source, int n) {
     auto* widget = frame->frame_child<GwItemList>(platform::Format("_PN_%d[%d]", source, n));
     if (widget == nullptr) return std::nullopt;
-    if (IsWidgetChanged(widget)) ShowWidgetValue(&base, widget);
+    if (IsWidgetChanged(widget)) ShowWidgetValue(io, widget);
     const int selected = widget->first_selected();
     if (selected < 0) return std::nullopt;
     double minimum = 0.0;
-    base.GetMinimumAsDouble(source, &minimum);
+    io.LookUp().GetMinimumAsDouble(source, &minimum);
     return selected + static_cast<int>(std::trunc(minimum));
 }
 
 // Whether condition `k` holds; a condition whose source has no value holds.
-bool ConditionHolds(int k, GwCore* frame, ParaBase& base, int n) {
-    auto value = [&](int source) { return SourceValue(frame, base, source, n); };
+bool ConditionHolds(int k, GwCore* frame, ParaExchange& io, int n) {
+    auto value = [&](int source) { return SourceValue(frame, io, source, n); };
     switch (k) {
         case 1: {
             const std::optional<int> type = value(274);
@@ -149,7 +150,7 @@ int CB_5_SelectAndEnableIf(WindowCallContext& call, GwCore* widget, GwEvent* eve
             const std::optional<std::vector<int>> conditions = ConditionList(element->user_data().string());
             if (!conditions) return;
             bool enabled = true;
-            for (int k : *conditions) enabled = ConditionHolds(k, frame, session.Base(), n) && enabled;
+            for (int k : *conditions) enabled = ConditionHolds(k, frame, session, n) && enabled;
             element->set_sensitive(enabled);
         }
     });

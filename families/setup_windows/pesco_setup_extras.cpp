@@ -109,8 +109,8 @@ int CB5_ShowInertia(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD user
     if (widget == nullptr) return 1;
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
-    const DeviceResult<int> parameter = device.Exchange(
-        [widget](DeviceSession& session) { return ParameterFromWidgetName(&session.Base(), widget->name()); });
+    const DeviceResult<int> parameter =
+        device.Exchange([widget](DeviceSession& session) { return ParameterFromWidgetName(session, widget->name()); });
     if (parameter.Changed() || *parameter == 0) return 1;
     const std::string& partner = userData.string();
     // A failed read shows the field as 0.
@@ -148,8 +148,8 @@ int CB5_ValHideInertia(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD u
     if (GwCore* field = Sibling(widget, names[0])) {
         field->set_text("0");
         SetWidgetChanged(field, true);
-        const DeviceResult<int> taken = call.Device().Exchange(
-            [field](DeviceSession& session) { return TakeWidgetValue(&session.Base(), field, false); });
+        const DeviceResult<int> taken =
+            call.Device().Exchange([field](DeviceSession& session) { return TakeWidgetValue(session, field, false); });
         if (taken.Changed()) return 1;
         field->hide();
     }
@@ -204,7 +204,8 @@ int CB_ShowFieldContol(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
     const DeviceResult<std::optional<double>> motorKind =
         device.Exchange([](DeviceSession& session) -> std::optional<double> {
             double value = 0.0;
-            if (session.Base().GetValueDouble(kFieldControlMotorKindParameter, &value) != kParaOk) return std::nullopt;
+            if (session.LookUp().GetValueDouble(kFieldControlMotorKindParameter, &value) != kParaOk)
+                return std::nullopt;
             return value;
         });
     if (motorKind.Changed()) return 1;

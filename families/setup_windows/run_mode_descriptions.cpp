@@ -90,7 +90,7 @@ struct DeviceIdentity {
 };
 
 // Parameters 91 and 92 from the stored table, whatever the online flag.
-DeviceIdentity StoredIdentity(ParaBase& base) {
+DeviceIdentity StoredIdentity(const ParaBase& base) {
     uint16_t code = 0;
     DeviceIdentity identity;
     base.GetValueU16(kDeviceCodeParameter, &code);
@@ -99,7 +99,7 @@ DeviceIdentity StoredIdentity(ParaBase& base) {
     return identity;
 }
 
-int ListMinimum(ParaBase& base) {
+int ListMinimum(const ParaBase& base) {
     double minimum = 0.0;
     base.GetMinimumAsDouble(kApplicationListParameter, &minimum);
     return static_cast<int>(std::trunc(minimum));
@@ -108,7 +108,7 @@ int ListMinimum(ParaBase& base) {
 // Steps 2 to 9 of the picture callbacks; `firmware200` counts the list from
 // the lower limit of 152 and sizes the picture to its bitmap. Only the
 // stored table is read.
-void ShowApplicationPicture(GwCore* frame, ParaBase& base, bool firmware200, bool resize) {
+void ShowApplicationPicture(GwCore* frame, const ParaBase& base, bool firmware200, bool resize) {
     auto* picture = frame->frame_child<GwPicture>(kApplicationPictureName);
     GwItemList* list = ApplicationList(frame);
     if (picture == nullptr || list == nullptr) return;
@@ -131,14 +131,14 @@ int ShowPictureCallback(WindowCallContext& call, GwCore* widget, bool firmware20
     double running = 0.0;
     if (!ShowRunningMode(call, frame, ReadErrorBox::kForBase, &running)) return 1;
     (void)call.Device().Exchange(
-        [&](DeviceSession& session) { ShowApplicationPicture(frame, session.Base(), firmware200, firmware200); });
+        [&](DeviceSession& session) { ShowApplicationPicture(frame, session.LookUp(), firmware200, firmware200); });
     return 1;
 }
 
 int SelectPictureCallback(WindowCallContext& call, GwCore* widget, bool firmware200) {
     if (call.Setup() == nullptr) return 1;
     (void)call.Device().Exchange(
-        [&](DeviceSession& session) { ShowApplicationPicture(widget->frame(), session.Base(), firmware200, false); });
+        [&](DeviceSession& session) { ShowApplicationPicture(widget->frame(), session.LookUp(), firmware200, false); });
     return 1;
 }
 
@@ -150,11 +150,11 @@ void ShowOptionPicture(GwCore* window, const std::string& bitmap) {
 }
 
 // The display text of a value of 151, without the number.
-std::string RunModeText(ParaBase& base, double value) {
+std::string RunModeText(const ParaBase& base, double value) {
     return base.FormatDoubleValue(kRunModeParameter, value, false);
 }
 
-std::string StoredRunModeText(ParaBase& base) { return base.FormatStoredValue(kRunModeParameter, 0, false); }
+std::string StoredRunModeText(const ParaBase& base) { return base.FormatStoredValue(kRunModeParameter, 0, false); }
 
 // Whether a version read from the drive lies above 1.00 (100): the reading
 // of 100 comes back a hair above it, versions go in steps of 0.05.
@@ -170,7 +170,7 @@ std::optional<GwCore*> LoadIntroduction(WindowCallContext& call, GwCore* frame) 
     if (version.Ok() && AboveFirstVersion(*version)) {
         const DeviceResult<GwCore*> loaded = device.Exchange([&](DeviceSession& session) {
             return LoadDeviceWindowForVersion(
-                frame, platform::Format("4_%d_Introduction", TensOf(*version)), &session.Base());
+                frame, platform::Format("4_%d_Introduction", TensOf(*version)), &session.LookUp());
         });
         if (loaded.Changed()) return std::nullopt;
         introduction = *loaded;
@@ -257,13 +257,13 @@ int CB_3_ShowHollin(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     GwCore* frame = widget->frame();
     WindowDevice device = call.Device();
     const DeviceResult<GwCore*> loaded = device.Exchange(
-        [frame](DeviceSession& session) { return LoadDeviceWindowForVersion(frame, "3_Hollin", &session.Base()); });
+        [frame](DeviceSession& session) { return LoadDeviceWindowForVersion(frame, "3_Hollin", &session.LookUp()); });
     if (loaded.Changed()) return 1;
     GwCore* window = *loaded;
     if (window == nullptr) return 1;
     GwItemList* list = ApplicationList(frame);
     const DeviceResult<DeviceIdentity> stored =
-        device.Exchange([](DeviceSession& session) { return StoredIdentity(session.Base()); });
+        device.Exchange([](DeviceSession& session) { return StoredIdentity(session.LookUp()); });
     if (list == nullptr || stored.Changed()) {
         window->destroy();
         return 1;
@@ -282,7 +282,7 @@ int CB_4_200_ShowHollin(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD)
     if (window == nullptr) return 1;
     GwItemList* list = ApplicationList(frame);
     const DeviceResult<std::pair<int, int>> stored = call.Device().Exchange([](DeviceSession& session) {
-        return std::pair{ListMinimum(session.Base()), StoredIdentity(session.Base()).code};
+        return std::pair{ListMinimum(session.LookUp()), StoredIdentity(session.LookUp()).code};
     });
     if (list == nullptr || stored.Changed()) {
         window->destroy();
@@ -300,7 +300,7 @@ int CB_4_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     double running = 0.0;
     if (!ShowRunningMode(call, frame, ReadErrorBox::kDeviceError, &running)) return 1;
     const DeviceResult<std::string> page =
-        call.Device().Exchange([](DeviceSession& session) { return StoredRunModeText(session.Base()); });
+        call.Device().Exchange([](DeviceSession& session) { return StoredRunModeText(session.LookUp()); });
     if (page.Changed()) return 1;
     ShowIntroductionPage(call, frame, *page, widget, false);
     return 1;
@@ -313,7 +313,7 @@ int CB_4_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
     GwItemList* list = ApplicationList(frame);
     if (container == nullptr || list == nullptr) return 1;
     const DeviceResult<std::string> page = call.Device().Exchange(
-        [list](DeviceSession& session) { return RunModeText(session.Base(), list->first_selected()); });
+        [list](DeviceSession& session) { return RunModeText(session.LookUp(), list->first_selected()); });
     if (page.Changed()) return 1;
     ShowIntroductionPage(call, frame, *page, container, true);
     return 1;
@@ -324,7 +324,7 @@ int CB_5_ShowRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     double running = 0.0;
     if (!ShowRunningMode(call, widget->frame(), ReadErrorBox::kDeviceError, &running)) return 1;
     const DeviceResult<std::string> text = call.Device().Exchange([](DeviceSession& session) {
-        return ReadRunModeFile(StoredIdentity(session.Base()), StoredRunModeText(session.Base())).value_or("");
+        return ReadRunModeFile(StoredIdentity(session.LookUp()), StoredRunModeText(session.LookUp())).value_or("");
     });
     if (text.Changed()) return 1;
     widget->set_text(*text);
@@ -336,7 +336,7 @@ int CB_5_SelectRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
     if (call.Setup() == nullptr || list == nullptr) return 1;
     const DeviceResult<std::string> text = call.Device().Exchange([list](DeviceSession& session) {
         return " " +
-               ReadRunModeFile(StoredIdentity(session.Base()), RunModeText(session.Base(), list->first_selected()))
+               ReadRunModeFile(StoredIdentity(session.LookUp()), RunModeText(session.LookUp(), list->first_selected()))
                    .value_or("");
     });
     if (text.Changed()) return 1;

@@ -97,7 +97,7 @@ int CB_4_CallProgramEditor(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
         EditProgramsOnline(call);
     } else {
         const DeviceResult<std::string> path =
-            device.Exchange([](DeviceSession& session) { return FileSetPathOf(session.Base(), "prg"); });
+            device.Exchange([](DeviceSession& session) { return FileSetPathOf(session.LookUp(), "prg"); });
         if (path.Changed()) return 1;
         RunPosProgEditorWaiting(call, {"\"" + *path + "\""});
     }
@@ -125,7 +125,7 @@ int CB_Timer_CPU_LOAD(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
             for (int element = 0; element < session.LookUp().GetValueCount(number); ++element) {
                 const std::string name = "PN_" + std::to_string(number) + "[" + std::to_string(element) + "]";
                 if (GwCore* field = widget->frame_child(name)) {
-                    field->set_text(session.Base().FormatStoredValue(number, element, false));
+                    field->set_text(session.LookUp().FormatStoredValue(number, element, false));
                 }
             }
         });

@@ -255,8 +255,8 @@ int CB_CopenTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
             // A taken text is not taken again with the window's other values.
             GwCore* field = widget->frame_child(name);
             if (field == nullptr) continue;
-            const DeviceResult<int> taken = device.Exchange(
-                [field](DeviceSession& session) { return TakeWidgetValue(&session.Base(), field, false); });
+            const DeviceResult<int> taken =
+                device.Exchange([field](DeviceSession& session) { return TakeWidgetValue(session, field, false); });
             if (taken.Changed()) return 0;
             if (*taken != 0) SetWidgetChanged(field, false);
         }

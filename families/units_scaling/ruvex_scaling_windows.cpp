@@ -83,9 +83,9 @@ int CB4_Show_SCDSC(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
         return 1;
     }
     const DeviceResult<bool> shown = device.Exchange([&](DeviceSession& session) {
-        field->set_text(session.Base().FormatValue(kScdscParameter, *value));
-        slider->set_start(session.Base().GetMinimum(kScdscParameter));
-        slider->set_end(session.Base().GetMaximum(kScdscParameter));
+        field->set_text(session.LookUp().FormatValue(kScdscParameter, *value));
+        slider->set_start(session.LookUp().GetMinimum(kScdscParameter));
+        slider->set_end(session.LookUp().GetMaximum(kScdscParameter));
     });
     if (shown.Changed()) return 1;
     slider->set_value(*value);
@@ -98,7 +98,7 @@ int CB4_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent*, G
     if (auto* slider = dynamic_cast<GwSlider*>(widget)) {
         if (GwCore* field = FrameOf(widget)->frame_child(kScdscFieldName)) {
             const DeviceResult<bool> shown = call.Device().Exchange([&](DeviceSession& session) {
-                field->set_text(session.Base().FormatValue(kScdscParameter, slider->value()));
+                field->set_text(session.LookUp().FormatValue(kScdscParameter, slider->value()));
             });
             if (shown.Changed()) return 1;
         }
@@ -146,8 +146,8 @@ int CB4_WriteScdsc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
 int CB4_ShowSCJ(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     WindowDevice device = call.Device();
-    const DeviceResult<int> parameter = device.Exchange(
-        [widget](DeviceSession& session) { return ParameterFromWidgetName(&session.Base(), widget->name()); });
+    const DeviceResult<int> parameter =
+        device.Exchange([widget](DeviceSession& session) { return ParameterFromWidgetName(session, widget->name()); });
     if (parameter.Changed() || *parameter == 0) return 1;
     const DeviceResult<double> read = device.ReadDouble(kScjParameter);
     if (read.Changed()) return 1;
@@ -188,8 +188,8 @@ int CB4_Control_Moment_no(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
     field->set_text("0");
     SetWidgetChanged(field, true);
     if (call.Setup() != nullptr) {
-        const DeviceResult<int> taken = call.Device().Exchange(
-            [field](DeviceSession& session) { return TakeWidgetValue(&session.Base(), field, false); });
+        const DeviceResult<int> taken =
+            call.Device().Exchange([field](DeviceSession& session) { return TakeWidgetValue(session, field, false); });
         if (taken.Changed()) return 1;
     }
     field->hide();
@@ -237,7 +237,7 @@ int CB_CallNA2(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD use
     // meanwhile opens nothing.
     if (!frame || !call.Unchanged()) return 1;
     const DeviceResult<std::string> kind = call.Device().Exchange([](DeviceSession& session) {
-        return std::string(session.Base().FormatStoredValue(kNaUnitKindParameter, 0, false));
+        return std::string(session.LookUp().FormatStoredValue(kNaUnitKindParameter, 0, false));
     });
     if (kind.Changed()) return 1;
     // Without a window for the unit kind the calling window stays, so the
@@ -267,7 +267,7 @@ struct NaInputs {
     double WithLength = 0;     // 763
 };
 
-NaInputs StoredNaInputs(ParaBase& base) {
+NaInputs StoredNaInputs(const ParaBase& base) {
     NaInputs in;
     const std::pair<int, double*> fields[] = {
         {819, &in.UnitKind},
@@ -308,7 +308,7 @@ int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event,
     if (!call.Unchanged()) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<NaInputs> stored =
-        device.Exchange([](DeviceSession& session) { return StoredNaInputs(session.Base()); });
+        device.Exchange([](DeviceSession& session) { return StoredNaInputs(session.LookUp()); });
     if (stored.Changed()) return 1;
     const NaInputs in = *stored;
 
@@ -352,7 +352,7 @@ int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event,
     };
     for (auto [target, source] : {std::pair{766, 819}, std::pair{767, 823}, std::pair{768, 824}}) {
         const DeviceResult<std::string> text = device.Exchange([source = source](DeviceSession& session) {
-            return std::string(session.Base().GetDispatchedValueText(source, 0));
+            return std::string(session.LookUp().GetDispatchedValueText(source, 0));
         });
         if (text.Changed()) return 1;
         if (storeFailed(device.StoreString(target, dstring(text.Value().c_str())))) return 1;

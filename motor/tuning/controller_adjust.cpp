@@ -121,10 +121,11 @@ void RecalcSpeedController(WindowCallContext& call, GwCore* window) {
     if (!settings) return;
     // Formatting reads nothing from the drive.
     const DeviceResult<bool> shown = call.Device().Exchange([&](DeviceSession& session) {
-        speedGain->set_text(session.Base().FormatDoubleValue(kSpeedGainParameter, settings->speedGain, false));
+        speedGain->set_text(session.LookUp().FormatDoubleValue(kSpeedGainParameter, settings->speedGain, false));
         speedReset->set_text(
-            session.Base().FormatDoubleValue(kSpeedResetTimeParameter, settings->speedResetTimeMs, false));
-        positionGain->set_text(session.Base().FormatDoubleValue(kPositionGainParameter, settings->positionGain, false));
+            session.LookUp().FormatDoubleValue(kSpeedResetTimeParameter, settings->speedResetTimeMs, false));
+        positionGain->set_text(
+            session.LookUp().FormatDoubleValue(kPositionGainParameter, settings->positionGain, false));
     });
     if (shown.Changed()) return;
     if (GwCore* take = frame->frame_child(kTakeCalculatedName)) take->enable();

@@ -125,9 +125,9 @@ int CB_1_200_DefaultAutoTuningAdjustment(WindowCallContext& call, GwCore* widget
     WindowDevice device = call.Device();
     // The write lets events run: the window's world may be gone after it.
     const DeviceResult<int> written = device.Exchange([](DeviceSession& session) {
-        int code = session.Base().SetDefaultValue(kAutoTuningSettingsParameter);
+        int code = session.SetDefaultValue(kAutoTuningSettingsParameter);
         if (code == 0 && session.IsOnline()) {
-            code = session.Base().WriteBusParameter(
+            code = session.WriteBusParameter(
                 kAutoTuningSettingsParameter, 0, session.LookUp().GetValueCount(kAutoTuningSettingsParameter));
         }
         return session.Took(code);

@@ -139,7 +139,7 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
     }
     const auto retry = [&] {
         const DeviceResult<bool> again = device.Exchange([widget](DeviceSession& session) {
-            return AskWarningMessageFor(kParaBaseErrorMessage, &session.Base(), kWriteDeviceAgainQuestion, widget);
+            return AskWarningMessageFor(kParaBaseErrorMessage, &session.LookUp(), kWriteDeviceAgainQuestion, widget);
         });
         return again.Ok() && again.Value() && call.WindowOpen() && call.ActiveDeviceUnchanged();
     };
@@ -163,7 +163,7 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
     const auto partlyWritten = [&] {
         if (!call.ActiveDeviceUnchanged()) return false;
         const DeviceResult<bool> again = call.ActiveDeviceBeyondWindow().Exchange([&](DeviceSession& session) {
-            return AskPartlyWrittenDataSet(session.Base(), call.WindowOpen() ? widget : nullptr);
+            return AskPartlyWrittenDataSet(session.LookUp(), call.WindowOpen() ? widget : nullptr);
         });
         return again.Ok() && again.Value() && call.WindowOpen() && call.ActiveDeviceUnchanged();
     };
@@ -172,7 +172,7 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
     // A set the device class check refused: nothing went to the device, and
     // the script or a store must not follow as if it had.
     const DeviceResult<bool> nothing =
-        device.Exchange([](DeviceSession& session) { return session.Base().NothingWritten != 0; });
+        device.Exchange([](DeviceSession& session) { return session.LookUp().NothingWritten != 0; });
     if (!nothing.Ok() || nothing.Value()) return false;
     if (!written([&script](DeviceSession& session) { return session.WriteValueString(kScriptParameter, script); },
                  [] { return false; }))

@@ -44,17 +44,17 @@ std::string Trimmed(std::string name) {
     return name;
 }
 
-std::string ParameterLabel(ParaBase& base, int number) {
+std::string ParameterLabel(const ParaBase& base, int number) {
     return platform::Format("%d-%s", number, Trimmed(base.GetParameterName(number)).c_str());
 }
 
 // The firmware version of a base as its raw stored value (0 when it has
 // none), and as the text the user knows.
-int32_t RawVersion(ParaBase& base) {
+int32_t RawVersion(const ParaBase& base) {
     const ParameterEntry* e = base.GetEntry(kFirmwareVersionParameter);
     return e != nullptr && base.IsPresent(kFirmwareVersionParameter) ? e->value : 0;
 }
-std::string VersionText(ParaBase& base) {
+std::string VersionText(const ParaBase& base) {
     float version = 0.0f;
     base.GetValueFloat(kFirmwareVersionParameter, &version);
     return platform::Format("%g", static_cast<double>(version));
@@ -110,9 +110,9 @@ FileCheck CheckLoadedDataSetFile(ParaBase& file, GwCore* parent) {
     return FileCheck::kUsable;
 }
 
-void ShowDataSetFileError(ParaBase& file, int kind, GwCore* parent) { FileBox(file.MessageBuffer, kind, parent); }
+void ShowDataSetFileError(const ParaBase& file, int kind, GwCore* parent) { FileBox(file.MessageBuffer, kind, parent); }
 
-bool CheckFileFitsDevice(ParaBase& device, const ParaBase* dataSet, const ParaBase* listed, GwCore* parent) {
+bool CheckFileFitsDevice(const ParaBase& device, const ParaBase* dataSet, const ParaBase* listed, GwCore* parent) {
     int r = kParaOk;
     if (dataSet != nullptr && dataSet->TableLoaded != 0) r = device.CheckDataSetFits(*dataSet);
     if (r == kParaOk && listed != nullptr && listed->TableLoaded != 0) r = device.CheckListedFits(*listed);
@@ -121,7 +121,7 @@ bool CheckFileFitsDevice(ParaBase& device, const ParaBase* dataSet, const ParaBa
     return false;
 }
 
-void ShowDeviceWrittenToFile(const std::string& shownPath, ParaBase& read, GwCore* parent) {
+void ShowDeviceWrittenToFile(const std::string& shownPath, const ParaBase& read, GwCore* parent) {
     std::string text = Message(static_cast<unsigned>(kDeviceWrittenToFileInfo), {shownPath}) + "!";
     if (!read.ArraysCut.empty()) {
         std::string names;
@@ -153,7 +153,7 @@ namespace {
 // What the device holds after a write that stopped part way; empty when
 // nothing was written or the device refused the set (its refusal has said
 // so: it was answered, not cut off).
-std::string PartlyWrittenText(ParaBase& device) {
+std::string PartlyWrittenText(const ParaBase& device) {
     if (device.NothingWritten != 0 || device.MessageCode == kParaRefusedByDevice) return {};
     const std::string text = device.WriteStoppedAt > 0
                                  ? Message(kPartlyWrittenFrom, {ParameterLabel(device, device.WriteStoppedAt)})
@@ -163,24 +163,24 @@ std::string PartlyWrittenText(ParaBase& device) {
 
 }  // namespace
 
-bool AskPartlyWrittenDataSet(ParaBase& device, GwCore* parent) {
+bool AskPartlyWrittenDataSet(const ParaBase& device, GwCore* parent) {
     const std::string text = PartlyWrittenText(device);
     if (text.empty()) return false;
     return AskWarningTextTitled(text.c_str(), nullptr, kWriteDataSetAgainQuestion, parent);
 }
 
-void ShowPartlyWrittenDataSet(ParaBase& device, GwCore* parent) {
+void ShowPartlyWrittenDataSet(const ParaBase& device, GwCore* parent) {
     const std::string text = PartlyWrittenText(device);
     if (!text.empty()) ShowInfoTextBox(text.c_str(), parent);
 }
 
-void ShowCopiedIntoDevice(const std::string& path, ParaBase& device, ParaBase* written, GwCore* parent) {
+void ShowCopiedIntoDevice(const std::string& path, const ParaBase& device, const ParaBase* written, GwCore* parent) {
     std::string text = Message(kCopiedIntoDevice, {platform::ShownPath(path)}) + ".";
     if (written == nullptr) {
         ShowInfoTextBox(text.c_str(), parent);
         return;
     }
-    ParaBase& file = *written;
+    const ParaBase& file = *written;
     if (!device.NotTaken.empty()) {
         std::string names;
         for (size_t i = 0; i < device.NotTaken.size() && i < kNamedParametersMax; ++i) {

@@ -82,17 +82,17 @@ FileCheck CheckLoadedDataSetFile(ParaBase& file, GwCore* parent);
 FileCheck AskAfterFailedLoad(ParaBase& file, GwCore* parent);
 // The load error of `file` in a box of `kind` titled as a parameter file
 // error.
-void ShowDataSetFileError(ParaBase& file, int kind, GwCore* parent);
+void ShowDataSetFileError(const ParaBase& file, int kind, GwCore* parent);
 // Before the risk note: whether the data set of `dataSet` and the listed
 // parameters of `listed` (each when given and loaded) fit `device`, every
 // parameter with the device's type and element count. Else a parameter file
 // error naming the parameter and both types or sizes, and false: a file that
 // does not fit changes nothing in the device.
-bool CheckFileFitsDevice(ParaBase& device, const ParaBase* dataSet, const ParaBase* listed, GwCore* parent);
+bool CheckFileFitsDevice(const ParaBase& device, const ParaBase* dataSet, const ParaBase* listed, GwCore* parent);
 // The word that ends a copy of the device into the file shown as `shownPath`
 // from the base `read` that read the device: done, and which arrays the file
 // holds only the first elements of.
-void ShowDeviceWrittenToFile(const std::string& shownPath, ParaBase& read, GwCore* parent);
+void ShowDeviceWrittenToFile(const std::string& shownPath, const ParaBase& read, GwCore* parent);
 // After a failed read of the device's data set for a copy into a file:
 // whether to read again. A silent device (no answer, the line gone) gives
 // one error box with the word that no file was written, and false; any
@@ -104,15 +104,15 @@ bool AskReadDataSetAgain(ParaBase& base, GwCore* parent);
 // parameter on (or that the device did not confirm the set), and what to
 // do, asking whether to write the data set again; true for Yes. False,
 // without a box, when nothing was written.
-bool AskPartlyWrittenDataSet(ParaBase& device, GwCore* parent);
+bool AskPartlyWrittenDataSet(const ParaBase& device, GwCore* parent);
 // The same word where the user has declined to write again already: told,
 // not asked.
-void ShowPartlyWrittenDataSet(ParaBase& device, GwCore* parent);
+void ShowPartlyWrittenDataSet(const ParaBase& device, GwCore* parent);
 // The closing word of a copy of `path` into `device`: it is done and, when
 // the copy wrote the data set loaded in `file` (null when it did not), the
 // parameters of the file the device did not take and the file's other
 // firmware version, when there are any.
-void ShowCopiedIntoDevice(const std::string& path, ParaBase& device, ParaBase* file, GwCore* parent);
+void ShowCopiedIntoDevice(const std::string& path, const ParaBase& device, const ParaBase* file, GwCore* parent);
 
 // --- the group list and its filter ---
 

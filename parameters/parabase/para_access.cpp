@@ -111,16 +111,16 @@ std::string Trimmed(const char* text) {
 
 // --- checks shared by the families ---
 
-int ParaBase::RequirePresent(int index) {
+int ParaBase::RequirePresent(int index) const {
     if (IsPresent(index)) return kParaOk;
     return SetMessage(kParaNoParameter, {index});
 }
 
-int ParaBase::TypeMismatch(int index, const char* requested) {
+int ParaBase::TypeMismatch(int index, const char* requested) const {
     return SetMessage(kParaTypeMismatch, {TypeName(entries_[index].type), index, GetParameterName(index), requested});
 }
 
-int ParaBase::RequireType(int index, const char* types, const char* requested) {
+int ParaBase::RequireType(int index, const char* types, const char* requested) const {
     if (const int r = RequirePresent(index)) return r;
     if (IsOneOf(entries_[index].type, types)) return kParaOk;
     return TypeMismatch(index, requested);
@@ -143,7 +143,7 @@ int ParaBase::StoredRaw(int index, int element, int32_t* raw) const {
     return kParaOk;
 }
 
-int ParaBase::FetchRaw(int index, int element, int32_t* raw) {
+int ParaBase::FetchRaw(int index, int element, int32_t* raw) const {
     const int r = StoredRaw(index, element, raw);
     if (r == kParaInvalidData) return SetMessage(r, {index, GetParameterName(index)});
     return r;
@@ -178,7 +178,7 @@ int ParaBase::OutOfRangeNumber(int index, double v) { return OutOfRange(index, p
 
 // --- get ---
 
-int ParaBase::GetWidened(int index, const char* types, const char* requested, int32_t* out, int element) {
+int ParaBase::GetWidened(int index, const char* types, const char* requested, int32_t* out, int element) const {
     if (const int r = RequireType(index, types, requested)) return r;
     int32_t raw = 0;
     if (const int r = FetchRaw(index, element, &raw)) return r;
@@ -200,34 +200,34 @@ int Narrowed(Narrow* out, Getter get) {
 
 }  // namespace
 
-int ParaBase::GetValueU32(int index, uint32_t* out, int element) {
+int ParaBase::GetValueU32(int index, uint32_t* out, int element) const {
     int32_t raw = 0;
     const int r = GetWidened(index, kUnsignedTypes, kRequestedUnsigned, &raw, element);
     if (r == kParaOk) *out = static_cast<uint32_t>(raw);
     return r;
 }
 
-int ParaBase::GetValueU8(int index, uint8_t* out, int element) {
+int ParaBase::GetValueU8(int index, uint8_t* out, int element) const {
     return Narrowed<uint8_t, uint32_t>(out, [&](uint32_t* v) { return GetValueU32(index, v, element); });
 }
 
-int ParaBase::GetValueU16(int index, uint16_t* out, int element) {
+int ParaBase::GetValueU16(int index, uint16_t* out, int element) const {
     return Narrowed<uint16_t, uint32_t>(out, [&](uint32_t* v) { return GetValueU32(index, v, element); });
 }
 
-int ParaBase::GetValueS32(int index, int32_t* out, int element) {
+int ParaBase::GetValueS32(int index, int32_t* out, int element) const {
     return GetWidened(index, kSignedTypes, kRequestedSigned, out, element);
 }
 
-int ParaBase::GetValueS8(int index, int8_t* out, int element) {
+int ParaBase::GetValueS8(int index, int8_t* out, int element) const {
     return Narrowed<int8_t, int32_t>(out, [&](int32_t* v) { return GetValueS32(index, v, element); });
 }
 
-int ParaBase::GetValueS16(int index, int16_t* out, int element) {
+int ParaBase::GetValueS16(int index, int16_t* out, int element) const {
     return Narrowed<int16_t, int32_t>(out, [&](int32_t* v) { return GetValueS32(index, v, element); });
 }
 
-int ParaBase::GetValueFloat(int index, float* out, int element) {
+int ParaBase::GetValueFloat(int index, float* out, int element) const {
     if (const int r = RequireType(index, kNumberTypes, kRequestedFloat)) return r;
     int32_t raw = 0;
     if (const int r = FetchRaw(index, element, &raw)) return r;
@@ -237,7 +237,7 @@ int ParaBase::GetValueFloat(int index, float* out, int element) {
     return kParaOk;
 }
 
-int ParaBase::GetValueDouble(int index, double* out, int element) {
+int ParaBase::GetValueDouble(int index, double* out, int element) const {
     if (const int r = RequireType(index, kDoubleTypes, kRequestedFloat)) return r;
     int32_t raw = 0;
     if (const int r = FetchRaw(index, element, &raw)) return r;
@@ -248,16 +248,16 @@ int ParaBase::GetValueDouble(int index, double* out, int element) {
     return kParaOk;
 }
 
-int ParaBase::GetRawValue(int index, int32_t* out, int element) {
+int ParaBase::GetRawValue(int index, int32_t* out, int element) const {
     if (const int r = RequirePresent(index)) return r;
     if (entries_[index].type == kTypeString) return TypeMismatch(index, kRequestedRaw);
     return FetchRaw(index, element, out);
 }
 
-int ParaBase::GetValueString(int index, dstring& out, int element) {
+int ParaBase::GetValueString(int index, dstring& out, int element) const {
     if (const int r = RequirePresent(index)) return r;
     if (entries_[index].type == kTypeString) {
-        out.AssignText(TextOf(index).Text());
+        out.AssignText(StoredText(index));
         return kParaOk;
     }
     int32_t raw = 0;

@@ -113,13 +113,13 @@ bool ParaBase::ContinueProgress(float) {
     return false;
 }
 
-const char* ParaBase::GetErrorText(int code) {
+const char* ParaBase::GetErrorText(int code) const {
     static char text[kMessageTextSize];
     const std::string key = platform::Format("PB_%02u", static_cast<unsigned>(code & 0xffff));
     return GetMessageText(text, kParaBaseMessagesSection, key.c_str(), kMessageTextSize);
 }
 
-int ParaBase::SetMessage(int code, const std::vector<platform::FormatArg>& args) {
+int ParaBase::SetMessage(int code, const std::vector<platform::FormatArg>& args) const {
     const std::string key = platform::Format("PB_%02u", static_cast<unsigned>(code & 0xffff));
     const char* tmpl = GetErrorText(code);
     platform::FormatResult result = platform::FormatChecked(tmpl != nullptr ? tmpl : "", args);
@@ -175,6 +175,18 @@ int ParaBase::GetValueCount(int number) const {
     if (e == nullptr || (e->flags & kFlagArray) == 0) return 1;
     const darray* array = values_[number].array.get();
     return array != nullptr ? array->GetCount() : 0;
+}
+
+ParameterEntry* ParaBase::EditableEntry(int number) const {
+    // A look-up cuts an entry's texts to their fields in place; the entries
+    // are the base's own and no base is made const, so this writes nothing a
+    // caller holds as constant.
+    return const_cast<ParameterEntry*>(GetEntry(number));
+}
+
+const char* ParaBase::StoredText(int number) const {
+    const dstring* text = values_[number].text.get();
+    return text != nullptr ? text->Text() : "";
 }
 
 dstring& ParaBase::TextOf(int number) {
@@ -280,22 +292,22 @@ void ParaBase::DeselectAll(bool markB) {
 
 // --- texts of a parameter ---
 
-const char* ParaBase::GetParameterDescription(int number) {
+const char* ParaBase::GetParameterDescription(int number) const {
     if (descriptionFile_ == nullptr) return "";
     const char* text = descriptionFile_->GetDescription(platform::Format("P%03d", number).c_str());
     return text != nullptr ? text : "";
 }
 
-const char* ParaBase::GetParameterName(int index) {
-    ParameterEntry* e = GetEntry(index);
+const char* ParaBase::GetParameterName(int index) const {
+    ParameterEntry* e = EditableEntry(index);
     if (e == nullptr) return "";
     if (!IsPresentEntry(*e)) e->name[0] = '\0';
     e->name[kEntryNameSize - 1] = '\0';
     return e->name;
 }
 
-const char* ParaBase::GetParameterUnit(int index) {
-    ParameterEntry* e = GetEntry(index);
+const char* ParaBase::GetParameterUnit(int index) const {
+    ParameterEntry* e = EditableEntry(index);
     if (e == nullptr) return "";
     if (!IsPresentEntry(*e)) e->unit[0] = '\0';
     e->unit[kEntryUnitSize - 1] = '\0';

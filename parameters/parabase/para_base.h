@@ -131,7 +131,7 @@ public:
     virtual bool ContinueProgress(float percent);
     // The message template of an error code from the message file, in a
     // buffer shared by all bases.
-    virtual const char* GetErrorText(int code);
+    virtual const char* GetErrorText(int code) const;
 
     // --- the table ---
 
@@ -164,7 +164,8 @@ public:
     void SetPath(int which, const char* path);
     const char* GetScratchPath(int which) const;
     ValueTextTable& GetValueTextTable() { return *valueTexts_; }
-    ParaDescriptionFile* GetDescriptionFile() { return descriptionFile_.get(); }
+    // The description file is read for look-ups (texts and translations).
+    ParaDescriptionFile* GetDescriptionFile() const { return descriptionFile_.get(); }
     void SetDescriptionFile(std::unique_ptr<ParaDescriptionFile> file);
     ScopeVariableList* GetScopeVariables() { return recorder_.variables.get(); }
     // The oscilloscope recorder's state; its tests and fuzz targets set it.
@@ -212,27 +213,27 @@ public:
     // --- texts of a parameter ---
 
     // "" when the description file has no text for the parameter.
-    const char* GetParameterDescription(int number);
+    const char* GetParameterDescription(int number) const;
     // The entry's name and unit; for an entry that is not present the stored
     // text is emptied first.
-    const char* GetParameterName(int index);
-    const char* GetParameterUnit(int index);
+    const char* GetParameterName(int index) const;
+    const char* GetParameterUnit(int index) const;
 
     // --- conversions and identity ---
 
-    int RawToDouble(int number, int32_t raw, double* out);
-    int GetMaximumAsDouble(int number, double* out);
-    int GetMinimumAsDouble(int number, double* out);
-    int GetDefaultAsDouble(int number, double* out);
+    int RawToDouble(int number, int32_t raw, double* out) const;
+    int GetMaximumAsDouble(int number, double* out) const;
+    int GetMinimumAsDouble(int number, double* out) const;
+    int GetDefaultAsDouble(int number, double* out) const;
     // Fixed-width text of a raw value, in ValueTextBuffer.
-    const char* FormatRawValueFixed(int number, int32_t raw);
+    const char* FormatRawValueFixed(int number, int32_t raw) const;
     // 0 without a loaded table or a readable parameter 91, else the kind of
     // the device code.
-    int GetDeviceKind();
-    int GetKPGroupCount();
-    const char* GetKPGroupName(int group);
-    int GetSCGroupCount();
-    const char* GetSCGroupName(int group);
+    int GetDeviceKind() const;
+    int GetKPGroupCount() const;
+    const char* GetKPGroupName(int group) const;
+    int GetSCGroupCount() const;
+    const char* GetSCGroupName(int group) const;
     bool HasUsedInKPGroup(int group) const;
     bool HasValidInKPGroup(int group) const;
     bool HasUnusedInKPGroup(int group) const;
@@ -243,16 +244,16 @@ public:
 
     // --- get: from the table ---
 
-    int GetValueU8(int index, uint8_t* out, int element = 0);
-    int GetValueU16(int index, uint16_t* out, int element = 0);
-    int GetValueU32(int index, uint32_t* out, int element = 0);
-    int GetValueS8(int index, int8_t* out, int element = 0);
-    int GetValueS16(int index, int16_t* out, int element = 0);
-    int GetValueS32(int index, int32_t* out, int element = 0);
-    int GetValueFloat(int index, float* out, int element = 0);
-    int GetValueDouble(int index, double* out, int element = 0);
-    int GetRawValue(int index, int32_t* out, int element = 0);
-    int GetValueString(int index, dstring& out, int element = 0);
+    int GetValueU8(int index, uint8_t* out, int element = 0) const;
+    int GetValueU16(int index, uint16_t* out, int element = 0) const;
+    int GetValueU32(int index, uint32_t* out, int element = 0) const;
+    int GetValueS8(int index, int8_t* out, int element = 0) const;
+    int GetValueS16(int index, int16_t* out, int element = 0) const;
+    int GetValueS32(int index, int32_t* out, int element = 0) const;
+    int GetValueFloat(int index, float* out, int element = 0) const;
+    int GetValueDouble(int index, double* out, int element = 0) const;
+    int GetRawValue(int index, int32_t* out, int element = 0) const;
+    int GetValueString(int index, dstring& out, int element = 0) const;
 
     // --- read: from the device, then from the table ---
 
@@ -297,19 +298,19 @@ public:
 
     // --- display texts (in DisplayText, or the shared empty text) ---
 
-    const char* FormatRawValue(int index, int32_t raw, bool withNumber);
-    const char* FormatStoredValue(int index, int element, bool withNumber);
-    const char* FormatU16Value(int index, uint16_t raw, bool withNumber);
-    const char* FormatUnsignedValue(int index, uint32_t raw, bool withNumber);
-    const char* FormatSignedValue(int index, int32_t raw, bool withNumber);
-    const char* FormatDoubleValue(int index, double v, bool withNumber);
+    const char* FormatRawValue(int index, int32_t raw, bool withNumber) const;
+    const char* FormatStoredValue(int index, int element, bool withNumber) const;
+    const char* FormatU16Value(int index, uint16_t raw, bool withNumber) const;
+    const char* FormatUnsignedValue(int index, uint32_t raw, bool withNumber) const;
+    const char* FormatSignedValue(int index, int32_t raw, bool withNumber) const;
+    const char* FormatDoubleValue(int index, double v, bool withNumber) const;
     // The plain number of a raw value, without value texts or hexadecimal.
-    dstring& RawValueToString(dstring& out, int index, int32_t raw);
+    dstring& RawValueToString(dstring& out, int index, int32_t raw) const;
     // Display texts translated by the description file for the device class.
-    const char* GetDispatchedValueText(int index, int element = 0);
-    const char* GetDispatchedValueTextEx(int index, char option, int element = 0);
-    const char* GetDispatchedDoubleText(int index, double v);
-    const char* GetDispatchedDoubleTextEx(int index, char option, double v);
+    const char* GetDispatchedValueText(int index, int element = 0) const;
+    const char* GetDispatchedValueTextEx(int index, char option, int element = 0) const;
+    const char* GetDispatchedDoubleText(int index, double v) const;
+    const char* GetDispatchedDoubleTextEx(int index, char option, double v) const;
     // The explanation of one bit of a parameter.
     const char* GetBitText(int index, int bit, int extra);
 
@@ -318,17 +319,17 @@ public:
     // The raw value that `v` has in parameter `number`: 0, 6 for an absent
     // entry, 10 for a type without a number form (and for a negative FIXPT16
     // value too small to be stored); the message stays in MessageBuffer.
-    int DoubleToRaw(int number, double v, int32_t* raw);
+    int DoubleToRaw(int number, double v, int32_t* raw) const;
     // The display text of `v` in parameter `number` (value texts cut at their
     // first blank, with the number); empty when DoubleToRaw fails.
-    std::string FormatValue(int number, double v);
+    std::string FormatValue(int number, double v) const;
     // The entry's limits and default as numbers; 0.0 when the conversion fails.
-    double GetMinimum(int number);
-    double GetMaximum(int number);
-    double GetDefault(int number);
+    double GetMinimum(int number) const;
+    double GetMaximum(int number) const;
+    double GetDefault(int number) const;
     // The low byte of the stored run mode (parameter 151); 0 when it cannot be
     // read. It is the option of the dispatched value texts of device windows.
-    uint8_t GetRunModeChar();
+    uint8_t GetRunModeChar() const;
 
     // --- the oscilloscope: recorder buffer, export and variable list ---
     // (defined with the oscilloscope engine in scope/recorder)
@@ -402,9 +403,9 @@ public:
     // its message naming the parameter and both types or sizes. A parameter
     // the device lacks is left to the transfer, which reports it as not
     // taken.
-    int CheckDataSetFits(const ParaBase& file);
+    int CheckDataSetFits(const ParaBase& file) const;
     // As CheckDataSetFits, for the listed parameters of `file`.
-    int CheckListedFits(const ParaBase& file);
+    int CheckListedFits(const ParaBase& file) const;
 
     // The parameters that the family setup windows move on their own: empty
     // for device classes without such a list.
@@ -444,15 +445,15 @@ public:
     // --- end of file sets and transfer ---
 
     // Text of the last failure.
-    char MessageBuffer[kMessageBufferSize] = {};
+    mutable char MessageBuffer[kMessageBufferSize] = {};
     // The code whose text MessageBuffer holds, and for a transfer error (13,
     // 14) the bus's own error code behind it (0 otherwise): what the error
     // box's reporting tells apart (a silent device, a garbled line, a
     // parameter the device lacks).
-    int MessageCode = 0;
-    uint16_t MessageBusError = 0;
+    mutable int MessageCode = 0;
+    mutable uint16_t MessageBusError = 0;
     // Whether that transfer error ended a read of a value.
-    bool MessageOfRead = false;
+    mutable bool MessageOfRead = false;
     // Whether the last failure says the device lacks the parameter: the
     // base has no such parameter, or the device refused to read it (a
     // refused read answers just that).
@@ -470,16 +471,16 @@ public:
     // Entries that whole-table operations walk.
     int32_t EntryCount = 0;
     // Result of FormatRawValueFixed.
-    char ValueTextBuffer[kValueTextBufferSize] = {};
+    mutable char ValueTextBuffer[kValueTextBufferSize] = {};
     // Result of the display-text operations.
-    char DisplayText[kDisplayTextSize] = {};
+    mutable char DisplayText[kDisplayTextSize] = {};
 
 protected:
     // Sets every field to its empty state (clears DevicesUncoupled).
     void Init();
     void SetOnline(bool on) { online_ = on ? 1 : 0; }
     // Formats message `code` with `args` into MessageBuffer; returns code.
-    int SetMessage(int code, const std::vector<platform::FormatArg>& args = {});
+    int SetMessage(int code, const std::vector<platform::FormatArg>& args = {}) const;
 
 private:
     struct ValueObject {
@@ -488,11 +489,11 @@ private:
     };
 
     // 6 (with its message) unless the entry is present.
-    int RequirePresent(int index);
+    int RequirePresent(int index) const;
     // 6 or 10 unless the entry is present and of one of `types`.
-    int RequireType(int index, const char* types, const char* requested);
+    int RequireType(int index, const char* types, const char* requested) const;
     // Message 10 for the entry's type and the requested-type text.
-    int TypeMismatch(int index, const char* requested);
+    int TypeMismatch(int index, const char* requested) const;
     // 18 unless IsWriteAllowed(index, 6).
     int RequireWriteLevel(int index);
     // The stored raw value or array element: 0, 12 for an array entry whose
@@ -500,9 +501,9 @@ private:
     // no message.
     int StoredRaw(int index, int element, int32_t* raw) const;
     // StoredRaw with message 12 for the entry without array class.
-    int FetchRaw(int index, int element, int32_t* raw);
+    int FetchRaw(int index, int element, int32_t* raw) const;
     // The stored value of one of `types`, widened at the type's width.
-    int GetWidened(int index, const char* types, const char* requested, int32_t* out, int element);
+    int GetWidened(int index, const char* types, const char* requested, int32_t* out, int element) const;
     // Stores a raw value or array element: 0, 12 or 20 as FetchRaw.
     int StoreRaw(int index, int element, int32_t raw);
     // Message 11 with the value text given.
@@ -514,9 +515,13 @@ private:
     int ParseValueText(int index, const dstring& text, int32_t* raw);
     // The text object of a STRING entry, made when it has none.
     dstring& TextOf(int number);
-    const char* Display(const std::string& text);
-    const char* Dispatched(int index, const char* text, char option);
-    int DeviceClass();
+    // Its text; "" while it has none.
+    const char* StoredText(int number) const;
+    // The entry of `number` for the look-ups that tidy its texts.
+    ParameterEntry* EditableEntry(int number) const;
+    const char* Display(const std::string& text) const;
+    const char* Dispatched(int index, const char* text, char option) const;
+    int DeviceClass() const;
     // A writer: the setter, once more after re-reading the description when
     // it fails, then the device write of the element.
     template <typename Setter>
@@ -551,7 +556,7 @@ private:
     // limit; false too when it cannot be asked.
     bool HoldsMoreThanReadLimit(int number);
     // Whether `number` has the same type and element count here and in `file`.
-    int CheckParameterFits(int number, const ParaBase& file);
+    int CheckParameterFits(int number, const ParaBase& file) const;
     // The entry's name, "" for a number outside the table.
     std::string EntryName(int number) const;
 

@@ -40,7 +40,7 @@ uint64_t ShiftLeft(uint64_t v, int n) { return n >= 64 ? 0 : v << n; }
 
 }  // namespace
 
-int ParaBase::RawToDouble(int number, int32_t raw, double* out) {
+int ParaBase::RawToDouble(int number, int32_t raw, double* out) const {
     if (RequirePresent(number) != kParaOk) return kParaNoParameter;
     const ParameterEntry& e = entries_[number];
     double v = 0.0;
@@ -49,22 +49,22 @@ int ParaBase::RawToDouble(int number, int32_t raw, double* out) {
     return kParaOk;
 }
 
-int ParaBase::GetMaximumAsDouble(int number, double* out) {
+int ParaBase::GetMaximumAsDouble(int number, double* out) const {
     const ParameterEntry* e = GetEntry(number);
     return RawToDouble(number, e != nullptr ? e->maximum : 0, out);
 }
 
-int ParaBase::GetMinimumAsDouble(int number, double* out) {
+int ParaBase::GetMinimumAsDouble(int number, double* out) const {
     const ParameterEntry* e = GetEntry(number);
     return RawToDouble(number, e != nullptr ? e->minimum : 0, out);
 }
 
-int ParaBase::GetDefaultAsDouble(int number, double* out) {
+int ParaBase::GetDefaultAsDouble(int number, double* out) const {
     const ParameterEntry* e = GetEntry(number);
     return RawToDouble(number, e != nullptr ? e->defaultValue : 0, out);
 }
 
-const char* ParaBase::FormatRawValueFixed(int number, int32_t raw) {
+const char* ParaBase::FormatRawValueFixed(int number, int32_t raw) const {
     std::string text;
     if (IsPresent(number)) {
         const ParameterEntry& e = entries_[number];
@@ -125,19 +125,19 @@ const char* ParaBase::FormatRawValueFixed(int number, int32_t raw) {
     return ValueTextBuffer;
 }
 
-int ParaBase::GetDeviceKind() {
+int ParaBase::GetDeviceKind() const {
     if (TableLoaded == 0) return 0;
     uint16_t code = 0;
     if (GetValueU16(kDeviceCodeParameter, &code) != kParaOk) return 0;
     return DeviceKindFromTypeNumber(code);
 }
 
-int ParaBase::GetKPGroupCount() {
+int ParaBase::GetKPGroupCount() const {
     if (GetDeviceKind() == kUnknownDeviceKind) return 1;
     return (entries_[kKeypadGroupParameter].maximum & 0xFF) + kKeypadExtraGroupCount + 1;
 }
 
-const char* ParaBase::GetKPGroupName(int group) {
+const char* ParaBase::GetKPGroupName(int group) const {
     if (group < 0 || group >= GetKPGroupCount()) return nullptr;
     if (GetDeviceKind() == kUnknownDeviceKind) return kSingleGroupName;
     const int highestText = entries_[kKeypadGroupParameter].maximum & 0xFF;
@@ -145,12 +145,12 @@ const char* ParaBase::GetKPGroupName(int group) {
     return kKeypadExtraGroups[group - highestText - 1];
 }
 
-int ParaBase::GetSCGroupCount() {
+int ParaBase::GetSCGroupCount() const {
     if (GetDeviceKind() == kUnknownDeviceKind) return 1;
     return entries_[kSCGroupParameter].maximum;
 }
 
-const char* ParaBase::GetSCGroupName(int group) {
+const char* ParaBase::GetSCGroupName(int group) const {
     if (group < 0 || group > GetSCGroupCount()) return nullptr;
     if (GetDeviceKind() == kUnknownDeviceKind) return kSingleGroupName;
     if (group == 0) return kUnassignedSCGroupName;

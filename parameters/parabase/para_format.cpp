@@ -78,7 +78,7 @@ bool RawOfNumber(char type, double v, int32_t* raw) {
 
 }  // namespace
 
-const char* ParaBase::Display(const std::string& text) {
+const char* ParaBase::Display(const std::string& text) const {
     if (text.empty()) return kEmptyText;
     // Cut to the buffer: a long STRING value must not run past it.
     const size_t n = std::min(text.size(), sizeof DisplayText - 1);
@@ -87,7 +87,7 @@ const char* ParaBase::Display(const std::string& text) {
     return DisplayText;
 }
 
-const char* ParaBase::FormatRawValue(int index, int32_t raw, bool withNumber) {
+const char* ParaBase::FormatRawValue(int index, int32_t raw, bool withNumber) const {
     if (!IsPresent(index)) return kEmptyText;
     const ParameterEntry& e = entries_[index];
     switch (e.type) {
@@ -133,19 +133,19 @@ const char* ParaBase::FormatRawValue(int index, int32_t raw, bool withNumber) {
     }
 }
 
-const char* ParaBase::FormatStoredValue(int index, int element, bool withNumber) {
+const char* ParaBase::FormatStoredValue(int index, int element, bool withNumber) const {
     if (!IsPresent(index)) return kEmptyText;
-    if (entries_[index].type == kTypeString) return Display(TextOf(index).Text());
+    if (entries_[index].type == kTypeString) return Display(StoredText(index));
     int32_t raw = 0;
     if (StoredRaw(index, element, &raw) != kParaOk) return kEmptyText;
     return FormatRawValue(index, raw, withNumber);
 }
 
-const char* ParaBase::FormatU16Value(int index, uint16_t raw, bool withNumber) {
+const char* ParaBase::FormatU16Value(int index, uint16_t raw, bool withNumber) const {
     return FormatUnsignedValue(index, raw, withNumber);
 }
 
-const char* ParaBase::FormatUnsignedValue(int index, uint32_t raw, bool withNumber) {
+const char* ParaBase::FormatUnsignedValue(int index, uint32_t raw, bool withNumber) const {
     if (!IsPresent(index)) return kEmptyText;
     switch (entries_[index].type) {
         case kTypeUsign8:
@@ -166,7 +166,7 @@ const char* ParaBase::FormatUnsignedValue(int index, uint32_t raw, bool withNumb
     }
 }
 
-const char* ParaBase::FormatSignedValue(int index, int32_t raw, bool withNumber) {
+const char* ParaBase::FormatSignedValue(int index, int32_t raw, bool withNumber) const {
     if (!IsPresent(index)) return kEmptyText;
     switch (entries_[index].type) {
         case kTypeInt16:
@@ -181,14 +181,14 @@ const char* ParaBase::FormatSignedValue(int index, int32_t raw, bool withNumber)
     }
 }
 
-const char* ParaBase::FormatDoubleValue(int index, double v, bool withNumber) {
+const char* ParaBase::FormatDoubleValue(int index, double v, bool withNumber) const {
     if (!IsPresent(index)) return kEmptyText;
     int32_t raw = 0;
     if (!RawOfNumber(entries_[index].type, v, &raw)) return kEmptyText;
     return FormatRawValue(index, raw, withNumber);
 }
 
-dstring& ParaBase::RawValueToString(dstring& out, int index, int32_t raw) {
+dstring& ParaBase::RawValueToString(dstring& out, int index, int32_t raw) const {
     std::string text;
     if (IsPresent(index)) {
         switch (entries_[index].type) {
@@ -230,30 +230,32 @@ dstring& ParaBase::RawValueToString(dstring& out, int index, int32_t raw) {
     return out;
 }
 
-int ParaBase::DeviceClass() {
+int ParaBase::DeviceClass() const {
     double code = 0.0;
     if (GetValueDouble(kDeviceCodeParameter, &code) != kParaOk) return 0;
     return static_cast<int>(TruncClamped(code, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) /
                             kDeviceClassDivisor);
 }
 
-const char* ParaBase::Dispatched(int index, const char* text, char option) {
+const char* ParaBase::Dispatched(int index, const char* text, char option) const {
     if (descriptionFile_ == nullptr) return text;
     const std::string name = GetParameterName(index);
     return descriptionFile_->TranslateValueText(name.c_str(), text, option, DeviceClass());
 }
 
-const char* ParaBase::GetDispatchedValueText(int index, int element) {
+const char* ParaBase::GetDispatchedValueText(int index, int element) const {
     return GetDispatchedValueTextEx(index, 0, element);
 }
 
-const char* ParaBase::GetDispatchedValueTextEx(int index, char option, int element) {
+const char* ParaBase::GetDispatchedValueTextEx(int index, char option, int element) const {
     return Dispatched(index, FormatStoredValue(index, element, false), option);
 }
 
-const char* ParaBase::GetDispatchedDoubleText(int index, double v) { return GetDispatchedDoubleTextEx(index, 0, v); }
+const char* ParaBase::GetDispatchedDoubleText(int index, double v) const {
+    return GetDispatchedDoubleTextEx(index, 0, v);
+}
 
-const char* ParaBase::GetDispatchedDoubleTextEx(int index, char option, double v) {
+const char* ParaBase::GetDispatchedDoubleTextEx(int index, char option, double v) const {
     return Dispatched(index, FormatDoubleValue(index, v, false), option);
 }
 
@@ -291,7 +293,7 @@ std::string FirstWord(const char* text) {
 
 }  // namespace
 
-int ParaBase::DoubleToRaw(int number, double v, int32_t* raw) {
+int ParaBase::DoubleToRaw(int number, double v, int32_t* raw) const {
     if (const int r = RequirePresent(number)) return r;
     const char type = entries_[number].type;
     int32_t result = 0;
@@ -302,7 +304,7 @@ int ParaBase::DoubleToRaw(int number, double v, int32_t* raw) {
     return kParaOk;
 }
 
-std::string ParaBase::FormatValue(int number, double v) {
+std::string ParaBase::FormatValue(int number, double v) const {
     int32_t raw = 0;
     if (DoubleToRaw(number, v, &raw) != kParaOk) return {};
     const ParameterEntry& e = entries_[number];
@@ -325,22 +327,22 @@ std::string ParaBase::FormatValue(int number, double v) {
     return FormatRawValue(number, raw, true);
 }
 
-double ParaBase::GetMinimum(int number) {
+double ParaBase::GetMinimum(int number) const {
     double v = 0.0;
     return GetMinimumAsDouble(number, &v) == kParaOk ? v : 0.0;
 }
 
-double ParaBase::GetMaximum(int number) {
+double ParaBase::GetMaximum(int number) const {
     double v = 0.0;
     return GetMaximumAsDouble(number, &v) == kParaOk ? v : 0.0;
 }
 
-double ParaBase::GetDefault(int number) {
+double ParaBase::GetDefault(int number) const {
     double v = 0.0;
     return GetDefaultAsDouble(number, &v) == kParaOk ? v : 0.0;
 }
 
-uint8_t ParaBase::GetRunModeChar() {
+uint8_t ParaBase::GetRunModeChar() const {
     int32_t raw = 0;
     if (!IsPresent(kRunModeReportParameter) || StoredRaw(kRunModeReportParameter, 0, &raw) != kParaOk) return 0;
     return static_cast<uint8_t>(raw & 0xFF);

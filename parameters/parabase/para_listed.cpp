@@ -29,7 +29,7 @@ std::vector<int> ParaBase::GetListedParameters() const {
     return std::vector<int>(std::begin(kListedParametersOfClass4), std::end(kListedParametersOfClass4));
 }
 
-int ParaBase::CheckListedFits(const ParaBase& file) {
+int ParaBase::CheckListedFits(const ParaBase& file) const {
     for (int b : GetListedParameters()) {
         const ParameterEntry* here = GetEntry(b);
         const ParameterEntry* there = file.GetEntry(b);

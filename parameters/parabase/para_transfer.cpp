@@ -303,7 +303,7 @@ int ParaBase::CheckDataSetMatch(const ParaBase& other) {
     return 0;
 }
 
-int ParaBase::CheckParameterFits(int number, const ParaBase& file) {
+int ParaBase::CheckParameterFits(int number, const ParaBase& file) const {
     const ParameterEntry& here = entries_[number];
     const ParameterEntry& there = file.entries_[number];
     if (here.type != there.type)
@@ -320,7 +320,7 @@ int ParaBase::CheckParameterFits(int number, const ParaBase& file) {
     return kParaOk;
 }
 
-int ParaBase::CheckDataSetFits(const ParaBase& file) {
+int ParaBase::CheckDataSetFits(const ParaBase& file) const {
     for (int i = 0; i < kParameterCount; ++i) {
         if (!InDataSet(i, file)) continue;
         if (const int r = CheckParameterFits(i, file)) return r;

@@ -77,7 +77,7 @@ bool StoreEditorBaseToDevice(WindowCallContext& call, ParameterEditorState* s, G
     const Answer note = call.Confirm([&] { return ShowRiskNoteAdjustmentChanged(parent); });
     if (note != Answer::kYes || GetParameterEditor() != s) return false;
     const DeviceResult<bool> plc =
-        device.Exchange([](DeviceSession& session) { return HasPlcProject(&session.Base()); });
+        device.Exchange([](DeviceSession& session) { return HasPlcProject(&session.LookUp()); });
     if (plc.Changed()) return false;
     if (*plc) {
         const DeviceResult<int> stopped = device.Write(kPlcRunParameter, 0.0);
@@ -94,7 +94,7 @@ bool StoreEditorBaseToDevice(WindowCallContext& call, ParameterEditorState* s, G
         const DeviceResult<bool> sent = device.Exchange([&](DeviceSession& session) {
             ActivMessage activity(2, parent);
             static_cast<void>(session.WriteBusData(*s->Base));
-            return session.Base().NothingWritten == 0;
+            return session.LookUp().NothingWritten == 0;
         });
         if (sent.Changed()) return false;
         if (sent.Ok()) {
@@ -104,8 +104,8 @@ bool StoreEditorBaseToDevice(WindowCallContext& call, ParameterEditorState* s, G
         // Offline the user's Yes writes the data set again; online the store
         // ends either way.
         const DeviceResult<bool> retry = device.Exchange([&](DeviceSession& session) {
-            return online ? ShowWarningMessageFor(5, &session.Base(), parent)
-                          : AskWarningMessageFor(5, &session.Base(), kWriteDeviceAgainQuestion, parent);
+            return online ? ShowWarningMessageFor(5, &session.LookUp(), parent)
+                          : AskWarningMessageFor(5, &session.LookUp(), kWriteDeviceAgainQuestion, parent);
         });
         if (retry.Changed()) return false;
         if (online) {
@@ -170,11 +170,11 @@ int CB_StoreBaseToFile(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
     const auto editorGone = [&] { return !call.WindowOpen() || GetParameterEditor() != s; };
     WindowDevice device = call.ActiveDevice();
     const DeviceResult<bool> controlOpen =
-        device.Exchange([](DeviceSession& session) { return IsDeviceControlOpen(&session.Base()); });
+        device.Exchange([](DeviceSession& session) { return IsDeviceControlOpen(&session.LookUp()); });
     if (controlOpen.Ok() && controlOpen.Value()) {
         const Answer close = call.Question([&] { return ShowQuestionMessage(86, parent); });
         if (close != Answer::kYes) return 1;
-        (void)device.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.Base()); });
+        (void)device.Exchange([](DeviceSession& session) { CloseDeviceControlWindows(&session.LookUp()); });
         if (editorGone()) return 1;
     }
     char title[kTitleLength] = {};

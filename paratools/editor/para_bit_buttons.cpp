@@ -5,6 +5,7 @@
 #include "bus/base/parameter_entry.h"
 #include "devicewin/parameter_widgets/bit_windows.h"
 #include "families/setup_contexts/setup_context.h"
+#include "parameters/parabase/para_exchange.h"
 #include "paratools/editor/para_dialogs.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "toolkit/core/gw_core.h"
@@ -30,8 +31,8 @@ int CB_CallBitView(GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = nullptr;
     if (!PrepareBitWindow(widget, &s)) return 1;
     const WindowSurroundings surroundings(widget);
-    OpenBitStateWindow(
-        surroundings, widget, *s->Context->Base, s->Context.get(), s->Selected->number, s->SelectedElement);
+    ParaExchange io(*s->Context->Base);
+    OpenBitStateWindow(surroundings, widget, io, s->Context.get(), s->Selected->number, s->SelectedElement);
     return 1;
 }
 
@@ -43,7 +44,8 @@ int CB_CallBitEdit(GwCore* widget, GwEvent*, GwUD) {
     if (host == nullptr) host = windows.FindByName("ParameterEditor");
     if (host == nullptr) return 1;
     const WindowSurroundings surroundings(widget);
-    OpenBitEditWindow(surroundings, host, *s->Context->Base, s->Context.get(), s->Selected->number, s->SelectedElement);
+    ParaExchange io(*s->Context->Base);
+    OpenBitEditWindow(surroundings, host, io, s->Context.get(), s->Selected->number, s->SelectedElement);
     widget->frame()->hide();
     return 1;
 }

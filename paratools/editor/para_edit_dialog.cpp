@@ -136,7 +136,7 @@ int DlgPEdit_show(GwCore* widget, GwEvent*, GwUD) {
     } else if ((e->flags & kFlagValueTexts) != 0) {
         const bool named =
             std::string(base->GetDispatchedValueText(number, 0)) != base->FormatStoredValue(number, 0, false);
-        auto show = [&](GwCore* label, int (ParaBase::*get)(int, double*)) {
+        auto show = [&](GwCore* label, int (ParaBase::*get)(int, double*) const) {
             double v = 0.0;
             (base->*get)(number, &v);
             std::string text = base->FormatDoubleValue(number, v, false);

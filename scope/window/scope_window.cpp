@@ -56,7 +56,7 @@ GwCore* FrameOf(GwCore* widget) { return widget != nullptr ? widget->frame() : n
 // reaches the drive while that is still the active device, also after the
 // window closed (the recording loop stops the recorder, the close writes
 // the trigger mode back), and nothing once it is not.
-void MakeEngine(ParaBase& active, const WindowCallContext& call) {
+void MakeEngine(const ParaBase& active, const WindowCallContext& call) {
     ScopeWindowState& state = State();
     state.Engine.reset();
     state.Base.reset();
@@ -180,7 +180,7 @@ int CB_ShowScope(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     }
     // Loading the variable list may have shown a box: the window may have
     // closed meanwhile, or the devices changed under the engine.
-    if (active.Exchange([&call](DeviceSession& session) { MakeEngine(session.Base(), call); }).Changed() ||
+    if (active.Exchange([&call](DeviceSession& session) { MakeEngine(session.LookUp(), call); }).Changed() ||
         state.Engine == nullptr)
         return 1;
     const int serial = state.EngineSerial;

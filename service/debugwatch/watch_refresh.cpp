@@ -63,10 +63,7 @@ MemoryWord ReadMemoryWord(const WindowCallContext& call, uint32_t address) {
     if (failed([&](DeviceSession& session) { return session.WriteValueU32(kAddressLowParameter, address & 0xFFFF); }))
         return result;
     int32_t raw = 0;
-    if (failed([&](DeviceSession& session) {
-            return session.Took(session.Base().ReadRawValue(kMemoryWordParameter, &raw));
-        }))
-        return result;
+    if (failed([&](DeviceSession& session) { return session.ReadRawValue(kMemoryWordParameter, &raw); })) return result;
     result.Word = static_cast<uint16_t>(raw & 0xFFFF);
     return result;
 }

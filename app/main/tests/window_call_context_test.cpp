@@ -23,6 +23,7 @@
 #include "families/setup_contexts/setup_context.h"
 #include "families/setup_contexts/setup_context_factory.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_button.h"
 #include "toolkit/core/gw_core.h"
@@ -213,9 +214,9 @@ TEST_P(WindowCallContextTest, AfterAChangeTheDeviceHandleNeitherReadsNorWritesNo
 
 // A change during a wait inside an exchange (a box, a pump, a timed wait, a
 // slow reply the function itself lets run) stops what the function sends
-// afterwards through the base it was lent: its write and its read reach no
-// drive, the boxes for their failures are not shown, and the exchange says
-// the world changed.
+// afterwards through the session it was lent: its write and its read, and
+// those of a helper it gives the session to, reach no drive, the boxes for
+// their failures are not shown, and the exchange says the world changed.
 TEST_P(WindowCallContextTest, AfterAChangeInsideAnExchangeTheLentBaseSendsNothing) {
     const Case c = GetParam();
     WindowCallContext call(button_);
@@ -229,8 +230,11 @@ TEST_P(WindowCallContextTest, AfterAChangeInsideAnExchangeTheLentBaseSendsNothin
         static_cast<void>(session.WriteValueDouble(kRunModeReadParameter, 1.0));
         double value = 0.0;
         static_cast<void>(session.ReadValueDouble(kRunModeReadParameter, &value));
-        static_cast<void>(ShowDeviceError(5, &session.Base(), nullptr));
-        static_cast<void>(ShowErrorMessageFor(5, &session.Base(), nullptr));
+        ParaExchange& helper = session;
+        static_cast<void>(helper.StoreDouble(kRunModeReadParameter, 2.0));
+        static_cast<void>(helper.ReadBusParameter(kRunModeReadParameter, 0, 1));
+        static_cast<void>(ShowDeviceError(5, &session.LookUp(), nullptr));
+        static_cast<void>(ShowErrorMessageFor(5, &session.LookUp(), nullptr));
     });
     EXPECT_TRUE(exchanged.Changed());
     EXPECT_EQ(gwtest::Boxes().size(), boxes);

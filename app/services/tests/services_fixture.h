@@ -20,11 +20,13 @@ public:
     const char* ActiveBusErrorText() override { return busError.c_str(); }
     ParaBase* ActiveParaBase() override { return activeBase; }
     ParaBase* WorkingParaBase() override { return workingBase; }
-    const char* ParaBaseErrorText(ParaBase* base) override { return baseErrors[base].c_str(); }
-    bool ParaBaseHasBus(ParaBase* base) override { return basesOnBus.count(base) != 0; }
+    const char* ParaBaseErrorText(const ParaBase* base) override { return baseErrors[base].c_str(); }
+    bool ParaBaseHasBus(const ParaBase* base) override { return basesOnBus.count(base) != 0; }
     bool IsParaWriteLockHeld() override { return writeLockHeld; }
     void UncoupleAllDevices() override { ++uncoupleCalls; }
-    DeviceFault FaultOf(ParaBase* base) override { return faults.count(base) != 0 ? faults[base] : DeviceFault{}; }
+    DeviceFault FaultOf(const ParaBase* base) override {
+        return faults.count(base) != 0 ? faults[base] : DeviceFault{};
+    }
     uint32_t DeviceAnswers(const void* bus, int address) override {
         for (const auto& [base, fault] : faults) {
             if (fault.bus == bus && fault.address == address) return fault.answers;
@@ -36,13 +38,13 @@ public:
     std::string busError;
     ParaBase* activeBase = nullptr;
     ParaBase* workingBase = nullptr;
-    std::map<ParaBase*, std::string> baseErrors;
-    std::map<ParaBase*, bool> basesOnBus;
+    std::map<const ParaBase*, std::string> baseErrors;
+    std::map<const ParaBase*, bool> basesOnBus;
     bool writeLockHeld = false;
     int uncoupleCalls = 0;
     // What each base's last failure says of its device; a device's answer
     // count is the one its fault here carries now.
-    std::map<ParaBase*, DeviceFault> faults;
+    std::map<const ParaBase*, DeviceFault> faults;
 };
 
 // Distinct parameter-base pointers for the hooks; never dereferenced.

@@ -11,6 +11,7 @@
 #include "devicewin/parameter_widgets/bit_windows.h"
 #include "devicewin/window_frame/device_window_callbacks.h"
 #include "families/setup_contexts/setup_context_slot.h"
+#include "parameters/parabase/para_exchange.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_ref.h"
 #include "toolkit/core/gw_toggle.h"
@@ -37,11 +38,13 @@ public:
     // caller.
     void OpenEdit(GwCore* caller, int n, int k) {
         const WindowSurroundings call(caller);
-        OpenBitEditWindow(call, caller, *Context()->Base, Context(), n, k);
+        ParaExchange io(*Context()->Base);
+        OpenBitEditWindow(call, caller, io, Context(), n, k);
     }
     void OpenState(GwCore* caller, int n, int k) {
         const WindowSurroundings call(caller);
-        OpenBitStateWindow(call, caller, *Context()->Base, Context(), n, k);
+        ParaExchange io(*Context()->Base);
+        OpenBitStateWindow(call, caller, io, Context(), n, k);
     }
     // Listed windows of that name.
     int Listed(const std::string& name) {

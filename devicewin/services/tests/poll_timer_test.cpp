@@ -17,8 +17,8 @@ public:
     const char* ActiveBusErrorText() override { return ""; }
     ParaBase* ActiveParaBase() override { return nullptr; }
     ParaBase* WorkingParaBase() override { return nullptr; }
-    const char* ParaBaseErrorText(ParaBase*) override { return ""; }
-    bool ParaBaseHasBus(ParaBase*) override { return false; }
+    const char* ParaBaseErrorText(const ParaBase*) override { return ""; }
+    bool ParaBaseHasBus(const ParaBase*) override { return false; }
     bool IsParaWriteLockHeld() override { return false; }
     void UncoupleAllDevices() override {}
     bool HasOnlineDevice() override { return online; }

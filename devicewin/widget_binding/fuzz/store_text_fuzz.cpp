@@ -24,6 +24,7 @@
 #include "devicewin/widget_binding/widget_take.h"
 #include "parameters/parabase/fuzz/fuzz_parameter.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/para_exchange.h"
 #include "parameters/parabase/para_types.h"
 #include "parameters/values/darray.h"
 #include "parameters/values/dstring.h"
@@ -80,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data + 11), size - 11);
     const std::vector<int32_t> before = Held(base, count);
 
-    const int stored = StoreText(&base, &field, kNumber, k, text);
+    ParaExchange io(base);
+    const int stored = StoreText(io, &field, kNumber, k, text);
     Require(stored == 0 || stored == 1);
     std::vector<int32_t> after = Held(base, count);
     // The text as it reaches the reader: up to its first NUL.
@@ -100,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         dstring shown;
         Require(base.GetValueString(kNumber, shown, k) == kParaOk);
         const std::string shownText = shown.Text();
-        const int again = StoreText(&base, &field, kNumber, k, shownText);
+        const int again = StoreText(io, &field, kNumber, k, shownText);
         const int32_t retaken = Held(base, count)[at];
         if (again == 0) {
             Require(type == kTypeFloat32 || Scaled(type));

@@ -14,6 +14,7 @@
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_display.h"
+#include "parameters/parabase/para_exchange.h"
 #include "parameters/parabase/tests/parabase_fixture.h"
 #include "platform/system/termination_signal.h"
 #include "sim/drive_faults.h"
@@ -434,7 +435,8 @@ TEST(EditFormatTest, FormatByParameterType) {
         auto* edit = window->child<GwEdit>("F_PN_40");
         ASSERT_NE(edit, nullptr);
         edit->set_precision(kUnset);
-        SetupEditFormat(&base, edit);
+        ParaExchange io(base);
+        SetupEditFormat(io, edit);
         EXPECT_EQ(edit->format_type(), c.type);
         EXPECT_EQ(edit->format(), c.format);
         EXPECT_EQ(edit->pattern(), c.pattern);
@@ -451,7 +453,8 @@ TEST_F(DeviceWindowTest, UnitParameterGivesTheSuffix) {
         context->Base->SetValueDouble(kModeText, 3.0);
         OpenWindow("formatedit Speed_PN_12 { aux_text = \"_U_035\" }", context);
         Drive().ClearCapture();
-        SetupEditFormat(context->Base.get(), W("Speed_PN_12"));
+        ParaExchange io(*context->Base);
+        SetupEditFormat(io, W("Speed_PN_12"));
         // Online the unit parameter comes from the drive (1), offline from the table (3).
         EXPECT_EQ(dynamic_cast<GwEdit*>(W("Speed_PN_12"))->suffix(), online ? "Speed mode" : "Off mode");
         EXPECT_EQ(Heard(), online ? std::vector<std::string>{"R 20035"} : std::vector<std::string>{});

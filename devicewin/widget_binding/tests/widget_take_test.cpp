@@ -11,6 +11,7 @@
 #include "devicewin/fixtures/devicewin_fixture.h"
 #include "devicewin/widget_binding/widget_changes.h"
 #include "devicewin/widget_binding/widget_take.h"
+#include "parameters/parabase/para_exchange.h"
 #include "parameters/values/dstring.h"
 #include "sim/drive_faults.h"
 #include "toolkit/core/gw_combo.h"
@@ -293,7 +294,8 @@ TEST_F(ChangeMarkTest, ChangedWhenTheWidgetDiffersFromTheStoredValue) {
         GwCore* w = W(c.widget);
         if (c.arrange) c.arrange(w);
         WindowCallContext call(w);
-        EXPECT_TRUE(CheckWidgetChanged(call, context->Base.get(), w, false));
+        ParaExchange io(*context->Base);
+        EXPECT_TRUE(CheckWidgetChanged(call, io, w, false));
         EXPECT_EQ(IsWidgetChanged(w), c.changed);
         window_->destroy();
     }
@@ -304,9 +306,10 @@ TEST_F(ChangeMarkTest, UnboundWidgetOutsideAContainerIsLeftAlone) {
     TestContext* context = MakeContext(false);
     OpenWindow("label Foo { }\ncontainer Box { label Inner { } }", context);
     WindowCallContext call(W("Foo"));
-    EXPECT_TRUE(CheckWidgetChanged(call, context->Base.get(), W("Foo"), true));
+    ParaExchange io(*context->Base);
+    EXPECT_TRUE(CheckWidgetChanged(call, io, W("Foo"), true));
     EXPECT_FALSE(IsWidgetChanged(W("Foo")));
-    EXPECT_TRUE(CheckWidgetChanged(call, context->Base.get(), W("Inner"), true));
+    EXPECT_TRUE(CheckWidgetChanged(call, io, W("Inner"), true));
     EXPECT_FALSE(IsWidgetChanged(W("Inner")));
 }
 

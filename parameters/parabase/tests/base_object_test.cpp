@@ -22,7 +22,7 @@ class BaseObjectTest : public ParaBaseTest {};
 class TemplateBase : public ParaBase {
 public:
     using ParaBase::SetMessage;
-    const char* GetErrorText(int) override { return tmpl.c_str(); }
+    const char* GetErrorText(int) const override { return tmpl.c_str(); }
     std::string tmpl;
 };
 

@@ -49,8 +49,8 @@ public:
     const char* ActiveBusErrorText() override { return ""; }
     ParaBase* ActiveParaBase() override { return activeBase; }
     ParaBase* WorkingParaBase() override { return nullptr; }
-    const char* ParaBaseErrorText(ParaBase* base) override { return base->MessageBuffer; }
-    bool ParaBaseHasBus(ParaBase* base) override { return base == activeBase && online; }
+    const char* ParaBaseErrorText(const ParaBase* base) override { return base->MessageBuffer; }
+    bool ParaBaseHasBus(const ParaBase* base) override { return base == activeBase && online; }
     bool IsParaWriteLockHeld() override { return false; }
     bool HasOnlineDevice() override { return online; }
     void UncoupleAllDevices() override {}

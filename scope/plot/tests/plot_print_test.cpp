@@ -31,8 +31,8 @@ public:
     const char* ActiveBusErrorText() override { return ""; }
     ParaBase* ActiveParaBase() override { return nullptr; }
     ParaBase* WorkingParaBase() override { return nullptr; }
-    const char* ParaBaseErrorText(ParaBase*) override { return ""; }
-    bool ParaBaseHasBus(ParaBase*) override { return true; }
+    const char* ParaBaseErrorText(const ParaBase*) override { return ""; }
+    bool ParaBaseHasBus(const ParaBase*) override { return true; }
     bool IsParaWriteLockHeld() override { return false; }
     void UncoupleAllDevices() override {}
     bool HasOnlineDevice() override { return true; }

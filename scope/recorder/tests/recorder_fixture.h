@@ -64,8 +64,8 @@ public:
     const char* ActiveBusErrorText() override { return ""; }
     ParaBase* ActiveParaBase() override { return active; }
     ParaBase* WorkingParaBase() override { return nullptr; }
-    const char* ParaBaseErrorText(ParaBase* base) override { return base->MessageBuffer; }
-    bool ParaBaseHasBus(ParaBase*) override { return false; }
+    const char* ParaBaseErrorText(const ParaBase* base) override { return base->MessageBuffer; }
+    bool ParaBaseHasBus(const ParaBase*) override { return false; }
     bool IsParaWriteLockHeld() override { return false; }
     void UncoupleAllDevices() override {}
 

@@ -3,8 +3,9 @@
 // such shape: a base from the program, a gate, the setup context or a
 // look-up kept across a wait or a question and written after it, the
 // setup context read from a window's slot, the program's setup context,
-// Exchange's base kept past its function or used for a bus read). The
-// headers are those window code includes.
+// Exchange's base kept past its function or used for a bus read, the base
+// asked of an exchange's session, the look-up a session lends kept and
+// written after a wait). The headers are those window code includes.
 #include <functional>
 #include <memory>
 
