@@ -37,6 +37,7 @@ Usage: dropped_wait_check.py SOURCE_DIR RESULT_XML COMPILER [COMPILER ...]
 import os
 import subprocess
 import sys
+import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 from check_result import write_cases
@@ -146,16 +147,46 @@ KEPT_EXPECTED = ["KeepsTheDevice::device_", "KeepsTheCall::call_", "KeepsTheCall
                  "static::again"]
 
 
-def compile_sample(compiler, root, sample, defines=()):
-    command = [compiler, "-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror=unused-result", "-I", root]
+FLAGS = ["-std=c++20", "-Wall", "-Wextra", "-Werror=unused-result"]
+SAMPLES = os.path.join("app", "main", "tests", "nodiscard")
+
+
+def is_clang(compiler):
+    return "clang" in os.path.basename(compiler)
+
+
+def precompile(compiler, root, sample, folder):
+    """The sample's own includes, in its order, precompiled for the compiler
+    into FOLDER: every compile of the sample then reads them once, and sees
+    exactly what it includes (the sample's #include lines are no-ops after
+    it). The arguments that use it; none when it could not be made (the
+    sample then parses its headers itself, as before)."""
+    with open(os.path.join(root, SAMPLES, sample), encoding="utf-8") as f:
+        includes = [line for line in f if line.startswith("#include")]
+    stem = os.path.join(folder, f"{os.path.basename(compiler)}-{os.path.splitext(sample)[0]}")
+    header = stem + ".h"
+    with open(header, "w", encoding="utf-8") as f:
+        f.write("#pragma once\n" + "".join(includes))
+    output = stem + (".pch" if is_clang(compiler) else ".h.gch")
+    done = subprocess.run([compiler, *FLAGS, "-I", root, "-x", "c++-header", header, "-o", output],
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        return []
+    # GCC finds header.gch beside the header it is told to include (and
+    # parses the header if it cannot use it); clang is given its file.
+    return ["-include-pch", output] if is_clang(compiler) else ["-include", header]
+
+
+def compile_sample(compiler, root, sample, defines=(), pch=()):
+    command = [compiler, *FLAGS, "-fsyntax-only", "-I", root, *pch]
     command += [f"-D{d}" for d in defines]
-    command.append(os.path.join(root, "app", "main", "tests", "nodiscard", sample))
+    command.append(os.path.join(root, SAMPLES, sample))
     done = subprocess.run(command, capture_output=True, text=True)
     return done.returncode, done.stdout + done.stderr
 
 
 def kept_problem(root):
-    path = os.path.join(root, "app", "main", "tests", "nodiscard", "keeps_a_handle.cpp")
+    path = os.path.join(root, SAMPLES, "keeps_a_handle.cpp")
     with open(path, encoding="utf-8") as f:
         text = kept_widget_pointer_check.strip_code(f.read())
     scanner = kept_widget_pointer_check.Scanner(kept_widget_pointer_check.CALL_HANDLES, by_value=True)
@@ -183,8 +214,14 @@ def main():
     samples += [("around_the_door.cpp", (f"WINDOW_CALL_AROUND={way}",)) for _, way, _ in AROUND]
     samples += [("walls.cpp", (f"WINDOW_CALL_WALL={shape}",)) for _, shape, _ in WALLS]
     jobs = [(compiler, sample) for compiler in compilers for sample in samples]
-    with ThreadPoolExecutor(max_workers=4) as pool:
-        done = list(pool.map(lambda job: compile_sample(job[0], root, job[1][0], job[1][1]), jobs))
+    with tempfile.TemporaryDirectory() as folder, ThreadPoolExecutor(max_workers=4) as pool:
+        files = sorted({sample for sample, _ in samples})
+        made = list(pool.map(lambda job: precompile(job[0], root, job[1], folder),
+                             [(compiler, sample) for compiler in compilers for sample in files]))
+        pch = {(compiler, sample): made[c * len(files) + i]
+               for c, compiler in enumerate(compilers) for i, sample in enumerate(files)}
+        done = list(pool.map(
+            lambda job: compile_sample(job[0], root, job[1][0], job[1][1], pch[(job[0], job[1][0])]), jobs))
     cases = []
     for c, compiler in enumerate(compilers):
         results = iter(done[c * len(samples):(c + 1) * len(samples)])
