@@ -182,21 +182,34 @@ endfunction()
 
 # torvan_unity_tests(TARGET)
 # With TORVAN_UNITY_TESTS (the sanitizer, thread and release presets) a test
-# executable's files are compiled in batches of eight, one translation unit
-# each: the test framework's and the project's inline code is instantiated
-# (and, under the sanitizers, instrumented) once per batch instead of once per
-# file, and GCC maps the large precompiled header once per batch. This halves
-# the sanitizer build of the tests and most of the release tree's system time.
+# executable's files are compiled in batches, one translation unit each: the
+# test framework's and the project's inline code is instantiated (and, under
+# the sanitizers, instrumented) once per batch instead of once per file. This
+# halves the sanitizer build of the tests. GCC (the release and thread
+# presets) compiles tests without a precompiled header, so a batch parses
+# GoogleTest's and the project's headers once: its batches hold sixteen
+# files, a tenth less of the release tree's test compile than eight. Clang
+# (the sanitizer preset) reads the precompiled header instead, and a larger
+# batch saves it nothing (it costs a little more): its batches hold eight.
 function(torvan_unity_tests target)
   if(TORVAN_UNITY_TESTS)
-    torvan_in_batches(${target})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      torvan_in_batches(${target} 16)
+    else()
+      torvan_in_batches(${target})
+    endif()
   endif()
 endfunction()
 
-# Compiles TARGET's files in batches of eight, one translation unit each.
+# Compiles TARGET's files in batches of SIZE (eight by default), one
+# translation unit each.
 function(torvan_in_batches target)
+  set(size 8)
+  if(ARGC GREATER 1)
+    set(size ${ARGV1})
+  endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                                             UNITY_BUILD_BATCH_SIZE 8)
+                                             UNITY_BUILD_BATCH_SIZE ${size})
 endfunction()
 
 # torvan_unity_libraries(TARGET)

@@ -2,8 +2,8 @@
 """Each test source compiles on its own.
 
 The sanitizer and release presets compile the tests in batches (one
-translation unit of eight files), where a file may use what an earlier file
-of its batch included. A plain configure compiles each file alone and fails
+translation unit of eight or sixteen files), where a file may use what an
+earlier file of its batch included. A plain configure compiles each file alone and fails
 there. This check takes the batched files from the compile commands of a
 configured batch build and parses each alone with the batch's own command
 (its flags and its precompiled header), without code generation: a file

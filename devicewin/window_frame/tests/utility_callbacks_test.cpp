@@ -38,15 +38,15 @@ int& Shows() {
     static int shows = 0;
     return shows;
 }
-int CountShow(GwCore*, GwEvent*, GwUD) { return ++Shows(), 1; }
-const GwFuncDesc kShowCounter[] = {{"CountShow", CountShow}, {nullptr, nullptr}};
+int CountUtilityShow(GwCore*, GwEvent*, GwUD) { return ++Shows(), 1; }
+const GwFuncDesc kShowCounter[] = {{"CountUtilityShow", CountUtilityShow}, {nullptr, nullptr}};
 
 // The calling button sits in a container whose shows are counted, beside an
 // edit bound to a parameter the refresh reads.
 constexpr char kWaitWindow[] =
     "formatedit Speed_PN_12 { }\n"
     "button BT_TakeIt { }\n"
-    "container Box { on show = CountShow\n"
+    "container Box { on show = CountUtilityShow\n"
     "  button Go { aux_text = \"Busy;Timed out;Done\" }\n"
     "  label Pos_PN_14 { } }\n";
 
@@ -183,7 +183,7 @@ TEST_F(SetParaWaitTest, LevelsAboveTenCountFromTheWindow) {
     Open("dialogframe Inner { button Go { aux_text = \"Busy;Timed out\" } }");
     GwCore* inner = W("Inner");
     AttachSetupContext(inner, SetupContextOf(window_));
-    window_->set_callback(GwCB_SHOW, CountShow);
+    window_->set_callback(GwCB_SHOW, CountUtilityShow);
     Shows() = 0;
     WithCallContext<CB_SetParaWait>(inner->child("Go"), nullptr, GwUD("550 1 WAIT EQ 1 1000 11"));
     // The window above "Inner" was shown anew.

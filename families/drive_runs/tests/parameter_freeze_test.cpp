@@ -24,7 +24,7 @@ namespace devicewintest {
 namespace {
 
 constexpr int32_t kToken = 4711;
-constexpr char kPage[] = "button Test { }";
+constexpr char kFreezePage[] = "button Test { }";
 
 class FreezeTest : public DeviceWindowTest {
 public:
@@ -49,7 +49,7 @@ public:
     // Opens the page on a context; the capture and the boxes start afresh.
     ParaBase* Open(bool online) {
         TestContext* context = MakeContext(online);
-        OpenWindow(kPage, context);
+        OpenWindow(kFreezePage, context);
         Drive().ClearCapture();
         MarkBoxes();
         return context->Base.get();

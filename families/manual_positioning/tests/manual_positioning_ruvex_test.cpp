@@ -35,7 +35,7 @@ constexpr char kWindowBody[] =
     " button TippPlus { }\n button TippMinus { }\n button Other { }\n"
     " button DeviceStart { }\n button DeviceStop { }\n label Watch { }";
 
-constexpr uint32_t State(int state) { return static_cast<uint32_t>(state) << 12; }
+constexpr uint32_t RuvexStateWord(int state) { return static_cast<uint32_t>(state) << 12; }
 
 class RuvexHandTest : public DeviceWindowTest {
 public:
@@ -55,7 +55,7 @@ public:
         sim::DriveParameter* reference = table.PutFullRange(kRuvexReferenceType, "RFTYP", "USIGN8", 0);
         reference->flags |= sim::kFlagValueTexts;
         reference->value_texts = {{0, "Block"}, {1, "LimitSw"}};
-        table.Find(403)->value = State(2);
+        table.Find(403)->value = RuvexStateWord(2);
         return table;
     }
     // Whether the window opened last is there and in hand mode.
@@ -204,7 +204,7 @@ TEST_F(RuvexHandTest, KeysFollowTheStateTable) {
     Open();
     for (int s : {2, 3, 5, 11}) {
         SCOPED_TRACE(s);
-        Drive().Table().Find(403)->value = State(s);
+        Drive().Table().Find(403)->value = RuvexStateWord(s);
         WithCallContext<CB_4_CheckControlState>(W("Watch"), nullptr, GwUD());
         EXPECT_EQ(W("DeviceStart")->is_sensitive(), start[s]);
         EXPECT_EQ(W("DeviceStop")->is_sensitive(), stop[s]);
@@ -222,9 +222,9 @@ TEST_F(RuvexHandTest, FaultClearedAfterStateOneResetsTheControlWordOnce) {
     Open();
     Drive().Table().Find(kRuvexControlWord)->value = 0x05;
     Drive().Table().ScriptReads(403,
-                                {sim::ReadStep::ForReads(State(1), 1),
-                                 sim::ReadStep::ForReads(State(13), 1),
-                                 sim::ReadStep::Forever(State(9))});
+                                {sim::ReadStep::ForReads(RuvexStateWord(1), 1),
+                                 sim::ReadStep::ForReads(RuvexStateWord(13), 1),
+                                 sim::ReadStep::Forever(RuvexStateWord(9))});
     int last = 0;
     WindowCallContext call(W("DeviceStart"));
     WindowDevice device = call.Device();
@@ -237,7 +237,7 @@ TEST_F(RuvexHandTest, FaultClearedAfterStateOneResetsTheControlWordOnce) {
               (std::vector<std::string>{"R 20403", "R 20551", "W 20551=5", "W 20551=85", "W 20551=0", "R 20403"}));
     // With the reset bit already set the drive gets the same three writes.
     Drive().Table().Find(kRuvexControlWord)->value = 0x85;
-    Drive().Table().ScriptReads(403, {sim::ReadStep::ForReads(State(1), 1), sim::ReadStep::Forever(State(9))});
+    Drive().Table().ScriptReads(403, {sim::ReadStep::ForReads(RuvexStateWord(1), 1), sim::ReadStep::Forever(RuvexStateWord(9))});
     EXPECT_EQ(PosHand4_GetDriveState(device, last), 1);
     ClearCaptures();
     EXPECT_EQ(PosHand4_GetDriveState(device, last), 9);
@@ -286,7 +286,7 @@ TEST_F(RuvexHandTest, RefusalsCloseTheWindowBeforeAnythingIsWritten) {
         for (const int answer : {GwRESULT_NO, GwRESULT_YES}) {
             SCOPED_TRACE(state);
             SCOPED_TRACE(answer);
-            Drive().Table().Find(403)->value = State(state);
+            Drive().Table().Find(403)->value = RuvexStateWord(state);
             Open();
             GwRef<> window(window_);
             MarkBoxes();
@@ -303,7 +303,7 @@ TEST_F(RuvexHandTest, RefusalsCloseTheWindowBeforeAnythingIsWritten) {
             EXPECT_FALSE(InHand());
         }
     }
-    Drive().Table().Find(403)->value = State(2);
+    Drive().Table().Find(403)->value = RuvexStateWord(2);
     Drive().Table().Find(757)->value = 2;
     Open();
     GwRef<> window(window_);
@@ -343,8 +343,8 @@ TEST_F(RuvexHandTest, LeavingWaitsForStandstillStoppingEveryPass) {
     Open();
     Enter();
     ASSERT_TRUE(InHand());
-    Drive().Table().Find(403)->value = State(3);
-    Drive().Table().control_word.rules = {{0, State(2)}};
+    Drive().Table().Find(403)->value = RuvexStateWord(3);
+    Drive().Table().control_word.rules = {{0, RuvexStateWord(2)}};
     GwRef<> window(window_);
     ClearCaptures();
     WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
@@ -360,8 +360,8 @@ TEST_F(RuvexHandTest, LeavingWaitsForStandstillStoppingEveryPass) {
 TEST_F(RuvexHandTest, LeavingWithoutHandModeStopsADriveTheWindowSwitchedOn) {
     Open();
     ASSERT_FALSE(InHand());
-    Drive().Table().Find(403)->value = State(3);
-    Drive().Table().control_word.rules = {{0, State(2)}};
+    Drive().Table().Find(403)->value = RuvexStateWord(3);
+    Drive().Table().control_word.rules = {{0, RuvexStateWord(2)}};
     GwRef<> window(window_);
     ClearCaptures();
     WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
@@ -372,7 +372,7 @@ TEST_F(RuvexHandTest, LeavingWithoutHandModeStopsADriveTheWindowSwitchedOn) {
 TEST_F(RuvexHandTest, ADriveThatKeepsMovingIsAskedAboutAtTheTwentySecondPass) {
     Open();
     Enter();
-    Drive().Table().Find(403)->value = State(3);
+    Drive().Table().Find(403)->value = RuvexStateWord(3);
     GwRef<> window(window_);
     ClearCaptures();
     MarkBoxes();
@@ -479,7 +479,7 @@ uint64_t Now() { return platform::TheClock().NowMs(); }
 TEST_F(RuvexHandTest, LeavingAsksWithMessage35WhenTheDriveGivesNoTypeAndQuitLeavesEverythingAsItIs) {
     Open();
     Enter();
-    Drive().Table().Find(403)->value = State(3);
+    Drive().Table().Find(403)->value = RuvexStateWord(3);
     Drive().AddFault(sim::DriveFault::Nak(0x02).For("20091").Times(sim::kForever));
     GwRef<> window(window_);
     ClearCaptures();
@@ -515,7 +515,7 @@ TEST_F(RuvexHandTest, AJoggedDriveIsStoppedUntilItStandsBeforeTheValuesGoBack) {
     Drive().Table().command_motion.stop_after_us = 250000;
     Enter();
     Button("TippPlus", GwBUTTON_DOWN);
-    ASSERT_EQ(Drive().Table().Find(403)->value, State(3));
+    ASSERT_EQ(Drive().Table().Find(403)->value, RuvexStateWord(3));
     GwRef<> window(window_);
     ClearCaptures();
     const uint64_t start = Now();
@@ -527,15 +527,15 @@ TEST_F(RuvexHandTest, AJoggedDriveIsStoppedUntilItStandsBeforeTheValuesGoBack) {
     EXPECT_GE(stops, 2);
     const std::vector<std::string> tail(heard.end() - 5, heard.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"R 20403", "W 20751=%-R", "W 20280=0", "W 20260=0", "W 20771=0"}));
-    EXPECT_EQ(Drive().Table().Find(403)->value, State(2));
+    EXPECT_EQ(Drive().Table().Find(403)->value, RuvexStateWord(2));
     EXPECT_TRUE(Closed(window));
 }
 
 TEST_F(RuvexHandTest, TheLeavingActivityTextsShowTheWaitThenTheRestore) {
     Open();
     Enter();
-    Drive().Table().Find(403)->value = State(3);
-    Drive().Table().control_word.rules = {{0, State(2)}};
+    Drive().Table().Find(403)->value = RuvexStateWord(3);
+    Drive().Table().control_word.rules = {{0, RuvexStateWord(2)}};
     const size_t before = gwtest::Effects("text").size();
     WithCallContext<CB_4_PosHand_ResetHandMode>(W("Other"), nullptr, GwUD());
     std::vector<std::string> texts;
@@ -631,7 +631,7 @@ TEST_F(RuvexHandTest, DriveStatesBeyondTheDrivesOwn) {
     WindowCallContext call(W("DeviceStart"));
     WindowDevice device = call.Device();
     int last = 0;
-    Drive().Table().Find(403)->value = State(14);
+    Drive().Table().Find(403)->value = RuvexStateWord(14);
     EXPECT_EQ(PosHand4_GetDriveState(device, last), 13);
     EXPECT_EQ(last, 0);
     MarkBoxes();
