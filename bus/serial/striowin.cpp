@@ -103,6 +103,18 @@ uint32_t OutputDrainLimitMs(int bytes) {
            kOutputDrainSlackMs;
 }
 
+// Gives up the processor until the drive's reply goes on or a millisecond
+// passed: on a real line the wait is the system's, so a drive that is slow
+// or silent costs no processor time, and a reply is taken as soon as it
+// arrives. On the test clock time moves by the yield, as before.
+void AwaitInput() {
+    if (State().Port && !platform::TheClock().IsVirtual()) {
+        State().Port->WaitForInput(1);
+    } else {
+        platform::Sleep(0);
+    }
+}
+
 // Waits until the output queue is empty, the port fails, or the queued bytes
 // have had their time.
 void WaitForOutputQueue() {
@@ -245,7 +257,7 @@ int SerioReceiveReply(uint8_t* buffer, int size, SerioReply& reply) {
             if (State().Attention != nullptr) State().Attention();
         }
         if (verdict == FramerVerdict::kNeedMore) {
-            platform::Sleep(0);
+            AwaitInput();
             if (!timedOut) continue;
         }
         // A reply that completed in the round the time-out passed is late.

@@ -7,6 +7,7 @@
 
 #include "platform/base/reset_hooks.h"
 #include "platform/files/text_file.h"
+#include "platform/system/clock.h"
 #include "platform/system/serial_port_posix.h"
 
 namespace platform {
@@ -19,6 +20,8 @@ SerialPortOpener g_opener;
 ResetHook g_reset_opener([] { g_opener = nullptr; });
 
 }  // namespace
+
+void SerialPort::WaitForInput(uint32_t) { Sleep(0); }
 
 bool ValidSerialSettings(const SerialSettings& settings, std::string* reason) {
     auto refuse = [&](const std::string& what) {

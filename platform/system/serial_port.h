@@ -1,7 +1,7 @@
 // A serial port as the serial layer above needs it: configure, purge, ask
-// how many bytes wait or are still queued for output, read exactly what has
-// arrived (never blocking) and write. Time-outs are not the port's business:
-// the layer above polls on the clock. Two kinds stand behind this interface:
+// how many bytes wait or are still queued for output, wait a bounded time
+// for input, read exactly what has arrived (never blocking) and write.
+// Time-outs are not the port's business: the layer above polls on the clock. Two kinds stand behind this interface:
 // a POSIX terminal, and an in-memory port whose far end is the virtual drive.
 #pragma once
 
@@ -47,6 +47,11 @@ public:
     virtual int BytesWaiting() = 0;
     // Bytes still queued for output; -1 on failure.
     virtual int BytesPending() = 0;
+
+    // Gives up the processor until input arrives, the line fails or `ms`
+    // pass, whichever comes first; returns at once when input is waiting. A
+    // port with nothing to wait on (the in-memory line) yields once.
+    virtual void WaitForInput(uint32_t ms);
 
     // Reads up to `count` bytes of what has arrived, without waiting.
     // Returns the number read, or -1 when the line failed.

@@ -74,6 +74,15 @@ public:
         return waiting;
     }
 
+    void WaitForInput(uint32_t ms) override {
+        if (!Usable()) return;
+        struct pollfd p {
+            fd_, POLLIN, 0
+        };
+        // An interrupted wait ends early; the caller asks again.
+        ::poll(&p, 1, static_cast<int>(ms));
+    }
+
     int BytesPending() override {
         if (!Usable()) return -1;
         int pending = 0;

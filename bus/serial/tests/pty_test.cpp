@@ -1,8 +1,9 @@
 // The serial bus over a pseudo-terminal on the real clock: the line settings
-// the port gets, one read and one write through a virtual drive, and a port
-// closed and opened again.
+// the port gets, one read and one write through a virtual drive, a port
+// closed and opened again, and a silent drive waited for without spinning.
 #include <gtest/gtest.h>
 #include <termios.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -107,6 +108,29 @@ TEST_F(PtySerial, ReadWriteAndReopen) {
     EXPECT_TRUE(WaitUntilTaken(link, expected.size()));
     link.Stop();
     EXPECT_EQ(Hex(drive.Capture().ToDrive()), Hex(expected));
+}
+
+// The processor time the calling thread has used, in milliseconds.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A drive that does not answer is waited for on the line, not spun on: the
+// time-out passes with the processor given up. (Spinning takes all of a
+// core's time the scheduler gives it; the wait takes a few per cent.)
+TEST_F(PtySerial, ASilentDriveIsWaitedForWithoutSpinning) {
+    ASSERT_EQ(iInitSerio(kPtyPort, 19200, 7, 1, 'E'), 0);
+    uint8_t reply[64];
+    const auto wallBefore = std::chrono::steady_clock::now();
+    const double cpuBefore = ThreadCpuMs();
+    EXPECT_EQ(iSerioReceiveString(reply, sizeof reply), kSerioNoReply);
+    const double cpuMs = ThreadCpuMs() - cpuBefore;
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore).count();
+    EXPECT_GE(wallMs, 500.0);
+    EXPECT_LT(cpuMs, wallMs / 4) << cpuMs << " ms of processor time in " << wallMs << " ms";
 }
 
 }  // namespace pty_test
