@@ -237,7 +237,8 @@ TEST_F(RuvexHandTest, FaultClearedAfterStateOneResetsTheControlWordOnce) {
               (std::vector<std::string>{"R 20403", "R 20551", "W 20551=5", "W 20551=85", "W 20551=0", "R 20403"}));
     // With the reset bit already set the drive gets the same three writes.
     Drive().Table().Find(kRuvexControlWord)->value = 0x85;
-    Drive().Table().ScriptReads(403, {sim::ReadStep::ForReads(RuvexStateWord(1), 1), sim::ReadStep::Forever(RuvexStateWord(9))});
+    Drive().Table().ScriptReads(
+        403, {sim::ReadStep::ForReads(RuvexStateWord(1), 1), sim::ReadStep::Forever(RuvexStateWord(9))});
     EXPECT_EQ(PosHand4_GetDriveState(device, last), 1);
     ClearCaptures();
     EXPECT_EQ(PosHand4_GetDriveState(device, last), 9);
