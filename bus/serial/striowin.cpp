@@ -104,11 +104,10 @@ uint32_t OutputDrainLimitMs(int bytes) {
 }
 
 // Gives up the processor until the drive's reply goes on or a millisecond
-// passed: on a real line the wait is the system's, so a drive that is slow
-// or silent costs no processor time, and a reply is taken as soon as it
-// arrives. On the test clock time moves by the yield, as before.
+// passed (the port's wait: on a real line the system's, so a slow or silent
+// drive costs no processor time and a reply is taken as soon as it arrives).
 void AwaitInput() {
-    if (State().Port && !platform::TheClock().IsVirtual()) {
+    if (State().Port) {
         State().Port->WaitForInput(1);
     } else {
         platform::Sleep(0);

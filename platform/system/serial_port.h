@@ -50,7 +50,8 @@ public:
 
     // Gives up the processor until input arrives, the line fails or `ms`
     // pass, whichever comes first; returns at once when input is waiting. A
-    // port with nothing to wait on (the in-memory line) yields once.
+    // port with nothing to wait on (the in-memory line), and any port on the
+    // test clock, yields once (Sleep(0)), which moves that clock.
     virtual void WaitForInput(uint32_t ms);
 
     // Reads up to `count` bytes of what has arrived, without waiting.

@@ -16,6 +16,7 @@
 #include <linux/serial.h>
 
 #include "platform/files/text_file.h"
+#include "platform/system/clock.h"
 #include "platform/system/port_map.h"
 #include "platform/system/serial_port_termios.h"
 
@@ -75,7 +76,11 @@ public:
     }
 
     void WaitForInput(uint32_t ms) override {
-        if (!Usable()) return;
+        // On the test clock time moves by the yield, not by the system.
+        if (!Usable() || TheClock().IsVirtual()) {
+            Sleep(0);
+            return;
+        }
         struct pollfd p {
             fd_, POLLIN, 0
         };
