@@ -252,16 +252,19 @@ endfunction()
 # few cores the short ones fill the time beside them instead of one long test
 # running alone at the end (a fresh clone has no record of the last run's
 # times).
-set(TORVAN_LONG_TESTS app_shell_test family_windows_test devicewin_test plchost_test paratools_editor_test
+set(TORVAN_LONG_TESTS app_program_run_test app_shell_test family_windows_test devicewin_test plchost_test paratools_editor_test
     app_main_test app_hand_mode_test app_shipped_windows_test toolkit_test)
 
-# torvan_test(NAME SOURCES ... [DEPS ...] [THREADED])
+# torvan_test(NAME SOURCES ... [DEPS ...] [THREADED] [WAITING])
 # One GoogleTest executable, run by CTest as one entry. It links the shared
 # test main, which gives the process its own run-time tree, resets the shared
 # state between tests and fails a test that runs longer than a minute.
-# THREADED marks tests that also run in the ThreadSanitizer preset.
+# THREADED marks tests that also run in the ThreadSanitizer preset. WAITING
+# (the label "waiting") marks tests that spend nearly all their time waiting
+# on a program they start, which answers only after its own time-outs: the
+# test command runs them beside the others instead of in one of their slots.
 function(torvan_test name)
-  cmake_parse_arguments(ARG "THREADED" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;WAITING" "" "SOURCES;DEPS" ${ARGN})
   if(NOT TORVAN_TESTS)
     return()
   endif()
@@ -279,8 +282,15 @@ function(torvan_test name)
   if(name IN_LIST TORVAN_LONG_TESTS)
     set_tests_properties(${name} PROPERTIES COST 100)
   endif()
+  set(labels)
   if(ARG_THREADED)
-    set_tests_properties(${name} PROPERTIES LABELS threaded)
+    list(APPEND labels threaded)
+  endif()
+  if(ARG_WAITING)
+    list(APPEND labels waiting)
+  endif()
+  if(labels)
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
   endif()
 endfunction()
 

@@ -17,7 +17,7 @@
 namespace screen {
 namespace {
 
-QRect ToQRect(const GwRect& r) { return QRect(r.x, r.y, r.width, r.height); }
+QRect OpRect(const GwRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
 QPen PenOf(const GwPen& pen) {
     QPen out(ColourOf(pen.colour, Qt::black));
@@ -42,8 +42,8 @@ void PaintText(QPainter& painter, const GwDrawOp& op) {
     painter.setPen(ColourOf(op.colour, Qt::black));
     const QString text = ToScreen(op.text);
     if (op.kind == GwDrawKind::kTextBox) {
-        if (!op.background.empty()) painter.fillRect(ToQRect(op.rect), ColourOf(op.background, Qt::white));
-        painter.drawText(ToQRect(op.rect), AlignmentOf(op.align) | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        if (!op.background.empty()) painter.fillRect(OpRect(op.rect), ColourOf(op.background, Qt::white));
+        painter.drawText(OpRect(op.rect), AlignmentOf(op.align) | Qt::AlignVCenter | Qt::TextWordWrap, text);
         return;
     }
     if (op.points.empty()) return;
@@ -68,7 +68,7 @@ QColor ColourOf(const std::string& colour, const QColor& fallback) {
 void PaintOperations(QPainter& painter, const std::vector<GwDrawOp>& operations) {
     for (const GwDrawOp& op : operations) {
         if (op.clip) {
-            painter.setClipRect(ToQRect(*op.clip));
+            painter.setClipRect(OpRect(*op.clip));
         } else {
             painter.setClipping(false);
         }
@@ -89,10 +89,10 @@ void PaintOperations(QPainter& painter, const std::vector<GwDrawOp>& operations)
             case GwDrawKind::kFrame:
                 painter.setPen(PenOf(op.pen));
                 painter.setBrush(Qt::NoBrush);
-                painter.drawRect(ToQRect(op.rect).adjusted(0, 0, -1, -1));
+                painter.drawRect(OpRect(op.rect).adjusted(0, 0, -1, -1));
                 break;
             case GwDrawKind::kFill:
-                painter.fillRect(ToQRect(op.rect), ColourOf(op.colour, Qt::white));
+                painter.fillRect(OpRect(op.rect), ColourOf(op.colour, Qt::white));
                 break;
             case GwDrawKind::kText:
             case GwDrawKind::kTextBox:
@@ -100,7 +100,7 @@ void PaintOperations(QPainter& painter, const std::vector<GwDrawOp>& operations)
                 break;
             case GwDrawKind::kBitmap: {
                 const QPixmap image(ToScreen(GwRcMgr::bitmap_image(op.text)));
-                if (!image.isNull()) painter.drawPixmap(ToQRect(op.rect), image);
+                if (!image.isNull()) painter.drawPixmap(OpRect(op.rect), image);
                 break;
             }
             case GwDrawKind::kClip:

@@ -91,7 +91,18 @@ run_preset() {
   if [ -n "$label" ]; then
     "${lower[@]}" "${norandom[@]}" ctest --preset "$preset" -j "$jobs" -L "$label"
   else
-    "${lower[@]}" "${norandom[@]}" ctest --preset "$preset" -j "$jobs"
+    # The tests that wait on a program they start run beside the others,
+    # outside their slots: they would hold a processor's slot idle for a
+    # minute.
+    local waiting_log
+    waiting_log=$(mktemp)
+    "${lower[@]}" "${norandom[@]}" ctest --preset "$preset" -L waiting >"$waiting_log" 2>&1 &
+    local waiting_pid=$!
+    "${lower[@]}" "${norandom[@]}" ctest --preset "$preset" -j "$jobs" -LE waiting
+    wait "$waiting_pid"
+    echo "=== $preset: the waiting tests, run beside"
+    cat "$waiting_log"
+    rm -f "$waiting_log"
   fi
   # shellcheck disable=SC2086
   read -r p f < <(python3 scripts/count-results.py "$dir/test-results" $names)

@@ -95,9 +95,15 @@ bool GwTimerScheduler::ProcessPending() {
         ran = true;
     }
     uint64_t now = platform::TheClock().NowUs();
+    // A termination signal that comes while these timers run leaves the
+    // rest due: the modal runs end first, at the next pump. Against a drive
+    // that no longer answers, each timer would wait out its time-outs before
+    // the program noticed the signal.
+    const bool ending = platform::TerminationSignal() != 0;
     while (!st.timers.empty()) {
         auto [due, seq, widget] = *st.timers.begin();
         if (due > now) break;
+        if (!ending && platform::TerminationSignal() != 0) break;
         st.timers.erase(st.timers.begin());
         // Periodic: the next period counts from this due time, or from now
         // when the pump came too late for it.
@@ -164,22 +170,24 @@ namespace {
 
 // Once a signal has asked the program to end, no modal run lasts: each
 // returns to its caller as cancelled, down to the main window's, after
-// which the program runs its exit from its main loop.
-void EndModalRunsOnTermination() {
-    if (platform::TerminationSignal() == 0) return;
+// which the program runs its exit from its main loop. Whether it ended one.
+bool EndModalRunsOnTermination() {
+    if (platform::TerminationSignal() == 0) return false;
     std::vector<GwCore*> running;
     for (const GwCore* widget : GwWidgetStore::Get().live) {
         if (widget->in_modal_run() && !widget->modal_ended()) running.push_back(const_cast<GwCore*>(widget));
     }
     for (GwCore* widget : running) widget->end_modal(GwRESULT_CANCEL);
+    return !running.empty();
 }
 
 }  // namespace
 
 bool GwProcessPendingEvents() {
-    EndModalRunsOnTermination();
+    // The runs the signal ended return before any timer starts new work.
+    const bool ended = EndModalRunsOnTermination();
     GwAnnounceCreatedWidgets();
-    bool ran = GwTimerScheduler::ProcessPending();
+    bool ran = ended || GwTimerScheduler::ProcessPending();
     GwDispatchGuard guard;
     return GwGetInteraction().ProcessEvents() || ran;
 }

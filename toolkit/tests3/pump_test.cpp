@@ -148,6 +148,32 @@ TEST(Headless, ATerminationSignalEndsEveryModalRun) {
     EXPECT_TRUE(frame->is_alive());
 }
 
+// The signal comes while one of several due timers runs (a poll against a
+// drive that no longer answers waits out its time-outs): the other timers
+// wait, and the run ends at the next pump without firing them.
+TEST(Headless, ATerminationSignalDuringATimerEndsTheRunBeforeTheOtherDueTimers) {
+    GwHeadlessInteraction interaction;
+    GwSetInteraction(&interaction);
+    auto* frame = new GwApplFrame("Main");
+    auto* other = new GwApplFrame("Other");
+    int otherTicks = 0;
+    frame->bind(GwCB_TIMER, [&](GwCore* w, GwEvent*) {
+        w->stop_timer();
+        platform::CatchTerminationSignals();
+        std::raise(SIGTERM);
+        return 1;
+    });
+    other->bind(GwCB_TIMER, [&](GwCore*, GwEvent*) {
+        ++otherTicks;
+        return 1;
+    });
+    frame->start_timer(10);
+    other->start_timer(10);
+    EXPECT_EQ(frame->go(), GwRESULT_CANCEL);
+    EXPECT_EQ(otherTicks, 0);
+    EXPECT_TRUE(other->is_alive());
+}
+
 class HeadlessBoxes : public SpineTest {};
 
 // A screen's user clicks a box button, which ends the box's run before the
