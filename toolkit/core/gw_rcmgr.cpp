@@ -42,6 +42,25 @@ Resources& Res() {
 
 platform::ResetHook ResetState([] { GwRcMgr::reset(); });
 
+// A definition file's text and what its parse gave. The definitions are
+// shared and never change, so a file used again with the same text (each
+// test of a test process starts the program's windows anew) takes the kept
+// parse instead of parsing its text again. Kept across resets.
+struct KeptParse {
+    std::string text;
+    GwParseResult parsed;
+};
+
+const GwParseResult& ParseOrKept(const std::string& text, const std::string& path) {
+    static std::map<std::string, KeptParse> kept_by_path;
+    KeptParse& kept = kept_by_path[path];
+    if (!kept.parsed.ok || kept.text != text) {
+        kept.parsed = GwParseDefinitions(text, path);
+        kept.text = kept.parsed.ok ? text : std::string();
+    }
+    return kept.parsed;
+}
+
 // A file named relative to a definition file, in the definition file's
 // directory; an absolute name stays as it is.
 std::string BesideFile(const std::string& definition_path, const std::string& name) {
@@ -120,7 +139,7 @@ bool GwRcMgr::use(const char* file) {
 }
 
 bool GwRcMgr::use_text(const std::string& text, const std::string& path) {
-    GwParseResult parsed = GwParseDefinitions(text, path);
+    const GwParseResult& parsed = ParseOrKept(text, path);
     if (!parsed.ok) {
         platform::LogLine("GwRcMgr::use: " + path + " line " + std::to_string(parsed.error_line) + ": " + parsed.error);
         return false;

@@ -659,6 +659,34 @@ TEST_F(Windows, ResourcesForAScreen) {
     EXPECT_FALSE(GwRcMgr::use_text("bitmaps {\n  Bad = 8, 8, \"\"\n}\n", "bad.cgw"));
 }
 
+// A file used again takes what its text says now: the same text gives the
+// same definitions, a changed one its own, and a broken one is refused, not
+// answered by the last good parse.
+TEST(StartUp, ADefinitionFileUsedAgainGivesWhatItsTextSaysNow) {
+    const std::string path = "again/defs.cgw";
+    const auto messageOf = [](const char* window) {
+        GwCore* loaded = GwRcMgr::load(nullptr, window, 1);
+        GwCore* message = loaded != nullptr ? loaded->child("Message") : nullptr;
+        const std::string text = message != nullptr ? message->text() : "(none)";
+        if (loaded != nullptr) loaded->destroy();
+        return text;
+    };
+    const std::string first = "dialogframe Again { label Message { text = \"First\" } }\n";
+    ASSERT_TRUE(GwRcMgr::use_text(first, path));
+    EXPECT_EQ(messageOf("Again"), "First");
+    GwRcMgr::reset();
+    ASSERT_TRUE(GwRcMgr::use_text(first, path));
+    EXPECT_EQ(messageOf("Again"), "First");
+    GwRcMgr::reset();
+    ASSERT_TRUE(GwRcMgr::use_text("dialogframe Again { label Message { text = \"Second\" } }\n", path));
+    EXPECT_EQ(messageOf("Again"), "Second");
+    GwRcMgr::reset();
+    EXPECT_FALSE(GwRcMgr::use_text("dialogframe Again { label Message { text = \"Third\" }\n", path));
+    EXPECT_EQ(messageOf("Again"), "(none)");
+    ASSERT_TRUE(GwRcMgr::use_text(first, path));
+    EXPECT_EQ(messageOf("Again"), "First");
+}
+
 TEST_F(Windows, AKindWhoseLibraryIsNotLoadedIsLogged) {
     GwSetKindFactory(GwTREE_CLASS, nullptr);
     GwCore* main = GwRcMgr::load(nullptr, "Main", 1);
