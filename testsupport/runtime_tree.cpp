@@ -1,5 +1,10 @@
 #include "testsupport/runtime_tree.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
 namespace testsupport {
 
 namespace {
@@ -22,6 +27,15 @@ void MakeRuntimeTree(const std::filesystem::path& root) {
     for (const char* dir : {"bin", "TMP", "FIRMDATA", "DRIVEDAT", "LANGUAGE", "userdata"}) {
         fs::create_directories(root / dir);
     }
+}
+
+std::filesystem::path MakeScratchFolder(const char* stem) {
+    constexpr const char* kMemoryFolder = "/dev/shm";
+    std::error_code error;
+    const bool in_memory = std::filesystem::is_directory(kMemoryFolder, error) && ::access(kMemoryFolder, W_OK) == 0;
+    std::string pattern = std::string(in_memory ? kMemoryFolder : "/tmp") + "/" + stem + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
 }
 
 }  // namespace testsupport

@@ -235,12 +235,11 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
 
-    char pattern[] = "/tmp/torvan-test-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    testsupport::g_root = testsupport::MakeScratchFolder("torvan-test");
+    if (testsupport::g_root.empty()) {
         std::perror("mkdtemp");
         return 2;
     }
-    testsupport::g_root = pattern;
     testsupport::MakeRuntimeTree(testsupport::g_root);
     std::filesystem::current_path(testsupport::g_root / "bin");
 

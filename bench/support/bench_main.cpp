@@ -41,12 +41,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    char pattern[] = "/tmp/torvan-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    const std::filesystem::path root = testsupport::MakeScratchFolder("torvan-bench");
+    if (root.empty()) {
         std::perror("mkdtemp");
         return 2;
     }
-    const std::filesystem::path root = pattern;
     testsupport::MakeRuntimeTree(root);
     std::filesystem::current_path(root / "bin");
     platform::SetTimeZoneOffset(0);
