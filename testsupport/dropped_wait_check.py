@@ -32,9 +32,18 @@ refusal is the sample's way and nothing else. Every sample is compiled by
 each compiler given (the build's and the other one, g++ and clang++), with
 -fsyntax-only: a few small compiles, not a build.
 
-Usage: dropped_wait_check.py SOURCE_DIR RESULT_XML COMPILER [COMPILER ...]
+The outcome depends only on the sources and the compilers, not on the
+build that runs the check: with --stamps, a passing run leaves its result
+in that folder under the digest of everything it read (its scripts, the
+samples, every project header, each compiler's path and version), and a
+later run (the next preset's tree) that would read the same takes that
+result instead of compiling the samples again.
+
+Usage: dropped_wait_check.py SOURCE_DIR RESULT_XML [--stamps DIR] COMPILER [COMPILER ...]
 """
+import hashlib
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -204,11 +213,41 @@ def refusal_problem(what, code, output, texts):
     return None
 
 
+def inputs_digest(root, compilers):
+    """The digest of everything the check's outcome depends on."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    paths = [os.path.join(here, name) for name in ("dropped_wait_check.py", "kept_widget_pointer_check.py",
+                                                   "check_result.py")]
+    samples = os.path.join(root, SAMPLES)
+    for folder, dirs, files in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if not d.startswith((".", "build")))
+        in_samples = os.path.abspath(folder) == os.path.abspath(samples)
+        paths += [os.path.join(folder, f) for f in sorted(files) if in_samples or f.endswith((".h", ".hpp"))]
+    digest = hashlib.sha256()
+    for path in paths:
+        digest.update(os.path.relpath(path, root).encode() + b"\0")
+        with open(path, "rb") as f:
+            digest.update(f.read() + b"\0")
+    for compiler in compilers:
+        version = subprocess.run([compiler, "--version"], capture_output=True, text=True).stdout
+        digest.update(f"{os.path.realpath(compiler)}\0{version}\0".encode())
+    return digest.hexdigest()
+
+
 def main():
     root, result, compilers = sys.argv[1], sys.argv[2], sys.argv[3:]
+    stamps = None
+    if compilers[:1] == ["--stamps"] and len(compilers) > 1:
+        stamps, compilers = compilers[1], compilers[2:]
     if not compilers:
         print(__doc__, file=sys.stderr)
         return 2
+    stamp = os.path.join(stamps, inputs_digest(root, compilers) + ".xml") if stamps else None
+    if stamp and os.path.exists(stamp):
+        os.makedirs(os.path.dirname(os.path.abspath(result)), exist_ok=True)
+        shutil.copyfile(stamp, result)
+        print(f"passed before on the same sources and compilers: {stamp}")
+        return 0
     samples = [("uses_a_wait.cpp", ())]
     samples += [("drops_a_wait.cpp", (f"WINDOW_CALL_DROPPED={call}",)) for _, call in DROPPED]
     samples += [("around_the_door.cpp", (f"WINDOW_CALL_AROUND={way}",)) for _, way, _ in AROUND]
@@ -251,6 +290,10 @@ def main():
     for case in cases:
         if len(case) > 2:
             print(f"{case[0]}: skipped, {case[2]}")
+    if stamp and not failed:
+        os.makedirs(stamps, exist_ok=True)
+        shutil.copyfile(result, stamp + ".part")
+        os.replace(stamp + ".part", stamp)
     return 1 if failed else 0
 
 
