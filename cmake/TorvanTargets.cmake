@@ -252,8 +252,8 @@ endfunction()
 # few cores the short ones fill the time beside them instead of one long test
 # running alone at the end (a fresh clone has no record of the last run's
 # times).
-set(TORVAN_LONG_TESTS app_program_run_test app_shell_test family_windows_test devicewin_test plchost_test paratools_editor_test
-    app_main_test app_hand_mode_test app_shipped_windows_test toolkit_test)
+set(TORVAN_LONG_TESTS app_program_run_test app_shell_test family_windows_test devicewin_test plchost_test
+    paratools_editor_test app_main_test app_hand_mode_test app_shipped_windows_test toolkit_test)
 
 # torvan_test(NAME SOURCES ... [DEPS ...] [THREADED] [WAITING])
 # One GoogleTest executable, run by CTest as one entry. It links the shared
