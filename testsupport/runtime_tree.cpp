@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -31,8 +32,12 @@ void MakeRuntimeTree(const std::filesystem::path& root) {
 
 std::filesystem::path MakeScratchFolder(const char* stem) {
     constexpr const char* kMemoryFolder = "/dev/shm";
+    // A small memory file system (a container's) would fill up with the
+    // files the tests write: it is taken only with room to spare.
+    constexpr std::uintmax_t kRoomNeeded = std::uintmax_t{1} << 30;
     std::error_code error;
-    const bool in_memory = std::filesystem::is_directory(kMemoryFolder, error) && ::access(kMemoryFolder, W_OK) == 0;
+    const std::filesystem::space_info room = std::filesystem::space(kMemoryFolder, error);
+    const bool in_memory = !error && room.available >= kRoomNeeded && ::access(kMemoryFolder, W_OK) == 0;
     std::string pattern = std::string(in_memory ? kMemoryFolder : "/tmp") + "/" + stem + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) return {};
     return pattern;

@@ -13,9 +13,9 @@ void MakeRuntimeTree(const std::filesystem::path& root);
 
 // A fresh, empty folder named `stem` plus a unique ending, for a process's
 // run-time tree; empty when none could be made (errno tells why). It lies in
-// memory where the machine has a memory file system: the program syncs each
-// file it saves (profiles, base caches, logs) to its device, and on a disk
-// every test would wait for those syncs.
+// memory where the machine has a memory file system with room: the program
+// syncs each file it saves (profiles, base caches, logs) to its device, and
+// on a disk every test would wait for those syncs.
 std::filesystem::path MakeScratchFolder(const char* stem);
 
 }  // namespace testsupport

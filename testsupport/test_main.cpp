@@ -69,6 +69,21 @@ private:
 
 CaseLog g_cases;
 
+// The process's run-time tree is removed as it ends (also a death test's
+// child, which exits in the middle of a test), unless TORVAN_KEEP_TEST_TREE
+// asks to keep it for a look.
+void RemoveRuntimeTree() {
+    if (g_root.empty()) return;
+    if (std::getenv("TORVAN_KEEP_TEST_TREE") != nullptr) {
+        std::fprintf(stderr, "run-time tree kept in %s\n", g_root.c_str());
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::current_path("/", ec);
+    std::filesystem::remove_all(g_root, ec);
+    g_root.clear();
+}
+
 // Fails the process when one test runs longer than the limit in real time, so
 // a wait that never ends shows up as a failure instead of a hung CI run.
 class Watchdog {
@@ -120,6 +135,8 @@ private:
                              static_cast<long long>(limit_.count()));
                 std::fflush(stderr);
                 g_cases.Write("failed", name_);
+                // The test hangs: its tree is taken along, as a normal end does.
+                RemoveRuntimeTree();
                 std::_Exit(3);
             }
         }
@@ -240,6 +257,7 @@ int main(int argc, char** argv) {
         std::perror("mkdtemp");
         return 2;
     }
+    std::atexit([] { testsupport::RemoveRuntimeTree(); });
     testsupport::MakeRuntimeTree(testsupport::g_root);
     std::filesystem::current_path(testsupport::g_root / "bin");
 
@@ -253,12 +271,5 @@ int main(int argc, char** argv) {
     }
 
     platform::SetLogSink(nullptr);
-    if (std::getenv("TORVAN_KEEP_TEST_TREE") == nullptr) {
-        std::error_code ec;
-        std::filesystem::current_path("/", ec);
-        std::filesystem::remove_all(testsupport::g_root, ec);
-    } else {
-        std::fprintf(stderr, "run-time tree kept in %s\n", testsupport::g_root.c_str());
-    }
     return result;
 }
