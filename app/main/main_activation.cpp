@@ -39,7 +39,7 @@ constexpr char kPowerOnName[] = "PWRON";
 constexpr char kUdsacName[] = "UDSAC";
 constexpr char kSerialNumberNamePart[] = "S_NR";
 
-void ProcessPendingEventsOnce() {
+void ProcessActivationEventsOnce() {
     GwCore* main = GetMainWindow();
     if (main != nullptr && GwRcMgr::is_valid_child(main)) main->peek_event();
 }
@@ -138,14 +138,14 @@ bool Main::ReadBaseFromDevice(int address, const std::string& cachePath) {
             activeBase_ = nullptr;
             return false;
         }
-        ProcessPendingEventsOnce();
+        ProcessActivationEventsOnce();
     }
     for (;;) {
         activeBase_->InitFile(cachePath.c_str());
         if (activeBase_->WriteFileBase() == kParaOk) break;
         // Without a cache file the base is still good to work with.
         if (!AskWarningMessage(kDeviceErrorMessage, kWriteCacheAgainQuestion)) break;
-        ProcessPendingEventsOnce();
+        ProcessActivationEventsOnce();
     }
     return true;
 }

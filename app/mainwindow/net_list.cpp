@@ -47,15 +47,15 @@ struct NetListWidgets {
     GwRef<GwMultiList> List;
 };
 
-NetListWidgets& State() {
+NetListWidgets& TheNetListWidgets() {
     static NetListWidgets state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = NetListWidgets(); });
+platform::ResetHook NetListResetHook([] { TheNetListWidgets() = NetListWidgets(); });
 
 // The kept widgets while the list's window exists, else null.
-const NetListWidgets* Open() { return State().Frame != nullptr ? &State() : nullptr; }
+const NetListWidgets* Open() { return TheNetListWidgets().Frame != nullptr ? &TheNetListWidgets() : nullptr; }
 
 DataBus* ActiveBus() {
     ProgramView* main = Program();
@@ -80,7 +80,7 @@ std::string PictureOf(const std::string& typeText, int family) {
 
 namespace netlist {
 
-GwCore* Window() { return Open() != nullptr ? State().Frame : nullptr; }
+GwCore* Window() { return Open() != nullptr ? TheNetListWidgets().Frame : nullptr; }
 
 void FillBusFields() {
     const NetListWidgets* w = Open();
@@ -162,15 +162,15 @@ int NetList_show(GwCore* widget, GwEvent*, GwUD) {
     w.List = dynamic_cast<GwMultiList*>(frame->child("DeviceList"));
     if (w.BusState == nullptr || w.BusName == nullptr || w.BusBaud == nullptr || w.DeviceCount == nullptr ||
         w.Alias == nullptr || w.Icon == nullptr || w.Device == nullptr || w.Address == nullptr || w.List == nullptr) {
-        State() = NetListWidgets();
+        TheNetListWidgets() = NetListWidgets();
         ShowErrorMessage(kMissingWidgetMessage);
         return 1;
     }
-    State() = w;
+    TheNetListWidgets() = w;
     netlist::FillBusFields();
     netlist::FillDeviceList();
     netlist::FillActiveDeviceFields();
-    if (ActiveBus() != nullptr && Open() != nullptr) State().List->start_timer(kNetListFirstRefreshMs);
+    if (ActiveBus() != nullptr && Open() != nullptr) TheNetListWidgets().List->start_timer(kNetListFirstRefreshMs);
     if (const WindowDimension* size = GetSavedWindowDimension(frame)) {
         if (GwCore* first = frame->first_control()) first->set_dimension({size->width, size->height});
     }

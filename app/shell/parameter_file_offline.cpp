@@ -34,12 +34,12 @@ struct OfflineFileState {
     std::string LastDirectory;
 };
 
-OfflineFileState& State() {
+OfflineFileState& TheOfflineFileState() {
     static OfflineFileState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = {}; });
+platform::ResetHook ParameterFileOfflineResetHook([] { TheOfflineFileState() = {}; });
 
 // 0 after the file set was read and holds a device's data; else the message
 // was shown.
@@ -83,7 +83,7 @@ int OpenParameterEditorForFile(ParaBase& base) {
 
 }  // namespace
 
-const std::string& LastParameterFileDirectory() { return State().LastDirectory; }
+const std::string& LastParameterFileDirectory() { return TheOfflineFileState().LastDirectory; }
 
 std::string TitleUpToBracket(const std::string& title) { return title.substr(0, title.find('[')); }
 
@@ -92,7 +92,7 @@ int OpenParameterFileOffline(const char* path, bool keepFile) {
     if (path == nullptr || main == nullptr || std::strlen(path) > kMaxPathLength) return 0;
     GwString drive, dir, name;
     GwSplitpath(path, &drive, &dir, &name, nullptr);
-    State().LastDirectory = std::string(drive.c_str()) + dir.c_str();
+    TheOfflineFileState().LastDirectory = std::string(drive.c_str()) + dir.c_str();
 
     ParaBase& base = main->OwnParaBase();
     if (LoadFileSet(base, path) != 0) return 0;

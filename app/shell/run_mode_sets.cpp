@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kInfoDeviceRunning = 107;
+constexpr int kRunModeInfoDeviceRunning = 107;
 constexpr int kDeviceErrorMessage = 5;
-constexpr int kActivityReadDataSet = 3;
+constexpr int kRunModeActivityReadDataSet = 3;
 constexpr char kInstallingFormat[] = "Installiere Betriebsart \"%s\"";
 constexpr char kWritingFormat[] = "Schreibe Betriebsartdaten in Datei \"%s\"";
 
@@ -54,8 +54,9 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
     if (running.Changed()) return 1;
     if (running.Ok() && running.Value()) {
         GwCore* parent = widget != nullptr ? widget->frame() : nullptr;
-        (void)selector.Exchange(
-            [&](DeviceSession& session) { return ShowInfoMessageFor(kInfoDeviceRunning, &session.LookUp(), parent); });
+        (void)selector.Exchange([&](DeviceSession& session) {
+            return ShowInfoMessageFor(kRunModeInfoDeviceRunning, &session.LookUp(), parent);
+        });
         return 1;
     }
     TheWindowHandler().CloseDeviceWindows();
@@ -89,7 +90,7 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
         }
 
         const std::string path = OutputPath(*main, *name);
-        activity.ShowMessage(kActivityReadDataSet);
+        activity.ShowMessage(kRunModeActivityReadDataSet);
         const DeviceResult<int> read = active.Exchange([&](DeviceSession& session) {
             session.InitFile(path.c_str());
             return session.ReadBusData(false);

@@ -40,8 +40,7 @@
 namespace {
 
 constexpr int kInfoNoDevice = 6;
-constexpr int kErrorWindowMissing = 7;
-constexpr int kErrorDeviceAccess = 5;
+constexpr int kCallbackErrorWindowMissing = 7;
 constexpr int kErrorNotPosTabDevice = 68;
 constexpr int kPosTabDeviceKind = 4;
 constexpr int kFrameMinimised = 2;
@@ -59,12 +58,12 @@ struct WindowCallbackState {
     std::vector<GwRef<>> WindowItems;
 };
 
-WindowCallbackState& State() {
+WindowCallbackState& TheWindowCallbackState() {
     static WindowCallbackState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = {}; });
+platform::ResetHook WindowCallbacksResetHook([] { TheWindowCallbackState() = {}; });
 
 // Setup windows are per family: the thousands of the type number, the small
 // families 1 and 2 sharing family 5's.
@@ -121,10 +120,10 @@ int RaiseListedWindow(GwCore* window) {
 }
 
 void DestroyWindowItems() {
-    for (GwCore* item : State().WindowItems) {
+    for (GwCore* item : TheWindowCallbackState().WindowItems) {
         if (item != nullptr) item->destroy();
     }
-    State().WindowItems.clear();
+    TheWindowCallbackState().WindowItems.clear();
 }
 
 // The active device's base, held while the caller runs; null without one.
@@ -159,7 +158,7 @@ GwCore* OpenDeviceWindow(const char* name) {
     GwCore* window = GwRcMgr::load(GetMainWindow(), name, 1);
     if (window == nullptr) {
         GwCore::set_global_cursor(GwCURSOR_ARROW);
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kCallbackErrorWindowMissing);
         return nullptr;
     }
     GwCore::set_global_cursor(GwCURSOR_WAIT);
@@ -238,7 +237,7 @@ int CB_CallSioMonitor(GwCore*, GwEvent*, GwUD) {
     if (TheWindowHandler().FindByName(kBusMonitorWindow) != nullptr) return 1;
     GwCore* monitor = GwRcMgr::load(GetMainWindow(), kBusMonitorWindow, 1);
     if (monitor == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kCallbackErrorWindowMissing);
         return 1;
     }
     GwCore::set_global_cursor(GwCURSOR_WAIT);
@@ -303,7 +302,7 @@ int CB_4_CallPosTabFileEditor(WindowCallContext& call, GwCore* widget, GwEvent* 
     GwCore* editor = GwRcMgr::load(widget, kPosTabEditorWindow, 1);
     if (editor == nullptr) {
         GwCore::set_global_cursor(GwCURSOR_ARROW);
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kCallbackErrorWindowMissing);
         return 1;
     }
     GwWaitObject wait;
@@ -317,20 +316,20 @@ int CB_4_CallPosTabFileEditor(WindowCallContext& call, GwCore* widget, GwEvent* 
 int CB_CallPosTabFileEditor(GwCore* widget, GwEvent*, GwUD) {
     const std::string files = LabelText(kTitlesSection, "ParaBaseFiles");
     const std::string all = LabelText(kTitlesSection, "AllFiles");
-    if (State().LastPosTabPath.empty()) State().LastPosTabPath = GetUserDataDir();
+    if (TheWindowCallbackState().LastPosTabPath.empty()) TheWindowCallbackState().LastPosTabPath = GetUserDataDir();
     GwFileSelector chooser(widget != nullptr ? widget->frame() : GetMainWindow(), "PosTabFile");
     chooser.set_title(LabelText(kTitlesSection, "ChooseParaBaseFile"));
     chooser.set_filter(platform::Format(kPosTabFilterFormat, files, all));
     chooser.set_mode(GwFILESELECTOR_OPEN);
-    chooser.set_directory(State().LastPosTabPath);
+    chooser.set_directory(TheWindowCallbackState().LastPosTabPath);
     if (!chooser.go() || chooser.selection().empty()) return 0;
     const std::string path = chooser.selection();
-    State().LastPosTabPath = path;
+    TheWindowCallbackState().LastPosTabPath = path;
 
     ParaBase file;
     file.InitFile(path.c_str());
     if (file.ReadFileBase() != 0) {
-        ShowErrorMessageFor(kErrorDeviceAccess, &file);
+        ShowErrorMessageFor(kParaBaseErrorMessage, &file);
         return 1;
     }
     if (file.GetDeviceKind() != kPosTabDeviceKind) {
@@ -340,7 +339,7 @@ int CB_CallPosTabFileEditor(GwCore* widget, GwEvent*, GwUD) {
     TheWindowHandler().CloseByName(kPosTabEditorWindow);
     GwCore* editor = GwRcMgr::load(GetMainWindow(), kPosTabEditorWindow, 1);
     if (editor == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kCallbackErrorWindowMissing);
         return 1;
     }
     editor->set_user_data(GwUD(path));
@@ -353,7 +352,7 @@ int CB_CallPosTabFileEditor(GwCore* widget, GwEvent*, GwUD) {
 int CB_ShowProgramInfo(GwCore*, GwEvent*, GwUD) {
     GwCore* info = GwRcMgr::load(GetMainWindow(), kInformationWindow, 1);
     if (info == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kCallbackErrorWindowMissing);
         return 1;
     }
     info->show();
@@ -405,7 +404,7 @@ int CB_SetWindowList(GwCore* widget, GwEvent*, GwUD) {
         item->bind(GwCB_ACTIVATE, [listed = GwRef<>(window)](GwCore*, GwEvent*) { return RaiseListedWindow(listed); });
 
         item->show();
-        State().WindowItems.push_back(item);
+        TheWindowCallbackState().WindowItems.push_back(item);
     }
     return 1;
 }
@@ -423,7 +422,7 @@ int CallChildWindow(GwCore* widget, GwEvent*, GwUD userData) {
     GwCore* parent = widget != nullptr && widget->frame() != nullptr ? widget->frame() : GetMainWindow();
     GwCore* window = GwRcMgr::load(parent, name.c_str(), 1);
     if (window == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kCallbackErrorWindowMissing);
         return 1;
     }
     ListAndShow(window, true);

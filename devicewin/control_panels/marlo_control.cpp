@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kMarloClass = 3000;
-constexpr int kTypeWhileRunningMessage = 31;
+constexpr int kMarloTypeWhileRunningMessage = 31;
 
 // The ranges M for one condition parameter.
 #define TORVAN_M(n) constexpr ParameterCondition kM##n[] = {{n, 1, 3}, {n, 5, 6}, {n, 15, 16}, {n, 26, 26}};
@@ -75,7 +75,7 @@ bool Marlo_Control::SetCtrlTypeIn(ParaExchange& io, WindowDevice& device, uint8_
         case 9:
         case 11:
         case 12:
-            if (device.Present()) ShowInfoMessage(kTypeWhileRunningMessage, Window);
+            if (device.Present()) ShowInfoMessage(kMarloTypeWhileRunningMessage, Window);
             return false;
         default:
             break;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
+constexpr int kSpreadsheetDeviceErrorMessage = 5;
 constexpr int kFrameAllowance = 18;
 constexpr char kColumnUnitMarker[] = "%U_";
 
@@ -170,7 +170,7 @@ int CB_ShowParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* eve
             if (read.Changed()) return 1;
             if (!read.Ok()) {
                 // The user gives up on the device, or goes on with the table.
-                const Answer go = device.DeviceError(kDeviceErrorMessage, sheet->frame());
+                const Answer go = device.DeviceError(kSpreadsheetDeviceErrorMessage, sheet->frame());
                 if (go == Answer::kChanged) return 1;
                 if (go != Answer::kYes) break;
             }
@@ -200,7 +200,7 @@ int CB_SetParaValue(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD user
     const DeviceResult<int> stored =
         device.Exchange([n, value](DeviceSession& session) { return session.StoreDouble(n, value); });
     if (stored.Changed() || stored.Ok()) return 1;
-    (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
+    (void)device.DeviceError(kSpreadsheetDeviceErrorMessage, widget->frame());
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "devicewin/state_windows/io_state_tables.h"
 #include "devicewin/state_windows/state_window_support.h"
 #include "devicewin/window_frame/device_window_frame.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_exchange.h"
 #include "parameters/parabase/para_write_lock.h"

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
+constexpr int kUtilityDeviceErrorMessage = 5;
 
 // Whether the motor identification is offered; none (no change to the
 // widget) once the world changed during the read.
@@ -25,7 +25,7 @@ std::optional<bool> MotorIdentOffered(WindowCallContext& call, GwCore* widget) {
     const DeviceResult<uint8_t> read = device.ReadU8(kMotorIdentParameter);
     if (read.Changed()) return std::nullopt;
     if (!read.Ok()) {
-        if (device.DeviceError(kDeviceErrorMessage, widget->frame()) == Answer::kChanged) return std::nullopt;
+        if (device.DeviceError(kUtilityDeviceErrorMessage, widget->frame()) == Answer::kChanged) return std::nullopt;
         return false;
     }
     const uint8_t mode = *read;
@@ -61,7 +61,7 @@ int CB_SetDeviceNameAsText(WindowCallContext& call, GwCore* widget, GwEvent*, Gw
     const DeviceResult<double> type = device.ReadDouble(kDeviceTypeParameter);
     if (type.Changed()) return 1;
     if (!type.Ok()) {
-        (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
+        (void)device.DeviceError(kUtilityDeviceErrorMessage, widget->frame());
         return 1;
     }
     widget->set_text(GetDeviceTypeName(static_cast<unsigned>(*type)));

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
+constexpr int kMarloControlDeviceErrorMessage = 5;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ int CB_CallCtrlWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
             device.Exchange([](DeviceSession& session) { return session.ReadBusParameter(kControlTypeParameter); });
         if (read.Changed()) return 1;
         if (!read.Ok()) {
-            static_cast<void>(device.DeviceError(kDeviceErrorMessage, widget->frame()));
+            static_cast<void>(device.DeviceError(kMarloControlDeviceErrorMessage, widget->frame()));
             return 1;
         }
     }
@@ -70,7 +70,7 @@ int CB3_200_ShowLeveling(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
     // The read lets events run: a changed world leaves the book alone.
     if (read.Changed()) return 1;
     if (!read.Ok()) {
-        static_cast<void>(device.DeviceError(kDeviceErrorMessage, widget->frame()));
+        static_cast<void>(device.DeviceError(kMarloControlDeviceErrorMessage, widget->frame()));
         return 1;
     }
     GwCore* page = book->child(kLevelingPageName);

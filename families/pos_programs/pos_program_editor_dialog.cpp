@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kQuestionProgramChanged = 108;
 constexpr int kErrorDownloadFailed = 109;
-constexpr int kActivityDownload = 20;
+constexpr int kEditorActivityDownload = 20;
 constexpr uint32_t kAfterDownloadWaitMs = 1500;
 constexpr char kChooserTitle[] = "Ablaufprogramm wählen";
 constexpr char kChooserFilter[] = "*.prg";
@@ -49,7 +49,7 @@ void EditOnline(const WindowCallContext& call) {
     // Nothing goes into a device other than the one the programs came from.
     if (!FileChangedSince(kPosProgramExchangeFile, before) || !call.ActiveDeviceUnchanged()) return;
     if (!ShowQuestionMessage(kQuestionProgramChanged, main) || !call.ActiveDeviceUnchanged()) return;
-    { ActivMessage activity(kActivityDownload); }
+    { ActivMessage activity(kEditorActivityDownload); }
     if (!DownloadPosProgram(call, kPosProgramExchangeFile)) ShowErrorMessage(kErrorDownloadFailed, main);
     platform::TheClock().BusyWait(kAfterDownloadWaitMs);
 }

@@ -31,10 +31,10 @@ namespace {
 
 constexpr int kErrorDeviceAccess = 5;
 constexpr int kErrorWindowMissing = 7;
-constexpr int kQuestionProgramChanged = 108;
-constexpr int kErrorDownloadFailed = 109;
-constexpr int kActivityDownload = 20;
-constexpr uint32_t kAfterDownloadWaitMs = 1500;
+constexpr int kSideQuestionProgramChanged = 108;
+constexpr int kSideErrorDownloadFailed = 109;
+constexpr int kSideActivityDownload = 20;
+constexpr uint32_t kSideAfterDownloadWaitMs = 1500;
 constexpr uint16_t kCpuLoadUserLevel = 5;
 constexpr char kDefaultBusProtocol[] = "CTARN";
 
@@ -44,12 +44,12 @@ struct RuvexSideWindowsState {
     PollTimer CpuLoadTimer{kDeviceWindowPollMaximumMs, 2500, kDeviceWindowPollMinimumMs, {}};
 };
 
-RuvexSideWindowsState& State() {
+RuvexSideWindowsState& TheRuvexSideWindowsState() {
     static RuvexSideWindowsState state;
     return state;
 }
 
-const platform::ResetHook kResetRuvexSideWindows([] { State() = RuvexSideWindowsState{}; });
+const platform::ResetHook kResetRuvexSideWindows([] { TheRuvexSideWindowsState() = RuvexSideWindowsState{}; });
 
 void EditProgramsOnline(WindowCallContext& call) {
     // Held across the editor's run: a window closed meanwhile leaves the
@@ -68,11 +68,11 @@ void EditProgramsOnline(WindowCallContext& call) {
         // from; a closed window alone still lets the user decide.
         const auto sameDevice = [&call] { return call.ActiveDeviceUnchanged() && call.SetupUnchanged(); };
         if (!sameDevice()) return;
-        if (!ShowQuestionMessage(kQuestionProgramChanged, frame) || !sameDevice()) return;
-        ActivMessage activity(kActivityDownload);
+        if (!ShowQuestionMessage(kSideQuestionProgramChanged, frame) || !sameDevice()) return;
+        ActivMessage activity(kSideActivityDownload);
         repeat = !DownloadPosProgram(call, kPosProgramExchangeFile);
-        if (repeat) ShowErrorMessage(kErrorDownloadFailed, frame);
-        platform::TheClock().BusyWait(kAfterDownloadWaitMs);
+        if (repeat) ShowErrorMessage(kSideErrorDownloadFailed, frame);
+        platform::TheClock().BusyWait(kSideAfterDownloadWaitMs);
         if (!repeat) return;
     }
 }
@@ -83,7 +83,7 @@ void ShowIf(GwCore* frame, const char* name, bool on) {
 
 }  // namespace
 
-uint32_t CpuLoadIntervalForTesting() { return State().CpuLoadTimer.ComputeInterval(); }
+uint32_t CpuLoadIntervalForTesting() { return TheRuvexSideWindowsState().CpuLoadTimer.ComputeInterval(); }
 
 std::string FileSetPathOf(const ParaBase& base, const char* extension) {
     return WithoutFileExtension(base.GetPath(kDFilePath)) + "." + extension;
@@ -111,7 +111,7 @@ int CB_Timer_CPU_LOAD(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
     widget->stop_timer();
-    PollTimer& timer = State().CpuLoadTimer;
+    PollTimer& timer = TheRuvexSideWindowsState().CpuLoadTimer;
     timer.Widget = GwRef<>(widget);
     PollTimerRestartAtEnd restart(timer);
     for (int number = kCpuLoadFirstParameter; number <= kCpuLoadLastParameter; ++number) {

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr int kMissingWidgetMessage = 7;
 // Factor a = 6 - 0.025 x stiffness.
 constexpr double kFactorAtZeroStiffness = 6.0;
@@ -72,7 +71,7 @@ bool ReadAdjustValues(ControllerAdjustData& data, WindowCallContext& call) {
             continue;
         }
         if (!value.Ok()) {
-            static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, call.Window()));
+            static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, call.Window()));
             return false;
         }
         *read.into = *value;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kFileSetExistsQuestion = 42;
 constexpr int kWritingFileActivity = 19;
-constexpr char kDataSetExtension[] = "00d";
+constexpr char kCopiedFileExtension[] = "00d";
 
 std::string Lower(std::string text) {
     std::transform(
@@ -39,7 +39,8 @@ bool ChosenFileSetExists() {
         if (entry.is_directory) continue;
         GwString entryName, entryExt;
         GwSplitpath(entry.name.c_str(), nullptr, nullptr, &entryName, &entryExt);
-        if (Lower(entryName.str()) == wanted && platform::EqualNoCase(entryExt.str(), kDataSetExtension)) return true;
+        if (Lower(entryName.str()) == wanted && platform::EqualNoCase(entryExt.str(), kCopiedFileExtension))
+            return true;
     }
     return false;
 }
