@@ -6,6 +6,7 @@
 
 #include "app/main/main_access.h"
 #include "app/main/main_display.h"
+#include "app/main/pending_events.h"
 #include "app/main/user_levels.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
@@ -38,11 +39,6 @@ constexpr char kCacheDir[] = "..\\FIRMDATA";
 constexpr char kPowerOnName[] = "PWRON";
 constexpr char kUdsacName[] = "UDSAC";
 constexpr char kSerialNumberNamePart[] = "S_NR";
-
-void ProcessActivationEventsOnce() {
-    GwCore* main = GetMainWindow();
-    if (main != nullptr && GwRcMgr::is_valid_child(main)) main->peek_event();
-}
 
 void Log(const char* text) { TheDataLogger().WriteEntry(text); }
 
@@ -138,14 +134,14 @@ bool Main::ReadBaseFromDevice(int address, const std::string& cachePath) {
             activeBase_ = nullptr;
             return false;
         }
-        ProcessActivationEventsOnce();
+        ProcessPendingEventsOnce();
     }
     for (;;) {
         activeBase_->InitFile(cachePath.c_str());
         if (activeBase_->WriteFileBase() == kParaOk) break;
         // Without a cache file the base is still good to work with.
         if (!AskWarningMessage(kDeviceErrorMessage, kWriteCacheAgainQuestion)) break;
-        ProcessActivationEventsOnce();
+        ProcessPendingEventsOnce();
     }
     return true;
 }

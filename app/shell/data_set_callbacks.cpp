@@ -20,6 +20,7 @@
 #include "app/services/services_hooks.h"
 #include "app/services/wait.h"
 #include "app/services/window_handler.h"
+#include "app/shell/callback_frame.h"
 #include "app/shell/kept_file_paths.h"
 #include "devicewin/control_panels/device_control.h"
 #include "families/pos_programs/ruvex_data_set_copy.h"
@@ -74,10 +75,6 @@ DataSetState& TheDataSetState() {
 platform::ResetHook DataSetCallbacksResetHook([] { TheDataSetState() = DataSetState(); });
 
 Main* ActiveMain() { return GetMain(); }
-
-GwCore* FrameOfDataSetWidget(GwCore* widget) {
-    return widget != nullptr && widget->frame() != nullptr ? widget->frame() : GetMainWindow();
-}
 
 // A chooser of parameter base files starting in `directory` (the user data
 // directory when empty); the chosen path, empty on cancel.
@@ -218,7 +215,7 @@ bool CopiesThroughScriptWindow(int family) { return family == 3 || (family >= 5 
 
 int CB_CopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     Main* main = ActiveMain();
-    GwCore* frame = FrameOfDataSetWidget(widget);
+    GwCore* frame = FrameOrMainWindow(widget);
     // Before any question, note or chooser: nothing of the copy happens.
     if (RefusedForLevel("CB_CopyFileData2Device", frame)) return 1;
     if (main == nullptr || !CloseDeviceControlForCopy(call, frame)) return 1;
@@ -238,9 +235,9 @@ int CB_CopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent* eve
 }
 
 int CB_CopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    if (RefusedForLevel("CB_CopyDevice2File", FrameOfDataSetWidget(widget))) return 1;
+    if (RefusedForLevel("CB_CopyDevice2File", FrameOrMainWindow(widget))) return 1;
     Main* main = ActiveMain();
-    if (main == nullptr || !CloseDeviceControlForCopy(call, FrameOfDataSetWidget(widget))) return 1;
+    if (main == nullptr || !CloseDeviceControlForCopy(call, FrameOrMainWindow(widget))) return 1;
     const int family = main->GetActiveDeviceFamily();
     if (family == 4) {
         OpenRuvexCopyToFile(call, widget);
@@ -253,7 +250,7 @@ int CB_CopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent* event, 
 }
 
 int CB_PrintParaFile(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* parent = FrameOfDataSetWidget(widget);
+    GwCore* parent = FrameOrMainWindow(widget);
     // This chooser always starts in the user data directory.
     ParaBase& base = PrintParaBase();
     for (;;) {
@@ -276,13 +273,13 @@ int CB_PrintParaFile(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_PrintADevPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    if (RefusedForLevel("CB_PrintADevPara", FrameOfDataSetWidget(widget))) return 1;
+    if (RefusedForLevel("CB_PrintADevPara", FrameOrMainWindow(widget))) return 1;
     Main* main = GetMain();
     const std::shared_ptr<ParaBase> active = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
     if (active == nullptr) return 1;
     GwCore* wizard = GwRcMgr::load(GetMainWindow(), kPrintWizardWindow, 1);
     if (wizard == nullptr) {
-        ShowErrorMessage(kDataSetErrorWindowMissing, FrameOfDataSetWidget(widget));
+        ShowErrorMessage(kDataSetErrorWindowMissing, FrameOrMainWindow(widget));
         return 1;
     }
     TheWindowHandler().Add(wizard, 1);
@@ -295,7 +292,7 @@ int CB_PrintADevPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_MakeParcialBase(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* parent = FrameOfDataSetWidget(widget);
+    GwCore* parent = FrameOrMainWindow(widget);
     if (RefusedForLevel("CB_MakeParcialBase", parent)) return 1;
     const std::string path =
         ChooseParameterFile(parent, "PartialBase", GwFILESELECTOR_OPEN, TheDataSetState().PartialBaseDir);
@@ -347,7 +344,7 @@ int CB_NewParameterArchiv(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 // on afterwards.
 int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ProgramView* main = call.Program();
-    GwCore* parent = FrameOfDataSetWidget(widget);
+    GwCore* parent = FrameOrMainWindow(widget);
     if (RefusedForLevel("CB_ResetDeviceParaSet", parent)) return 1;
     if (main != nullptr && main->HasOnlineDevice()) {
         const DeviceResult<bool> running = call.Checked([main] { return main->IsActiveDeviceRunning(); });

@@ -17,6 +17,7 @@
 #include "app/services/services_hooks.h"
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"
+#include "app/shell/callback_frame.h"
 #include "app/shell/parameter_file_offline.h"
 #include "bus/base/basic_bus.h"
 #include "bus/base/device_parameters.h"
@@ -77,10 +78,6 @@ int SetupFamily(ParaBase& base) {
 std::string LabelText(const char* section, const char* key) {
     const char* text = GetProfileText(section, key);
     return text != nullptr ? text : "";
-}
-
-GwCore* FrameOf(GwCore* widget) {
-    return widget != nullptr && widget->frame() != nullptr ? widget->frame() : GetMainWindow();
 }
 
 void Enable(GwCore* widget, bool on) {
@@ -167,7 +164,7 @@ GwCore* OpenDeviceWindow(const char* name) {
 
 int CB_CallParameterEditor(GwCore* widget, GwEvent*, GwUD userData) {
     const std::string mode = userData.string();
-    if (RefusedForLevel("CB_CallParameterEditor", FrameOf(widget), mode.c_str())) return 1;
+    if (RefusedForLevel("CB_CallParameterEditor", FrameOrMainWindow(widget), mode.c_str())) return 1;
     if (mode == kUserDataOnline) {
         TheParameterEditorContext().Mode = kEditorModeOnline;
     } else if (mode == kUserDataOffline) {
@@ -246,7 +243,7 @@ int CB_CallSioMonitor(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_CallDebugWatch(GwCore* widget, GwEvent*, GwUD) {
-    if (RefusedForLevel("CB_CallDebugWatch", FrameOf(widget))) return 1;
+    if (RefusedForLevel("CB_CallDebugWatch", FrameOrMainWindow(widget))) return 1;
     if (TheWindowHandler().FindByName(kDebugWatchWindow) != nullptr) return 1;
     GwCore* watch = OpenDeviceWindow(kDebugWatchWindow);
     if (watch == nullptr) return 0;
@@ -255,7 +252,7 @@ int CB_CallDebugWatch(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_CallDigitalScope(GwCore* widget, GwEvent*, GwUD) {
-    if (RefusedForLevel("CB_CallDigitalScope", FrameOf(widget))) return 1;
+    if (RefusedForLevel("CB_CallDigitalScope", FrameOrMainWindow(widget))) return 1;
     if (GwCore* scope = TheWindowHandler().FindByName(kDigitalScopeWindow)) {
         TheWindowHandler().Activate(scope);
         return 1;
@@ -417,7 +414,7 @@ int CB_CloseAllWindows(GwCore*, GwEvent*, GwUD) {
 int CallChildWindow(GwCore* widget, GwEvent*, GwUD userData) {
     const std::string name = userData.string();
     if (name.empty()) return 1;
-    if (RefusedForLevel("CallChildWindow", FrameOf(widget), name.c_str())) return 1;
+    if (RefusedForLevel("CallChildWindow", FrameOrMainWindow(widget), name.c_str())) return 1;
     TheWindowHandler().CloseByName(name.c_str());
     GwCore* parent = widget != nullptr && widget->frame() != nullptr ? widget->frame() : GetMainWindow();
     GwCore* window = GwRcMgr::load(parent, name.c_str(), 1);

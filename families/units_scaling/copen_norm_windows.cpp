@@ -20,6 +20,7 @@
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
 #include "families/units_scaling/copen_units.h"
+#include "families/units_scaling/scaling_frame.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
@@ -57,8 +58,6 @@ constexpr int kTuningPercent = 852;
 
 constexpr const char* kUnitTextNames[] = {kPositionTextName, kVelocityTextName, kAccelerationTextName};
 
-GwCore* FrameOfNormWidget(GwCore* widget) { return widget != nullptr ? widget->frame() : nullptr; }
-
 GwCombo* ListOf(GwCore* widget, const char* name) {
     return widget != nullptr ? widget->frame_child<GwCombo>(name) : nullptr;
 }
@@ -76,7 +75,7 @@ std::optional<double> ReadAuxParameter(WindowCallContext& call, GwCore* list, in
     const DeviceResult<double> value = device.ReadDouble(std::atoi(list->aux_text().c_str()));
     if (value.Changed()) return std::nullopt;
     if (!value.Ok()) {
-        (void)device.DeviceError(kParaBaseErrorMessage, FrameOfNormWidget(list));
+        (void)device.DeviceError(kParaBaseErrorMessage, ScalingFrameOf(list));
         return std::nullopt;
     }
     return *value;
@@ -114,7 +113,7 @@ int CB_ShowNorm1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD u
     int result = 0;
     const std::optional<double> code = ReadAuxParameter(call, unitList, &result);
     if (!code) return result;
-    SetEditable(FrameOfNormWidget(widget), std::trunc(*code) == kCopenUserUnitCode);
+    SetEditable(ScalingFrameOf(widget), std::trunc(*code) == kCopenUserUnitCode);
     for (std::string name : {std::string(kAccelerationIndexName), std::string(kAccelerationIndexName) + kNoteSuffix}) {
         if (GwCore* hidden = widget->frame_child(name)) hidden->hide();
     }
@@ -132,7 +131,7 @@ int CB_CopenUnitShow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     for (const CopenUnit& unit : CopenUnitTable) list->append(unit.Text);
     const int row = CopenUnitRowOf(static_cast<int>(std::trunc(*code)));
     list->select_item(row);
-    ShowCopenUnitNote(FrameOfNormWidget(widget), list->name() + kNoteSuffix, row);
+    ShowCopenUnitNote(ScalingFrameOf(widget), list->name() + kNoteSuffix, row);
     return 1;
 }
 
@@ -146,12 +145,12 @@ int CB_CopenIndexShow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     for (const CopenExponent& row : CopenExponentTable) list->append(row.Text);
     const int row = CopenExponentRowOf(static_cast<int>(std::trunc(*exponent)));
     list->select_item(row);
-    ShowCopenExponentNote(FrameOfNormWidget(widget), list->name() + kNoteSuffix, row);
+    ShowCopenExponentNote(ScalingFrameOf(widget), list->name() + kNoteSuffix, row);
     return 1;
 }
 
 void ComposeCopenUnitTexts(GwCore* widget) {
-    GwCore* frame = FrameOfNormWidget(widget);
+    GwCore* frame = ScalingFrameOf(widget);
     if (frame == nullptr) return;
     GwCombo* unitList = ListOf(widget, kPositionUnitName);
     GwCombo* lists[] = {
@@ -177,7 +176,7 @@ void ComposeCopenUnitTexts(GwCore* widget) {
 int CB_CopenUnitSelect(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     ShowCopenUnitNote(
-        FrameOfNormWidget(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
+        ScalingFrameOf(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
     ComposeCopenUnitTexts(widget);
     for (const char* name : kUnitTextNames) {
         if (GwCore* field = widget->frame_child(name)) SetWidgetChanged(field, true);
@@ -188,7 +187,7 @@ int CB_CopenUnitSelect(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
 int CB_CopenIndexSelect(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     ShowCopenExponentNote(
-        FrameOfNormWidget(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
+        ScalingFrameOf(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
     ComposeCopenUnitTexts(widget);
     const std::string& name = widget->name();
     const char* changed = name.find("Position") != std::string::npos       ? kPositionTextName
@@ -213,7 +212,7 @@ int CB_CopenIndexSelect_Velocity(WindowCallContext& call, GwCore* widget, GwEven
 int CB_CopenTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 0;
     WindowDevice device = call.Device();
-    GwCore* frame = FrameOfNormWidget(widget);
+    GwCore* frame = ScalingFrameOf(widget);
     auto stored = [&](std::initializer_list<int> numbers, double value) {
         for (int number : numbers) {
             const DeviceResult<int> result = device.Store(number, value);
@@ -266,7 +265,7 @@ int CB_CopenTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
 }
 
 int CopenTakeItAndHide(GwCore* widget, GwEvent* event, GwUD userData) {
-    GwRef<> frame = FrameOfNormWidget(widget);
+    GwRef<> frame = ScalingFrameOf(widget);
     const int result = WithCallContext<CB_CopenTakeIt>(widget, event, userData);
     if (result != 0 && frame) frame->hide();
     return result;
@@ -281,7 +280,7 @@ int CB_CopenOK_AndChangeDeviceWindow(WindowCallContext& call, GwCore* widget, Gw
 }
 
 int CB_ChangeDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
-    GwCore* frame = FrameOfNormWidget(widget);
+    GwCore* frame = ScalingFrameOf(widget);
     if (frame == nullptr) return 1;
     GwRef<> caller = widget;
     if (frame->parent() != nullptr) WithCallContext<CB_CallDeviceWindow>(frame->parent(), event, userData);
@@ -473,7 +472,7 @@ int TakeAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, Gw
     if (call.Setup() == nullptr) return 1;
     CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
-    NormCheck check(call, FrameOfNormWidget(widget));
+    NormCheck check(call, ScalingFrameOf(widget));
     if (!check.Read()) return 1;
     return check.Run();
 }
@@ -485,7 +484,7 @@ int CB_TakeAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event,
 }
 
 int CB_OkAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    GwRef<> frame = FrameOfNormWidget(widget);
+    GwRef<> frame = ScalingFrameOf(widget);
     const int checked = TakeAndCheckNorm(call, widget, event, userData);
     // A window closed or a device changed meanwhile is left as the change
     // left it.

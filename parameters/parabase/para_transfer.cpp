@@ -15,6 +15,7 @@
 #include "motor/datalogger/data_logger.h"
 #include "parameters/parabase/operation_log.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/present_entry.h"
 #include "parameters/parabase/value_text_table.h"
 #include "parameters/values/darray.h"
 #include "parameters/values/dstring.h"
@@ -82,8 +83,6 @@ public:
 private:
     DataBus* const& bus_;
 };
-
-bool IsPresentTransferEntry(const ParameterEntry& e) { return e.number != 0 && e.valid != 0; }
 
 bool IsRelatedKind(int kind) { return kind >= kFirstRelatedKind && kind <= kLastRelatedKind; }
 
@@ -180,7 +179,7 @@ int ParaBase::ReadBusBase() {
     int toRead = 0;
     for (int i = 0; i < kParameterCount; ++i) {
         const ParameterEntry& e = entries_[i];
-        if (!IsPresentTransferEntry(e) || (e.flags & kFlagValueTexts) == 0) continue;
+        if (!IsPresentEntry(e) || (e.flags & kFlagValueTexts) == 0) continue;
         withTexts.push_back(Texts{i, static_cast<int>(e.maximum & 0xFF), false, {}});
         highestIndex = std::max(highestIndex, static_cast<int>(e.maximum & 0xFF));
         toRead += static_cast<int>(e.maximum & 0xFF) + 1;
@@ -234,7 +233,7 @@ int ParaBase::ReadBusData(bool selectedOnly) {
     for (int i = 0; i < EntryCount && i < kParameterCount; ++i) {
         ReportProgress(i);
         const ParameterEntry& e = entries_[i];
-        if (!IsPresentTransferEntry(e) || e.transfer == 0 || (selectedOnly && e.markB == 0)) continue;
+        if (!IsPresentEntry(e) || e.transfer == 0 || (selectedOnly && e.markB == 0)) continue;
         if (const int r = ReadBusParameter(i, 0, GetValueCount(i))) {
             ReportProgress(0);
             return r;
@@ -260,14 +259,14 @@ bool ParaBase::HoldsMoreThanReadLimit(int number) {
 bool ParaBase::LacksSourceParameter(int number, const ParaBase& source) const {
     const ParameterEntry* here = GetEntry(number);
     const ParameterEntry* there = source.GetEntry(number);
-    return there != nullptr && IsPresentTransferEntry(*there) && there->transfer != 0 && there->SCGroup != 0 &&
-           (here == nullptr || !IsPresentTransferEntry(*here));
+    return there != nullptr && IsPresentEntry(*there) && there->transfer != 0 && there->SCGroup != 0 &&
+           (here == nullptr || !IsPresentEntry(*here));
 }
 
 bool ParaBase::InDataSet(int number, const ParaBase& source) const {
     const ParameterEntry* here = GetEntry(number);
     const ParameterEntry* there = source.GetEntry(number);
-    return here != nullptr && there != nullptr && IsPresentTransferEntry(*here) && IsPresentTransferEntry(*there) &&
+    return here != nullptr && there != nullptr && IsPresentEntry(*here) && IsPresentEntry(*there) &&
            here->transfer != 0 && there->transfer != 0 && here->SCGroup != 0 &&
            IsWriteAllowed(number, kSetterWriteLevel);
 }

@@ -16,6 +16,7 @@
 #include "app/services/window_handler.h"
 #include "devicewin/services/poll_timer.h"
 #include "parameters/parabase/para_base.h"
+#include "paratools/editor/editor_frame.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
@@ -53,8 +54,6 @@ PosTabModuleState& ThePosTabModuleState() {
 }
 
 int SheetIndex(const GwUD& ud) { return ud.is_integer() ? static_cast<int>(ud.integer()) : std::atoi(ud.text()); }
-
-GwCore* FrameOfPosTabWidget(GwCore* widget) { return widget->frame() != nullptr ? widget->frame() : widget; }
 
 std::string EditText(const char* key) { return ParameterEditorState::EditText(key); }
 
@@ -366,11 +365,11 @@ bool IsValidPosTabCell(ParaBase* base, int number, const std::string& text) {
 
 int CB_CreatePosTabEditor(GwCore* widget, GwEvent*, GwUD) {
     ThePosTabModuleState().Editor.reset();
-    return BuildState(FrameOfPosTabWidget(widget)) ? 1 : 0;
+    return BuildState(FrameOrWidget(widget)) ? 1 : 0;
 }
 
 int CB_ShowPosTabEditor(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* frame = FrameOfPosTabWidget(widget);
+    GwCore* frame = FrameOrWidget(widget);
     // A window its creation refused (and hid) is not built a second time.
     if (!frame->is_shown()) return 0;
     if (ThePosTabModuleState().Editor == nullptr && !BuildState(frame)) return 0;
@@ -584,7 +583,7 @@ int CB_SavePosTabToFile(GwCore*, GwEvent*, GwUD) {
 
 int CB_SaveChanges(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     PosTabEditorState* s = ThePosTabModuleState().Editor.get();
-    GwCore* frame = s != nullptr ? s->Frame.get() : FrameOfPosTabWidget(widget);
+    GwCore* frame = s != nullptr ? s->Frame.get() : FrameOrWidget(widget);
     if (s != nullptr && s->Changed && ShowQuestionMessage(19, frame)) {
         const bool stored = s->FileMode ? SaveToFile(s) : StoreToDevice(call, s);
         // The store's waits may have closed the editor meanwhile.
