@@ -27,7 +27,6 @@ namespace {
 constexpr uint32_t kListPollMaximumMs = 100000;
 constexpr uint32_t kListPollAt9600Ms = 3000;
 constexpr uint32_t kListPollMinimumMs = 1000;
-constexpr int kMissingWidgetMessage = 7;
 constexpr char kAliasParameterName[] = "NAME";
 constexpr char kSioMonitorWindow[] = "SioMonitor";
 // Bytes read of a row's address cell, and of a text file's line.
@@ -163,7 +162,7 @@ int NetList_show(GwCore* widget, GwEvent*, GwUD) {
     if (w.BusState == nullptr || w.BusName == nullptr || w.BusBaud == nullptr || w.DeviceCount == nullptr ||
         w.Alias == nullptr || w.Icon == nullptr || w.Device == nullptr || w.Address == nullptr || w.List == nullptr) {
         TheNetListWidgets() = NetListWidgets();
-        ShowErrorMessage(kMissingWidgetMessage);
+        ShowErrorMessage(kWindowMissingMessage);
         return 1;
     }
     TheNetListWidgets() = w;

@@ -39,7 +39,6 @@
 
 namespace {
 
-constexpr int kDataSetErrorWindowMissing = 7;
 constexpr int kInfoFileWithoutData = 13;
 constexpr int kQuestionOverwrite = 42;
 constexpr int kQuestionReset = 87;
@@ -262,7 +261,7 @@ int CB_PrintParaFile(GwCore* widget, GwEvent*, GwUD) {
     }
     GwCore* wizard = GwRcMgr::load(GetMainWindow(), kPrintWizardWindow, 1);
     if (wizard == nullptr) {
-        ShowErrorMessage(kDataSetErrorWindowMissing, parent);
+        ShowErrorMessage(kWindowMissingMessage, parent);
         return 1;
     }
     // A file's base depends on no device.
@@ -279,7 +278,7 @@ int CB_PrintADevPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (active == nullptr) return 1;
     GwCore* wizard = GwRcMgr::load(GetMainWindow(), kPrintWizardWindow, 1);
     if (wizard == nullptr) {
-        ShowErrorMessage(kDataSetErrorWindowMissing, FrameOrMainWindow(widget));
+        ShowErrorMessage(kWindowMissingMessage, FrameOrMainWindow(widget));
         return 1;
     }
     TheWindowHandler().Add(wizard, 1);

@@ -23,7 +23,6 @@ namespace {
 constexpr size_t kMaxPathLength = 260;
 constexpr int kWarningFileUnreadable = 10;
 constexpr int kInfoFileWithoutData = 13;
-constexpr int kErrorWindowMissing = 7;
 constexpr int kParameterEditorUserData = 2;
 constexpr char kParameterEditorName[] = "ParameterEditor";
 constexpr char kSetupMainSuffix[] = "_SetupMain";
@@ -69,7 +68,7 @@ int OpenParameterEditorForFile(ParaBase& base) {
     TheWindowHandler().CloseByName(kParameterEditorName);
     GwCore* editor = GwRcMgr::load(GetMainWindow(), kParameterEditorName, 1);
     if (editor == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 0;
     }
     editor->set_user_data(GwUD(kParameterEditorUserData));
@@ -117,7 +116,7 @@ int OpenSetupMainOffline() {
     TheWindowHandler().CloseByName(name.c_str());
     GwCore* window = LoadDeviceWindowForVersion(GetMainWindow(), name, base);
     if (window == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 0;
     }
     window->set_user_data(GwUD("offline"));

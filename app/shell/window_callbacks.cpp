@@ -41,7 +41,6 @@
 namespace {
 
 constexpr int kInfoNoDevice = 6;
-constexpr int kCallbackErrorWindowMissing = 7;
 constexpr int kErrorNotPosTabDevice = 68;
 constexpr int kPosTabDeviceKind = 4;
 constexpr int kFrameMinimised = 2;
@@ -155,7 +154,7 @@ GwCore* OpenDeviceWindow(const char* name) {
     GwCore* window = GwRcMgr::load(GetMainWindow(), name, 1);
     if (window == nullptr) {
         GwCore::set_global_cursor(GwCURSOR_ARROW);
-        ShowErrorMessage(kCallbackErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return nullptr;
     }
     GwCore::set_global_cursor(GwCURSOR_WAIT);
@@ -234,7 +233,7 @@ int CB_CallSioMonitor(GwCore*, GwEvent*, GwUD) {
     if (TheWindowHandler().FindByName(kBusMonitorWindow) != nullptr) return 1;
     GwCore* monitor = GwRcMgr::load(GetMainWindow(), kBusMonitorWindow, 1);
     if (monitor == nullptr) {
-        ShowErrorMessage(kCallbackErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 1;
     }
     GwCore::set_global_cursor(GwCURSOR_WAIT);
@@ -299,7 +298,7 @@ int CB_4_CallPosTabFileEditor(WindowCallContext& call, GwCore* widget, GwEvent* 
     GwCore* editor = GwRcMgr::load(widget, kPosTabEditorWindow, 1);
     if (editor == nullptr) {
         GwCore::set_global_cursor(GwCURSOR_ARROW);
-        ShowErrorMessage(kCallbackErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 1;
     }
     GwWaitObject wait;
@@ -336,7 +335,7 @@ int CB_CallPosTabFileEditor(GwCore* widget, GwEvent*, GwUD) {
     TheWindowHandler().CloseByName(kPosTabEditorWindow);
     GwCore* editor = GwRcMgr::load(GetMainWindow(), kPosTabEditorWindow, 1);
     if (editor == nullptr) {
-        ShowErrorMessage(kCallbackErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 1;
     }
     editor->set_user_data(GwUD(path));
@@ -349,7 +348,7 @@ int CB_CallPosTabFileEditor(GwCore* widget, GwEvent*, GwUD) {
 int CB_ShowProgramInfo(GwCore*, GwEvent*, GwUD) {
     GwCore* info = GwRcMgr::load(GetMainWindow(), kInformationWindow, 1);
     if (info == nullptr) {
-        ShowErrorMessage(kCallbackErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 1;
     }
     info->show();
@@ -419,7 +418,7 @@ int CallChildWindow(GwCore* widget, GwEvent*, GwUD userData) {
     GwCore* parent = widget != nullptr && widget->frame() != nullptr ? widget->frame() : GetMainWindow();
     GwCore* window = GwRcMgr::load(parent, name.c_str(), 1);
     if (window == nullptr) {
-        ShowErrorMessage(kCallbackErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 1;
     }
     ListAndShow(window, true);

@@ -33,7 +33,6 @@ constexpr int kNoConnectionMessage = 35;
 constexpr int kLockedMessage = 140;
 // The refusal of a running drive (message 30) with the offer to stop it.
 constexpr int kRunningStopQuestion = 2911;
-constexpr int kTypeWhileRunningMessage = 31;
 constexpr int kStoppingActivity = 6;
 constexpr int kSwitchingOffActivity = 10;
 constexpr int kRestoreTimeoutText = 8;

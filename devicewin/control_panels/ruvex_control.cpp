@@ -13,9 +13,7 @@
 namespace {
 
 constexpr int kRuvexClass = 4000;
-constexpr int kRuvexControlWord = 551;
 constexpr int kBasicLevel = 4;
-constexpr double kWholeRange = 65535.9;
 
 constexpr ParameterCondition kRuvexOn180[] = {{180, 46, 46}};
 constexpr ProtectedParameter kRuvexTable[] = {
@@ -144,8 +142,8 @@ bool Ruvex_Control::SetCtrlTypeIn(ParaExchange& io, WindowDevice& device, uint8_
             }
             break;
         case 3:
-            RefMin = -kWholeRange;
-            RefMax = kWholeRange;
+            RefMin = -kReferenceWholeRange;
+            RefMax = kReferenceWholeRange;
             return read(400, &StartRef);
         default:
             return false;
@@ -193,16 +191,16 @@ double Ruvex_Control::GetActValIn(ParaExchange& io, WindowDevice& device) {
 }
 
 bool Ruvex_Control::StartIn(ParaExchange& io, WindowDevice& device) {
-    return !ReportError(device, io.WriteValueU32(kRuvexControlWord, 0)) &&
-           !ReportError(device, io.WriteValueU32(kRuvexControlWord, 1));
+    return !ReportError(device, io.WriteValueU32(kControlWordParameter, 0)) &&
+           !ReportError(device, io.WriteValueU32(kControlWordParameter, 1));
 }
 
 bool Ruvex_Control::StopIn(ParaExchange& io, WindowDevice& device) {
-    return !ReportError(device, io.WriteValueU32(kRuvexControlWord, 0));
+    return !ReportError(device, io.WriteValueU32(kControlWordParameter, 0));
 }
 
 bool Ruvex_Control::HaltIn(ParaExchange& io, WindowDevice& device) {
-    return !ReportError(device, io.WriteValueU32(kRuvexControlWord, 5));
+    return !ReportError(device, io.WriteValueU32(kControlWordParameter, 5));
 }
 
 bool Ruvex_Control::IsHaltEnabledIn(ParaExchange& io, WindowDevice& device) {

@@ -61,7 +61,6 @@ constexpr char kNoVoltage[] = "     ";
 constexpr char kNameViewButtonText[] = "Fct";
 constexpr char kFunctionViewButtonText[] = "IO";
 constexpr const char* kExtensionGroups[] = {"ie1xx", "ie2xx", "oe1xx"};
-constexpr int kMissingWidgetMessage = 7;
 
 // The model's window at or above the widget (the window itself, "enpo" or
 // "fct" inside it); null when the widget is not in one.
@@ -338,7 +337,7 @@ int Create(const IoStateModel& model, WindowCallContext& call, GwCore* window, G
     if (window == nullptr) return 1;
     for (const char* name : model.Widgets) {
         if (window->child(name) == nullptr) {
-            ShowErrorMessage(kMissingWidgetMessage, nullptr);
+            ShowErrorMessage(kWindowMissingMessage, nullptr);
             window->destroy();
             return 1;
         }

@@ -30,11 +30,6 @@
 namespace {
 
 constexpr int kErrorDeviceAccess = 5;
-constexpr int kErrorWindowMissing = 7;
-constexpr int kSideQuestionProgramChanged = 108;
-constexpr int kSideErrorDownloadFailed = 109;
-constexpr int kSideActivityDownload = 20;
-constexpr uint32_t kSideAfterDownloadWaitMs = 1500;
 constexpr uint16_t kCpuLoadUserLevel = 5;
 constexpr char kDefaultBusProtocol[] = "CTARN";
 
@@ -68,11 +63,11 @@ void EditProgramsOnline(WindowCallContext& call) {
         // from; a closed window alone still lets the user decide.
         const auto sameDevice = [&call] { return call.ActiveDeviceUnchanged() && call.SetupUnchanged(); };
         if (!sameDevice()) return;
-        if (!ShowQuestionMessage(kSideQuestionProgramChanged, frame) || !sameDevice()) return;
-        ActivMessage activity(kSideActivityDownload);
+        if (!ShowQuestionMessage(kPosProgramChangedQuestion, frame) || !sameDevice()) return;
+        ActivMessage activity(kPosProgramDownloadActivity);
         repeat = !DownloadPosProgram(call, kPosProgramExchangeFile);
-        if (repeat) ShowErrorMessage(kSideErrorDownloadFailed, frame);
-        platform::TheClock().BusyWait(kSideAfterDownloadWaitMs);
+        if (repeat) ShowErrorMessage(kPosProgramDownloadFailedMessage, frame);
+        platform::TheClock().BusyWait(kAfterPosProgramDownloadWaitMs);
         if (!repeat) return;
     }
 }
@@ -213,7 +208,7 @@ int CB4_ShowPRESEL(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     GwCore* frame = widget->frame();
     GwCore* preselection = frame->frame_child("PRSEL");
     if (preselection == nullptr) {
-        if (ProgramView* main = call.Program()) main->ShowActiveDeviceError(kErrorWindowMissing, frame);
+        if (ProgramView* main = call.Program()) main->ShowActiveDeviceError(kWindowMissingMessage, frame);
         return 0;
     }
     const DeviceResult<bool> present =

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kMissingWidgetMessage = 7;
 constexpr int kNoFactorMessage = 121;
 constexpr int kExponentsLoweredMessage = 122;
 constexpr double kLargestFactorTerm = 4294967295.0;
@@ -162,7 +161,7 @@ void ComposeCopenUnitTexts(GwCore* widget) {
         complete = complete && fields[i] != nullptr && lists[i] != nullptr;
     }
     if (!complete) {
-        ShowErrorMessage(kMissingWidgetMessage, frame);
+        ShowErrorMessage(kWindowMissingMessage, frame);
         return;
     }
     const int unitRow = SelectedRow(unitList);

@@ -41,7 +41,6 @@ RuvexNaState& State() {
 }
 
 constexpr int kDeviceErrorMessage = 5;
-constexpr int kMissingWindowMessage = 7;
 constexpr int kDeviationMessage = 111;
 constexpr int kFineVelocityFactorMessage = 112;
 constexpr int kFinePositionFactorMessage = 113;
@@ -242,7 +241,7 @@ int CB_CallNA2(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD use
     // Without a window for the unit kind the calling window stays, so the
     // user is not left with nothing.
     if (!OpenNAWindow(call, frame, kNaWindowPrefix + *kind)) {
-        ShowErrorMessage(kMissingWindowMessage, frame);
+        ShowErrorMessage(kWindowMissingMessage, frame);
         return 1;
     }
     if (frame) frame->hide();

@@ -31,7 +31,6 @@
 namespace {
 
 constexpr int kDeviceReadActivity = 3;
-constexpr int kWindowMissingMessage = 7;
 constexpr char kDeviceCopyFileSet[] = "..\\TMP\\Compare.00D";
 enum Label : int {
     kReportTitle = 90,

@@ -27,7 +27,6 @@ namespace {
 
 constexpr char kDialogName[] = "EntryEdit";
 constexpr char kOptionsName[] = "Options";
-constexpr int kEntryDialogWindowMissingMessage = 7;
 // The decimal field of INT32Q16 and FLOAT32 values.
 constexpr int kDecimalFieldLength = 20;
 constexpr int kFixpt16Decimals = 2;
@@ -41,7 +40,7 @@ bool BindChildren(GwCore* dialog) {
     for (size_t i = 0; i < std::size(names); ++i) {
         found[i] = dialog != nullptr ? dialog->child(names[i]) : nullptr;
         if (found[i] == nullptr) {
-            ShowErrorMessage(kEntryDialogWindowMissingMessage, dialog);
+            ShowErrorMessage(kWindowMissingMessage, dialog);
             return false;
         }
     }
@@ -49,7 +48,7 @@ bool BindChildren(GwCore* dialog) {
     auto* valText = dynamic_cast<GwCombo*>(found[6]);
     auto* valString = dynamic_cast<GwEdit*>(found[7]);
     if (val == nullptr || valText == nullptr || valString == nullptr) {
-        ShowErrorMessage(kEntryDialogWindowMissingMessage, dialog);
+        ShowErrorMessage(kWindowMissingMessage, dialog);
         return false;
     }
     s.Dialog = dialog;
@@ -256,7 +255,7 @@ void EditEntry(GwTree* tree, bool open) {
             if (GwCore* options = GwRcMgr::load(frame, kOptionsName, 1)) {
                 options->show();
             } else {
-                ShowErrorMessage(kEntryDialogWindowMissingMessage, frame);
+                ShowErrorMessage(kWindowMissingMessage, frame);
             }
         }
         return;
@@ -281,7 +280,7 @@ void EditEntry(GwTree* tree, bool open) {
     if (!open) return;
     dialog = GwRcMgr::load(frame, kDialogName, 1);
     if (dialog == nullptr) {
-        ShowErrorMessage(kEntryDialogWindowMissingMessage, frame);
+        ShowErrorMessage(kWindowMissingMessage, frame);
         return;
     }
     s.Dialog = dialog;

@@ -30,7 +30,6 @@
 namespace {
 
 constexpr int kNoDataMessage = 6;
-constexpr int kWindowMissingMessage = 7;
 constexpr int kSettingsFileMessage = 12343;
 constexpr unsigned kReplaceFileQuestion = 2979;
 constexpr int kDeviceReadActivity = 3;

@@ -9,12 +9,10 @@ namespace plc::v110 {
 
 namespace {
 
-constexpr int kJumpMaxLabel8 = 254;
 constexpr int kEqual = 0;     // index of "=" among the comparisons
 constexpr int kNotEqual = 1;  // index of "!="
 constexpr uint8_t kOperandIsVariable = 0;
 constexpr uint8_t kOperandIsValue = 1;
-constexpr int kMaxRxMessage = 15;
 
 bool IsEqualityTest(int op) { return op == kEqual || op == kNotEqual; }
 
@@ -24,7 +22,7 @@ int StatementReader8::Jump() {
     if (cur_.Consume("END")) return Emit(op8::kJumpEnd, operand_kind::kTarget);
     if (cur_.Consume("N")) {
         uint8_t target = 0;
-        if (!scanUnsigned8(cur_, target, 1, kJumpMaxLabel8)) return msg::kFaultyJumpDestination;
+        if (!scanUnsigned8(cur_, target, 1, kMaxLabel8)) return msg::kFaultyJumpDestination;
         out_.SetTarget(target);
         return Emit(op8::kJump, operand_kind::kTarget);
     }
@@ -41,7 +39,7 @@ int StatementReader8::JumpTarget() {
         return msg::kNoError;
     }
     uint8_t target = 0;
-    if (!cur_.Consume("N") || !scanUnsigned8(cur_, target, 1, kJumpMaxLabel8)) return msg::kFaultyJumpDestination;
+    if (!cur_.Consume("N") || !scanUnsigned8(cur_, target, 1, kMaxLabel8)) return msg::kFaultyJumpDestination;
     out_.SetTarget(target);
     return msg::kNoError;
 }

@@ -11,7 +11,6 @@ namespace {
 constexpr int kMaxShift = 32;
 constexpr int kMaxCounterValue = 255;
 constexpr int kMaxPercent = 150;  // ramp as a percentage
-constexpr int kSetMaxRxMessage = 15;
 constexpr int kMaxRxIdentifier = 65535;
 constexpr int kMaxDataBytes = 8;
 constexpr int kMaxPositionIndex = 255;
@@ -309,7 +308,7 @@ int StatementReader8::SetRxMessage() {
     uint8_t message = 0;
     uint16_t identifier = 0;
     uint8_t length = 0;
-    if (int s = Byte(message, 0, kSetMaxRxMessage, kFault); s != msg::kNoError) return s;
+    if (int s = Byte(message, 0, kMaxRxMessage, kFault); s != msg::kNoError) return s;
     if (!cur_.Consume(",")) return kFault;
     if (int s = Word(identifier, 0, kMaxRxIdentifier, kFault); s != msg::kNoError) return s;
     if (!cur_.Consume(",")) return kFault;

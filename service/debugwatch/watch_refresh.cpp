@@ -23,7 +23,6 @@ constexpr int kAddressLowParameter = 30;
 constexpr int kAddressHighParameter = 31;
 constexpr int kMemoryWordParameter = 32;
 constexpr int kDeviceErrorMessage = 5;
-constexpr int kRefreshNoDeviceMessage = 6;
 constexpr size_t kCellTextSize = 31;
 // The refresh timer's record: maximum, interval at 9600 baud, minimum.
 constexpr uint32_t kRefreshMaximumMs = 100000;
@@ -133,7 +132,7 @@ int CB_UpdateDbList(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* list = dynamic_cast<GwMultiList*>(widget);
     if (list == nullptr || list->row_count() == 0) return 1;
     if (!main->HasOnlineDevice() || !call.ActiveDevice().Present()) {
-        ShowErrorMessage(kRefreshNoDeviceMessage, call.Window());
+        ShowErrorMessage(kNoParaBaseMessage, call.Window());
         if (GwMultiList* shown = WatchListOf(call.Window())) shown->stop_timer();
         CloseWatchWindow(call);
         return 1;
