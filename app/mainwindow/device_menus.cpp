@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kReadingDataSetMessage = 3;
 constexpr int kWritingDataSetMessage = 2;
-constexpr int kDeviceAccessMessage = 5;
 
 enum DeviceMenu { kLoadFrom, kStoreTo, kChoose, kKill, kDeviceMenuCount };
 
@@ -87,14 +86,14 @@ void CopyDataSet(ParaBase& source, ParaBase& target, bool (*showWriteFailure)(in
         rc = source.ReadBusData(false);
     }
     if (rc != 0) {
-        ShowErrorMessageFor(kDeviceAccessMessage, &source);
+        ShowErrorMessageFor(kParaBaseErrorMessage, &source);
         return;
     }
     {
         ActivMessage writing(kWritingDataSetMessage);
         rc = target.WriteBusData(source);
     }
-    if (rc != 0) showWriteFailure(kDeviceAccessMessage, &target, nullptr);
+    if (rc != 0) showWriteFailure(kParaBaseErrorMessage, &target, nullptr);
 }
 
 GwCore* MenuOf(DeviceMenu menu) {

@@ -32,7 +32,6 @@
 namespace {
 
 constexpr char kBookName[] = "Options";
-constexpr int kErrorDeviceAccess = 5;
 constexpr size_t kMaxPortNames = 128;
 constexpr int kPortNamePrefixLength = 3;  // "COM"
 
@@ -290,7 +289,7 @@ bool LimitDriveBaud(Main& main, GwCombo& baudList, uint32_t& baud, GwCore* book)
     const auto refused = [&](int parameter) {
         base->CurrentParameter = static_cast<uint16_t>(parameter);
         base->CheckBusResult(false);
-        ShowDeviceError(kErrorDeviceAccess, base, book);
+        ShowDeviceError(kParaBaseErrorMessage, base, book);
         return false;
     };
     if (!bus->WriteParameterValue(kBaudCodeParameter, code, address)) return refused(kBaudCodeParameter);

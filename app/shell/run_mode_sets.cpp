@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kRunModeInfoDeviceRunning = 107;
-constexpr int kDeviceErrorMessage = 5;
 constexpr int kRunModeActivityReadDataSet = 3;
 constexpr char kInstallingFormat[] = "Installiere Betriebsart \"%s\"";
 constexpr char kWritingFormat[] = "Schreibe Betriebsartdaten in Datei \"%s\"";
@@ -97,7 +96,7 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
         });
         if (read.Changed()) return 1;
         if (!read.Ok()) {
-            (void)active.ErrorMessage(kDeviceErrorMessage);
+            (void)active.ErrorMessage(kParaBaseErrorMessage);
             break;
         }
         const DeviceResult<int> written = active.Exchange([&](DeviceSession& session) {
@@ -107,7 +106,7 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
         if (written.Changed()) return 1;
         if (!written.Ok()) {
             (void)active.Exchange(
-                [](DeviceSession& session) { return ShowWarningMessageFor(kDeviceErrorMessage, &session.LookUp()); });
+                [](DeviceSession& session) { return ShowWarningMessageFor(kParaBaseErrorMessage, &session.LookUp()); });
             break;
         }
     }

@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr int kInfoNoDevice = 6;
 constexpr int kErrorNotPosTabDevice = 68;
 constexpr int kPosTabDeviceKind = 4;
 constexpr int kFrameMinimised = 2;
@@ -134,7 +133,7 @@ bool PrepareOfflineCopy() {
     const std::shared_ptr<ParaBase> active = ActiveBaseRef();
     Main* main = GetMain();
     if (active == nullptr || main == nullptr) {
-        ShowInfoMessage(kInfoNoDevice);
+        ShowInfoMessage(kNoParaBaseMessage);
         return false;
     }
     main->OwnParaBase().CopyBase(*active);
@@ -147,7 +146,7 @@ GwCore* OpenDeviceWindow(const char* name) {
     const std::shared_ptr<ParaBase> active = ActiveBaseRef();
     TheParameterEditorContext().Base = active;
     if (active == nullptr) {
-        ShowInfoMessage(kInfoNoDevice);
+        ShowInfoMessage(kNoParaBaseMessage);
         return nullptr;
     }
     TheWindowHandler().CloseByName(name);
@@ -184,7 +183,7 @@ int CB_CallParameterEditor(GwCore* widget, GwEvent*, GwUD userData) {
 int OpenSetupMainOnline() {
     const std::shared_ptr<ParaBase> active = ActiveBaseRef();
     if (active == nullptr) {
-        ShowInfoMessage(kInfoNoDevice);
+        ShowInfoMessage(kNoParaBaseMessage);
         return 0;
     }
     const std::string name = std::to_string(SetupFamily(*active)) + kSetupMainSuffix;

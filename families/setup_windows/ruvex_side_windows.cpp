@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kErrorDeviceAccess = 5;
 constexpr uint16_t kCpuLoadUserLevel = 5;
 constexpr char kDefaultBusProtocol[] = "CTARN";
 
@@ -142,7 +141,7 @@ void ResetCommand(WindowCallContext& call, GwCore* widget, int parameter, int do
     const DeviceResult<int> stored = device.Store(parameter, 1.0);
     if (stored.Changed()) return;
     if (!stored.Ok()) {
-        (void)device.DeviceError(kErrorDeviceAccess, frame.get());
+        (void)device.DeviceError(kParaBaseErrorMessage, frame.get());
         return;
     }
     if (device.IsOnline()) ShowInfoMessageWith(doneInfo, {}, frame.get());
@@ -184,7 +183,7 @@ int CB_DvFctShowBusSystemRuvex(WindowCallContext& call, GwCore* widget, GwEvent*
         if (!failed) *out = read.Value();
     }
     if (failed) {
-        (void)device.DeviceError(kErrorDeviceAccess, call.GetMainWindow());
+        (void)device.DeviceError(kParaBaseErrorMessage, call.GetMainWindow());
         frame->hide();
         return 1;
     }

@@ -40,7 +40,6 @@ RuvexNaState& State() {
     return state;
 }
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr int kDeviationMessage = 111;
 constexpr int kFineVelocityFactorMessage = 112;
 constexpr int kFinePositionFactorMessage = 113;
@@ -77,7 +76,7 @@ int CB4_Show_SCDSC(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     const DeviceResult<double> value = device.ReadDouble(kScdscParameter);
     if (value.Changed()) return 1;
     if (!value.Ok()) {
-        (void)device.ErrorMessage(kDeviceErrorMessage, ScalingFrameOf(widget));
+        (void)device.ErrorMessage(kParaBaseErrorMessage, ScalingFrameOf(widget));
         return 1;
     }
     const DeviceResult<bool> shown = device.Exchange([&](DeviceSession& session) {
@@ -131,7 +130,7 @@ int CB4_WriteScdsc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
     const DeviceResult<int> stored = device.Store(kScdscParameter, value);
     if (stored.Changed()) return 1;
     if (!stored.Ok()) {
-        (void)device.ErrorMessage(kDeviceErrorMessage, frame);
+        (void)device.ErrorMessage(kParaBaseErrorMessage, frame);
         return 1;
     }
     if (GwCore* profi = call.Windows().FindByName(kControlProfiWindowName)) {
@@ -150,7 +149,7 @@ int CB4_ShowSCJ(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     const DeviceResult<double> read = device.ReadDouble(kScjParameter);
     if (read.Changed()) return 1;
     if (!read.Ok()) {
-        (void)device.DeviceError(kDeviceErrorMessage, ScalingFrameOf(widget));
+        (void)device.DeviceError(kParaBaseErrorMessage, ScalingFrameOf(widget));
         return 1;
     }
     const double value = *read;
@@ -345,7 +344,7 @@ int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event,
     auto storeFailed = [&](const DeviceResult<int>& result) {
         if (result.Changed()) return true;
         if (result.Ok()) return false;
-        (void)device.DeviceError(kDeviceErrorMessage, frame);
+        (void)device.DeviceError(kParaBaseErrorMessage, frame);
         return true;
     };
     for (auto [target, source] : {std::pair{766, 819}, std::pair{767, 823}, std::pair{768, 824}}) {

@@ -31,7 +31,6 @@ namespace {
 constexpr int kIdentGivenUpInfo = 2830;
 constexpr int kIdentLeftMessage = 2831;
 constexpr int kIdentKeptRunningInfo = 2832;
-constexpr int kIdentAccessError = 5;
 
 struct MotorIdentStartState {
     // Set until the user has stopped a run found active once.
@@ -115,7 +114,7 @@ void EndAbandonedRun(const WindowCallContext& call, double mode) {
     if (stopped && modeBack) {
         ShowInfoMessage(kIdentGivenUpInfo);
     } else {
-        ShowErrorMessageFor(kIdentAccessError, restore.Base());
+        ShowErrorMessageFor(kParaBaseErrorMessage, restore.Base());
     }
 }
 

@@ -52,9 +52,6 @@ constexpr int kOtherDeviceClassQuestion = 160;
 constexpr uint16_t kSerialNoParameter = 17;
 constexpr uint16_t kSerialWriteRefused = 18;
 
-// The error box about a base's failed device access.
-constexpr int kDeviceErrorMessage = 5;
-
 // Keeps the serial bus's write log off for a whole-table run and turns it on
 // again at the end, on every path.
 class WriteLoggingOff {
@@ -151,7 +148,7 @@ int ParaBase::ReadBusBase() {
             result = ReadBusParameter(i, 0, 1);
         }
         if (result != kParaOk) {
-            if (!ShowErrorMessageFor(kDeviceErrorMessage, this)) {
+            if (!ShowErrorMessageFor(kParaBaseErrorMessage, this)) {
                 ReportProgress(0);
                 return result;
             }
