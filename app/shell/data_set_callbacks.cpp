@@ -23,6 +23,7 @@
 #include "app/shell/callback_frame.h"
 #include "app/shell/kept_file_paths.h"
 #include "devicewin/control_panels/device_control.h"
+#include "devicewin/window_frame/run_mode_window.h"
 #include "families/pos_programs/ruvex_data_set_copy.h"
 #include "parameters/datasetcopy/dataset_copy.h"
 #include "parameters/parabase/para_base.h"
@@ -43,7 +44,6 @@ constexpr int kInfoFileWithoutData = 13;
 constexpr int kQuestionOverwrite = 42;
 constexpr int kQuestionReset = 87;
 constexpr int kErrorNoAnswerAfterReset = 88;
-constexpr int kInfoDeviceRunning = 107;
 // Message 107 with the offer to stop the drive.
 constexpr int kDeviceRunningStopQuestion = 2912;
 constexpr int kInfoCopyDeviceRunning = 110;
@@ -352,7 +352,7 @@ int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
             // The refusal offers the stop: a drive left running is never out
             // of the user's reach.
             if (OfferStopOfRunningDrive(call, kDeviceRunningStopQuestion, parent) == Answer::kCancel)
-                ShowInfoMessage(kInfoDeviceRunning, parent);
+                ShowInfoMessage(kDeviceRunningInfo, parent);
             return 1;
         }
         WindowDevice active = call.ActiveDevice();

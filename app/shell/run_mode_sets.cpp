@@ -13,6 +13,7 @@
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
 #include "app/shell/kept_file_paths.h"
+#include "devicewin/window_frame/run_mode_window.h"
 #include "families/drive_runs/run_mode_change.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kRunModeInfoDeviceRunning = 107;
 constexpr int kRunModeActivityReadDataSet = 3;
 constexpr char kInstallingFormat[] = "Installiere Betriebsart \"%s\"";
 constexpr char kWritingFormat[] = "Schreibe Betriebsartdaten in Datei \"%s\"";
@@ -53,9 +53,8 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
     if (running.Changed()) return 1;
     if (running.Ok() && running.Value()) {
         GwCore* parent = widget != nullptr ? widget->frame() : nullptr;
-        (void)selector.Exchange([&](DeviceSession& session) {
-            return ShowInfoMessageFor(kRunModeInfoDeviceRunning, &session.LookUp(), parent);
-        });
+        (void)selector.Exchange(
+            [&](DeviceSession& session) { return ShowInfoMessageFor(kDeviceRunningInfo, &session.LookUp(), parent); });
         return 1;
     }
     TheWindowHandler().CloseDeviceWindows();
