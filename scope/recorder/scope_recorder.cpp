@@ -39,7 +39,6 @@ constexpr double kShortestRecordIntervals = 100.0;
 // Units of a variable of unit "variable", by control type (parameter 300).
 constexpr const char* kRecorderControlTypeUnits[] = {"Hz", "Nm", "1/min", "incr"};
 constexpr char kNoUnit[] = "none";
-constexpr char kRecorderVariableUnit[] = "variable";
 // Device class whose variables of unit "variable" are always in Hz.
 constexpr int kFrequencyDeviceClass = 3;
 
@@ -289,7 +288,7 @@ std::string ScopeRecorder::GetChannelVariableName(int channel) {
 }
 
 std::string ScopeRecorder::UnitOf(const ScopeVariable& variable) {
-    if (variable.unit == kRecorderVariableUnit) return GetControlTypeUnit();
+    if (variable.unit == kScopeVariableUnit) return GetControlTypeUnit();
     return variable.unit;  // "none" is kept empty by the list
 }
 
