@@ -22,7 +22,6 @@
 namespace {
 
 constexpr double kTeachTimeFactor = 10.0;
-constexpr uint32_t kPassMs = 1000;
 
 // One teach at a time: its expected duration and the time elapsed, in
 // seconds.
@@ -197,7 +196,7 @@ int CB_4_200_ActivateAnticoging(WindowCallContext& call, GwCore* widget, GwEvent
         if (refused(device.Store(kTeachCommandParameter, 2.0))) return 1;
     }
     for (int pass = 0; pass < kDriveCommandPasses; ++pass) {
-        if (!call.Wait(kPassMs)) {
+        if (!call.Wait(kDriveCommandPassMs)) {
             SetSwitch(self, false);
             return 1;
         }

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kSynchronousOneOverTwoPi = 0.15915493866300567;
 constexpr double kLowFrequency = 0.5;
 constexpr double kLowFrequencyDuration = 4.0;
 constexpr double kSmallestStatorValue = 0.000001;
@@ -102,7 +101,7 @@ bool RunSynchronous(IdentAccess& access, DataLogger& log, bool ratedTorqueGiven)
     progress.SetValue(3.0);
     progress.ShowMessage(kIdentOperatingPointActivity);
     const double x = std::sqrt(z * z - rs * rs);
-    const double ls = x / frequency * kSynchronousOneOverTwoPi;
+    const double ls = x / frequency * kOneOverTwoPi;
 
     const bool statorValid = rs > kSmallestStatorValue && x > kSmallestStatorValue;
     if (!write(kIdentLeakage, statorValid ? ls : 0.0, "MOL_S", 0, false) ||
