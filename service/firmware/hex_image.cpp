@@ -7,8 +7,8 @@
 
 namespace {
 
-// Bases of the two address record kinds, in address units.
-constexpr uint32_t kHexSegmentBaseUnit = 16;
+// The base of a linear address record, in address units (a segment
+// record's: kHexSegmentBaseUnit).
 constexpr uint32_t kLinearBaseUnit = 65536;
 // A new address record is due wherever the low 16 bits of the offset are 0.
 constexpr uint32_t kAddressRecordSpan = 0x10000;
