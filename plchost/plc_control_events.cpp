@@ -35,12 +35,12 @@ struct PlcEventsState {
     std::string ArchiveFolder;
 };
 
-PlcEventsState& State() {
+PlcEventsState& ThePlcEventsState() {
     static PlcEventsState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = PlcEventsState(); });
+platform::ResetHook PlcControlEventsResetHook([] { ThePlcEventsState() = PlcEventsState(); });
 
 std::string TextArgument(GwEvent* event, int index) {
     return GwStringFromVARIANT(GwOleEventArgument(event, index)).str();
@@ -125,13 +125,13 @@ int cb_ocx_PlcFileToArchiv(GwCore* widget, GwEvent* event, GwUD) {
     ParaBase archive;
     archive.InitFile(chosen.c_str());
     if (DeviceFailed(archive.ReadFileBase(), &archive)) return 1;
-    archive.SetValueString(kPlcProjectParameter, dstring(State().ProjectName.c_str()));
+    archive.SetValueString(kPlcProjectParameter, dstring(ThePlcEventsState().ProjectName.c_str()));
     if (ImportPlcProgram(ArchiveGate(archive, widget), file, false)) DeviceFailed(archive.WriteFileBase(), &archive);
     return 1;
 }
 
 int cb_ocx_PlcFileFromArchiv(GwCore* widget, GwEvent* event, GwUD) {
-    PlcEventsState& state = State();
+    PlcEventsState& state = ThePlcEventsState();
     if (state.ArchiveFolder.empty()) state.ArchiveFolder = GetUserDataDir();
     const WindowSurroundings call(widget);
     std::string endedIn;
@@ -193,14 +193,14 @@ int cb_ocx_PlcFileToDevice(WindowCallContext& call, GwCore*, GwEvent* event, GwU
     return 1;
 }
 
-const std::string& PlcOfflineProjectName() { return State().ProjectName; }
+const std::string& PlcOfflineProjectName() { return ThePlcEventsState().ProjectName; }
 
 int cb_ocx_PlcUpDateProjName(WindowCallContext& call, GwCore*, GwEvent* event, GwUD) {
     const std::string name = TextArgument(event, 0);
     const bool online = GwBoolFromVARIANT(GwOleEventArgument(event, 1));
     FirmwareTextsReloadRequest = true;
     if (!online) {
-        State().ProjectName = name;
+        ThePlcEventsState().ProjectName = name;
         return 1;
     }
     WindowDevice active = call.ActiveDevice();

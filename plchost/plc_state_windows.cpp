@@ -27,12 +27,12 @@ struct PlcActivityState {
     uint32_t Alternations[2] = {0, 0};
 };
 
-PlcActivityState& State() {
+PlcActivityState& ThePlcActivityState() {
     static PlcActivityState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = PlcActivityState(); });
+platform::ResetHook PlcStateWindowsResetHook([] { ThePlcActivityState() = PlcActivityState(); });
 
 constexpr const char* kIndicators[2] = {"EP0", "EP1"};
 constexpr const char* kIdle = "P0";
@@ -68,7 +68,7 @@ int PolledTick(WindowCallContext& call, GwCore* widget, const uint32_t (&record)
 // shows nothing, nor does a read the drive did not answer (a counter of 0
 // would show as a phase).
 void ShowActivity(WindowCallContext& call) {
-    PlcActivityState& state = State();
+    PlcActivityState& state = ThePlcActivityState();
     WindowDevice device = call.Device();
     uint32_t counters[2] = {};
     for (int p = 0; p < 2; ++p) {

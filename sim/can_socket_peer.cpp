@@ -22,7 +22,7 @@ constexpr size_t kMessageSize = 16;
 constexpr size_t kMessageTypeAt = 4;
 constexpr size_t kMessageLengthAt = 5;
 constexpr size_t kMessageDataAt = 6;
-constexpr uint8_t kRemoteType = 0x01;
+constexpr uint8_t kSocketRemoteType = 0x01;
 // Frames one pump moves each way at most, so a bus that never falls silent
 // cannot hold it.
 constexpr int kMaxFramesPerPump = 4096;
@@ -32,7 +32,7 @@ void ToMessage(const can_frame& frame, uint8_t* message) {
     std::memset(message, 0, kMessageSize);
     const uint32_t id = frame.can_id & ((frame.can_id & CAN_EFF_FLAG) != 0 ? CAN_EFF_MASK : CAN_SFF_MASK);
     std::memcpy(message, &id, sizeof id);
-    message[kMessageTypeAt] = (frame.can_id & CAN_RTR_FLAG) != 0 ? kRemoteType : 0;
+    message[kMessageTypeAt] = (frame.can_id & CAN_RTR_FLAG) != 0 ? kSocketRemoteType : 0;
     message[kMessageLengthAt] = frame.len;
     std::memcpy(message + kMessageDataAt, frame.data, sizeof frame.data);
 }
@@ -41,7 +41,7 @@ can_frame FromMessage(const uint8_t* message) {
     can_frame frame{};
     uint32_t id = 0;
     std::memcpy(&id, message, sizeof id);
-    frame.can_id = (id & CAN_SFF_MASK) | ((message[kMessageTypeAt] & kRemoteType) != 0 ? CAN_RTR_FLAG : 0);
+    frame.can_id = (id & CAN_SFF_MASK) | ((message[kMessageTypeAt] & kSocketRemoteType) != 0 ? CAN_RTR_FLAG : 0);
     frame.len = std::min<uint8_t>(message[kMessageLengthAt], CAN_MAX_DLEN);
     std::memcpy(frame.data, message + kMessageDataAt, sizeof frame.data);
     return frame;

@@ -8,14 +8,14 @@ namespace sim {
 namespace {
 
 constexpr uint64_t kBitsPerCharacter = 10;
-constexpr uint64_t kUsPerSecond = 1000000;
+constexpr uint64_t kPacerUsPerSecond = 1000000;
 
 }  // namespace
 
 uint64_t CharacterTimeUs(int32_t baud) {
     if (baud <= 0) return 0;
     const uint64_t rate = static_cast<uint64_t>(baud);
-    return (kBitsPerCharacter * kUsPerSecond + rate - 1) / rate;
+    return (kBitsPerCharacter * kPacerUsPerSecond + rate - 1) / rate;
 }
 
 uint64_t LinePacer::Next(uint64_t ready_us, int32_t baud) {

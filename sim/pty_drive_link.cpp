@@ -12,7 +12,7 @@ namespace sim {
 namespace {
 
 // How long the thread waits for bytes before it looks at its stop flag.
-constexpr int kPollStepMs = 5;
+constexpr int kPtyPollStepMs = 5;
 
 }  // namespace
 
@@ -33,7 +33,7 @@ void PtyDriveLink::Run() {
             pair_.MasterFd(), POLLIN, 0
         };
         if (p.fd < 0) return;
-        ::poll(&p, 1, kPollStepMs);
+        ::poll(&p, 1, kPtyPollStepMs);
         // Draining even with no drive listening keeps the port's output
         // queue from filling up.
         const std::string bytes = pair_.DrainMaster();

@@ -14,16 +14,16 @@ struct AppContextState {
     AppContext::DockingOwner Docking{nullptr, nullptr};
 };
 
-AppContextState& State() {
+AppContextState& TheAppContextState() {
     static AppContextState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State().Docking.reset(); });
+platform::ResetHook AppContextResetHook([] { TheAppContextState().Docking.reset(); });
 
 }  // namespace
 
-AppContext& App() { return State().Context; }
+AppContext& App() { return TheAppContextState().Context; }
 
 ProgramView* AppContext::Program() const { return ::Program(); }
 
@@ -31,9 +31,9 @@ WindowHandler& AppContext::Windows() const { return TheWindowHandler(); }
 
 GwCore* AppContext::GetMainWindow() const { return ::GetMainWindow(); }
 
-DockingManager* AppContext::GetDockingManager() const { return State().Docking.get(); }
+DockingManager* AppContext::GetDockingManager() const { return TheAppContextState().Docking.get(); }
 
 DockingManager* AppContext::SetDockingManager(DockingOwner manager) {
-    State().Docking = std::move(manager);
-    return State().Docking.get();
+    TheAppContextState().Docking = std::move(manager);
+    return TheAppContextState().Docking.get();
 }

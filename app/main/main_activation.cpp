@@ -6,6 +6,7 @@
 
 #include "app/main/main_access.h"
 #include "app/main/main_display.h"
+#include "app/main/pending_events.h"
 #include "app/main/user_levels.h"
 #include "app/services/activity_message.h"
 #include "app/services/app_files.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr int kNoTypeDescriptionWarning = 74;
-constexpr int kDeviceErrorMessage = 5;
 constexpr int kCacheWithoutDescriptionError = 14;
 constexpr int kIncompatibleCacheQuestion = 28;
 constexpr int kReadBaseActivity = 1;
@@ -38,11 +38,6 @@ constexpr char kCacheDir[] = "..\\FIRMDATA";
 constexpr char kPowerOnName[] = "PWRON";
 constexpr char kUdsacName[] = "UDSAC";
 constexpr char kSerialNumberNamePart[] = "S_NR";
-
-void ProcessPendingEventsOnce() {
-    GwCore* main = GetMainWindow();
-    if (main != nullptr && GwRcMgr::is_valid_child(main)) main->peek_event();
-}
 
 void Log(const char* text) { TheDataLogger().WriteEntry(text); }
 
@@ -133,7 +128,7 @@ bool Main::ReadBaseFromDevice(int address, const std::string& cachePath) {
             result = activeBase_->ReadBusBase();
         }
         if (result == kParaOk) break;
-        if (!AskWarningMessage(kDeviceErrorMessage, kReadBaseAgainQuestion)) {
+        if (!AskWarningMessage(kParaBaseErrorMessage, kReadBaseAgainQuestion)) {
             cachedBases_[address].reset();
             activeBase_ = nullptr;
             return false;
@@ -144,7 +139,7 @@ bool Main::ReadBaseFromDevice(int address, const std::string& cachePath) {
         activeBase_->InitFile(cachePath.c_str());
         if (activeBase_->WriteFileBase() == kParaOk) break;
         // Without a cache file the base is still good to work with.
-        if (!AskWarningMessage(kDeviceErrorMessage, kWriteCacheAgainQuestion)) break;
+        if (!AskWarningMessage(kParaBaseErrorMessage, kWriteCacheAgainQuestion)) break;
         ProcessPendingEventsOnce();
     }
     return true;
@@ -161,7 +156,7 @@ bool Main::ReadSignature() {
     if (ok && PresentParameterName(base, kSerialNumberParameter).find(kSerialNumberNamePart) != std::string::npos) {
         ok = base.ReadValueString(kSerialNumberParameter, serialNumber_) == kParaOk;
     }
-    if (!ok) ShowActiveDeviceError(kDeviceErrorMessage, nullptr);
+    if (!ok) ShowActiveDeviceError(kParaBaseErrorMessage, nullptr);
     return ok;
 }
 
@@ -202,7 +197,7 @@ uint16_t Main::ReadRunMode() {
     if (!IsDeviceFamily(GetActiveDeviceFamily())) return 0;
     uint16_t mode = 0;
     if (activeBase_->ReadValueU16(kRunModeReadParameter, &mode) != kParaOk) {
-        ShowActiveDeviceError(kDeviceErrorMessage, nullptr);
+        ShowActiveDeviceError(kParaBaseErrorMessage, nullptr);
         return 0;
     }
     return mode;
@@ -212,7 +207,7 @@ std::string Main::ReadActiveDeviceInfoText() {
     if (!IsDeviceFamily(GetActiveDeviceFamily())) return {};
     if (activeBase_->ReadBusParameter(kRunModeReadParameter, 0, activeBase_->GetValueCount(kRunModeReadParameter)) !=
         kParaOk) {
-        ShowActiveDeviceError(kDeviceErrorMessage, nullptr);
+        ShowActiveDeviceError(kParaBaseErrorMessage, nullptr);
         return {};
     }
     return activeBase_->GetDispatchedValueText(kRunModeReadParameter, 0);
@@ -238,7 +233,7 @@ uint8_t Main::DeviceSignatureCheck() {
     if (activeBase_->ReadValueFloat(kFirmwareVersionParameter, &version) != kParaOk ||
         activeBase_->ReadValueU16(kDeviceCodeParameter, &revision) != kParaOk) {
         if (changedBehindAddress()) return changed;
-        ShowActiveDeviceError(kDeviceErrorMessage, nullptr);
+        ShowActiveDeviceError(kParaBaseErrorMessage, nullptr);
         return 1;
     }
     if (version != firmwareVersion_ || revision != firmwareRevision_) {
@@ -248,12 +243,12 @@ uint8_t Main::DeviceSignatureCheck() {
     if (HasPowerOnFlag()) {
         uint8_t powerOn = 0;
         if (activeBase_->ReadValueU8(kPowerOnParameter, &powerOn) != kParaOk) {
-            ShowActiveDeviceError(kDeviceErrorMessage, nullptr);
+            ShowActiveDeviceError(kParaBaseErrorMessage, nullptr);
             return 1;
         }
         if (powerOn != 0) {
             if (activeBase_->WriteValueU8(kPowerOnParameter, 0) != kParaOk) {
-                ShowActiveDeviceError(kDeviceErrorMessage, nullptr);
+                ShowActiveDeviceError(kParaBaseErrorMessage, nullptr);
                 return 1;
             }
             if (ignoreRunMode_) {

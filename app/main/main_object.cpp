@@ -26,15 +26,15 @@ struct MainObjectState {
     std::unique_ptr<Main> Object;
 };
 
-MainObjectState& State() {
+MainObjectState& TheMainObjectState() {
     // Never destroyed: the object ends by DestroyMainObject, not at exit.
     static auto* state = new MainObjectState;
     return *state;
 }
 
-void DeleteMain() { State().Object.reset(); }
+void DeleteMain() { TheMainObjectState().Object.reset(); }
 
-platform::ResetHook ResetState([] { DeleteMain(); });
+platform::ResetHook MainObjectResetHook([] { DeleteMain(); });
 
 // The program's wait policy for a long serial receive: the user interface
 // processes what is pending (without moving the clock on), with the
@@ -134,13 +134,13 @@ BusDeviceRecord* Main::RecordAt(int address) const {
     return activeBus_ != nullptr ? activeBus_->GetDevice(address) : nullptr;
 }
 
-Main* GetMain() { return State().Object.get(); }
+Main* GetMain() { return TheMainObjectState().Object.get(); }
 
 ProgramView* Program() { return GetMain(); }
 
 bool CreateMainObject() {
     DeleteMain();
-    State().Object = std::make_unique<Main>();
+    TheMainObjectState().Object = std::make_unique<Main>();
     SetUserDataDirFromProfile();
     return true;
 }

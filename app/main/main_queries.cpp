@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr char kServiceLoadName[] = "SVSLD";
 constexpr int kServiceLoadParameter = 5;
 constexpr int kServiceStateParameter = 132;
@@ -205,7 +204,7 @@ bool Main::ReadActiveDeviceServiceFlag() {
     auto nonZero = [this](int number) {
         uint8_t value = 0;
         if (activeBase_->ReadValueU8(number, &value) != kParaOk) {
-            ShowErrorMessage(kDeviceErrorMessage);
+            ShowErrorMessage(kParaBaseErrorMessage);
             return false;
         }
         return value != 0;
@@ -239,9 +238,9 @@ bool ReportDeviceAccessError(int code, GwCore* parent, const ParaBase* base) {
     if (code == 0) return false;
     Main* main = GetMain();
     if (base == nullptr && main != nullptr) {
-        main->ShowActiveDeviceError(kDeviceErrorMessage, parent);
+        main->ShowActiveDeviceError(kParaBaseErrorMessage, parent);
     } else {
-        ShowDeviceError(kDeviceErrorMessage, base, parent);
+        ShowDeviceError(kParaBaseErrorMessage, base, parent);
     }
     return true;
 }

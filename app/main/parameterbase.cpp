@@ -1,6 +1,7 @@
 #include "app/main/parameterbase.h"
 
 #include "app/main/main_access.h"
+#include "app/main/pending_events.h"
 #include "app/services/services_hooks.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -12,11 +13,6 @@ constexpr int kProgressEvery = 4;
 constexpr double kProgressMaximum = 999;
 // Indexes from here on show as 0: the operation is about to end.
 constexpr int kProgressEndIndex = 996;
-
-void ProcessPendingEventsOnce() {
-    GwCore* main = GetMainWindow();
-    if (main != nullptr && GwRcMgr::is_valid_child(main)) main->peek_event();
-}
 
 }  // namespace
 

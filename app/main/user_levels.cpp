@@ -41,12 +41,12 @@ struct LevelState {
     GwRef<> LevelTexts;
 };
 
-LevelState& State() {
+LevelState& TheLevelState() {
     static LevelState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = LevelState(); });
+platform::ResetHook UserLevelsResetHook([] { TheLevelState() = LevelState(); });
 
 // Reads a code parameter when its name fits; a failed read keeps `code`.
 void ReadCode(ParaBase& base, const CodeParameter& p, bool fromDevice, uint32_t* code) {
@@ -58,15 +58,15 @@ void ReadCode(ParaBase& base, const CodeParameter& p, bool fromDevice, uint32_t*
 
 void ReadLevelCodes(ParaBase& base, bool fromDevice) {
     for (int i = 0; i < kHighestLevel - 1; ++i) {
-        ReadCode(base, kLevelCodeParameters[i], fromDevice, &State().Codes[kLowestCodedLevel + i]);
+        ReadCode(base, kLevelCodeParameters[i], fromDevice, &TheLevelState().Codes[kLowestCodedLevel + i]);
     }
 }
 
 }  // namespace
 
 void ResetAccessCodes() {
-    State().Codes = LevelState().Codes;
-    State().ControlCode = 0;
+    TheLevelState().Codes = LevelState().Codes;
+    TheLevelState().ControlCode = 0;
 }
 
 void ReadAccessCodes() {
@@ -74,7 +74,7 @@ void ReadAccessCodes() {
     ParaBase* base = Main::ActiveBase();
     if (base == nullptr) return;
     ReadLevelCodes(*base, true);
-    ReadCode(*base, kControlCodeParameter, true, &State().ControlCode);
+    ReadCode(*base, kControlCodeParameter, true, &TheLevelState().ControlCode);
 }
 
 void ReadAccessCodesFrom(ParaBase* base) {
@@ -86,7 +86,7 @@ void ReadAccessCodesFrom(ParaBase* base) {
 void ComputeUserLevel() {
     uint16_t level = 1;
     for (int l = kHighestLevel; l >= kLowestCodedLevel; --l) {
-        if (State().Codes[l] == 0) {
+        if (TheLevelState().Codes[l] == 0) {
             level = static_cast<uint16_t>(l);
             break;
         }
@@ -103,7 +103,7 @@ void ComputeUserLevel() {
 void RefreshUserLevel() {
     if (Main::OnlineDevicePresent()) ReadAccessCodes();
     ComputeUserLevel();
-    State().HandModeEnabled = State().ControlCode == 0;
+    TheLevelState().HandModeEnabled = TheLevelState().ControlCode == 0;
     UpdateLevelDependentTools();
 }
 
@@ -120,21 +120,21 @@ void ShowUserLevel() {
 }
 
 std::string GetUserLevelText(int level) {
-    if (State().LevelTexts == nullptr) {
-        State().LevelTexts = GwRcMgr::load(GetMainWindow(), kUserProfileTextWindow, 1);
+    if (TheLevelState().LevelTexts == nullptr) {
+        TheLevelState().LevelTexts = GwRcMgr::load(GetMainWindow(), kUserProfileTextWindow, 1);
     }
-    if (State().LevelTexts == nullptr) return "Level " + std::to_string(level);
-    GwCore* child = State().LevelTexts->frame_child(std::to_string(level));
+    if (TheLevelState().LevelTexts == nullptr) return "Level " + std::to_string(level);
+    GwCore* child = TheLevelState().LevelTexts->frame_child(std::to_string(level));
     return child != nullptr ? child->text() : std::string();
 }
 
 uint32_t GetAccessCode(int level) {
-    return level >= kLowestCodedLevel && level <= kHighestLevel ? State().Codes[level] : 0;
+    return level >= kLowestCodedLevel && level <= kHighestLevel ? TheLevelState().Codes[level] : 0;
 }
 
-uint32_t GetControlCode() { return State().ControlCode; }
-bool IsHandModeEnabled() { return State().HandModeEnabled; }
-uint16_t GetSelectedUserLevel() { return State().Selected; }
+uint32_t GetControlCode() { return TheLevelState().ControlCode; }
+bool IsHandModeEnabled() { return TheLevelState().HandModeEnabled; }
+uint16_t GetSelectedUserLevel() { return TheLevelState().Selected; }
 
-void SetHandModeEnabled(bool on) { State().HandModeEnabled = on; }
-void SetSelectedUserLevel(uint16_t level) { State().Selected = level; }
+void SetHandModeEnabled(bool on) { TheLevelState().HandModeEnabled = on; }
+void SetSelectedUserLevel(uint16_t level) { TheLevelState().Selected = level; }

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kReadingDataSetMessage = 3;
 constexpr int kWritingDataSetMessage = 2;
-constexpr int kDeviceAccessMessage = 5;
 
 enum DeviceMenu { kLoadFrom, kStoreTo, kChoose, kKill, kDeviceMenuCount };
 
@@ -34,12 +33,12 @@ struct DeviceMenuState {
     void (*Reopener)(const std::vector<WindowClosedBySearch>&) = nullptr;
 };
 
-DeviceMenuState& State() {
+DeviceMenuState& TheDeviceMenuState() {
     static DeviceMenuState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = {}; });
+platform::ResetHook DeviceMenusResetHook([] { TheDeviceMenuState() = {}; });
 
 bool DeviceActive(Main& main) { return main.GetActiveAddress() >= 0 && main.ActiveParaBase() != nullptr; }
 
@@ -65,15 +64,15 @@ void SearchAgain(bool scan) {
     const bool online = DeviceActive(*main) && (!scan || TheWindowHandler().HasOnlineWindow());
     if (online && !ShowQuestionMessage(kEndOnlineWorkQuestion)) return;
     std::vector<WindowClosedBySearch> closing = OnlineWindows();
-    if (!closing.empty()) State().ClosedBySearch = std::move(closing);
+    if (!closing.empty()) TheDeviceMenuState().ClosedBySearch = std::move(closing);
     const int worked = main->GetActiveAddress();
     main->UncoupleAllDevices();
     scan ? main->ScanNet() : main->SearchDevice();
     ActivateAfterSearch(*main, worked);
     if (!main->HasOnlineDevice()) return;
-    const std::vector<WindowClosedBySearch> reopen = std::move(State().ClosedBySearch);
-    State().ClosedBySearch.clear();
-    if (State().Reopener != nullptr && !reopen.empty()) State().Reopener(reopen);
+    const std::vector<WindowClosedBySearch> reopen = std::move(TheDeviceMenuState().ClosedBySearch);
+    TheDeviceMenuState().ClosedBySearch.clear();
+    if (TheDeviceMenuState().Reopener != nullptr && !reopen.empty()) TheDeviceMenuState().Reopener(reopen);
 }
 
 // Reads the data set of `source`'s drive and writes it into `target`'s,
@@ -87,14 +86,14 @@ void CopyDataSet(ParaBase& source, ParaBase& target, bool (*showWriteFailure)(in
         rc = source.ReadBusData(false);
     }
     if (rc != 0) {
-        ShowErrorMessageFor(kDeviceAccessMessage, &source);
+        ShowErrorMessageFor(kParaBaseErrorMessage, &source);
         return;
     }
     {
         ActivMessage writing(kWritingDataSetMessage);
         rc = target.WriteBusData(source);
     }
-    if (rc != 0) showWriteFailure(kDeviceAccessMessage, &target, nullptr);
+    if (rc != 0) showWriteFailure(kParaBaseErrorMessage, &target, nullptr);
 }
 
 GwCore* MenuOf(DeviceMenu menu) {
@@ -118,7 +117,7 @@ void EnableDataSetItems() {
     for (int address = 0; address < kBusDeviceSlots; ++address) {
         const bool hasBase = main != nullptr && main->GetCachedParaBase(address) != nullptr;
         for (DeviceMenu menu : {kLoadFrom, kStoreTo}) {
-            GwMenuItem* item = State().Items[menu][address];
+            GwMenuItem* item = TheDeviceMenuState().Items[menu][address];
             if (item == nullptr) continue;
             hasBase ? item->enable() : item->disable();
         }
@@ -126,7 +125,7 @@ void EnableDataSetItems() {
 }
 
 void SetSearchClosedWindowsReopener(void (*reopen)(const std::vector<WindowClosedBySearch>& windows)) {
-    State().Reopener = reopen;
+    TheDeviceMenuState().Reopener = reopen;
 }
 
 int CB_SearchDevice(GwCore*, GwEvent*, GwUD) {
@@ -197,7 +196,7 @@ int CB_KillDevice(GwCore*, GwEvent*, GwUD address) {
 }
 
 void RebuildDeviceMenus() {
-    for (ItemTable& table : State().Items) {
+    for (ItemTable& table : TheDeviceMenuState().Items) {
         for (GwRef<GwMenuItem>& item : table) {
             if (item != nullptr) item->destroy();
             item.reset();
@@ -220,7 +219,7 @@ void RebuildDeviceMenus() {
             item->set_activate_callback(callbacks[menu], GwUD(address));
             item->show();
             if (!hasBase && (menu == kLoadFrom || menu == kStoreTo)) item->disable();
-            State().Items[menu][address] = item;
+            TheDeviceMenuState().Items[menu][address] = item;
         }
         if (list != nullptr) list->append(label);
     }

@@ -146,12 +146,12 @@ struct DisplayHooksState {
     void (*PlcEditorFollower)() = nullptr;
 };
 
-DisplayHooksState& State() {
+DisplayHooksState& TheDisplayHooksState() {
     static DisplayHooksState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = {}; });
+platform::ResetHook MainWindowDisplayResetHook([] { TheDisplayHooksState() = {}; });
 
 class MainWindowDisplay : public MainDisplay {
 public:
@@ -162,7 +162,7 @@ public:
     void RefreshActiveDeviceViews() override {
         UpdateActiveDeviceDisplay();
         netlist::FillActiveDeviceFields();
-        if (State().PlcEditorFollower != nullptr) State().PlcEditorFollower();
+        if (TheDisplayHooksState().PlcEditorFollower != nullptr) TheDisplayHooksState().PlcEditorFollower();
     }
     void UpdateMainTitle() override { SetActiveDeviceTitle(); }
     void ClearActiveDeviceFields() override { netlist::ClearActiveDeviceFields(); }
@@ -173,7 +173,7 @@ public:
         if (DockingManager* manager = App().GetDockingManager()) manager->SaveLayout();
     }
     void ReopenAutostartWindows() override {
-        if (State().Reopener != nullptr) State().Reopener();
+        if (TheDisplayHooksState().Reopener != nullptr) TheDisplayHooksState().Reopener();
     }
     void ShowUserLevelText(const std::string& text) override {
         if (GwCore* label = MainChild("TB_UserLevel")) label->set_text(text);
@@ -188,8 +188,8 @@ void InstallMainWindowDisplay() {
     SetMainDisplay(&display);
 }
 
-void SetAutostartWindowsReopener(void (*reopen)()) { State().Reopener = reopen; }
-void SetPlcEditorFollower(void (*follow)()) { State().PlcEditorFollower = follow; }
+void SetAutostartWindowsReopener(void (*reopen)()) { TheDisplayHooksState().Reopener = reopen; }
+void SetPlcEditorFollower(void (*follow)()) { TheDisplayHooksState().PlcEditorFollower = follow; }
 
 int ToolLevelGate(const char* toolName) {
     GwCore* tool = MainChild(toolName);

@@ -27,7 +27,6 @@ namespace {
 constexpr uint32_t kListPollMaximumMs = 100000;
 constexpr uint32_t kListPollAt9600Ms = 3000;
 constexpr uint32_t kListPollMinimumMs = 1000;
-constexpr int kMissingWidgetMessage = 7;
 constexpr char kAliasParameterName[] = "NAME";
 constexpr char kSioMonitorWindow[] = "SioMonitor";
 // Bytes read of a row's address cell, and of a text file's line.
@@ -47,15 +46,15 @@ struct NetListWidgets {
     GwRef<GwMultiList> List;
 };
 
-NetListWidgets& State() {
+NetListWidgets& TheNetListWidgets() {
     static NetListWidgets state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = NetListWidgets(); });
+platform::ResetHook NetListResetHook([] { TheNetListWidgets() = NetListWidgets(); });
 
 // The kept widgets while the list's window exists, else null.
-const NetListWidgets* Open() { return State().Frame != nullptr ? &State() : nullptr; }
+const NetListWidgets* Open() { return TheNetListWidgets().Frame != nullptr ? &TheNetListWidgets() : nullptr; }
 
 DataBus* ActiveBus() {
     ProgramView* main = Program();
@@ -80,7 +79,7 @@ std::string PictureOf(const std::string& typeText, int family) {
 
 namespace netlist {
 
-GwCore* Window() { return Open() != nullptr ? State().Frame : nullptr; }
+GwCore* Window() { return Open() != nullptr ? TheNetListWidgets().Frame : nullptr; }
 
 void FillBusFields() {
     const NetListWidgets* w = Open();
@@ -162,15 +161,15 @@ int NetList_show(GwCore* widget, GwEvent*, GwUD) {
     w.List = dynamic_cast<GwMultiList*>(frame->child("DeviceList"));
     if (w.BusState == nullptr || w.BusName == nullptr || w.BusBaud == nullptr || w.DeviceCount == nullptr ||
         w.Alias == nullptr || w.Icon == nullptr || w.Device == nullptr || w.Address == nullptr || w.List == nullptr) {
-        State() = NetListWidgets();
-        ShowErrorMessage(kMissingWidgetMessage);
+        TheNetListWidgets() = NetListWidgets();
+        ShowErrorMessage(kWindowMissingMessage);
         return 1;
     }
-    State() = w;
+    TheNetListWidgets() = w;
     netlist::FillBusFields();
     netlist::FillDeviceList();
     netlist::FillActiveDeviceFields();
-    if (ActiveBus() != nullptr && Open() != nullptr) State().List->start_timer(kNetListFirstRefreshMs);
+    if (ActiveBus() != nullptr && Open() != nullptr) TheNetListWidgets().List->start_timer(kNetListFirstRefreshMs);
     if (const WindowDimension* size = GetSavedWindowDimension(frame)) {
         if (GwCore* first = frame->first_control()) first->set_dimension({size->width, size->height});
     }

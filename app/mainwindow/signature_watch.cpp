@@ -26,7 +26,6 @@ constexpr uint32_t kServiceStateMaximumMs = 2000;
 constexpr int kServiceStatePasses = 30;
 constexpr uint32_t kServiceStatePassWaitMs = 1000;
 constexpr int kServiceLevel = 6;
-constexpr int kDeviceAccessMessage = 5;
 constexpr int kServiceProgressMessage = 23;
 constexpr int kServiceStateMessage = 16;
 constexpr int kServiceLoadParameter = 5;
@@ -40,15 +39,15 @@ struct StateMessages {
     std::unique_ptr<ActivMessage> OtherService;  // every other family
 };
 
-StateMessages& State() {
+StateMessages& TheStateMessages() {
     static StateMessages state;
     return state;
 }
 
-platform::ResetHook ResetState([] {
-    State().Progress.release();
-    State().Service.release();
-    State().OtherService.release();
+platform::ResetHook SignatureWatchResetHook([] {
+    TheStateMessages().Progress.release();
+    TheStateMessages().Service.release();
+    TheStateMessages().OtherService.release();
 });
 
 bool HasParameterNamed(ParaBase& base, int number, const char* name) {
@@ -61,7 +60,7 @@ enum class Read { kValue, kRetry, kEnd };
 
 Read ReadServiceByte(ParaBase& base, int number, uint8_t& value) {
     if (base.ReadValueU8(number, &value) == 0) return Read::kValue;
-    return ShowErrorMessageFor(kDeviceAccessMessage, &base) ? Read::kRetry : Read::kEnd;
+    return ShowErrorMessageFor(kParaBaseErrorMessage, &base) ? Read::kRetry : Read::kEnd;
 }
 
 // Keeps `message` open while `active`; false when the state has ended.
@@ -87,13 +86,13 @@ void WatchServiceState(Main& main, PollTimer& timer) {
             if (read == Read::kEnd) return;
             if (read == Read::kValue) {
                 if (value != 0) {
-                    if (!State().Progress) {
-                        State().Progress = std::make_unique<ProgressMessage>(kServiceProgressMessage, 100.0);
+                    if (!TheStateMessages().Progress) {
+                        TheStateMessages().Progress = std::make_unique<ProgressMessage>(kServiceProgressMessage, 100.0);
                     }
-                    State().Progress->SetValue(static_cast<double>(value));
+                    TheStateMessages().Progress->SetValue(static_cast<double>(value));
                     timer.Maximum = kServiceStateMaximumMs;
                 } else {
-                    State().Progress.reset();
+                    TheStateMessages().Progress.reset();
                 }
             }
         }
@@ -101,7 +100,8 @@ void WatchServiceState(Main& main, PollTimer& timer) {
         read = ReadServiceByte(*base, servoFamily ? kServiceFlagParameter : kOtherServiceFlagParameter, value);
         if (read == Read::kEnd) return;
         if (read == Read::kValue &&
-            !FollowState(servoFamily ? State().Service : State().OtherService, value != 0, timer)) {
+            !FollowState(
+                servoFamily ? TheStateMessages().Service : TheStateMessages().OtherService, value != 0, timer)) {
             return;
         }
         BusyWait(kServiceStatePassWaitMs);
@@ -127,9 +127,9 @@ void SignatureChanged(Main& main) {
 }  // namespace
 
 void DestroyDeviceStateMessages() {
-    State().Progress.reset();
-    State().Service.reset();
-    State().OtherService.reset();
+    TheStateMessages().Progress.reset();
+    TheStateMessages().Service.reset();
+    TheStateMessages().OtherService.reset();
 }
 
 int CB_CheckDeviceSignature(GwCore* widget, GwEvent*, GwUD) {

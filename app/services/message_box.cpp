@@ -46,21 +46,21 @@ struct MessageBoxState {
     bool QuestionOpen = false;
 };
 
-MessageBoxState& State() {
+MessageBoxState& TheMessageBoxState() {
     static MessageBoxState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = MessageBoxState(); });
+platform::ResetHook MessageBoxResetHook([] { TheMessageBoxState() = MessageBoxState(); });
 
 bool& OpenFlag(int kind) {
     switch (kind) {
         case kWarningBox:
-            return State().WarningOpen;
+            return TheMessageBoxState().WarningOpen;
         case kInfoBox:
-            return State().InfoOpen;
+            return TheMessageBoxState().InfoOpen;
         case kQuestionBox:
-            return State().QuestionOpen;
+            return TheMessageBoxState().QuestionOpen;
         default:
             return ErrorBoxFlag;
     }
@@ -268,7 +268,10 @@ bool ShowQuestionMessageFor(int number, const ParaBase* paraBase, GwCore* parent
 bool ShowQuestionTextBox(const char* text, GwCore* parent) { return Text(kQuestionBox, text, parent); }
 bool ShowQuestionText(const char* text, GwCore* parent) { return ShowQuestionTextBox(text, parent); }
 
-bool IsMessageBoxOpen() { return ErrorBoxFlag || State().WarningOpen || State().InfoOpen || State().QuestionOpen; }
+bool IsMessageBoxOpen() {
+    return ErrorBoxFlag || TheMessageBoxState().WarningOpen || TheMessageBoxState().InfoOpen ||
+           TheMessageBoxState().QuestionOpen;
+}
 
 bool ShowMessageByNumber(int number, const ParaBase* paraBase, int kind, GwCore* parent) {
     return ShowMessageByNumberAsking(number, paraBase, kind, 0, parent);

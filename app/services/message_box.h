@@ -41,6 +41,9 @@ inline constexpr int kSearchDeviceNowQuestion = 2978;
 // (its place the argument), whichever window copied it.
 inline constexpr int kDeviceWrittenToFileInfo = 733;
 
+// A window, or a widget of one, that the program's layouts lack.
+inline constexpr int kWindowMissingMessage = 7;
+
 // Numbered boxes show main message `number` ("MN_%05u" in "Main-Messages")
 // with "!" appended ("?" for a question). The functions without a paraBase
 // argument use the active device's parameter base. parent may be null; an

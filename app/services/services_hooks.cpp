@@ -11,19 +11,19 @@ struct ServicesHooksState {
     GwRef<> MainWindow;
 };
 
-ServicesHooksState& State() {
+ServicesHooksState& TheServicesHooksState() {
     static ServicesHooksState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = ServicesHooksState(); });
+platform::ResetHook ServicesHooksResetHook([] { TheServicesHooksState() = ServicesHooksState(); });
 
 }  // namespace
 
-void SetServicesHooks(ServicesHooks* hooks) { State().Hooks = hooks; }
+void SetServicesHooks(ServicesHooks* hooks) { TheServicesHooksState().Hooks = hooks; }
 
-ServicesHooks* GetServicesHooks() { return State().Hooks; }
+ServicesHooks* GetServicesHooks() { return TheServicesHooksState().Hooks; }
 
-void SetMainWindow(GwCore* window) { State().MainWindow = window; }
+void SetMainWindow(GwCore* window) { TheServicesHooksState().MainWindow = window; }
 
-GwCore* GetMainWindow() { return State().MainWindow; }
+GwCore* GetMainWindow() { return TheServicesHooksState().MainWindow; }

@@ -9,15 +9,15 @@ struct UserLevelState {
     uint16_t Level = kStartUserLevel;
 };
 
-UserLevelState& State() {
+UserLevelState& TheUserLevelState() {
     static UserLevelState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = UserLevelState(); });
+platform::ResetHook UserLevelResetHook([] { TheUserLevelState() = UserLevelState(); });
 
 }  // namespace
 
-uint16_t GetUserLevel() { return State().Level; }
+uint16_t GetUserLevel() { return TheUserLevelState().Level; }
 
-void SetUserLevel(uint16_t level) { State().Level = level; }
+void SetUserLevel(uint16_t level) { TheUserLevelState().Level = level; }

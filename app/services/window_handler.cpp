@@ -26,15 +26,15 @@ struct WindowHandlerState {
     WindowDimension Dimension;
 };
 
-WindowHandlerState& State() {
+WindowHandlerState& TheWindowHandlerState() {
     static WindowHandlerState state;
     return state;
 }
 
-platform::ResetHook ResetState([] {
-    State().Windows.Reset();
-    State().Placement = WindowPlacement();
-    State().Dimension = WindowDimension();
+platform::ResetHook WindowHandlerResetHook([] {
+    TheWindowHandlerState().Windows.Reset();
+    TheWindowHandlerState().Placement = WindowPlacement();
+    TheWindowHandlerState().Dimension = WindowDimension();
 });
 
 bool IsValid(const GwCore* window) { return window != nullptr && GwRcMgr::is_valid_child(window); }
@@ -98,7 +98,7 @@ void MendPosition(GwCore* window, bool read, const WindowPlacement& placement, i
 
 }  // namespace
 
-WindowHandler& TheWindowHandler() { return State().Windows; }
+WindowHandler& TheWindowHandler() { return TheWindowHandlerState().Windows; }
 
 void WindowHandler::Reset() {
     for (Entry& entry : entries_) entry = Entry();
@@ -342,19 +342,26 @@ void WindowHandler::UpdateList() {
 const WindowPlacement* GetSavedWindowPlacement(GwCore* window) {
     GwProfile* profile = SelectPosSection(window);
     if (profile == nullptr) return nullptr;
-    const bool position = profile->read_position("Pos", State().Placement.x, State().Placement.y);
-    const bool dimension = profile->read_dimension("Dim", State().Placement.width, State().Placement.height);
-    MendDimension(window, dimension, State().Placement.width, State().Placement.height);
-    MendPosition(window, position, State().Placement, State().Placement.x, State().Placement.y);
-    return &State().Placement;
+    const bool position =
+        profile->read_position("Pos", TheWindowHandlerState().Placement.x, TheWindowHandlerState().Placement.y);
+    const bool dimension = profile->read_dimension(
+        "Dim", TheWindowHandlerState().Placement.width, TheWindowHandlerState().Placement.height);
+    MendDimension(window, dimension, TheWindowHandlerState().Placement.width, TheWindowHandlerState().Placement.height);
+    MendPosition(window,
+                 position,
+                 TheWindowHandlerState().Placement,
+                 TheWindowHandlerState().Placement.x,
+                 TheWindowHandlerState().Placement.y);
+    return &TheWindowHandlerState().Placement;
 }
 
 const WindowDimension* GetSavedWindowDimension(GwCore* window) {
     GwProfile* profile = SelectPosSection(window);
     if (profile == nullptr) return nullptr;
-    const bool dimension = profile->read_dimension("Dim", State().Dimension.width, State().Dimension.height);
-    MendDimension(window, dimension, State().Dimension.width, State().Dimension.height);
-    return &State().Dimension;
+    const bool dimension = profile->read_dimension(
+        "Dim", TheWindowHandlerState().Dimension.width, TheWindowHandlerState().Dimension.height);
+    MendDimension(window, dimension, TheWindowHandlerState().Dimension.width, TheWindowHandlerState().Dimension.height);
+    return &TheWindowHandlerState().Dimension;
 }
 
 void ApplyWindowPlacement(GwCore* window, const WindowPlacement& placement, bool size, bool position) {

@@ -20,8 +20,10 @@
 #include "app/services/services_hooks.h"
 #include "app/services/wait.h"
 #include "app/services/window_handler.h"
+#include "app/shell/callback_frame.h"
 #include "app/shell/kept_file_paths.h"
 #include "devicewin/control_panels/device_control.h"
+#include "devicewin/window_frame/run_mode_window.h"
 #include "families/pos_programs/ruvex_data_set_copy.h"
 #include "parameters/datasetcopy/dataset_copy.h"
 #include "parameters/parabase/para_base.h"
@@ -38,13 +40,10 @@
 
 namespace {
 
-constexpr int kErrorDeviceAccess = 5;
-constexpr int kErrorWindowMissing = 7;
 constexpr int kInfoFileWithoutData = 13;
 constexpr int kQuestionOverwrite = 42;
 constexpr int kQuestionReset = 87;
 constexpr int kErrorNoAnswerAfterReset = 88;
-constexpr int kInfoDeviceRunning = 107;
 // Message 107 with the offer to stop the drive.
 constexpr int kDeviceRunningStopQuestion = 2912;
 constexpr int kInfoCopyDeviceRunning = 110;
@@ -52,7 +51,7 @@ constexpr int kActivityWriteDataSet = 2;
 constexpr int kActivityReadDataSet = 3;
 constexpr int kActivityReset = 5;
 constexpr uint32_t kResetStepMs = 1000;
-constexpr char kParaFileFilter[] = "*.??D";
+constexpr char kDataSetFileFilter[] = "*.??D";
 constexpr char kChooserTitleKey[] = "ChooseParaBaseFile";
 // Parameter whose name tells that the device keeps its descriptions in a
 // description file of its own.
@@ -67,18 +66,14 @@ struct DataSetState {
     std::shared_ptr<ParaBase> PrintBase;
 };
 
-DataSetState& State() {
+DataSetState& TheDataSetState() {
     static DataSetState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = DataSetState(); });
+platform::ResetHook DataSetCallbacksResetHook([] { TheDataSetState() = DataSetState(); });
 
 Main* ActiveMain() { return GetMain(); }
-
-GwCore* FrameOf(GwCore* widget) {
-    return widget != nullptr && widget->frame() != nullptr ? widget->frame() : GetMainWindow();
-}
 
 // A chooser of parameter base files starting in `directory` (the user data
 // directory when empty); the chosen path, empty on cancel.
@@ -86,7 +81,7 @@ std::string ChooseParameterFile(GwCore* parent, const char* id, int mode, const 
     GwFileSelector chooser(parent, id);
     const char* title = GetProfileText(kTitlesSection, kChooserTitleKey);
     chooser.set_title(title != nullptr ? title : "");
-    chooser.set_filter(kParaFileFilter);
+    chooser.set_filter(kDataSetFileFilter);
     chooser.set_mode(mode);
     chooser.set_directory(directory.empty() ? GetUserDataDir() : directory);
     if (!chooser.go()) return std::string();
@@ -131,11 +126,11 @@ ResetStep ResetStepOf(int family) {
 }
 
 ParaBase& PrintParaBase() {
-    if (!State().PrintBase) State().PrintBase = std::make_shared<ParaBase>();
-    return *State().PrintBase;
+    if (!TheDataSetState().PrintBase) TheDataSetState().PrintBase = std::make_shared<ParaBase>();
+    return *TheDataSetState().PrintBase;
 }
 
-void ReleaseProgramBases() { State().PrintBase.reset(); }
+void ReleaseProgramBases() { TheDataSetState().PrintBase.reset(); }
 
 void CopyFileData2Device(WindowCallContext& call) {
     WindowDevice active = call.ActiveDevice();
@@ -146,9 +141,9 @@ void CopyFileData2Device(WindowCallContext& call) {
     ParaBase file;
     for (;;) {
         const std::string path =
-            ChooseParameterFile(parent, "FileToDevice", GwFILESELECTOR_OPEN, State().FileToDeviceDir);
+            ChooseParameterFile(parent, "FileToDevice", GwFILESELECTOR_OPEN, TheDataSetState().FileToDeviceDir);
         if (path.empty()) return;
-        State().FileToDeviceDir = DirectoryOfPath(path);
+        TheDataSetState().FileToDeviceDir = DirectoryOfPath(path);
         FileCheck check = CheckDataSetFileForCopy(path, parent);
         if (check == FileCheck::kUsable) check = LoadFileSet(file, path, parent);
         if (check == FileCheck::kUsable) break;
@@ -163,7 +158,7 @@ void CopyFileData2Device(WindowCallContext& call) {
         }();
         if (written.Changed() || written.Ok()) return;
         const DeviceResult<bool> again = active.Exchange([parent](DeviceSession& session) {
-            return AskWarningMessageFor(kErrorDeviceAccess, &session.LookUp(), kWriteDeviceAgainQuestion, parent);
+            return AskWarningMessageFor(kParaBaseErrorMessage, &session.LookUp(), kWriteDeviceAgainQuestion, parent);
         });
         if (!again.Ok() || !again.Value()) return;
     }
@@ -176,9 +171,9 @@ void CopyDevice2File(WindowCallContext& call) {
     KeptFilePaths kept(active);
     for (;;) {
         const std::string path =
-            ChooseParameterFile(parent, "DeviceToFile", GwFILESELECTOR_SAVE, State().DeviceToFileDir);
+            ChooseParameterFile(parent, "DeviceToFile", GwFILESELECTOR_SAVE, TheDataSetState().DeviceToFileDir);
         if (path.empty()) return;
-        State().DeviceToFileDir = DirectoryOfPath(path);
+        TheDataSetState().DeviceToFileDir = DirectoryOfPath(path);
         const DeviceResult<bool> exists = active.Exchange([&path](DeviceSession& session) {
             session.InitFile(path.c_str());
             return session.LookUp().FileBaseExists();
@@ -192,15 +187,17 @@ void CopyDevice2File(WindowCallContext& call) {
     }();
     if (read.Changed()) return;
     if (!read.Ok()) {
-        (void)active.Exchange(
-            [parent](DeviceSession& session) { ShowErrorMessageFor(kErrorDeviceAccess, &session.LookUp(), parent); });
+        (void)active.Exchange([parent](DeviceSession& session) {
+            ShowErrorMessageFor(kParaBaseErrorMessage, &session.LookUp(), parent);
+        });
         return;
     }
     const DeviceResult<int> written = active.Exchange([](DeviceSession& session) { return session.WriteFileBase(); });
     if (written.Changed()) return;
     if (!written.Ok()) {
-        (void)active.Exchange(
-            [parent](DeviceSession& session) { ShowWarningMessageFor(kErrorDeviceAccess, &session.LookUp(), parent); });
+        (void)active.Exchange([parent](DeviceSession& session) {
+            ShowWarningMessageFor(kParaBaseErrorMessage, &session.LookUp(), parent);
+        });
         return;
     }
     (void)active.Exchange([parent](DeviceSession& session) {
@@ -217,7 +214,7 @@ bool CopiesThroughScriptWindow(int family) { return family == 3 || (family >= 5 
 
 int CB_CopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     Main* main = ActiveMain();
-    GwCore* frame = FrameOf(widget);
+    GwCore* frame = FrameOrMainWindow(widget);
     // Before any question, note or chooser: nothing of the copy happens.
     if (RefusedForLevel("CB_CopyFileData2Device", frame)) return 1;
     if (main == nullptr || !CloseDeviceControlForCopy(call, frame)) return 1;
@@ -237,9 +234,9 @@ int CB_CopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent* eve
 }
 
 int CB_CopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    if (RefusedForLevel("CB_CopyDevice2File", FrameOf(widget))) return 1;
+    if (RefusedForLevel("CB_CopyDevice2File", FrameOrMainWindow(widget))) return 1;
     Main* main = ActiveMain();
-    if (main == nullptr || !CloseDeviceControlForCopy(call, FrameOf(widget))) return 1;
+    if (main == nullptr || !CloseDeviceControlForCopy(call, FrameOrMainWindow(widget))) return 1;
     const int family = main->GetActiveDeviceFamily();
     if (family == 4) {
         OpenRuvexCopyToFile(call, widget);
@@ -252,7 +249,7 @@ int CB_CopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent* event, 
 }
 
 int CB_PrintParaFile(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* parent = FrameOf(widget);
+    GwCore* parent = FrameOrMainWindow(widget);
     // This chooser always starts in the user data directory.
     ParaBase& base = PrintParaBase();
     for (;;) {
@@ -264,24 +261,24 @@ int CB_PrintParaFile(GwCore* widget, GwEvent*, GwUD) {
     }
     GwCore* wizard = GwRcMgr::load(GetMainWindow(), kPrintWizardWindow, 1);
     if (wizard == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing, parent);
+        ShowErrorMessage(kWindowMissingMessage, parent);
         return 1;
     }
     // A file's base depends on no device.
-    OfferPrintBase(State().PrintBase, CallWorld());
+    OfferPrintBase(TheDataSetState().PrintBase, CallWorld());
     wizard->set_user_data(GwUD(static_cast<void*>(&base)));
     wizard->show();
     return 1;
 }
 
 int CB_PrintADevPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    if (RefusedForLevel("CB_PrintADevPara", FrameOf(widget))) return 1;
+    if (RefusedForLevel("CB_PrintADevPara", FrameOrMainWindow(widget))) return 1;
     Main* main = GetMain();
     const std::shared_ptr<ParaBase> active = main != nullptr ? main->ActiveParaBaseRef() : nullptr;
     if (active == nullptr) return 1;
     GwCore* wizard = GwRcMgr::load(GetMainWindow(), kPrintWizardWindow, 1);
     if (wizard == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing, FrameOf(widget));
+        ShowErrorMessage(kWindowMissingMessage, FrameOrMainWindow(widget));
         return 1;
     }
     TheWindowHandler().Add(wizard, 1);
@@ -294,15 +291,16 @@ int CB_PrintADevPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_MakeParcialBase(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* parent = FrameOf(widget);
+    GwCore* parent = FrameOrMainWindow(widget);
     if (RefusedForLevel("CB_MakeParcialBase", parent)) return 1;
-    const std::string path = ChooseParameterFile(parent, "PartialBase", GwFILESELECTOR_OPEN, State().PartialBaseDir);
+    const std::string path =
+        ChooseParameterFile(parent, "PartialBase", GwFILESELECTOR_OPEN, TheDataSetState().PartialBaseDir);
     if (path.empty()) return 0;
-    State().PartialBaseDir = DirectoryOfPath(path);
+    TheDataSetState().PartialBaseDir = DirectoryOfPath(path);
     auto base = std::make_unique<ParaBase>();
     base->InitFile(path.c_str());
     if (base->ReadFileBase() != 0) {
-        ShowWarningMessageFor(kErrorDeviceAccess, base.get(), parent);
+        ShowWarningMessageFor(kParaBaseErrorMessage, base.get(), parent);
         return 1;
     }
     if (base->GetDeviceKind() == 0) {
@@ -345,7 +343,7 @@ int CB_NewParameterArchiv(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 // on afterwards.
 int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ProgramView* main = call.Program();
-    GwCore* parent = FrameOf(widget);
+    GwCore* parent = FrameOrMainWindow(widget);
     if (RefusedForLevel("CB_ResetDeviceParaSet", parent)) return 1;
     if (main != nullptr && main->HasOnlineDevice()) {
         const DeviceResult<bool> running = call.Checked([main] { return main->IsActiveDeviceRunning(); });
@@ -354,7 +352,7 @@ int CB_ResetDeviceParaSet(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
             // The refusal offers the stop: a drive left running is never out
             // of the user's reach.
             if (OfferStopOfRunningDrive(call, kDeviceRunningStopQuestion, parent) == Answer::kCancel)
-                ShowInfoMessage(kInfoDeviceRunning, parent);
+                ShowInfoMessage(kDeviceRunningInfo, parent);
             return 1;
         }
         WindowDevice active = call.ActiveDevice();

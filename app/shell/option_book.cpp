@@ -32,8 +32,6 @@
 namespace {
 
 constexpr char kBookName[] = "Options";
-constexpr int kErrorWindowMissing = 7;
-constexpr int kErrorDeviceAccess = 5;
 constexpr size_t kMaxPortNames = 128;
 constexpr int kPortNamePrefixLength = 3;  // "COM"
 
@@ -291,7 +289,7 @@ bool LimitDriveBaud(Main& main, GwCombo& baudList, uint32_t& baud, GwCore* book)
     const auto refused = [&](int parameter) {
         base->CurrentParameter = static_cast<uint16_t>(parameter);
         base->CheckBusResult(false);
-        ShowDeviceError(kErrorDeviceAccess, base, book);
+        ShowDeviceError(kParaBaseErrorMessage, base, book);
         return false;
     };
     if (!bus->WriteParameterValue(kBaudCodeParameter, code, address)) return refused(kBaudCodeParameter);
@@ -413,7 +411,7 @@ int CB_ShowOption(GwCore* widget, GwEvent*, GwUD) {
     GwCore* book = widget != nullptr ? widget->frame() : nullptr;
     const OptionWidgets w = FindWidgets(book);
     if (!w.Complete()) {
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 1;
     }
     Main* main = GetMain();
@@ -474,7 +472,7 @@ int CB_ShowOptionBook(GwCore*, GwEvent*, GwUD) {
     if (State().Book == nullptr) {
         State().Book = GwRcMgr::load(GetMainWindow(), kBookName, 1);
         if (State().Book == nullptr) {
-            ShowErrorMessage(kErrorWindowMissing);
+            ShowErrorMessage(kWindowMissingMessage);
             return 1;
         }
     }

@@ -23,7 +23,6 @@ namespace {
 constexpr size_t kMaxPathLength = 260;
 constexpr int kWarningFileUnreadable = 10;
 constexpr int kInfoFileWithoutData = 13;
-constexpr int kErrorWindowMissing = 7;
 constexpr int kParameterEditorUserData = 2;
 constexpr char kParameterEditorName[] = "ParameterEditor";
 constexpr char kSetupMainSuffix[] = "_SetupMain";
@@ -34,12 +33,12 @@ struct OfflineFileState {
     std::string LastDirectory;
 };
 
-OfflineFileState& State() {
+OfflineFileState& TheOfflineFileState() {
     static OfflineFileState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = {}; });
+platform::ResetHook ParameterFileOfflineResetHook([] { TheOfflineFileState() = {}; });
 
 // 0 after the file set was read and holds a device's data; else the message
 // was shown.
@@ -69,7 +68,7 @@ int OpenParameterEditorForFile(ParaBase& base) {
     TheWindowHandler().CloseByName(kParameterEditorName);
     GwCore* editor = GwRcMgr::load(GetMainWindow(), kParameterEditorName, 1);
     if (editor == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 0;
     }
     editor->set_user_data(GwUD(kParameterEditorUserData));
@@ -83,7 +82,7 @@ int OpenParameterEditorForFile(ParaBase& base) {
 
 }  // namespace
 
-const std::string& LastParameterFileDirectory() { return State().LastDirectory; }
+const std::string& LastParameterFileDirectory() { return TheOfflineFileState().LastDirectory; }
 
 std::string TitleUpToBracket(const std::string& title) { return title.substr(0, title.find('[')); }
 
@@ -92,7 +91,7 @@ int OpenParameterFileOffline(const char* path, bool keepFile) {
     if (path == nullptr || main == nullptr || std::strlen(path) > kMaxPathLength) return 0;
     GwString drive, dir, name;
     GwSplitpath(path, &drive, &dir, &name, nullptr);
-    State().LastDirectory = std::string(drive.c_str()) + dir.c_str();
+    TheOfflineFileState().LastDirectory = std::string(drive.c_str()) + dir.c_str();
 
     ParaBase& base = main->OwnParaBase();
     if (LoadFileSet(base, path) != 0) return 0;
@@ -117,7 +116,7 @@ int OpenSetupMainOffline() {
     TheWindowHandler().CloseByName(name.c_str());
     GwCore* window = LoadDeviceWindowForVersion(GetMainWindow(), name, base);
     if (window == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 0;
     }
     window->set_user_data(GwUD("offline"));

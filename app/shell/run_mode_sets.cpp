@@ -13,6 +13,7 @@
 #include "app/services/message_box.h"
 #include "app/services/window_handler.h"
 #include "app/shell/kept_file_paths.h"
+#include "devicewin/window_frame/run_mode_window.h"
 #include "families/drive_runs/run_mode_change.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
@@ -22,9 +23,7 @@
 
 namespace {
 
-constexpr int kInfoDeviceRunning = 107;
-constexpr int kDeviceErrorMessage = 5;
-constexpr int kActivityReadDataSet = 3;
+constexpr int kRunModeActivityReadDataSet = 3;
 constexpr char kInstallingFormat[] = "Installiere Betriebsart \"%s\"";
 constexpr char kWritingFormat[] = "Schreibe Betriebsartdaten in Datei \"%s\"";
 
@@ -55,7 +54,7 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
     if (running.Ok() && running.Value()) {
         GwCore* parent = widget != nullptr ? widget->frame() : nullptr;
         (void)selector.Exchange(
-            [&](DeviceSession& session) { return ShowInfoMessageFor(kInfoDeviceRunning, &session.LookUp(), parent); });
+            [&](DeviceSession& session) { return ShowInfoMessageFor(kDeviceRunningInfo, &session.LookUp(), parent); });
         return 1;
     }
     TheWindowHandler().CloseDeviceWindows();
@@ -89,14 +88,14 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
         }
 
         const std::string path = OutputPath(*main, *name);
-        activity.ShowMessage(kActivityReadDataSet);
+        activity.ShowMessage(kRunModeActivityReadDataSet);
         const DeviceResult<int> read = active.Exchange([&](DeviceSession& session) {
             session.InitFile(path.c_str());
             return session.ReadBusData(false);
         });
         if (read.Changed()) return 1;
         if (!read.Ok()) {
-            (void)active.ErrorMessage(kDeviceErrorMessage);
+            (void)active.ErrorMessage(kParaBaseErrorMessage);
             break;
         }
         const DeviceResult<int> written = active.Exchange([&](DeviceSession& session) {
@@ -106,7 +105,7 @@ int CB_GenerateRunModeParaSets(WindowCallContext& call, GwCore* widget, GwEvent*
         if (written.Changed()) return 1;
         if (!written.Ok()) {
             (void)active.Exchange(
-                [](DeviceSession& session) { return ShowWarningMessageFor(kDeviceErrorMessage, &session.LookUp()); });
+                [](DeviceSession& session) { return ShowWarningMessageFor(kParaBaseErrorMessage, &session.LookUp()); });
             break;
         }
     }

@@ -42,7 +42,7 @@ constexpr char kAutoStart[] = "AutoStart";
 constexpr char kSerialBusName[] = "TarnBus";
 constexpr char kCanBusName[] = "CANOpen";
 
-platform::ResetHook ResetState([] {
+platform::ResetHook StartupSequenceResetHook([] {
     StartupDoneFlag = false;
     StartupStepsFinished = false;
     DeviceListWidget.reset();

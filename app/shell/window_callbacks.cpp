@@ -17,6 +17,7 @@
 #include "app/services/services_hooks.h"
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"
+#include "app/shell/callback_frame.h"
 #include "app/shell/parameter_file_offline.h"
 #include "bus/base/basic_bus.h"
 #include "bus/base/device_parameters.h"
@@ -39,9 +40,6 @@
 
 namespace {
 
-constexpr int kInfoNoDevice = 6;
-constexpr int kErrorWindowMissing = 7;
-constexpr int kErrorDeviceAccess = 5;
 constexpr int kErrorNotPosTabDevice = 68;
 constexpr int kPosTabDeviceKind = 4;
 constexpr int kFrameMinimised = 2;
@@ -59,12 +57,12 @@ struct WindowCallbackState {
     std::vector<GwRef<>> WindowItems;
 };
 
-WindowCallbackState& State() {
+WindowCallbackState& TheWindowCallbackState() {
     static WindowCallbackState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = {}; });
+platform::ResetHook WindowCallbacksResetHook([] { TheWindowCallbackState() = {}; });
 
 // Setup windows are per family: the thousands of the type number, the small
 // families 1 and 2 sharing family 5's.
@@ -78,10 +76,6 @@ int SetupFamily(ParaBase& base) {
 std::string LabelText(const char* section, const char* key) {
     const char* text = GetProfileText(section, key);
     return text != nullptr ? text : "";
-}
-
-GwCore* FrameOf(GwCore* widget) {
-    return widget != nullptr && widget->frame() != nullptr ? widget->frame() : GetMainWindow();
 }
 
 void Enable(GwCore* widget, bool on) {
@@ -121,10 +115,10 @@ int RaiseListedWindow(GwCore* window) {
 }
 
 void DestroyWindowItems() {
-    for (GwCore* item : State().WindowItems) {
+    for (GwCore* item : TheWindowCallbackState().WindowItems) {
         if (item != nullptr) item->destroy();
     }
-    State().WindowItems.clear();
+    TheWindowCallbackState().WindowItems.clear();
 }
 
 // The active device's base, held while the caller runs; null without one.
@@ -139,7 +133,7 @@ bool PrepareOfflineCopy() {
     const std::shared_ptr<ParaBase> active = ActiveBaseRef();
     Main* main = GetMain();
     if (active == nullptr || main == nullptr) {
-        ShowInfoMessage(kInfoNoDevice);
+        ShowInfoMessage(kNoParaBaseMessage);
         return false;
     }
     main->OwnParaBase().CopyBase(*active);
@@ -152,14 +146,14 @@ GwCore* OpenDeviceWindow(const char* name) {
     const std::shared_ptr<ParaBase> active = ActiveBaseRef();
     TheParameterEditorContext().Base = active;
     if (active == nullptr) {
-        ShowInfoMessage(kInfoNoDevice);
+        ShowInfoMessage(kNoParaBaseMessage);
         return nullptr;
     }
     TheWindowHandler().CloseByName(name);
     GwCore* window = GwRcMgr::load(GetMainWindow(), name, 1);
     if (window == nullptr) {
         GwCore::set_global_cursor(GwCURSOR_ARROW);
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return nullptr;
     }
     GwCore::set_global_cursor(GwCURSOR_WAIT);
@@ -168,7 +162,7 @@ GwCore* OpenDeviceWindow(const char* name) {
 
 int CB_CallParameterEditor(GwCore* widget, GwEvent*, GwUD userData) {
     const std::string mode = userData.string();
-    if (RefusedForLevel("CB_CallParameterEditor", FrameOf(widget), mode.c_str())) return 1;
+    if (RefusedForLevel("CB_CallParameterEditor", FrameOrMainWindow(widget), mode.c_str())) return 1;
     if (mode == kUserDataOnline) {
         TheParameterEditorContext().Mode = kEditorModeOnline;
     } else if (mode == kUserDataOffline) {
@@ -189,7 +183,7 @@ int CB_CallParameterEditor(GwCore* widget, GwEvent*, GwUD userData) {
 int OpenSetupMainOnline() {
     const std::shared_ptr<ParaBase> active = ActiveBaseRef();
     if (active == nullptr) {
-        ShowInfoMessage(kInfoNoDevice);
+        ShowInfoMessage(kNoParaBaseMessage);
         return 0;
     }
     const std::string name = std::to_string(SetupFamily(*active)) + kSetupMainSuffix;
@@ -238,7 +232,7 @@ int CB_CallSioMonitor(GwCore*, GwEvent*, GwUD) {
     if (TheWindowHandler().FindByName(kBusMonitorWindow) != nullptr) return 1;
     GwCore* monitor = GwRcMgr::load(GetMainWindow(), kBusMonitorWindow, 1);
     if (monitor == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 1;
     }
     GwCore::set_global_cursor(GwCURSOR_WAIT);
@@ -247,7 +241,7 @@ int CB_CallSioMonitor(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_CallDebugWatch(GwCore* widget, GwEvent*, GwUD) {
-    if (RefusedForLevel("CB_CallDebugWatch", FrameOf(widget))) return 1;
+    if (RefusedForLevel("CB_CallDebugWatch", FrameOrMainWindow(widget))) return 1;
     if (TheWindowHandler().FindByName(kDebugWatchWindow) != nullptr) return 1;
     GwCore* watch = OpenDeviceWindow(kDebugWatchWindow);
     if (watch == nullptr) return 0;
@@ -256,7 +250,7 @@ int CB_CallDebugWatch(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_CallDigitalScope(GwCore* widget, GwEvent*, GwUD) {
-    if (RefusedForLevel("CB_CallDigitalScope", FrameOf(widget))) return 1;
+    if (RefusedForLevel("CB_CallDigitalScope", FrameOrMainWindow(widget))) return 1;
     if (GwCore* scope = TheWindowHandler().FindByName(kDigitalScopeWindow)) {
         TheWindowHandler().Activate(scope);
         return 1;
@@ -303,7 +297,7 @@ int CB_4_CallPosTabFileEditor(WindowCallContext& call, GwCore* widget, GwEvent* 
     GwCore* editor = GwRcMgr::load(widget, kPosTabEditorWindow, 1);
     if (editor == nullptr) {
         GwCore::set_global_cursor(GwCURSOR_ARROW);
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 1;
     }
     GwWaitObject wait;
@@ -317,20 +311,20 @@ int CB_4_CallPosTabFileEditor(WindowCallContext& call, GwCore* widget, GwEvent* 
 int CB_CallPosTabFileEditor(GwCore* widget, GwEvent*, GwUD) {
     const std::string files = LabelText(kTitlesSection, "ParaBaseFiles");
     const std::string all = LabelText(kTitlesSection, "AllFiles");
-    if (State().LastPosTabPath.empty()) State().LastPosTabPath = GetUserDataDir();
+    if (TheWindowCallbackState().LastPosTabPath.empty()) TheWindowCallbackState().LastPosTabPath = GetUserDataDir();
     GwFileSelector chooser(widget != nullptr ? widget->frame() : GetMainWindow(), "PosTabFile");
     chooser.set_title(LabelText(kTitlesSection, "ChooseParaBaseFile"));
     chooser.set_filter(platform::Format(kPosTabFilterFormat, files, all));
     chooser.set_mode(GwFILESELECTOR_OPEN);
-    chooser.set_directory(State().LastPosTabPath);
+    chooser.set_directory(TheWindowCallbackState().LastPosTabPath);
     if (!chooser.go() || chooser.selection().empty()) return 0;
     const std::string path = chooser.selection();
-    State().LastPosTabPath = path;
+    TheWindowCallbackState().LastPosTabPath = path;
 
     ParaBase file;
     file.InitFile(path.c_str());
     if (file.ReadFileBase() != 0) {
-        ShowErrorMessageFor(kErrorDeviceAccess, &file);
+        ShowErrorMessageFor(kParaBaseErrorMessage, &file);
         return 1;
     }
     if (file.GetDeviceKind() != kPosTabDeviceKind) {
@@ -340,7 +334,7 @@ int CB_CallPosTabFileEditor(GwCore* widget, GwEvent*, GwUD) {
     TheWindowHandler().CloseByName(kPosTabEditorWindow);
     GwCore* editor = GwRcMgr::load(GetMainWindow(), kPosTabEditorWindow, 1);
     if (editor == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 1;
     }
     editor->set_user_data(GwUD(path));
@@ -353,7 +347,7 @@ int CB_CallPosTabFileEditor(GwCore* widget, GwEvent*, GwUD) {
 int CB_ShowProgramInfo(GwCore*, GwEvent*, GwUD) {
     GwCore* info = GwRcMgr::load(GetMainWindow(), kInformationWindow, 1);
     if (info == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 1;
     }
     info->show();
@@ -405,7 +399,7 @@ int CB_SetWindowList(GwCore* widget, GwEvent*, GwUD) {
         item->bind(GwCB_ACTIVATE, [listed = GwRef<>(window)](GwCore*, GwEvent*) { return RaiseListedWindow(listed); });
 
         item->show();
-        State().WindowItems.push_back(item);
+        TheWindowCallbackState().WindowItems.push_back(item);
     }
     return 1;
 }
@@ -418,12 +412,12 @@ int CB_CloseAllWindows(GwCore*, GwEvent*, GwUD) {
 int CallChildWindow(GwCore* widget, GwEvent*, GwUD userData) {
     const std::string name = userData.string();
     if (name.empty()) return 1;
-    if (RefusedForLevel("CallChildWindow", FrameOf(widget), name.c_str())) return 1;
+    if (RefusedForLevel("CallChildWindow", FrameOrMainWindow(widget), name.c_str())) return 1;
     TheWindowHandler().CloseByName(name.c_str());
     GwCore* parent = widget != nullptr && widget->frame() != nullptr ? widget->frame() : GetMainWindow();
     GwCore* window = GwRcMgr::load(parent, name.c_str(), 1);
     if (window == nullptr) {
-        ShowErrorMessage(kErrorWindowMissing);
+        ShowErrorMessage(kWindowMissingMessage);
         return 1;
     }
     ListAndShow(window, true);

@@ -31,19 +31,19 @@ struct BusMonitorState {
     double MaximumRate = 0.0;
 };
 
-BusMonitorState& State() {
+BusMonitorState& TheBusMonitorState() {
     static BusMonitorState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = BusMonitorState(); });
+platform::ResetHook BusMonitorResetHook([] { TheBusMonitorState() = BusMonitorState(); });
 
 DataBus* ActiveBus(Main* main) { return main != nullptr ? main->GetActiveBus() : nullptr; }
 
 // The bus's statistics start afresh, and so does the rate's count.
 void ClearBusStatistics(DataBus* bus) {
     bus->ClearStatistics();
-    State().LastSucceeded = 0;
+    TheBusMonitorState().LastSucceeded = 0;
 }
 
 // The maximum-rate test on the online active device into "MaxTel"; the load
@@ -51,8 +51,8 @@ void ClearBusStatistics(DataBus* bus) {
 void RunMaxRateTest(GwCore* window) {
     Main* main = GetMain();
     ParaBase* base = main != nullptr && main->HasOnlineDevice() ? main->ActiveParaBase() : nullptr;
-    State().MaximumRate = MeasureMaximumRate(base);
-    monitor::SetFieldText(window, "MaxTel", platform::Format("%0.2lf", State().MaximumRate));
+    TheBusMonitorState().MaximumRate = MeasureMaximumRate(base);
+    monitor::SetFieldText(window, "MaxTel", platform::Format("%0.2lf", TheBusMonitorState().MaximumRate));
     monitor::SetFieldValue(window, "LoadSlider", 0.0);
 }
 
@@ -62,8 +62,8 @@ void FillBusFields(GwCore* window, const DataBus* bus) {
 }
 
 bool IsBusShown(const DataBus* bus, const Main* main) {
-    return bus->GetBusType() == State().BusType && bus->GetBaudRate() == State().BaudRate &&
-           main->GetActivationCount() == State().ActivationCount;
+    return bus->GetBusType() == TheBusMonitorState().BusType && bus->GetBaudRate() == TheBusMonitorState().BaudRate &&
+           main->GetActivationCount() == TheBusMonitorState().ActivationCount;
 }
 
 // Shows the active bus; a bus other than the one last shown (type, rate) or
@@ -73,7 +73,7 @@ void ShowBus(GwCore* window) {
     Main* main = GetMain();
     DataBus* bus = ActiveBus(main);
     if (bus == nullptr) {
-        State().BusType = 0;
+        TheBusMonitorState().BusType = 0;
         monitor::SetFieldText(window, "BusName", "");
         monitor::SetFieldText(window, "BusBaud", "");
         RunMaxRateTest(window);
@@ -81,9 +81,9 @@ void ShowBus(GwCore* window) {
     }
     if (IsBusShown(bus, main)) return;
     ClearBusStatistics(bus);
-    State().BusType = bus->GetBusType();
-    State().BaudRate = bus->GetBaudRate();
-    State().ActivationCount = main->GetActivationCount();
+    TheBusMonitorState().BusType = bus->GetBusType();
+    TheBusMonitorState().BaudRate = bus->GetBaudRate();
+    TheBusMonitorState().ActivationCount = main->GetActivationCount();
     FillBusFields(window, bus);
     RunMaxRateTest(window);
 }
@@ -99,8 +99,8 @@ void EmptyCounterFields(GwCore* window) {
 
 int CB_ShowBusMonitor(GwCore* widget, GwEvent*, GwUD) {
     GwCore* window = monitor::WindowOf(widget);
-    State().AccumulatedSeconds = 0.0;
-    State().LastTick = monitor::NowTick();
+    TheBusMonitorState().AccumulatedSeconds = 0.0;
+    TheBusMonitorState().LastTick = monitor::NowTick();
     if (GwCore* timer = window != nullptr ? window->child("Monitor") : nullptr)
         timer->start_timer(kBusMonitorIntervalMs);
     Main* main = GetMain();
@@ -109,7 +109,7 @@ int CB_ShowBusMonitor(GwCore* widget, GwEvent*, GwUD) {
     // kept state rather than a second test.
     if (bus != nullptr && IsBusShown(bus, main)) {
         FillBusFields(window, bus);
-        monitor::SetFieldText(window, "MaxTel", platform::Format("%0.2lf", State().MaximumRate));
+        monitor::SetFieldText(window, "MaxTel", platform::Format("%0.2lf", TheBusMonitorState().MaximumRate));
     } else {
         ShowBus(window);
     }
@@ -129,9 +129,9 @@ int CB_TimerBusMonitor(GwCore* widget, GwEvent*, GwUD) {
     if (!GwRcMgr::is_valid_child(widget)) return 1;
 
     const uint32_t now = monitor::NowTick();
-    const uint32_t elapsedMs = now - State().LastTick;
-    State().AccumulatedSeconds += elapsedMs / 1000.0;
-    monitor::SetFieldText(window, "Time", platform::Format("%0.2lf", State().AccumulatedSeconds));
+    const uint32_t elapsedMs = now - TheBusMonitorState().LastTick;
+    TheBusMonitorState().AccumulatedSeconds += elapsedMs / 1000.0;
+    monitor::SetFieldText(window, "Time", platform::Format("%0.2lf", TheBusMonitorState().AccumulatedSeconds));
     const uint32_t succeeded = BusRequestCounters.succeeded;
     DataBus* bus = ActiveBus(main);
     if (bus == nullptr) {
@@ -142,21 +142,24 @@ int CB_TimerBusMonitor(GwCore* widget, GwEvent*, GwUD) {
                                   platform::Format("Error%d", category),
                                   platform::Format("%lu", bus->GetCategoryCount(category)));
         monitor::SetFieldText(window, "ErrorAll", platform::Format("%lu", BusRequestCounters.failed));
-        const double rate = monitor::PerSecond(monitor::CountSince(succeeded, State().LastSucceeded), elapsedMs);
+        const double rate =
+            monitor::PerSecond(monitor::CountSince(succeeded, TheBusMonitorState().LastSucceeded), elapsedMs);
         monitor::SetFieldText(window, "BusTax", platform::Format("%0.2lf", rate));
         monitor::SetFieldText(window, "OkAll", platform::Format("%lu", succeeded));
         // Without a measured maximum there is no load to show.
         monitor::SetFieldValue(
-            window, "LoadSlider", State().MaximumRate > 0.0 ? rate / State().MaximumRate * kPercent : 0.0);
+            window,
+            "LoadSlider",
+            TheBusMonitorState().MaximumRate > 0.0 ? rate / TheBusMonitorState().MaximumRate * kPercent : 0.0);
     }
-    State().LastSucceeded = succeeded;
-    State().LastTick = now;
+    TheBusMonitorState().LastSucceeded = succeeded;
+    TheBusMonitorState().LastTick = now;
     widget->start_timer(interval);
     return 1;
 }
 
 int CB_ReInitBusStatistic(GwCore*, GwEvent*, GwUD) {
-    State().AccumulatedSeconds = 0.0;
+    TheBusMonitorState().AccumulatedSeconds = 0.0;
     if (DataBus* bus = ActiveBus(GetMain())) ClearBusStatistics(bus);
     return 1;
 }

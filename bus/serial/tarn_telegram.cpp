@@ -41,7 +41,7 @@ struct InitArguments {
 };
 InitArguments g_init;
 
-platform::ResetHook ResetState([] {
+platform::ResetHook TarnTelegramResetHook([] {
     TelegramNumber = 0;
     TelegramTryCount = kDefaultTryCount;
     WriteSettleWait = false;

@@ -27,13 +27,11 @@ constexpr int kCtrlTypeParameter = 300;
 constexpr int kRestoreTries = 10;
 constexpr int kPassesPerQuestion = 22;
 
-constexpr int kConditionReadError = 5;
 constexpr int kNotStoppedMessage = 34;
 constexpr int kNoConnectionMessage = 35;
 constexpr int kLockedMessage = 140;
 // The refusal of a running drive (message 30) with the offer to stop it.
 constexpr int kRunningStopQuestion = 2911;
-constexpr int kTypeWhileRunningMessage = 31;
 constexpr int kStoppingActivity = 6;
 constexpr int kSwitchingOffActivity = 10;
 constexpr int kRestoreTimeoutText = 8;
@@ -220,7 +218,7 @@ bool DeviceControl::DecideActive(ParaExchange& io, WindowDevice& device, int ent
         const int code = io.ReadValueDouble(condition.Number, &value);
         if (code == kParaNoParameter) continue;
         if (code != kParaOk) {
-            (void)device.DeviceError(kConditionReadError, Window);
+            (void)device.DeviceError(kParaBaseErrorMessage, Window);
             return false;
         }
         *active = value >= condition.Lowest && value <= condition.Highest;

@@ -25,6 +25,15 @@ class ParaBase;
 class GwCore;
 class WindowCallContext;
 
+// The drive parameters every family's panel switches and zeroes: the control
+// word (bit 0 enables) and the reference.
+inline constexpr int kControlWordParameter = 551;
+inline constexpr int kReferenceParameter = 284;
+// The largest reference either way a panel's reference field takes.
+inline constexpr double kReferenceWholeRange = 65535.9;
+// The main message refusing input into a field while the drive runs.
+inline constexpr int kTypeWhileRunningMessage = 31;
+
 struct ParameterCondition {
     int Number;
     double Lowest;  // both inclusive

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int kMarloClass = 3000;
-constexpr int kTypeWhileRunningMessage = 31;
 
 // The ranges M for one condition parameter.
 #define TORVAN_M(n) constexpr ParameterCondition kM##n[] = {{n, 1, 3}, {n, 5, 6}, {n, 15, 16}, {n, 26, 26}};
@@ -48,8 +47,6 @@ constexpr ControlKeys kMarloKeys[14] = {
     {},
 };
 
-constexpr int kControlWord = 551;
-constexpr int kReference = 284;
 constexpr int kActual = 400;
 
 }  // namespace
@@ -105,11 +102,11 @@ std::string Marlo_Control::GetCtrlTypeNameIn(ParaExchange& io, WindowDevice&, in
 }
 
 bool Marlo_Control::SetRefValIn(ParaExchange& io, WindowDevice& device, double value) {
-    return !ReportError(device, io.WriteValueDouble(kReference, value));
+    return !ReportError(device, io.WriteValueDouble(kReferenceParameter, value));
 }
 
 double Marlo_Control::GetRefValIn(ParaExchange& io, WindowDevice& device) {
-    return ReadDoubleOr(io, device, kReference, 0.0);
+    return ReadDoubleOr(io, device, kReferenceParameter, 0.0);
 }
 
 double Marlo_Control::GetActValIn(ParaExchange& io, WindowDevice& device) {
@@ -118,25 +115,25 @@ double Marlo_Control::GetActValIn(ParaExchange& io, WindowDevice& device) {
 
 bool Marlo_Control::StartIn(ParaExchange& io, WindowDevice& device) {
     uint32_t word = 0;
-    if (ReportError(device, io.ReadValueU32(kControlWord, &word))) return false;
-    return !ReportError(device, io.WriteValueU32(kControlWord, word | 5u));
+    if (ReportError(device, io.ReadValueU32(kControlWordParameter, &word))) return false;
+    return !ReportError(device, io.WriteValueU32(kControlWordParameter, word | 5u));
 }
 
 bool Marlo_Control::StopIn(ParaExchange& io, WindowDevice& device) {
     uint32_t word = 0;
-    if (ReportError(device, io.ReadValueU32(kControlWord, &word))) return false;
-    return !ReportError(device, io.WriteValueU32(kControlWord, 0));
+    if (ReportError(device, io.ReadValueU32(kControlWordParameter, &word))) return false;
+    return !ReportError(device, io.WriteValueU32(kControlWordParameter, 0));
 }
 
 bool Marlo_Control::HaltIn(ParaExchange& io, WindowDevice& device) {
-    return StartIn(io, device) && !ReportError(device, io.WriteValueDouble(kReference, 0.0));
+    return StartIn(io, device) && !ReportError(device, io.WriteValueDouble(kReferenceParameter, 0.0));
 }
 
 bool Marlo_Control::ResetErrorBit(ParaExchange& io, WindowDevice& device) {
     uint16_t word = 0;
-    if (ReportError(device, io.ReadValueU16(kControlWord, &word))) return false;
-    if (ReportError(device, io.WriteValueU16(kControlWord, word & 0xFF7Fu))) return false;
-    if (ReportError(device, io.WriteValueU16(kControlWord, word | 0x80u))) return false;
+    if (ReportError(device, io.ReadValueU16(kControlWordParameter, &word))) return false;
+    if (ReportError(device, io.WriteValueU16(kControlWordParameter, word & 0xFF7Fu))) return false;
+    if (ReportError(device, io.WriteValueU16(kControlWordParameter, word | 0x80u))) return false;
     return StopIn(io, device);
 }
 

@@ -5,10 +5,6 @@
 
 namespace {
 
-constexpr int kControlWord = 551;
-constexpr int kReference = 284;
-constexpr double kWholeRange = 65535.9;
-
 #define TORVAN_ON(n) constexpr ParameterCondition kOn##n[] = {{n, 1, 7}};
 TORVAN_ON(222)
 TORVAN_ON(223)
@@ -67,8 +63,8 @@ bool Pesco_Control::SetCtrlTypeIn(ParaExchange& io, WindowDevice& device, uint8_
     if (type > 3) return false;
     if (type == 3) {
         Unit = "inc";
-        RefMin = -kWholeRange;
-        RefMax = kWholeRange;
+        RefMin = -kReferenceWholeRange;
+        RefMax = kReferenceWholeRange;
         return !ReportError(device, io.ReadValueDouble(400, &StartRef));
     }
     const bool torque = type == 1;
@@ -98,18 +94,18 @@ double Pesco_Control::GetActValIn(ParaExchange& io, WindowDevice& device) {
 
 bool Pesco_Control::StartIn(ParaExchange& io, WindowDevice& device) {
     uint32_t word = 0;
-    if (ReportError(device, io.ReadValueU32(kControlWord, &word))) return false;
-    return !ReportError(device, io.WriteValueU32(kControlWord, word | 1u));
+    if (ReportError(device, io.ReadValueU32(kControlWordParameter, &word))) return false;
+    return !ReportError(device, io.WriteValueU32(kControlWordParameter, word | 1u));
 }
 
 bool Pesco_Control::StopIn(ParaExchange& io, WindowDevice& device) {
     uint32_t word = 0;
-    if (ReportError(device, io.ReadValueU32(kControlWord, &word))) return false;
-    return !ReportError(device, io.WriteValueU32(kControlWord, word & ~1u));
+    if (ReportError(device, io.ReadValueU32(kControlWordParameter, &word))) return false;
+    return !ReportError(device, io.WriteValueU32(kControlWordParameter, word & ~1u));
 }
 
 bool Pesco_Control::HaltIn(ParaExchange& io, WindowDevice& device) {
-    return !ReportError(device, io.WriteValueDouble(kReference, 0.0));
+    return !ReportError(device, io.WriteValueDouble(kReferenceParameter, 0.0));
 }
 
 bool Pesco_Control::ErrorResetIn(ParaExchange& io, WindowDevice& device) {

@@ -13,11 +13,9 @@
 namespace {
 
 constexpr int kRuvexClass = 4000;
-constexpr int kControlWord = 551;
 constexpr int kBasicLevel = 4;
-constexpr double kWholeRange = 65535.9;
 
-constexpr ParameterCondition kOn180[] = {{180, 46, 46}};
+constexpr ParameterCondition kRuvexOn180[] = {{180, 46, 46}};
 constexpr ProtectedParameter kRuvexTable[] = {
     {150, 0, nullptr, 0},
     {280, 3, nullptr, 0},
@@ -25,7 +23,7 @@ constexpr ProtectedParameter kRuvexTable[] = {
     {260, 3, nullptr, 0},
     {476, 0, nullptr, 0},
     {300, 2, nullptr, 0},
-    {180, 0, kOn180, 1},
+    {180, 0, kRuvexOn180, 1},
     {289, 0, nullptr, 0},
     {290, 0, nullptr, 0},
     {28, 0, nullptr, 0},
@@ -144,8 +142,8 @@ bool Ruvex_Control::SetCtrlTypeIn(ParaExchange& io, WindowDevice& device, uint8_
             }
             break;
         case 3:
-            RefMin = -kWholeRange;
-            RefMax = kWholeRange;
+            RefMin = -kReferenceWholeRange;
+            RefMax = kReferenceWholeRange;
             return read(400, &StartRef);
         default:
             return false;
@@ -193,16 +191,16 @@ double Ruvex_Control::GetActValIn(ParaExchange& io, WindowDevice& device) {
 }
 
 bool Ruvex_Control::StartIn(ParaExchange& io, WindowDevice& device) {
-    return !ReportError(device, io.WriteValueU32(kControlWord, 0)) &&
-           !ReportError(device, io.WriteValueU32(kControlWord, 1));
+    return !ReportError(device, io.WriteValueU32(kControlWordParameter, 0)) &&
+           !ReportError(device, io.WriteValueU32(kControlWordParameter, 1));
 }
 
 bool Ruvex_Control::StopIn(ParaExchange& io, WindowDevice& device) {
-    return !ReportError(device, io.WriteValueU32(kControlWord, 0));
+    return !ReportError(device, io.WriteValueU32(kControlWordParameter, 0));
 }
 
 bool Ruvex_Control::HaltIn(ParaExchange& io, WindowDevice& device) {
-    return !ReportError(device, io.WriteValueU32(kControlWord, 5));
+    return !ReportError(device, io.WriteValueU32(kControlWordParameter, 5));
 }
 
 bool Ruvex_Control::IsHaltEnabledIn(ParaExchange& io, WindowDevice& device) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main/window_call_context.h"
+#include "app/services/message_box.h"
 #include "app/services/user_level.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/widget_binding/widget_name.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr int kFrameAllowance = 18;
 constexpr char kColumnUnitMarker[] = "%U_";
 
@@ -170,7 +170,7 @@ int CB_ShowParaSpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* eve
             if (read.Changed()) return 1;
             if (!read.Ok()) {
                 // The user gives up on the device, or goes on with the table.
-                const Answer go = device.DeviceError(kDeviceErrorMessage, sheet->frame());
+                const Answer go = device.DeviceError(kParaBaseErrorMessage, sheet->frame());
                 if (go == Answer::kChanged) return 1;
                 if (go != Answer::kYes) break;
             }
@@ -200,7 +200,7 @@ int CB_SetParaValue(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD user
     const DeviceResult<int> stored =
         device.Exchange([n, value](DeviceSession& session) { return session.StoreDouble(n, value); });
     if (stored.Changed() || stored.Ok()) return 1;
-    (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
+    (void)device.DeviceError(kParaBaseErrorMessage, widget->frame());
     return 1;
 }
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr size_t kMaxConditionLength = 256;
 constexpr char kLedName[] = "SwitchLED";
 constexpr char kLedOn[] = "LED_ON";
@@ -54,7 +53,7 @@ LedRead ReadLedValue(const LedWalk& walk, GwPicture* led, int n, int k, double* 
     }
     led->set_bitmap(kLedError);
     const GwRef<GwPicture> kept(led);
-    const Answer answer = device.ErrorMessage(kDeviceErrorMessage, led->frame());
+    const Answer answer = device.ErrorMessage(kParaBaseErrorMessage, led->frame());
     if (answer == Answer::kChanged || !kept) return LedRead::kChanged;
     if (answer != Answer::kYes) kept->clear_id();
     return LedRead::kFailed;

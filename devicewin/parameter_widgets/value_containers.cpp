@@ -5,6 +5,7 @@
 
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
+#include "app/services/message_box.h"
 #include "devicewin/widget_binding/widget_display.h"
 #include "devicewin/widget_binding/widget_name.h"
 #include "devicewin/window_frame/change_callbacks.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr int kLastRadioButton = 254;
 
 // The present parameter bound to the widget, when the widget is of the
@@ -148,7 +148,7 @@ bool ShowComboboxContainer(WindowCallContext& call, GwCore* widget) {
     const DeviceResult<int> read = device.Exchange(
         [&](DeviceSession& session) { return session.Took(ReadShownValue(session, combo.Number, &value)); });
     if (read.Changed()) return false;
-    if (!read.Ok()) return device.DeviceError(kDeviceErrorMessage, widget->frame()) != Answer::kChanged;
+    if (!read.Ok()) return device.DeviceError(kParaBaseErrorMessage, widget->frame()) != Answer::kChanged;
     return !device
                 .Exchange([&](DeviceSession& session) {
                     ShowOnlyValueWidget(&session.LookUp(), widget, combo.Number, TruncatedValue(value));

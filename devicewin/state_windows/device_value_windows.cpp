@@ -8,6 +8,7 @@
 #include "app/main/window_call_context.h"
 #include "app/services/message_text.h"
 #include "devicewin/state_windows/state_window_support.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kRunModeParameter = 151;
 constexpr char kRunModeName[] = "ASTPR";
 constexpr int kControlTypeParameter = 300;
 constexpr int kPositionUnitParameter = 766;
@@ -303,11 +303,11 @@ constexpr ValueGroup kPescoGroups[] = {{"ssoll", kWhole},
 constexpr PollRecord kRuvexValuePoll{100000, 2000, 800};
 constexpr PollRecord kOneEntryPoll{100000, 1000, 300};
 
-const ValueWindowKind kRuvex{ValueWindow::kRuvex, kRuvexGroups, true, true, 4, kRuvexValuePoll, LayRuvex};
+const ValueWindowKind kRuvexValueWindow{ValueWindow::kRuvex, kRuvexGroups, true, true, 4, kRuvexValuePoll, LayRuvex};
 const ValueWindowKind kRuvex200{ValueWindow::kRuvex200, kRuvex200Groups, true, true, 4, kRuvexValuePoll, LayRuvex200};
-const ValueWindowKind kMarlo{ValueWindow::kMarlo, kMarloGroups, false, false, 6, kOneEntryPoll, LayMarlo};
+const ValueWindowKind kMarloValueWindow{ValueWindow::kMarlo, kMarloGroups, false, false, 6, kOneEntryPoll, LayMarlo};
 const ValueWindowKind kMarlo200{ValueWindow::kMarlo200, kMarlo200Groups, false, false, 6, kOneEntryPoll, LayMarlo200};
-const ValueWindowKind kPesco{ValueWindow::kPesco, kPescoGroups, false, true, 10, kOneEntryPoll, LayPesco};
+const ValueWindowKind kPescoValueWindow{ValueWindow::kPesco, kPescoGroups, false, true, 10, kOneEntryPoll, LayPesco};
 
 GwCore* ValueText(GwCore* window, const char* group) {
     GwCore* g = window->child(group);
@@ -535,11 +535,15 @@ void PollDriveSet(GwCore* window, WindowCallContext& call, ProgramView& main) {
 }  // namespace
 
 int Ruvex_Create_Val(GwCore* widget, GwEvent*, GwUD) {
-    Create(widget, kRuvex);
+    Create(widget, kRuvexValueWindow);
     return 1;
 }
-int Ruvex_Show_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Show(call, widget, kRuvex); }
-int Ruvex_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Tick(call, widget, kRuvex); }
+int Ruvex_Show_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Show(call, widget, kRuvexValueWindow);
+}
+int Ruvex_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Tick(call, widget, kRuvexValueWindow);
+}
 
 int Ruvex_200_Create_Val(GwCore* widget, GwEvent*, GwUD) {
     Create(widget, kRuvex200);
@@ -553,11 +557,15 @@ int Ruvex_200_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD)
 }
 
 int Marlo_Create_Val(GwCore* widget, GwEvent*, GwUD) {
-    Create(widget, kMarlo);
+    Create(widget, kMarloValueWindow);
     return 1;
 }
-int Marlo_Show_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Show(call, widget, kMarlo); }
-int Marlo_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Tick(call, widget, kMarlo); }
+int Marlo_Show_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Show(call, widget, kMarloValueWindow);
+}
+int Marlo_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Tick(call, widget, kMarloValueWindow);
+}
 
 int Marlo_200_Create_Val(GwCore* widget, GwEvent*, GwUD) {
     Create(widget, kMarlo200);
@@ -571,11 +579,15 @@ int Marlo_200_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD)
 }
 
 int Pesco_Create_Val(GwCore* widget, GwEvent*, GwUD) {
-    Create(widget, kPesco);
+    Create(widget, kPescoValueWindow);
     return 1;
 }
-int Pesco_Show_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Show(call, widget, kPesco); }
-int Pesco_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return Tick(call, widget, kPesco); }
+int Pesco_Show_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Show(call, widget, kPescoValueWindow);
+}
+int Pesco_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return Tick(call, widget, kPescoValueWindow);
+}
 
 int Ruvex_Create_PosMod(GwCore* widget, GwEvent*, GwUD) {
     FindWindowWidgets(widget, {"PosState", "PosProg", "PosLine"});

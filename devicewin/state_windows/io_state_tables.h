@@ -59,4 +59,3 @@ inline constexpr int kAnalogueInput0Parameter = 416;
 inline constexpr int kAnalogueInput1Parameter = 417;
 inline constexpr int kAnalogueOutputParameter = 420;
 inline constexpr int kExtensionModuleParameter = 583;
-inline constexpr int kRunModeParameter = 151;

@@ -13,6 +13,7 @@
 #include "devicewin/state_windows/io_state_tables.h"
 #include "devicewin/state_windows/state_window_support.h"
 #include "devicewin/window_frame/device_window_frame.h"
+#include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_exchange.h"
 #include "parameters/parabase/para_write_lock.h"
@@ -60,7 +61,6 @@ constexpr char kNoVoltage[] = "     ";
 constexpr char kNameViewButtonText[] = "Fct";
 constexpr char kFunctionViewButtonText[] = "IO";
 constexpr const char* kExtensionGroups[] = {"ie1xx", "ie2xx", "oe1xx"};
-constexpr int kMissingWidgetMessage = 7;
 
 // The model's window at or above the widget (the window itself, "enpo" or
 // "fct" inside it); null when the widget is not in one.
@@ -337,7 +337,7 @@ int Create(const IoStateModel& model, WindowCallContext& call, GwCore* window, G
     if (window == nullptr) return 1;
     for (const char* name : model.Widgets) {
         if (window->child(name) == nullptr) {
-            ShowErrorMessage(kMissingWidgetMessage, nullptr);
+            ShowErrorMessage(kWindowMissingMessage, nullptr);
             window->destroy();
             return 1;
         }

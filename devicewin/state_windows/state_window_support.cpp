@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kMissingWidgetMessage = 7;
 constexpr int kDeviceErrorNoteMessage = 38;
 constexpr int kErrorCodeParameter = 95;
 constexpr int kErrorResetParameter = 74;
@@ -56,7 +55,7 @@ GwCore* FrameOf(GwCore* widget) {
 bool FindWindowWidgets(GwCore* window, std::initializer_list<const char*> names) {
     for (const char* name : names) {
         if (window->child(name) == nullptr) {
-            ShowErrorMessage(kMissingWidgetMessage);
+            ShowErrorMessage(kWindowMissingMessage);
             if (GwCore* frame = FrameOf(window); IsLiveWidget(frame)) frame->destroy();
             return false;
         }

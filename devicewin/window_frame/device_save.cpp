@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr double kStoreDataSet = 1.0;
 
 bool SaveOnline(WindowCallContext& call, GwCore* widget, const SetupView& context) {
@@ -39,7 +38,7 @@ bool SaveOnline(WindowCallContext& call, GwCore* widget, const SetupView& contex
     const DeviceResult<int> stored = device.Write(context->SaveParameter, kStoreDataSet);
     if (stored.Changed()) return false;
     if (!stored.Ok()) {
-        (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
+        (void)device.DeviceError(kParaBaseErrorMessage, widget->frame());
         return false;
     }
     context->Modified = false;
@@ -61,7 +60,7 @@ bool SaveFile(WindowCallContext& call, GwCore* widget) {
     const DeviceResult<int> written = device.Exchange([](DeviceSession& session) { return session.WriteFileBase(); });
     if (written.Changed()) return false;
     if (written.Ok()) return true;
-    (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
+    (void)device.DeviceError(kParaBaseErrorMessage, widget->frame());
     return false;
 }
 

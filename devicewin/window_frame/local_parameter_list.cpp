@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr char kNotMemberFormat[] =
     "Parameter %d.%d is not member of local parameter list!\n Please contact your manufactor.";
 
@@ -37,7 +36,7 @@ bool LocalParameterList::ReadEntry(int index) {
 }
 
 void LocalParameterList::Fail() {
-    if (!changed_ && device_.DeviceError(kDeviceErrorMessage) == Answer::kChanged) changed_ = true;
+    if (!changed_ && device_.DeviceError(kParaBaseErrorMessage) == Answer::kChanged) changed_ = true;
     count_ = 0;
     entries_ = nullptr;
     values_.clear();

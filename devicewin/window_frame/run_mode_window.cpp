@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
-
 int Truncated(double value) { return static_cast<int>(std::trunc(value)); }
 
 // The setup window of the context while it lives; else the window the caller
@@ -86,7 +84,7 @@ void ShowRunModeSelection(WindowCallContext& call, GwCore* window) {
     const DeviceResult<double> value = device.ReadDouble(context->RunModeParameter);
     if (value.Changed()) return;
     if (!value.Ok()) {
-        (void)device.DeviceError(kDeviceErrorMessage, window->frame());
+        (void)device.DeviceError(kParaBaseErrorMessage, window->frame());
         return;
     }
     OfferRunModeSetup(call, window, Truncated(*value));
@@ -123,7 +121,7 @@ int CB_CallRunMode(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userD
     const DeviceResult<double> value = device.ReadDouble(context->RunModeParameter);
     if (value.Changed()) return 1;
     if (!value.Ok()) {
-        (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
+        (void)device.DeviceError(kParaBaseErrorMessage, widget->frame());
         return 1;
     }
     const std::string name = userData.string() + std::to_string(context->SetupPageOf(Truncated(*value)));
@@ -192,7 +190,7 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
     });
     if (written.Changed()) return 1;
     if (!written.Ok()) {
-        (void)device.DeviceError(kDeviceErrorMessage, call.GetMainWindow());
+        (void)device.DeviceError(kParaBaseErrorMessage, call.GetMainWindow());
         return 1;
     }
     BusTransferGuard transfer;

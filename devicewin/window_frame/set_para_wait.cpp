@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
-
 int Number(const std::vector<std::string>& words, size_t i) {
     return i < words.size() ? std::atoi(words[i].c_str()) : 0;
 }
@@ -106,7 +104,7 @@ int CB_SetParaWait(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
         device.Exchange([&](DeviceSession& session) { return session.StoreDouble(number, value, 0); });
     if (written.Changed()) return 1;
     // A refused write shows the error; a cancelled box stops the wait.
-    if (!written.Ok() && device.ErrorMessage(kDeviceErrorMessage) != Answer::kYes) return 1;
+    if (!written.Ok() && device.ErrorMessage(kParaBaseErrorMessage) != Answer::kYes) return 1;
 
     const GwRef<> button(widget);
     if (!request.Waits || widget->aux_text().empty()) return 1;

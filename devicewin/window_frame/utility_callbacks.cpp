@@ -6,6 +6,7 @@
 #include "app/main/window_call_context.h"
 #include "app/services/app_files.h"
 #include "app/services/device_error.h"
+#include "app/services/message_box.h"
 #include "app/services/user_level.h"
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
@@ -13,8 +14,6 @@
 #include "toolkit/core/gw_core.h"
 
 namespace {
-
-constexpr int kDeviceErrorMessage = 5;
 
 // Whether the motor identification is offered; none (no change to the
 // widget) once the world changed during the read.
@@ -25,7 +24,7 @@ std::optional<bool> MotorIdentOffered(WindowCallContext& call, GwCore* widget) {
     const DeviceResult<uint8_t> read = device.ReadU8(kMotorIdentParameter);
     if (read.Changed()) return std::nullopt;
     if (!read.Ok()) {
-        if (device.DeviceError(kDeviceErrorMessage, widget->frame()) == Answer::kChanged) return std::nullopt;
+        if (device.DeviceError(kParaBaseErrorMessage, widget->frame()) == Answer::kChanged) return std::nullopt;
         return false;
     }
     const uint8_t mode = *read;
@@ -61,7 +60,7 @@ int CB_SetDeviceNameAsText(WindowCallContext& call, GwCore* widget, GwEvent*, Gw
     const DeviceResult<double> type = device.ReadDouble(kDeviceTypeParameter);
     if (type.Changed()) return 1;
     if (!type.Ok()) {
-        (void)device.DeviceError(kDeviceErrorMessage, widget->frame());
+        (void)device.DeviceError(kParaBaseErrorMessage, widget->frame());
         return 1;
     }
     widget->set_text(GetDeviceTypeName(static_cast<unsigned>(*type)));

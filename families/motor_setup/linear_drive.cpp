@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kMissingWidgetMessage = 22;
 constexpr int kEmptyInputMessage = 154;
-constexpr int kDeviceErrorMessage = 5;
 constexpr int kControlTypeParameter = 430;
 constexpr int kControlTypeSourceParameter = 431;
 
@@ -152,7 +151,7 @@ bool ReadParameters(const LinearFamily& family, WindowCallContext& call, GwCore*
     auto read = [&](int parameter) {
         const DeviceResult<double> value = device.ReadDouble(parameter);
         if (value.Changed()) return false;
-        if (!value.Ok() && device.ErrorMessage(kDeviceErrorMessage, frame) == Answer::kChanged) return false;
+        if (!value.Ok() && device.ErrorMessage(kParaBaseErrorMessage, frame) == Answer::kChanged) return false;
         return true;
     };
     for (const OutputRow& row : family.Shown) {

@@ -5,6 +5,7 @@
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/services/device_error.h"
+#include "app/services/message_box.h"
 #include "app/services/window_handler.h"
 #include "devicewin/services/device_window.h"
 #include "devicewin/window_frame/change_callbacks.h"
@@ -14,11 +15,7 @@
 #include "toolkit/core/gw_core.h"
 #include "toolkit/docking/gw_tab_book.h"
 
-namespace {
-
-constexpr int kDeviceErrorMessage = 5;
-
-}  // namespace
+namespace {}  // namespace
 
 int CB_CallCtrlWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     const SetupView context = call.Setup();
@@ -32,7 +29,7 @@ int CB_CallCtrlWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
             device.Exchange([](DeviceSession& session) { return session.ReadBusParameter(kControlTypeParameter); });
         if (read.Changed()) return 1;
         if (!read.Ok()) {
-            static_cast<void>(device.DeviceError(kDeviceErrorMessage, widget->frame()));
+            static_cast<void>(device.DeviceError(kParaBaseErrorMessage, widget->frame()));
             return 1;
         }
     }
@@ -70,7 +67,7 @@ int CB3_200_ShowLeveling(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
     // The read lets events run: a changed world leaves the book alone.
     if (read.Changed()) return 1;
     if (!read.Ok()) {
-        static_cast<void>(device.DeviceError(kDeviceErrorMessage, widget->frame()));
+        static_cast<void>(device.DeviceError(kParaBaseErrorMessage, widget->frame()));
         return 1;
     }
     GwCore* page = book->child(kLevelingPageName);

@@ -31,8 +31,6 @@ MarloIdentState& State() {
     return state;
 }
 
-constexpr int kDeviceErrorMessage = 5;
-
 const platform::ResetHook kResetMarloIdentState([] { State() = MarloIdentState{}; });
 
 // Writes the identification command: to the device online, to the table
@@ -41,7 +39,7 @@ const platform::ResetHook kResetMarloIdentState([] { State() = MarloIdentState{}
 bool WriteIdentCommand(WindowDevice& device, double value, GwCore* parent) {
     const DeviceResult<int> written = device.Store(kIdentCommandParameter, value);
     if (written.Changed()) return false;
-    return written.Ok() || device.ErrorMessage(kDeviceErrorMessage, parent) == Answer::kYes;
+    return written.Ok() || device.ErrorMessage(kParaBaseErrorMessage, parent) == Answer::kYes;
 }
 
 enum class StartState { kReady, kWasReady1, kCancelled };
@@ -206,7 +204,7 @@ int CB_3_CheckIdentProgress(WindowCallContext& call, GwCore* widget, GwEvent*, G
     GwCore* window = widget->frame();
     // A failed read's box; a cancelled one hides the window.
     const auto failed = [&] {
-        if (call.Confirm([&] { return ShowErrorMessage(kDeviceErrorMessage, window); }) == Answer::kCancel)
+        if (call.Confirm([&] { return ShowErrorMessage(kParaBaseErrorMessage, window); }) == Answer::kCancel)
             window->hide();
         return 1;
     };

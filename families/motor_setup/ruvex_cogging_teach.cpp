@@ -21,9 +21,7 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr double kTeachTimeFactor = 10.0;
-constexpr uint32_t kPassMs = 1000;
 
 // One teach at a time: its expected duration and the time elapsed, in
 // seconds.
@@ -32,12 +30,12 @@ struct CoggingTeachState {
     double ElapsedSeconds = 0.0;
 };
 
-CoggingTeachState& State() {
+CoggingTeachState& TheCoggingTeachState() {
     static CoggingTeachState state;
     return state;
 }
 
-const platform::ResetHook kResetCoggingTeachState([] { State() = CoggingTeachState{}; });
+const platform::ResetHook kResetCoggingTeachState([] { TheCoggingTeachState() = CoggingTeachState{}; });
 
 bool DeviceRunning(const WindowCallContext& call) {
     ProgramView* main = call.Program();
@@ -66,7 +64,7 @@ void FinishCoggingTeach(WindowCallContext& call, GwCore* widget, bool interrupte
     const DeviceResult<int> written = device.Store(kTeachCommandParameter, 0.0);
     if (written.Changed()) return;
     if (!written.Ok()) {
-        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
+        static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, frame));
         return;
     }
     if (DeviceRunning(call) && !interrupted) {
@@ -100,15 +98,15 @@ int CB_4_200_TeachCogingTorque(WindowCallContext& call, GwCore* widget, GwEvent*
         off.Ok() ? device.ReadDouble(kTeachTimeParameter) : DeviceResult<double>(-1, 0.0);
     if (speed.Changed()) return 1;
     if (!speed.Ok()) {
-        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
+        static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, frame));
         return 1;
     }
-    CoggingTeachState& state = State();
+    CoggingTeachState& state = TheCoggingTeachState();
     state.TeachSeconds = kTeachTimeFactor / *speed;
     const DeviceResult<int> started = device.Store(kTeachCommandParameter, 1.0);
     if (started.Changed()) return 1;
     if (!started.Ok()) {
-        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
+        static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, frame));
         return 1;
     }
     if (GwCore* text = frame->frame_child(kTeachTextName)) {
@@ -131,7 +129,7 @@ int CB_4_200_ShowTeachingProgress(WindowCallContext& call, GwCore* widget, GwEve
     }
     auto* slider = widget->frame()->frame_child<GwSlider>(kTeachProgressName);
     if (slider == nullptr) return 1;
-    CoggingTeachState& state = State();
+    CoggingTeachState& state = TheCoggingTeachState();
     if (state.ElapsedSeconds == 0.0) slider->set_value(0);
     state.ElapsedSeconds += widget->timer_interval() * 0.001;
     slider->set_value(state.ElapsedSeconds / state.TeachSeconds * 100.0);
@@ -168,7 +166,7 @@ int CB_4_200_ShowAnticoging(WindowCallContext& call, GwCore* widget, GwEvent*, G
     const DeviceResult<double> value = device.ReadDouble(kAntiCoggingParameter);
     if (value.Changed()) return 1;
     if (!value.Ok()) {
-        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, widget->frame()));
+        static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, widget->frame()));
         return 1;
     }
     if (*value != 0.0) SetSwitch(widget, true);
@@ -185,7 +183,7 @@ int CB_4_200_ActivateAnticoging(WindowCallContext& call, GwCore* widget, GwEvent
     const GwRef<> frame(widget->frame());
     // A refused write shows error 5; a changed world, nothing.
     const auto refused = [&](const DeviceResult<int>& written) {
-        if (!written.Changed() && !written.Ok()) static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
+        if (!written.Changed() && !written.Ok()) static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, frame));
         return !written.Ok();
     };
     auto* toggle = dynamic_cast<GwToggle*>(widget);
@@ -198,7 +196,7 @@ int CB_4_200_ActivateAnticoging(WindowCallContext& call, GwCore* widget, GwEvent
         if (refused(device.Store(kTeachCommandParameter, 2.0))) return 1;
     }
     for (int pass = 0; pass < kDriveCommandPasses; ++pass) {
-        if (!call.Wait(kPassMs)) {
+        if (!call.Wait(kDriveCommandPassMs)) {
             SetSwitch(self, false);
             return 1;
         }
@@ -209,7 +207,7 @@ int CB_4_200_ActivateAnticoging(WindowCallContext& call, GwCore* widget, GwEvent
         }
         if (!command.Ok()) {
             // The wait ends: the compensation stays off.
-            static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
+            static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, frame));
             SetSwitch(self, false);
             return 1;
         }

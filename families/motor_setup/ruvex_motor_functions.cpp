@@ -33,7 +33,6 @@
 namespace {
 
 constexpr double kMotorCalcRunning = 2.0;
-constexpr uint32_t kPassMs = 1000;
 constexpr uint32_t kAfterCalcMs = 1000;
 
 // The motor-kind radio group's item `value`.
@@ -89,7 +88,7 @@ enum class DetectionEnd { kDone, kFailed, kTimedOut, kWorldChanged };
 DetectionEnd AwaitEncoderOffset(WindowCallContext& call) {
     WindowDevice device = call.Device();
     for (int pass = 0; pass < kDriveCommandPasses; ++pass) {
-        if (!call.Wait(kPassMs)) return DetectionEnd::kWorldChanged;
+        if (!call.Wait(kDriveCommandPassMs)) return DetectionEnd::kWorldChanged;
         const DeviceResult<double> command = device.ReadDouble(kTestCommandParameter);
         if (command.Changed()) return DetectionEnd::kWorldChanged;
         if (!command.Ok()) return DetectionEnd::kFailed;

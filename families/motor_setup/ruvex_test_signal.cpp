@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr uint32_t kStateRetryWaitMs = 500;
 constexpr uint32_t kStopWaitMs = 2000;
 constexpr int kReadyRetries = 9;
@@ -70,7 +69,7 @@ bool WriteAll(WindowDevice& device, std::initializer_list<SignalWrite> writes, G
         const DeviceResult<int> written = device.Store(w.number, w.value, w.element);
         if (written.Changed()) return false;
         if (!written.Ok()) {
-            static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
+            static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, frame));
             return false;
         }
     }
@@ -83,7 +82,7 @@ bool StopDrive(WindowDevice& device, GwCore* frame) {
     const DeviceResult<int> stopped = device.Store(kDriveCommandParameter, 1.0);
     if (stopped.Changed()) return false;
     if (stopped.Ok()) return true;
-    static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
+    static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, frame));
     return false;
 }
 
@@ -102,7 +101,7 @@ bool SignalEnded(WindowCallContext& call, ScopeRecorder& scope, GwCore* widget, 
     const DeviceResult<double> command = device.ReadDouble(kTestCommandParameter);
     if (command.Changed()) return true;
     if (!command.Ok()) {
-        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, widget->frame()));
+        static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, widget->frame()));
         return true;
     }
     if (*command != 0.0) return false;
@@ -222,7 +221,7 @@ int CB_ShowCurrentAmplitude(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     // The read lets events run: a window closed meanwhile is not filled.
     if (current.Changed()) return 1;
     if (!current.Ok()) {
-        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
+        static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, frame));
         return 1;
     }
     if (GwCore* field = frame->frame_child(kCurrentAmplitudeName)) {
@@ -239,7 +238,7 @@ int CB4_Show4CurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent*,
     const DeviceResult<double> current = device.ReadDouble(kMotorCurrentParameter);
     if (current.Changed() || !self) return 1;
     if (!current.Ok()) {
-        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, self->frame()));
+        static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, self->frame()));
         return 1;
     }
     State().MotorCurrent = *current;

@@ -35,8 +35,9 @@ inline constexpr int kDriveTimeoutMessage = 144;
 inline constexpr int kDriveRunningMessage = 31;
 // Activity message while the drive runs the signal.
 inline constexpr int kTestSignalActivity = 26;
-// Passes of 1000 ms that the drive is given to end a command.
+// Passes of kDriveCommandPassMs that the drive is given to end a command.
 inline constexpr int kDriveCommandPasses = 19;
+inline constexpr uint32_t kDriveCommandPassMs = 1000;
 inline constexpr int kTestSignalPasses = 9;
 
 // Whether the drive may start a test: waits for the ready state, asks the

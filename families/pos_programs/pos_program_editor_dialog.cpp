@@ -23,10 +23,6 @@
 
 namespace {
 
-constexpr int kQuestionProgramChanged = 108;
-constexpr int kErrorDownloadFailed = 109;
-constexpr int kActivityDownload = 20;
-constexpr uint32_t kAfterDownloadWaitMs = 1500;
 constexpr char kChooserTitle[] = "Ablaufprogramm wählen";
 constexpr char kChooserFilter[] = "*.prg";
 
@@ -48,10 +44,10 @@ void EditOnline(const WindowCallContext& call) {
     GwCore* main = call.GetMainWindow();
     // Nothing goes into a device other than the one the programs came from.
     if (!FileChangedSince(kPosProgramExchangeFile, before) || !call.ActiveDeviceUnchanged()) return;
-    if (!ShowQuestionMessage(kQuestionProgramChanged, main) || !call.ActiveDeviceUnchanged()) return;
-    { ActivMessage activity(kActivityDownload); }
-    if (!DownloadPosProgram(call, kPosProgramExchangeFile)) ShowErrorMessage(kErrorDownloadFailed, main);
-    platform::TheClock().BusyWait(kAfterDownloadWaitMs);
+    if (!ShowQuestionMessage(kPosProgramChangedQuestion, main) || !call.ActiveDeviceUnchanged()) return;
+    { ActivMessage activity(kPosProgramDownloadActivity); }
+    if (!DownloadPosProgram(call, kPosProgramExchangeFile)) ShowErrorMessage(kPosProgramDownloadFailedMessage, main);
+    platform::TheClock().BusyWait(kAfterPosProgramDownloadWaitMs);
 }
 
 void EditFile(const WindowSurroundings& call) {

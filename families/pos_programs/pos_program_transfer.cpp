@@ -50,7 +50,6 @@ constexpr int kMsgSaveRefused = 2028;
 constexpr int kMsgScrambledNotRead = 2038;
 constexpr int kMsgNoEnd = 2039;
 constexpr int kActivityUpload = 51;
-constexpr int kActivityDownload = 20;
 
 // A listing, or one program's lines, that the device has not ended by then
 // is given up: a device that answers without ever ending would otherwise
@@ -407,7 +406,7 @@ bool DownloadPosProgramTo(const WindowCallContext& call, ParaExchange* device, c
         TransferMessenger::Show(program.Message);
         return abort();
     }
-    TransferWait wait(kActivityDownload);
+    TransferWait wait(kPosProgramDownloadActivity);
     for (size_t i = 0; i < program.Lines.size(); ++i) {
         wait.Show(i, program.Lines.size());
         if (moved()) return false;

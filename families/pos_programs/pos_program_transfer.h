@@ -14,6 +14,14 @@
 class ParaBase;
 class WindowCallContext;
 
+// A program file edited online going back into the drive: the activity shown
+// while it downloads, the question whether the changed programs go in, the
+// error after a failed download, and the pause that follows either.
+inline constexpr int kPosProgramDownloadActivity = 20;
+inline constexpr int kPosProgramChangedQuestion = 108;
+inline constexpr int kPosProgramDownloadFailedMessage = 109;
+inline constexpr uint32_t kAfterPosProgramDownloadWaitMs = 1500;
+
 // The program transfer parameter of the active device; 0 when it has none.
 int& PosProgramParameter();
 // Sets PosProgramParameter to 751 when the active device belongs to family 4.

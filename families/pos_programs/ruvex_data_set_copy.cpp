@@ -42,12 +42,11 @@ struct RuvexCopyState {
     std::string ToFilePath;
 };
 
-RuvexCopyState& State() {
+RuvexCopyState& TheRuvexCopyState() {
     static RuvexCopyState state;
     return state;
 }
 
-constexpr int kErrorDeviceAccess = 5;
 constexpr int kQuestionOverwrite = 42;
 constexpr int kQuestionCloseDeviceControl = 86;
 constexpr int kActivityWriteDataSet = 2;
@@ -60,7 +59,7 @@ constexpr char kDataSetExtension[] = "00d";
 constexpr char kListedExtension[] = "01d";
 constexpr char kProgramExtension[] = "prg";
 
-const platform::ResetHook kResetRuvexCopy([] { State() = RuvexCopyState{}; });
+const platform::ResetHook kResetRuvexCopy([] { TheRuvexCopyState() = RuvexCopyState{}; });
 
 std::string TitleText(const char* key) {
     const char* text = GetProfileText(kTitlesSection, key);
@@ -87,11 +86,13 @@ bool ChooseFileSet(const WindowSurroundings& call, GwCore* widget, std::string& 
     chooser.set_directory(remembered);
     if (!chooser.go() || chooser.selection().empty()) return false;
     remembered = chooser.selection();
-    State().CopyPath = chooser.selection();
+    TheRuvexCopyState().CopyPath = chooser.selection();
     return true;
 }
 
-std::string PartPath(const char* extension) { return WithoutFileExtension(State().CopyPath) + "." + extension; }
+std::string PartPath(const char* extension) {
+    return WithoutFileExtension(TheRuvexCopyState().CopyPath) + "." + extension;
+}
 
 bool Checked(GwCore* widget, const char* name) {
     const auto* box = widget->frame_child<GwToggle>(name);
@@ -170,10 +171,10 @@ void OpenRuvexCopyToDevice(WindowCallContext& call, GwCore* widget) {
     parameterbase base(main->GetActiveBus(), main->GetActiveAddress());
     FileSetParts parts;
     for (;;) {
-        if (!frame || !ChooseFileSet(call, frame.get(), State().ToDevicePath, GwFILESELECTOR_OPEN) || !frame ||
-            !call.ActiveDeviceUnchanged())
+        if (!frame || !ChooseFileSet(call, frame.get(), TheRuvexCopyState().ToDevicePath, GwFILESELECTOR_OPEN) ||
+            !frame || !call.ActiveDeviceUnchanged())
             return;
-        parts = FindFileSetParts(State().CopyPath);
+        parts = FindFileSetParts(TheRuvexCopyState().CopyPath);
         if (!parts.DataSet) break;
         // A file that is no data set of a device is refused before the risk
         // note, for what it is; the user may choose another.
@@ -262,7 +263,8 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
             if (result.Changed()) return 1;
             if (result.Ok()) break;
             const DeviceResult<bool> again = device.Exchange([parent](DeviceSession& session) {
-                return AskWarningMessageFor(kErrorDeviceAccess, &session.LookUp(), kWriteDeviceAgainQuestion, parent);
+                return AskWarningMessageFor(
+                    kParaBaseErrorMessage, &session.LookUp(), kWriteDeviceAgainQuestion, parent);
             });
             if (!again.Ok() || !again.Value()) {
                 // What the drive holds now, as after a data set given up.
@@ -279,7 +281,7 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
         if (stored.Changed()) return 1;
         if (!stored.Ok()) {
             (void)device.Exchange([parent](DeviceSession& session) {
-                return ShowErrorMessageFor(kErrorDeviceAccess, &session.LookUp(), parent);
+                return ShowErrorMessageFor(kParaBaseErrorMessage, &session.LookUp(), parent);
             });
             return 1;
         }
@@ -291,8 +293,9 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
         // A failed download has said why.
         if (!DownloadPosProgram(call, PartPath(kProgramExtension).c_str()) || !call.ActiveDeviceUnchanged()) return 1;
     }
-    (void)device.Exchange(
-        [&](DeviceSession& session) { ShowCopiedIntoDevice(State().CopyPath, session.LookUp(), file.get(), parent); });
+    (void)device.Exchange([&](DeviceSession& session) {
+        ShowCopiedIntoDevice(TheRuvexCopyState().CopyPath, session.LookUp(), file.get(), parent);
+    });
     return 1;
 }
 
@@ -303,7 +306,7 @@ void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget) {
     // Held across the file choice: a calling window closed or another device
     // meanwhile ends it.
     const GwRef<> frame(widget != nullptr ? widget->frame() : call.GetMainWindow());
-    if (!ChooseFileSet(call, widget, State().ToFilePath, GwFILESELECTOR_SAVE) || !frame ||
+    if (!ChooseFileSet(call, widget, TheRuvexCopyState().ToFilePath, GwFILESELECTOR_SAVE) || !frame ||
         !call.ActiveDeviceUnchanged())
         return;
     dstring script;
@@ -311,7 +314,7 @@ void OpenRuvexCopyToFile(WindowCallContext& call, GwCore* widget) {
         [&script](DeviceSession& session) { return session.ReadValueString(kScriptParameter, script); });
     if (read.Changed()) return;
     if (!read.Ok()) {
-        if (active.ErrorMessage(kErrorDeviceAccess, frame) == Answer::kChanged) return;
+        if (active.ErrorMessage(kParaBaseErrorMessage, frame) == Answer::kChanged) return;
         // The main window stays, whichever tool called.
         if (GwCore* caller = frame.get(); caller != nullptr && caller != call.GetMainWindow()) caller->destroy();
         return;
@@ -340,7 +343,7 @@ int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
     // Held across the question: a window closed meanwhile ends the copy.
     const GwRef<> window(widget->frame());
     const CopyChoice choice = ReadChoice(widget);
-    const std::string& path = State().CopyPath;
+    const std::string& path = TheRuvexCopyState().CopyPath;
     const std::string directory = DirectoryOfPath(path);
     if (!platform::DirectoryExists(directory.empty() ? "." : directory)) return 1;
     const FileSetParts parts = FindFileSetParts(path);
@@ -373,13 +376,13 @@ int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
         base.InitFile(PartPath(kDataSetExtension).c_str());
         base.SetValueString(kScriptParameter, script);
         while (base.WriteFileBase() != 0) {
-            if (!ShowErrorMessageFor(kErrorDeviceAccess, &base, parent)) return 1;
+            if (!ShowErrorMessageFor(kParaBaseErrorMessage, &base, parent)) return 1;
         }
     }
     if (choice.Listed) {
         base.InitFile(PartPath(kListedExtension).c_str());
         while (base.MarkListedUsedInFile() != 0) {
-            if (!ShowErrorMessageFor(kErrorDeviceAccess, &base, parent)) return 1;
+            if (!ShowErrorMessageFor(kParaBaseErrorMessage, &base, parent)) return 1;
         }
     }
     // A failed upload has said why; the parts written before it stay, but

@@ -10,7 +10,7 @@ PlcBaseRef PlcParaBase;
 
 namespace {
 
-platform::ResetHook ResetState([] { PlcParaBase.Reset(); });
+platform::ResetHook PlcContextResetHook([] { PlcParaBase.Reset(); });
 
 struct OperandPrefix {
     int number;

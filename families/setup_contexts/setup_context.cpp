@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "app/services/device_error.h"
+#include "app/services/message_box.h"
 #include "families/setup_contexts/firmware_texts.h"
 #include "families/setup_contexts/plc_context.h"
 #include "families/setup_contexts/setup_page_tables.h"
@@ -19,7 +20,6 @@ namespace {
 platform::ResetHook ResetState([] { FirmwareTextsReloadRequest = false; });
 
 constexpr GwRect kStartRect{0, 0, 10, 10};
-constexpr int kDeviceErrorMessage = 5;
 
 // The windows' slots. A slot keeps a reference to its window (a new window
 // made at a destroyed one's address does not inherit its slot) and a weak
@@ -129,7 +129,7 @@ int DeviceSetupContext::StoreString(int number, const dstring& text, int element
                             : Base->SetValueString(number, text, element);
 }
 
-void DeviceSetupContext::ReportReadError() { ShowDeviceError(kDeviceErrorMessage, Base.get(), nullptr); }
+void DeviceSetupContext::ReportReadError() { ShowDeviceError(kParaBaseErrorMessage, Base.get(), nullptr); }
 
 bool DeviceSetupContext::StatusBit(int number, int bit) {
     double value = 0.0;

@@ -24,22 +24,22 @@
 
 namespace {
 
-constexpr int kFirstFamily = 4;
-constexpr int kLastFamily = 5;
+constexpr int kFirstNodeActionFamily = 4;
+constexpr int kLastNodeActionFamily = 5;
 constexpr int kSwitchCount = 16;
 constexpr int kEditorModality = 1;
 constexpr int kEditorCloseMode = 2;
 // Family 5 numbers are whole bytes.
 constexpr int kLargestByte = 255;
 
-std::array<NodeActionState, kLastFamily - kFirstFamily + 1>& States() {
-    static std::array<NodeActionState, kLastFamily - kFirstFamily + 1> states;
+std::array<NodeActionState, kLastNodeActionFamily - kFirstNodeActionFamily + 1>& NodeActionStates() {
+    static std::array<NodeActionState, kLastNodeActionFamily - kFirstNodeActionFamily + 1> states;
     return states;
 }
 
-const platform::ResetHook kResetNodeActionState([] { States().fill(NodeActionState{}); });
+const platform::ResetHook kResetNodeActionState([] { NodeActionStates().fill(NodeActionState{}); });
 
-bool IsRuvex(int family) { return family == kFirstFamily; }
+bool IsRuvex(int family) { return family == kFirstNodeActionFamily; }
 
 std::string NumberName(const char* prefix, int k) { return prefix + std::to_string(k); }
 
@@ -198,8 +198,8 @@ int SetNodeAction(WindowCallContext& call, int family, GwCore* widget) {
 }  // namespace
 
 NodeActionState* TheNodeActionState(int family) {
-    if (family < kFirstFamily || family > kLastFamily) return nullptr;
-    return &States()[family - kFirstFamily];
+    if (family < kFirstNodeActionFamily || family > kLastNodeActionFamily) return nullptr;
+    return &NodeActionStates()[family - kFirstNodeActionFamily];
 }
 
 uint32_t ParseNodeActionCell(const std::string& text) {

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr int kGenericHandMode = 0;
 
 GwCore* Sibling(const GwCore* widget, const std::string& name) {
@@ -77,7 +76,7 @@ int CB5_CallHandMode(WindowCallContext& call, GwCore* widget, GwEvent* event, Gw
     const DeviceResult<double> read = call.Device().ReadDouble(context->RunModeParameter);
     if (read.Changed()) return 1;
     if (!read.Ok()) {
-        if (ProgramView* main = call.Program()) main->ShowActiveDeviceError(kDeviceErrorMessage, frame);
+        if (ProgramView* main = call.Program()) main->ShowActiveDeviceError(kParaBaseErrorMessage, frame);
         return 0;
     }
     const double mode = *read;

@@ -29,12 +29,6 @@
 
 namespace {
 
-constexpr int kErrorDeviceAccess = 5;
-constexpr int kErrorWindowMissing = 7;
-constexpr int kQuestionProgramChanged = 108;
-constexpr int kErrorDownloadFailed = 109;
-constexpr int kActivityDownload = 20;
-constexpr uint32_t kAfterDownloadWaitMs = 1500;
 constexpr uint16_t kCpuLoadUserLevel = 5;
 constexpr char kDefaultBusProtocol[] = "CTARN";
 
@@ -44,12 +38,12 @@ struct RuvexSideWindowsState {
     PollTimer CpuLoadTimer{kDeviceWindowPollMaximumMs, 2500, kDeviceWindowPollMinimumMs, {}};
 };
 
-RuvexSideWindowsState& State() {
+RuvexSideWindowsState& TheRuvexSideWindowsState() {
     static RuvexSideWindowsState state;
     return state;
 }
 
-const platform::ResetHook kResetRuvexSideWindows([] { State() = RuvexSideWindowsState{}; });
+const platform::ResetHook kResetRuvexSideWindows([] { TheRuvexSideWindowsState() = RuvexSideWindowsState{}; });
 
 void EditProgramsOnline(WindowCallContext& call) {
     // Held across the editor's run: a window closed meanwhile leaves the
@@ -68,11 +62,11 @@ void EditProgramsOnline(WindowCallContext& call) {
         // from; a closed window alone still lets the user decide.
         const auto sameDevice = [&call] { return call.ActiveDeviceUnchanged() && call.SetupUnchanged(); };
         if (!sameDevice()) return;
-        if (!ShowQuestionMessage(kQuestionProgramChanged, frame) || !sameDevice()) return;
-        ActivMessage activity(kActivityDownload);
+        if (!ShowQuestionMessage(kPosProgramChangedQuestion, frame) || !sameDevice()) return;
+        ActivMessage activity(kPosProgramDownloadActivity);
         repeat = !DownloadPosProgram(call, kPosProgramExchangeFile);
-        if (repeat) ShowErrorMessage(kErrorDownloadFailed, frame);
-        platform::TheClock().BusyWait(kAfterDownloadWaitMs);
+        if (repeat) ShowErrorMessage(kPosProgramDownloadFailedMessage, frame);
+        platform::TheClock().BusyWait(kAfterPosProgramDownloadWaitMs);
         if (!repeat) return;
     }
 }
@@ -83,7 +77,7 @@ void ShowIf(GwCore* frame, const char* name, bool on) {
 
 }  // namespace
 
-uint32_t CpuLoadIntervalForTesting() { return State().CpuLoadTimer.ComputeInterval(); }
+uint32_t CpuLoadIntervalForTesting() { return TheRuvexSideWindowsState().CpuLoadTimer.ComputeInterval(); }
 
 std::string FileSetPathOf(const ParaBase& base, const char* extension) {
     return WithoutFileExtension(base.GetPath(kDFilePath)) + "." + extension;
@@ -111,7 +105,7 @@ int CB_Timer_CPU_LOAD(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
     widget->stop_timer();
-    PollTimer& timer = State().CpuLoadTimer;
+    PollTimer& timer = TheRuvexSideWindowsState().CpuLoadTimer;
     timer.Widget = GwRef<>(widget);
     PollTimerRestartAtEnd restart(timer);
     for (int number = kCpuLoadFirstParameter; number <= kCpuLoadLastParameter; ++number) {
@@ -147,7 +141,7 @@ void ResetCommand(WindowCallContext& call, GwCore* widget, int parameter, int do
     const DeviceResult<int> stored = device.Store(parameter, 1.0);
     if (stored.Changed()) return;
     if (!stored.Ok()) {
-        (void)device.DeviceError(kErrorDeviceAccess, frame.get());
+        (void)device.DeviceError(kParaBaseErrorMessage, frame.get());
         return;
     }
     if (device.IsOnline()) ShowInfoMessageWith(doneInfo, {}, frame.get());
@@ -189,7 +183,7 @@ int CB_DvFctShowBusSystemRuvex(WindowCallContext& call, GwCore* widget, GwEvent*
         if (!failed) *out = read.Value();
     }
     if (failed) {
-        (void)device.DeviceError(kErrorDeviceAccess, call.GetMainWindow());
+        (void)device.DeviceError(kParaBaseErrorMessage, call.GetMainWindow());
         frame->hide();
         return 1;
     }
@@ -213,7 +207,7 @@ int CB4_ShowPRESEL(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     GwCore* frame = widget->frame();
     GwCore* preselection = frame->frame_child("PRSEL");
     if (preselection == nullptr) {
-        if (ProgramView* main = call.Program()) main->ShowActiveDeviceError(kErrorWindowMissing, frame);
+        if (ProgramView* main = call.Program()) main->ShowActiveDeviceError(kWindowMissingMessage, frame);
         return 0;
     }
     const DeviceResult<bool> present =

@@ -20,6 +20,7 @@
 #include "devicewin/window_frame/take_over.h"
 #include "families/setup_contexts/setup_context.h"
 #include "families/units_scaling/copen_units.h"
+#include "families/units_scaling/scaling_frame.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
-constexpr int kMissingWidgetMessage = 7;
 constexpr int kNoFactorMessage = 121;
 constexpr int kExponentsLoweredMessage = 122;
 constexpr double kLargestFactorTerm = 4294967295.0;
@@ -58,8 +57,6 @@ constexpr int kTuningPercent = 852;
 
 constexpr const char* kUnitTextNames[] = {kPositionTextName, kVelocityTextName, kAccelerationTextName};
 
-GwCore* FrameOf(GwCore* widget) { return widget != nullptr ? widget->frame() : nullptr; }
-
 GwCombo* ListOf(GwCore* widget, const char* name) {
     return widget != nullptr ? widget->frame_child<GwCombo>(name) : nullptr;
 }
@@ -77,7 +74,7 @@ std::optional<double> ReadAuxParameter(WindowCallContext& call, GwCore* list, in
     const DeviceResult<double> value = device.ReadDouble(std::atoi(list->aux_text().c_str()));
     if (value.Changed()) return std::nullopt;
     if (!value.Ok()) {
-        (void)device.DeviceError(kDeviceErrorMessage, FrameOf(list));
+        (void)device.DeviceError(kParaBaseErrorMessage, ScalingFrameOf(list));
         return std::nullopt;
     }
     return *value;
@@ -115,7 +112,7 @@ int CB_ShowNorm1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD u
     int result = 0;
     const std::optional<double> code = ReadAuxParameter(call, unitList, &result);
     if (!code) return result;
-    SetEditable(FrameOf(widget), std::trunc(*code) == kCopenUserUnitCode);
+    SetEditable(ScalingFrameOf(widget), std::trunc(*code) == kCopenUserUnitCode);
     for (std::string name : {std::string(kAccelerationIndexName), std::string(kAccelerationIndexName) + kNoteSuffix}) {
         if (GwCore* hidden = widget->frame_child(name)) hidden->hide();
     }
@@ -133,7 +130,7 @@ int CB_CopenUnitShow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     for (const CopenUnit& unit : CopenUnitTable) list->append(unit.Text);
     const int row = CopenUnitRowOf(static_cast<int>(std::trunc(*code)));
     list->select_item(row);
-    ShowCopenUnitNote(FrameOf(widget), list->name() + kNoteSuffix, row);
+    ShowCopenUnitNote(ScalingFrameOf(widget), list->name() + kNoteSuffix, row);
     return 1;
 }
 
@@ -147,12 +144,12 @@ int CB_CopenIndexShow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     for (const CopenExponent& row : CopenExponentTable) list->append(row.Text);
     const int row = CopenExponentRowOf(static_cast<int>(std::trunc(*exponent)));
     list->select_item(row);
-    ShowCopenExponentNote(FrameOf(widget), list->name() + kNoteSuffix, row);
+    ShowCopenExponentNote(ScalingFrameOf(widget), list->name() + kNoteSuffix, row);
     return 1;
 }
 
 void ComposeCopenUnitTexts(GwCore* widget) {
-    GwCore* frame = FrameOf(widget);
+    GwCore* frame = ScalingFrameOf(widget);
     if (frame == nullptr) return;
     GwCombo* unitList = ListOf(widget, kPositionUnitName);
     GwCombo* lists[] = {
@@ -164,7 +161,7 @@ void ComposeCopenUnitTexts(GwCore* widget) {
         complete = complete && fields[i] != nullptr && lists[i] != nullptr;
     }
     if (!complete) {
-        ShowErrorMessage(kMissingWidgetMessage, frame);
+        ShowErrorMessage(kWindowMissingMessage, frame);
         return;
     }
     const int unitRow = SelectedRow(unitList);
@@ -177,7 +174,8 @@ void ComposeCopenUnitTexts(GwCore* widget) {
 
 int CB_CopenUnitSelect(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
-    ShowCopenUnitNote(FrameOf(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
+    ShowCopenUnitNote(
+        ScalingFrameOf(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
     ComposeCopenUnitTexts(widget);
     for (const char* name : kUnitTextNames) {
         if (GwCore* field = widget->frame_child(name)) SetWidgetChanged(field, true);
@@ -187,7 +185,8 @@ int CB_CopenUnitSelect(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
 
 int CB_CopenIndexSelect(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
-    ShowCopenExponentNote(FrameOf(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
+    ShowCopenExponentNote(
+        ScalingFrameOf(widget), widget->name() + kNoteSuffix, SelectedRow(dynamic_cast<GwCombo*>(widget)));
     ComposeCopenUnitTexts(widget);
     const std::string& name = widget->name();
     const char* changed = name.find("Position") != std::string::npos       ? kPositionTextName
@@ -212,13 +211,13 @@ int CB_CopenIndexSelect_Velocity(WindowCallContext& call, GwCore* widget, GwEven
 int CB_CopenTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 0;
     WindowDevice device = call.Device();
-    GwCore* frame = FrameOf(widget);
+    GwCore* frame = ScalingFrameOf(widget);
     auto stored = [&](std::initializer_list<int> numbers, double value) {
         for (int number : numbers) {
             const DeviceResult<int> result = device.Store(number, value);
             if (result.Changed()) return false;
             if (!result.Ok()) {
-                (void)device.DeviceError(kDeviceErrorMessage, frame);
+                (void)device.DeviceError(kParaBaseErrorMessage, frame);
                 return false;
             }
         }
@@ -265,7 +264,7 @@ int CB_CopenTakeIt(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
 }
 
 int CopenTakeItAndHide(GwCore* widget, GwEvent* event, GwUD userData) {
-    GwRef<> frame = FrameOf(widget);
+    GwRef<> frame = ScalingFrameOf(widget);
     const int result = WithCallContext<CB_CopenTakeIt>(widget, event, userData);
     if (result != 0 && frame) frame->hide();
     return result;
@@ -280,7 +279,7 @@ int CB_CopenOK_AndChangeDeviceWindow(WindowCallContext& call, GwCore* widget, Gw
 }
 
 int CB_ChangeDeviceWindow(GwCore* widget, GwEvent* event, GwUD userData) {
-    GwCore* frame = FrameOf(widget);
+    GwCore* frame = ScalingFrameOf(widget);
     if (frame == nullptr) return 1;
     GwRef<> caller = widget;
     if (frame->parent() != nullptr) WithCallContext<CB_CallDeviceWindow>(frame->parent(), event, userData);
@@ -315,7 +314,7 @@ void UpdateCopenUnitTexts(WindowCallContext& call, GwCore* parent) {
     const int velocity = static_cast<int>(std::trunc(velocityExponent));
     ok = ok && store(kVelocityText, CopenUnitTextFromCodes(unit, velocity, CopenQuantity::Velocity)) &&
          store(kAccelerationText, CopenUnitTextFromCodes(unit, velocity, CopenQuantity::Acceleration));
-    if (!ok && !changed) (void)device.DeviceError(kDeviceErrorMessage, parent);
+    if (!ok && !changed) (void)device.DeviceError(kParaBaseErrorMessage, parent);
 }
 
 namespace {
@@ -432,7 +431,7 @@ private:
             return false;
         }
         if (!stored.Ok()) {
-            if (device.ErrorMessage(kDeviceErrorMessage, frame_.get()) == Answer::kChanged) stopped_ = true;
+            if (device.ErrorMessage(kParaBaseErrorMessage, frame_.get()) == Answer::kChanged) stopped_ = true;
             return false;
         }
         static_cast<void>(list_->ReadValue(number, element));
@@ -472,7 +471,7 @@ int TakeAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, Gw
     if (call.Setup() == nullptr) return 1;
     CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
-    NormCheck check(call, FrameOf(widget));
+    NormCheck check(call, ScalingFrameOf(widget));
     if (!check.Read()) return 1;
     return check.Run();
 }
@@ -484,7 +483,7 @@ int CB_TakeAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event,
 }
 
 int CB_OkAndCheckNorm(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    GwRef<> frame = FrameOf(widget);
+    GwRef<> frame = ScalingFrameOf(widget);
     const int checked = TakeAndCheckNorm(call, widget, event, userData);
     // A window closed or a device changed meanwhile is left as the change
     // left it.

@@ -20,6 +20,7 @@
 #include "families/setup_contexts/setup_context.h"
 #include "families/units_scaling/ratio_scaling.h"
 #include "families/units_scaling/ruvex_scaling_windows_testing.h"
+#include "families/units_scaling/scaling_frame.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
@@ -39,8 +40,6 @@ RuvexNaState& State() {
     return state;
 }
 
-constexpr int kDeviceErrorMessage = 5;
-constexpr int kMissingWindowMessage = 7;
 constexpr int kDeviationMessage = 111;
 constexpr int kFineVelocityFactorMessage = 112;
 constexpr int kFinePositionFactorMessage = 113;
@@ -49,8 +48,6 @@ constexpr double kDeviationLimitPercent = 1e-6;
 constexpr double kSmallestFactor = 1.52587890625e-05;  // 2^-16
 
 const platform::ResetHook kResetRuvexNaState([] { State() = RuvexNaState{}; });
-
-GwCore* FrameOf(GwCore* widget) { return widget != nullptr ? widget->frame() : nullptr; }
 
 // The remembered NA1 caller while the window list still holds it; a caller
 // that is gone is forgotten.
@@ -79,7 +76,7 @@ int CB4_Show_SCDSC(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     const DeviceResult<double> value = device.ReadDouble(kScdscParameter);
     if (value.Changed()) return 1;
     if (!value.Ok()) {
-        (void)device.ErrorMessage(kDeviceErrorMessage, FrameOf(widget));
+        (void)device.ErrorMessage(kParaBaseErrorMessage, ScalingFrameOf(widget));
         return 1;
     }
     const DeviceResult<bool> shown = device.Exchange([&](DeviceSession& session) {
@@ -96,7 +93,7 @@ int CB4_Show_SCDSC(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
 int CB4_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
     if (auto* slider = dynamic_cast<GwSlider*>(widget)) {
-        if (GwCore* field = FrameOf(widget)->frame_child(kScdscFieldName)) {
+        if (GwCore* field = ScalingFrameOf(widget)->frame_child(kScdscFieldName)) {
             const DeviceResult<bool> shown = call.Device().Exchange([&](DeviceSession& session) {
                 field->set_text(session.LookUp().FormatValue(kScdscParameter, slider->value()));
             });
@@ -107,7 +104,7 @@ int CB4_NewScdscSliderValue(WindowCallContext& call, GwCore* widget, GwEvent*, G
     }
     // A value typed into the field is written by the start key as well; the
     // field keeps what was typed.
-    if (GwCore* start = FrameOf(widget)->frame_child(kStartSetupName)) start->enable();
+    if (GwCore* start = ScalingFrameOf(widget)->frame_child(kStartSetupName)) start->enable();
     return 1;
 }
 
@@ -117,7 +114,7 @@ int CB4_WriteScdsc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
     // Held across the wait: a window closed, a setup window made again or
     // another device meanwhile writes nothing.
     const GwRef<> self(widget);
-    const GwRef<> frame(FrameOf(widget));
+    const GwRef<> frame(ScalingFrameOf(widget));
     auto* slider = frame->frame_child<GwSlider>(kScdscSliderName);
     GwCore* field = frame->frame_child(kScdscFieldName);
     if (slider == nullptr || field == nullptr || field->text().empty()) return 1;
@@ -133,7 +130,7 @@ int CB4_WriteScdsc(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
     const DeviceResult<int> stored = device.Store(kScdscParameter, value);
     if (stored.Changed()) return 1;
     if (!stored.Ok()) {
-        (void)device.ErrorMessage(kDeviceErrorMessage, frame);
+        (void)device.ErrorMessage(kParaBaseErrorMessage, frame);
         return 1;
     }
     if (GwCore* profi = call.Windows().FindByName(kControlProfiWindowName)) {
@@ -152,7 +149,7 @@ int CB4_ShowSCJ(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     const DeviceResult<double> read = device.ReadDouble(kScjParameter);
     if (read.Changed()) return 1;
     if (!read.Ok()) {
-        (void)device.DeviceError(kDeviceErrorMessage, FrameOf(widget));
+        (void)device.DeviceError(kParaBaseErrorMessage, ScalingFrameOf(widget));
         return 1;
     }
     const double value = *read;
@@ -198,7 +195,7 @@ int CB4_Control_Moment_no(WindowCallContext& call, GwCore* widget, GwEvent*, GwU
 
 bool OpenNAWindow(WindowCallContext& call, GwCore* widget, const std::string& name) {
     const SetupView context = call.Setup();
-    GwCore* frame = FrameOf(widget);
+    GwCore* frame = ScalingFrameOf(widget);
     WindowDevice device = call.Device();
     if (context == nullptr || frame == nullptr || !device.Present()) return false;
     WindowHandler& windows = call.Windows();
@@ -215,14 +212,14 @@ bool OpenNAWindow(WindowCallContext& call, GwCore* widget, const std::string& na
 
 int CB_CallNA1(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
-    State().Na1Caller = FrameOf(widget);
+    State().Na1Caller = ScalingFrameOf(widget);
     OpenNAWindow(call, widget, kNaMainWindowName);
     return CB_DvFctTakeIt(call, widget, event, userData);
 }
 
 int CB_CallNA1AndCloseThis(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
-    GwRef<> frame = FrameOf(widget);
+    GwRef<> frame = ScalingFrameOf(widget);
     OpenNAWindow(call, widget, kNaMainWindowName);
     CB_DvFctTakeIt(call, widget, event, userData);
     if (frame) frame->hide();
@@ -231,7 +228,7 @@ int CB_CallNA1AndCloseThis(WindowCallContext& call, GwCore* widget, GwEvent* eve
 
 int CB_CallNA2(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
-    GwRef<> frame = FrameOf(widget);
+    GwRef<> frame = ScalingFrameOf(widget);
     CB_DvFctTakeIt(call, widget, event, userData);
     // The take-over lets events run: a window closed or a device changed
     // meanwhile opens nothing.
@@ -243,7 +240,7 @@ int CB_CallNA2(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD use
     // Without a window for the unit kind the calling window stays, so the
     // user is not left with nothing.
     if (!OpenNAWindow(call, frame, kNaWindowPrefix + *kind)) {
-        ShowErrorMessage(kMissingWindowMessage, frame);
+        ShowErrorMessage(kWindowMissingMessage, frame);
         return 1;
     }
     if (frame) frame->hide();
@@ -303,7 +300,7 @@ void ShowDeviationWarning(double deviation, GwCore* parent) {
 // another device became active, nothing more is stored.
 int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     if (call.Setup() == nullptr) return 1;
-    GwRef<> frame = FrameOf(widget);
+    GwRef<> frame = ScalingFrameOf(widget);
     CB_DvFctTakeIt(call, widget, event, userData);
     if (!call.Unchanged()) return 1;
     WindowDevice device = call.Device();
@@ -347,7 +344,7 @@ int CB_NA2_TakeAndCheck(WindowCallContext& call, GwCore* widget, GwEvent* event,
     auto storeFailed = [&](const DeviceResult<int>& result) {
         if (result.Changed()) return true;
         if (result.Ok()) return false;
-        (void)device.DeviceError(kDeviceErrorMessage, frame);
+        (void)device.DeviceError(kParaBaseErrorMessage, frame);
         return true;
     };
     for (auto [target, source] : {std::pair{766, 819}, std::pair{767, 823}, std::pair{768, 824}}) {

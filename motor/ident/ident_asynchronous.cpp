@@ -33,7 +33,6 @@ constexpr int kLhPoints = 20;
 constexpr int kLhModelPoints = 21;
 constexpr double kTwoPiSingle = 6.2831854820251465;
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kOneOverTwoPi = 0.15915493866300567;
 constexpr double kFirstSweepFrequency = 0.10000000149011612;
 constexpr double kSweepFactor = 1.43;
 constexpr double kFittedResistanceFactor = 3.5;

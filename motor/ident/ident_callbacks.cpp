@@ -31,7 +31,6 @@ namespace {
 constexpr int kIdentGivenUpInfo = 2830;
 constexpr int kIdentLeftMessage = 2831;
 constexpr int kIdentKeptRunningInfo = 2832;
-constexpr int kIdentAccessError = 5;
 
 struct MotorIdentStartState {
     // Set until the user has stopped a run found active once.
@@ -41,12 +40,12 @@ struct MotorIdentStartState {
     bool KeepDriveRunning = false;
 };
 
-MotorIdentStartState& State() {
+MotorIdentStartState& TheMotorIdentStartState() {
     static MotorIdentStartState state;
     return state;
 }
 
-const platform::ResetHook kResetState([] { State() = MotorIdentStartState{}; });
+const platform::ResetHook kResetState([] { TheMotorIdentStartState() = MotorIdentStartState{}; });
 
 // Chooses the table and first command of the active device's family; false
 // for a family without the identification.
@@ -67,7 +66,7 @@ enum class StopResult { kStopped, kDeclined, kFailed };
 // Stops a run the drive still has, asking first. A window closed, or the
 // run's world changed, during a box or the wait counts as declined.
 StopResult StopActiveRun(IdentAccess& access, const GwRef<>& frame) {
-    MotorIdentStartState& ident = State();
+    MotorIdentStartState& ident = TheMotorIdentStartState();
     double command = 0.0, state = 0.0;
     if (!access.Read(kIdentCommand, &command) || !access.Read(kIdentState, &state)) return StopResult::kFailed;
     while (IsRunActive(command, state)) {
@@ -90,7 +89,7 @@ StopResult StopActiveRun(IdentAccess& access, const GwRef<>& frame) {
 // devices were uncoupled or whose device is no longer the active one
 // reaches no drive: what it left is named. Either way the user is told once.
 void EndAbandonedRun(const WindowCallContext& call, double mode) {
-    if (State().KeepDriveRunning) {
+    if (TheMotorIdentStartState().KeepDriveRunning) {
         // As the user chose in the closing question: nothing is written.
         ShowInfoMessageWith(kIdentKeptRunningInfo, {platform::Format("%g", mode)});
         return;
@@ -115,7 +114,7 @@ void EndAbandonedRun(const WindowCallContext& call, double mode) {
     if (stopped && modeBack) {
         ShowInfoMessage(kIdentGivenUpInfo);
     } else {
-        ShowErrorMessageFor(kIdentAccessError, restore.Base());
+        ShowErrorMessageFor(kParaBaseErrorMessage, restore.Base());
     }
 }
 
@@ -177,7 +176,7 @@ int CB_5_IdentMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwU
     // The run lets events run for minutes: its Start is out of reach until
     // the run has ended, whatever its end.
     const DisabledDuringRun startDisabled(self);
-    State().KeepDriveRunning = false;
+    TheMotorIdentStartState().KeepDriveRunning = false;
     SaveScopeSettings(access.ActiveDeviceGate());
     double mode = 0.0;
     if (!access.Read(kIdentOperatingMode, &mode) || !access.Write(kIdentOperatingMode, kIdentOperatingModeValue))
@@ -205,22 +204,22 @@ int CB_CloseMotorIdent(WindowCallContext& call, GwCore*, GwEvent* /*event*/, GwU
     IdentAccess access(call);
     double state = 0.0;
     if (!access.Read(kIdentState, &state)) return 0;
-    if (state != kIdentStateRunning || !State().ConfirmStopFirstTime) return 1;
+    if (state != kIdentStateRunning || !TheMotorIdentStartState().ConfirmStopFirstTime) return 1;
     // The drive is told to stop only while the window's device is the one
     // asked about. Kept running, the run of this window (if one waits)
     // leaves the drive alone when it ends.
     const Answer keep = call.Question([&] { return ShowQuestionMessage(kIdentStillRunningQuestion, call.Window()); });
     if (keep == Answer::kChanged) return 1;
     if (keep == Answer::kYes) {
-        State().KeepDriveRunning = true;
+        TheMotorIdentStartState().KeepDriveRunning = true;
         return 1;
     }
     return access.Write(kIdentCommand, kIdentStopCommand) ? 1 : 0;
 }
 
-bool IdentStopFirstTime() { return State().ConfirmStopFirstTime; }
+bool IdentStopFirstTime() { return TheMotorIdentStartState().ConfirmStopFirstTime; }
 
-void SetIdentStopFirstTimeForTest(bool firstTime) { State().ConfirmStopFirstTime = firstTime; }
+void SetIdentStopFirstTimeForTest(bool firstTime) { TheMotorIdentStartState().ConfirmStopFirstTime = firstTime; }
 
 const GwFuncDesc* MotorIdentCallbacks() {
     static const GwFuncDesc kCallbacks[] = {

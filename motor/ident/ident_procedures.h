@@ -19,6 +19,10 @@ inline constexpr int kIdentOperatingPointActivity = 35;
 inline constexpr int kAsynchronousMotor = 0;
 inline constexpr int kSynchronousMotor = 1;
 
+// 1 / (2 pi), as both procedures use it: hertz from an angular frequency, an
+// inductance from a reactance.
+inline constexpr double kOneOverTwoPi = 0.15915493866300567;
+
 // True when the run completed; every result is then in the device.
 bool IdentifyAsynchronousMotor(IdentAccess& access, bool ratedTorqueGiven);
 bool IdentifySynchronousMotor(IdentAccess& access, bool ratedTorqueGiven);

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kOneOverTwoPi = 0.15915493866300567;
 constexpr double kLowFrequency = 0.5;
 constexpr double kLowFrequencyDuration = 4.0;
 constexpr double kSmallestStatorValue = 0.000001;

@@ -30,12 +30,12 @@ struct SavedScopeSettings {
     bool HasTimeBase = false;
 };
 
-SavedScopeSettings& State() {
+SavedScopeSettings& TheSavedScopeSettings() {
     static SavedScopeSettings state;
     return state;
 }
 
-const platform::ResetHook kResetSavedScope([] { State() = SavedScopeSettings{}; });
+const platform::ResetHook kResetSavedScope([] { TheSavedScopeSettings() = SavedScopeSettings{}; });
 
 // Whether the getter just called read its value; the engine has shown its
 // box for one that did not.
@@ -48,7 +48,7 @@ bool ReadOk(ScopeRecorder& scope) {
 }  // namespace
 
 bool SaveScopeSettings(DeviceGate device) {
-    SavedScopeSettings& saved = State();
+    SavedScopeSettings& saved = TheSavedScopeSettings();
     saved = SavedScopeSettings{};
     ScopeRecorder scope(std::move(device), "");
     scope.ClearError();
@@ -73,7 +73,7 @@ bool SaveScopeSettings(DeviceGate device) {
 }
 
 bool RestoreScopeSettings(DeviceGate device) {
-    const SavedScopeSettings& saved = State();
+    const SavedScopeSettings& saved = TheSavedScopeSettings();
     ScopeRecorder scope(std::move(device), "");
     if (saved.HasTriggerChannel) scope.SetTriggerChannel(saved.TriggerChannel);
     if (saved.HasTriggerLevel) scope.SetTriggerLevel(saved.TriggerLevel);

@@ -27,7 +27,7 @@ constexpr double kStartVoltageFactor = 1000.0;
 // Start flux per (U / (p n)): sqrt(2/3) * 0.5 / (2 pi) * 60, in this order.
 constexpr double kHalf = 0.5;
 constexpr double kInverseTwoPi = 0.15915493866300567;
-constexpr double kSecondsPerMinute = 60.0;
+constexpr double kOperatingPointSecondsPerMinute = 60.0;
 // Torque per pole pair, flux and current of the two-axis model.
 constexpr double kTorqueFactor = 1.5;
 
@@ -142,7 +142,7 @@ std::optional<OperatingPoint> OperatingPointFromPolynomial(const OperatingPointI
         return SearchPoint{flux, flux / inductance, inductance};
     };
     std::optional<SearchPoint> point =
-        at(std::sqrt(2.0 / 3.0) * kHalf * kInverseTwoPi * in.voltage * kSecondsPerMinute / turns);
+        at(std::sqrt(2.0 / 3.0) * kHalf * kInverseTwoPi * in.voltage * kOperatingPointSecondsPerMinute / turns);
     if (!point) return std::nullopt;
 
     if (kTorqueStep * point->id < current) {

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
-constexpr int kMissingWidgetMessage = 7;
 // Factor a = 6 - 0.025 x stiffness.
 constexpr double kFactorAtZeroStiffness = 6.0;
 constexpr double kFactorPerStiffness = 0.025;
@@ -72,7 +70,7 @@ bool ReadAdjustValues(ControllerAdjustData& data, WindowCallContext& call) {
             continue;
         }
         if (!value.Ok()) {
-            static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, call.Window()));
+            static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, call.Window()));
             return false;
         }
         *read.into = *value;
@@ -103,7 +101,7 @@ void RecalcSpeedController(WindowCallContext& call, GwCore* window) {
     GwCore* stiffness = frame->frame_child(kStiffnessFieldName);
     if (filter == nullptr || speedGain == nullptr || speedReset == nullptr || positionGain == nullptr ||
         stiffness == nullptr) {
-        ShowErrorMessage(kMissingWidgetMessage, frame);
+        ShowErrorMessage(kWindowMissingMessage, frame);
         return;
     }
     if (stiffness->text().empty() || filter->text().empty()) return;
@@ -200,7 +198,7 @@ int CB2_TakeCalculatedCtrlData(GwCore* widget, GwEvent* event, GwUD userData) {
     };
     for (const auto& pair : pairs) {
         if (frame->frame_child(pair[0]) == nullptr || frame->frame_child(pair[1]) == nullptr) {
-            ShowErrorMessage(kMissingWidgetMessage, frame);
+            ShowErrorMessage(kWindowMissingMessage, frame);
             return 1;
         }
     }

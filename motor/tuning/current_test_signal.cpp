@@ -23,18 +23,16 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
-
 struct CurrentTestSignalState {
     double RatedCurrent = 0.0;
 };
 
-CurrentTestSignalState& State() {
+CurrentTestSignalState& TheCurrentTestSignalState() {
     static CurrentTestSignalState state;
     return state;
 }
 
-const platform::ResetHook kResetSignalState([] { State() = CurrentTestSignalState{}; });
+const platform::ResetHook kResetSignalState([] { TheCurrentTestSignalState() = CurrentTestSignalState{}; });
 
 // One look at the drive: the signal's state, and at its end the recording
 // read, exported and plotted. True when the run has ended.
@@ -67,7 +65,7 @@ bool LookAtSignal(WindowCallContext& call, ScopeRecorder& scope, std::optional<A
 
 }  // namespace
 
-double CurrentTestSignalRatedCurrent() { return State().RatedCurrent; }
+double CurrentTestSignalRatedCurrent() { return TheCurrentTestSignalState().RatedCurrent; }
 
 int CB_Show2CurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (call.Setup() == nullptr) return 1;
@@ -78,10 +76,10 @@ int CB_Show2CurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent*, 
     // no box follows.
     if (current.Changed()) return 1;
     if (!current.Ok()) {
-        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, call.Window()));
+        static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, call.Window()));
         return 1;
     }
-    State().RatedCurrent = *current;
+    TheCurrentTestSignalState().RatedCurrent = *current;
     if (!self) return 1;
     if (GwCore* field = self->frame_child(kAmplitudeFieldName)) ShowAmplitudeProposal(field, *current);
     return 1;
@@ -104,7 +102,7 @@ int CB_2_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event,
         }))
         return 1;
 
-    const double current = State().RatedCurrent;
+    const double current = TheCurrentTestSignalState().RatedCurrent;
     // The recorder gives its settings back also after the window closed.
     DeviceGate recorderDevice = call.GateIn(call.World().WithoutWindow());
     if (recorderDevice.BaseRef() == nullptr) return 1;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr uint32_t kRetryWaitMs = 500;
 // Bits of the status word that say the drive is running.
 constexpr uint16_t kRunningBits = 0xC000;
@@ -34,7 +33,7 @@ bool WaitDriveReadyForTest(WindowCallContext& call, GwCore* window) {
         });
         if (read.Changed()) return false;
         if (!read.Ok()) {
-            static_cast<void>(device.DeviceError(kDeviceErrorMessage, window));
+            static_cast<void>(device.DeviceError(kParaBaseErrorMessage, window));
             return false;
         }
         if (state <= 2) {
@@ -66,7 +65,7 @@ bool ReadInRun(WindowDevice& device, int number, double* out, std::optional<Acti
     if (read.Changed()) return false;
     if (!read.Ok()) {
         activity.reset();
-        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
+        static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, frame));
         return false;
     }
     *out = *read;

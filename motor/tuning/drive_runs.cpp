@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 constexpr double kEncoderOffsetCommand = 4.0;
 constexpr double kAutoTuningStart = 1.0;
 // The auto-tuning's residue is judged on two significant digits, rounded up.
@@ -45,7 +44,7 @@ bool Start(WindowDevice& device, int number, double value, GwCore* frame) {
     const DeviceResult<int> written = device.Store(number, value);
     if (written.Changed()) return false;
     if (written.Ok()) return true;
-    static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, frame));
+    static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, frame));
     return false;
 }
 
@@ -134,7 +133,7 @@ int CB_1_200_DefaultAutoTuningAdjustment(WindowCallContext& call, GwCore* widget
     });
     if (written.Changed()) return 1;
     if (!written.Ok()) {
-        static_cast<void>(device.ErrorMessage(kDeviceErrorMessage, call.Window()));
+        static_cast<void>(device.ErrorMessage(kParaBaseErrorMessage, call.Window()));
         return 1;
     }
     CB_DvFctShowStandard(call, widget, event, userData);

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kDeviceErrorMessage = 5;
 // Nm per (W / (1/min)): 2 pi / 60 in single precision.
 constexpr double kRadPerSecondPerRpm = 0.10471975803375244;
 constexpr double kWattsPerKilowatt = 1000.0;
@@ -71,7 +70,7 @@ bool ReadMotor(OnOffBase* base, RatedPointMotor& motor) {
     };
     for (const Read& read : reads) {
         if (base->ReadValue(IdentParameter(read.role), read.into) != 0) {
-            ShowErrorMessageFor(kDeviceErrorMessage, base, nullptr);
+            ShowErrorMessageFor(kParaBaseErrorMessage, base, nullptr);
             return false;
         }
     }
@@ -84,7 +83,7 @@ bool CalcRatedPoint(OnOffBase* base, double voltage, double current, double powe
     double torque = power * kWattsPerKilowatt / (speed * kRadPerSecondPerRpm);
     double limit = 0.0;
     if (base->ReadValue(IdentParameter(kIdentDeviceCurrentLimit), &limit) != 0) {
-        ShowErrorMessageFor(kDeviceErrorMessage, base, nullptr);
+        ShowErrorMessageFor(kParaBaseErrorMessage, base, nullptr);
         return false;
     }
     if (limit < current) current = limit;
@@ -128,7 +127,7 @@ bool CalcRatedPoint(OnOffBase* base, double voltage, double current, double powe
     }
     for (const Set& set : sets) {
         if (base->WriteValue(IdentParameter(set.role), set.value) != 0) {
-            ShowErrorMessageFor(kDeviceErrorMessage, base, nullptr);
+            ShowErrorMessageFor(kParaBaseErrorMessage, base, nullptr);
             return false;
         }
     }

@@ -22,7 +22,6 @@ namespace {
 constexpr char kAllGroupsItem[] = "Alle";
 constexpr int kGroupListVisibleItems = 12;
 constexpr char kSelectorId[] = "id";
-constexpr char kDataSetExtension[] = "00d";
 // Selector modes: an existing source, a target.
 constexpr int kChooseSource = 1;
 constexpr int kChooseTarget = 0;

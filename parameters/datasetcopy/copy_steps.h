@@ -12,6 +12,9 @@ class GwCore;
 
 namespace datasetcopy {
 
+// The extension of the D file a copy to a file writes.
+inline constexpr char kDataSetExtension[] = "00d";
+
 // The file selector of a first step (a target for the copy to a file, an
 // existing source for the copy to the device), over the widget's frame and
 // starting in the direction's remembered folder. On a choice the folder is

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kFileSetExistsQuestion = 42;
 constexpr int kWritingFileActivity = 19;
-constexpr char kDataSetExtension[] = "00d";
 
 std::string Lower(std::string text) {
     std::transform(
@@ -39,7 +38,8 @@ bool ChosenFileSetExists() {
         if (entry.is_directory) continue;
         GwString entryName, entryExt;
         GwSplitpath(entry.name.c_str(), nullptr, nullptr, &entryName, &entryExt);
-        if (Lower(entryName.str()) == wanted && platform::EqualNoCase(entryExt.str(), kDataSetExtension)) return true;
+        if (Lower(entryName.str()) == wanted && platform::EqualNoCase(entryExt.str(), datasetcopy::kDataSetExtension))
+            return true;
     }
     return false;
 }

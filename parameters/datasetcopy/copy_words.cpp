@@ -19,7 +19,6 @@
 namespace {
 
 constexpr unsigned kFileErrorCaption = 10;
-constexpr int kDeviceAccessMessage = 5;
 constexpr unsigned kFileWithoutData = 13;
 constexpr unsigned kEmptyFile = 2890;
 constexpr unsigned kCutShortFile = 2891;
@@ -138,12 +137,12 @@ bool AskReadDataSetAgain(ParaBase& base, GwCore* parent) {
         // episode, so the polls of the silent device show none after it.
         ServicesHooks* hooks = GetServicesHooks();
         if (hooks != nullptr && !DeviceFaultNeedsBox(hooks->FaultOf(&base), CallerOf(&base))) return false;
-        const dstring caption = GetMessageString(kDeviceAccessMessage, kMainMessagesSection);
+        const dstring caption = GetMessageString(kParaBaseErrorMessage, kMainMessagesSection);
         const std::string text = std::string(base.MessageBuffer) + "!\n" + Message(kNoFileWritten) + ".";
         ShowMessageBox(text.c_str(), kErrorBox, parent, caption.Text());
         return false;
     }
-    if (ShowErrorMessageFor(kDeviceAccessMessage, &base, parent)) return true;
+    if (ShowErrorMessageFor(kParaBaseErrorMessage, &base, parent)) return true;
     ShowInfoTextBox((Message(kNoFileWritten) + "!").c_str(), parent);
     return false;
 }

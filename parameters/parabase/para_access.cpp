@@ -100,7 +100,7 @@ void IntegerRange(char type, int64_t* lo, int64_t* hi) {
     }
 }
 
-std::string Trimmed(const char* text) {
+std::string TrimmedAccessText(const char* text) {
     std::string s = text;
     const size_t first = s.find_first_not_of(' ');
     if (first == std::string::npos) return "";
@@ -364,7 +364,7 @@ int ParaBase::ParseValueText(int index, const dstring& text, int32_t* raw) {
         if (IsUnsignedType(e.type) && (e.flags & kFlagValueTexts)) {
             const int highest = e.maximum & 0xFF;
             for (int i = 0; i <= highest; ++i) {
-                if (Trimmed(FormatRawValueFixed(index, i)) == t) {
+                if (TrimmedAccessText(FormatRawValueFixed(index, i)) == t) {
                     *raw = i;
                     return kParaOk;
                 }

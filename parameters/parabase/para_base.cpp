@@ -10,6 +10,7 @@
 #include "app/services/user_level.h"
 #include "bus/base/basic_bus.h"
 #include "parameters/parabase/para_description_file.h"
+#include "parameters/parabase/present_entry.h"
 #include "parameters/parabase/strings_profile.h"
 #include "parameters/parabase/value_text_table.h"
 #include "parameters/values/darray.h"
@@ -62,8 +63,6 @@ void CopyCut(char* destination, size_t size, std::string_view text) {
 std::string_view NameOf(const ParameterEntry& e) { return std::string_view(e.name, strnlen(e.name, kEntryNameSize)); }
 
 uint8_t& Mark(ParameterEntry& e, bool markB) { return markB ? e.markB : e.markA; }
-
-bool IsPresentEntry(const ParameterEntry& e) { return e.number != 0 && e.valid != 0; }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "parameters/parabase/operation_log.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/parabase/para_description_file.h"
+#include "parameters/parabase/present_entry.h"
 #include "parameters/parabase/strings_profile.h"
 #include "parameters/parabase/value_text_table.h"
 #include "parameters/values/darray.h"
@@ -29,8 +30,6 @@ constexpr size_t kTableFileSize = static_cast<size_t>(kParameterCount) * kEntryR
 constexpr char kDefaultExtension[] = "00D";
 constexpr size_t kSetLetterPosition = 2;
 constexpr char kSetLetters[] = {'D', 'T', 'X'};
-
-bool IsPresentEntry(const ParameterEntry& e) { return e.number != 0 && e.valid != 0; }
 
 // The table as the D file holds it.
 std::string TableBytes(const std::vector<ParameterEntry>& entries) {

@@ -15,6 +15,7 @@
 #include "motor/datalogger/data_logger.h"
 #include "parameters/parabase/operation_log.h"
 #include "parameters/parabase/para_base.h"
+#include "parameters/parabase/present_entry.h"
 #include "parameters/parabase/value_text_table.h"
 #include "parameters/values/darray.h"
 #include "parameters/values/dstring.h"
@@ -51,9 +52,6 @@ constexpr int kOtherDeviceClassQuestion = 160;
 constexpr uint16_t kSerialNoParameter = 17;
 constexpr uint16_t kSerialWriteRefused = 18;
 
-// The error box about a base's failed device access.
-constexpr int kDeviceErrorMessage = 5;
-
 // Keeps the serial bus's write log off for a whole-table run and turns it on
 // again at the end, on every path.
 class WriteLoggingOff {
@@ -82,8 +80,6 @@ public:
 private:
     DataBus* const& bus_;
 };
-
-bool IsPresentEntry(const ParameterEntry& e) { return e.number != 0 && e.valid != 0; }
 
 bool IsRelatedKind(int kind) { return kind >= kFirstRelatedKind && kind <= kLastRelatedKind; }
 
@@ -152,7 +148,7 @@ int ParaBase::ReadBusBase() {
             result = ReadBusParameter(i, 0, 1);
         }
         if (result != kParaOk) {
-            if (!ShowErrorMessageFor(kDeviceErrorMessage, this)) {
+            if (!ShowErrorMessageFor(kParaBaseErrorMessage, this)) {
                 ReportProgress(0);
                 return result;
             }

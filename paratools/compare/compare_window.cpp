@@ -31,7 +31,6 @@
 namespace {
 
 constexpr int kDeviceReadActivity = 3;
-constexpr int kWindowMissingMessage = 7;
 constexpr char kDeviceCopyFileSet[] = "..\\TMP\\Compare.00D";
 enum Label : int {
     kReportTitle = 90,
@@ -49,11 +48,11 @@ struct CompareWindowState {
     std::string FileDirectory;
     std::string EditorDirectory;
 };
-CompareWindowState& State() {
+CompareWindowState& TheCompareWindowState() {
     static CompareWindowState state;
     return state;
 }
-platform::ResetHook ResetState([] { State() = CompareWindowState{}; });
+platform::ResetHook CompareWindowResetHook([] { TheCompareWindowState() = CompareWindowState{}; });
 
 GwToggle* Toggle(GwCore* frame, const char* name) { return dynamic_cast<GwToggle*>(frame->child(name)); }
 bool IsOn(GwCore* frame, const char* name) {
@@ -236,15 +235,16 @@ int CB_ShowCompare(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_SearchParaBase(GwCore* widget, GwEvent*, GwUD userData) {
-    return ChooseInto(widget, userData, "ChooseParaBaseFile", "*.00d", State().ParaBaseDirectory, GetUserDataDir());
+    return ChooseInto(
+        widget, userData, "ChooseParaBaseFile", "*.00d", TheCompareWindowState().ParaBaseDirectory, GetUserDataDir());
 }
 
 int CB_SearchFile(GwCore* widget, GwEvent*, GwUD userData) {
-    return ChooseInto(widget, userData, "ChooseFile", "*.txt", State().FileDirectory, "..\\TMP");
+    return ChooseInto(widget, userData, "ChooseFile", "*.txt", TheCompareWindowState().FileDirectory, "..\\TMP");
 }
 
 int CB_SearchEditor(GwCore* widget, GwEvent*, GwUD userData) {
-    return ChooseInto(widget, userData, "ChooseCompareEditor", "*.*", State().EditorDirectory, ".\\");
+    return ChooseInto(widget, userData, "ChooseCompareEditor", "*.*", TheCompareWindowState().EditorDirectory, ".\\");
 }
 
 int CB_CompareOk(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {

@@ -32,7 +32,7 @@ struct EditorStoreState {
     std::string LastDirectory;
 };
 
-EditorStoreState& State() {
+EditorStoreState& TheEditorStoreState() {
     static EditorStoreState state;
     return state;
 }
@@ -179,16 +179,16 @@ int CB_StoreBaseToFile(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
     }
     char title[kTitleLength] = {};
     GetMessageText(title, kTitlesSection, "StoreParaBaseFile", kTitleLength);
-    if (State().LastDirectory.empty()) State().LastDirectory = GetUserDataDir();
+    if (TheEditorStoreState().LastDirectory.empty()) TheEditorStoreState().LastDirectory = GetUserDataDir();
     for (;;) {
         GwFileSelector selector(parent, "StoreParaBaseFile");
         selector.set_title(title);
         selector.set_filter("*.??D");
         selector.set_mode(GwFILESELECTOR_SAVE);
-        selector.set_directory(State().LastDirectory);
+        selector.set_directory(TheEditorStoreState().LastDirectory);
         if (!selector.go() || selector.selection().empty() || editorGone()) return 1;
         s->Base->InitFile(selector.selection().c_str());
-        State().LastDirectory = selector.directory();
+        TheEditorStoreState().LastDirectory = selector.directory();
         if (!s->Base->FileBaseExists()) break;
         const bool overwrite = ShowQuestionMessage(42, parent);
         if (editorGone()) return 1;
@@ -224,10 +224,10 @@ int CB_StoreDeviceData(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     return 1;
 }
 
-void ResetEditorStoreDirectory() { State() = {}; }
+void ResetEditorStoreDirectory() { TheEditorStoreState() = {}; }
 
 namespace {
 
-platform::ResetHook ResetState(ResetEditorStoreDirectory);
+platform::ResetHook EditorStoreResetHook(ResetEditorStoreDirectory);
 
 }  // namespace

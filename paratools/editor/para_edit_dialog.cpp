@@ -47,7 +47,7 @@ struct EditDialogState {
     bool UsesValueTexts = false;
 };
 
-EditDialogState& State() {
+EditDialogState& TheEditDialogState() {
     static EditDialogState state;
     return state;
 }
@@ -68,9 +68,9 @@ int DlgPEdit_show(GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
     GwCore* dialog = widget->frame() != nullptr ? widget->frame() : widget;
     if (s == nullptr || s->Selected == nullptr) return 1;
-    State() = EditDialogState{};
-    State().Editor = s;
-    State().Dialog = dialog;
+    TheEditDialogState() = EditDialogState{};
+    TheEditDialogState().Editor = s;
+    TheEditDialogState().Dialog = dialog;
     const char* names[] = {"Name",
                            "Number",
                            "DefButton",
@@ -92,30 +92,31 @@ int DlgPEdit_show(GwCore* widget, GwEvent*, GwUD) {
             return 1;
         }
     }
-    State().Name = found[0];
-    State().Number = found[1];
-    State().DefButton = found[2];
-    State().Min = found[3];
-    State().Max = found[4];
-    State().Def = found[5];
-    State().Val = dynamic_cast<GwEdit*>(found[6]);
-    State().ValString = dynamic_cast<GwEdit*>(found[7]);
-    State().ValText = dynamic_cast<GwCombo*>(found[8]);
-    State().Group = found[9];
-    State().ReadLevel = found[10];
-    State().WriteLevel = found[11];
-    State().Art = found[12];
-    if (State().Val == nullptr || State().ValString == nullptr || State().ValText == nullptr) {
+    TheEditDialogState().Name = found[0];
+    TheEditDialogState().Number = found[1];
+    TheEditDialogState().DefButton = found[2];
+    TheEditDialogState().Min = found[3];
+    TheEditDialogState().Max = found[4];
+    TheEditDialogState().Def = found[5];
+    TheEditDialogState().Val = dynamic_cast<GwEdit*>(found[6]);
+    TheEditDialogState().ValString = dynamic_cast<GwEdit*>(found[7]);
+    TheEditDialogState().ValText = dynamic_cast<GwCombo*>(found[8]);
+    TheEditDialogState().Group = found[9];
+    TheEditDialogState().ReadLevel = found[10];
+    TheEditDialogState().WriteLevel = found[11];
+    TheEditDialogState().Art = found[12];
+    if (TheEditDialogState().Val == nullptr || TheEditDialogState().ValString == nullptr ||
+        TheEditDialogState().ValText == nullptr) {
         ShowErrorMessage(7, dialog);
         return 1;
     }
     ParaBase* base = s->Base.get();
     const ParameterEntry* e = s->Selected;
     const int number = e->number;
-    State().Name->set_text(std::string(e->name, strnlen(e->name, kEntryNameSize)));
-    State().Number->set_text((e->flags & kFlagArray) != 0
-                                 ? platform::Format("%u [%d]", static_cast<unsigned>(number), s->SelectedElement)
-                                 : platform::Format("%u", static_cast<unsigned>(number)));
+    TheEditDialogState().Name->set_text(std::string(e->name, strnlen(e->name, kEntryNameSize)));
+    TheEditDialogState().Number->set_text(
+        (e->flags & kFlagArray) != 0 ? platform::Format("%u [%d]", static_cast<unsigned>(number), s->SelectedElement)
+                                     : platform::Format("%u", static_cast<unsigned>(number)));
     // A parameter without a description keeps the dialog's own title.
     const std::string description = base->GetParameterDescription(number);
     if (!description.empty()) dialog->set_title(description);
@@ -123,16 +124,16 @@ int DlgPEdit_show(GwCore* widget, GwEvent*, GwUD) {
     ParaDescriptionFile* descriptions = base->GetDescriptionFile();
     const char* menu =
         descriptions != nullptr && groupName != nullptr ? descriptions->GetParaMenuText(groupName) : groupName;
-    State().Group->set_text(menu != nullptr ? menu : "");
-    State().ReadLevel->set_text(std::to_string(e->access & 0x0F));
-    State().WriteLevel->set_text(std::to_string(e->access >> 4));
-    State().Art->set_text(e->kind == '0' || e->kind == '1'   ? "flüchtig"
-                          : e->kind == '2' || e->kind == '3' ? "nicht flüchtig"
-                                                             : "unbekannt");
+    TheEditDialogState().Group->set_text(menu != nullptr ? menu : "");
+    TheEditDialogState().ReadLevel->set_text(std::to_string(e->access & 0x0F));
+    TheEditDialogState().WriteLevel->set_text(std::to_string(e->access >> 4));
+    TheEditDialogState().Art->set_text(e->kind == '0' || e->kind == '1'   ? "flüchtig"
+                                       : e->kind == '2' || e->kind == '3' ? "nicht flüchtig"
+                                                                          : "unbekannt");
     if (e->type == kTypeString) {
-        State().Min->set_text("");
-        State().Max->set_text("");
-        State().Def->set_text("");
+        TheEditDialogState().Min->set_text("");
+        TheEditDialogState().Max->set_text("");
+        TheEditDialogState().Def->set_text("");
     } else if ((e->flags & kFlagValueTexts) != 0) {
         const bool named =
             std::string(base->GetDispatchedValueText(number, 0)) != base->FormatStoredValue(number, 0, false);
@@ -145,13 +146,13 @@ int DlgPEdit_show(GwCore* widget, GwEvent*, GwUD) {
                         base->GetDispatchedDoubleTextEx(number, static_cast<char>(s->ValueTextOption), v);
             label->set_text(text);
         };
-        show(State().Min, &ParaBase::GetMinimumAsDouble);
-        show(State().Max, &ParaBase::GetMaximumAsDouble);
-        show(State().Def, &ParaBase::GetDefaultAsDouble);
+        show(TheEditDialogState().Min, &ParaBase::GetMinimumAsDouble);
+        show(TheEditDialogState().Max, &ParaBase::GetMaximumAsDouble);
+        show(TheEditDialogState().Def, &ParaBase::GetDefaultAsDouble);
     } else {
-        State().Min->set_text(base->FormatRawValue(number, e->minimum, false));
-        State().Max->set_text(base->FormatRawValue(number, e->maximum, false));
-        State().Def->set_text(base->FormatRawValue(number, e->defaultValue, false));
+        TheEditDialogState().Min->set_text(base->FormatRawValue(number, e->minimum, false));
+        TheEditDialogState().Max->set_text(base->FormatRawValue(number, e->maximum, false));
+        TheEditDialogState().Def->set_text(base->FormatRawValue(number, e->defaultValue, false));
     }
     if (GwCore* bitView = dialog->child("BitView")) bitView->set_considered((e->flags & kFlagHex) != 0);
     s->EditDialog = dialog;
@@ -161,26 +162,26 @@ int DlgPEdit_show(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int DlgPEdit_ShowValue(GwCore*, GwEvent*, GwUD) {
-    ParameterEditorState* s = State().Editor;
-    if (s == nullptr || s->Selected == nullptr || State().Val == nullptr) return 1;
+    ParameterEditorState* s = TheEditDialogState().Editor;
+    if (s == nullptr || s->Selected == nullptr || TheEditDialogState().Val == nullptr) return 1;
     ParaBase* base = s->Base.get();
     const ParameterEntry* e = s->Selected;
     const int number = e->number;
     const int element = s->SelectedElement;
-    State().ValText->set_multiple_selection(false);
-    for (GwCore* w : {State().DefButton.get(),
-                      static_cast<GwCore*>(State().ValString),
-                      static_cast<GwCore*>(State().ValText),
-                      static_cast<GwCore*>(State().Val)}) {
+    TheEditDialogState().ValText->set_multiple_selection(false);
+    for (GwCore* w : {TheEditDialogState().DefButton.get(),
+                      static_cast<GwCore*>(TheEditDialogState().ValString),
+                      static_cast<GwCore*>(TheEditDialogState().ValText),
+                      static_cast<GwCore*>(TheEditDialogState().Val)}) {
         w->set_sensitive(s->DialogEditable);
     }
-    State().ValText->clear();
-    State().ValString->set_text("");
-    State().Val->set_text("");
-    State().Val->hide();
-    State().ValText->hide();
-    State().ValString->hide();
-    State().UsesValueTexts = false;
+    TheEditDialogState().ValText->clear();
+    TheEditDialogState().ValString->set_text("");
+    TheEditDialogState().Val->set_text("");
+    TheEditDialogState().Val->hide();
+    TheEditDialogState().ValText->hide();
+    TheEditDialogState().ValString->hide();
+    TheEditDialogState().UsesValueTexts = false;
     const bool hex = (e->flags & kFlagHex) != 0;
     auto lengthOf = [&](int32_t raw) {
         return static_cast<int>(std::strlen(base->FormatRawValue(number, raw, false)));
@@ -188,12 +189,12 @@ int DlgPEdit_ShowValue(GwCore*, GwEvent*, GwUD) {
     switch (e->type) {
         case kTypeUsign8:
             if (hex) {
-                State().Val->set_format_type(4);
-                State().Val->set_format("XX~");
-                State().Val->set_pattern("~~H");
-                State().Val->set_length(3);
+                TheEditDialogState().Val->set_format_type(4);
+                TheEditDialogState().Val->set_format("XX~");
+                TheEditDialogState().Val->set_pattern("~~H");
+                TheEditDialogState().Val->set_length(3);
             } else if ((e->flags & kFlagValueTexts) != 0) {
-                State().UsesValueTexts = true;
+                TheEditDialogState().UsesValueTexts = true;
                 const bool named =
                     std::string(base->GetDispatchedValueText(number, 0)) != base->FormatStoredValue(number, 0, false);
                 const int maximum = e->maximum & 0xFF;
@@ -202,57 +203,57 @@ int DlgPEdit_ShowValue(GwCore*, GwEvent*, GwUD) {
                     if (named)
                         item += std::string(" = ") +
                                 base->GetDispatchedDoubleTextEx(number, static_cast<char>(s->ValueTextOption), v);
-                    State().ValText->append(item);
+                    TheEditDialogState().ValText->append(item);
                 }
             } else {
-                State().Val->set_format_type(2);
-                State().Val->set_length(lengthOf(e->maximum));
+                TheEditDialogState().Val->set_format_type(2);
+                TheEditDialogState().Val->set_length(lengthOf(e->maximum));
             }
             break;
         case kTypeUsign16:
         case kTypePassword:
         case kTypeUsign32:
             if (hex && e->type == kTypeUsign32) {
-                State().Val->set_format_type(4);
-                State().Val->set_format("XXXXXXXX~");
-                State().Val->set_pattern("~~~~~~~~H");
-                State().Val->set_length(9);
+                TheEditDialogState().Val->set_format_type(4);
+                TheEditDialogState().Val->set_format("XXXXXXXX~");
+                TheEditDialogState().Val->set_pattern("~~~~~~~~H");
+                TheEditDialogState().Val->set_length(9);
             } else if (hex) {
-                State().Val->set_format_type(4);
-                State().Val->set_format("XXXX~");
-                State().Val->set_pattern("~~~~H");
-                State().Val->set_length(5);
+                TheEditDialogState().Val->set_format_type(4);
+                TheEditDialogState().Val->set_format("XXXX~");
+                TheEditDialogState().Val->set_pattern("~~~~H");
+                TheEditDialogState().Val->set_length(5);
             } else {
-                State().Val->set_format_type(2);
-                State().Val->set_length(lengthOf(e->maximum));
+                TheEditDialogState().Val->set_format_type(2);
+                TheEditDialogState().Val->set_length(lengthOf(e->maximum));
             }
             break;
         case kTypeFixpt16:
-            State().Val->set_format_type(3);
-            State().Val->set_precision(2);
-            State().Val->set_length(IntegerPart(base->FormatRawValue(number, e->maximum, false)) + 3);
+            TheEditDialogState().Val->set_format_type(3);
+            TheEditDialogState().Val->set_precision(2);
+            TheEditDialogState().Val->set_length(IntegerPart(base->FormatRawValue(number, e->maximum, false)) + 3);
             break;
         case kTypeInt8:
         case kTypeInt16:
         case kTypeInt32:
-            State().Val->set_format_type(2);
-            State().Val->set_length(std::max(lengthOf(e->minimum), lengthOf(e->maximum)));
+            TheEditDialogState().Val->set_format_type(2);
+            TheEditDialogState().Val->set_length(std::max(lengthOf(e->minimum), lengthOf(e->maximum)));
             break;
         case kTypeInt32Q16:
         case kTypeFloat32: {
             const int longer = std::max(IntegerPart(base->FormatRawValue(number, e->minimum, false)),
                                         IntegerPart(base->FormatRawValue(number, e->maximum, false)));
-            State().Val->set_format_type(3);
-            State().Val->set_length(46);
-            State().Val->set_precision(46 - longer - 1);
+            TheEditDialogState().Val->set_format_type(3);
+            TheEditDialogState().Val->set_length(46);
+            TheEditDialogState().Val->set_precision(46 - longer - 1);
             break;
         }
         case kTypeErrStruc:
-            State().Val->set_format_type(1);
+            TheEditDialogState().Val->set_format_type(1);
             break;
         case kTypeString:
-            State().ValString->set_length(48);
-            State().ValString->set_max_length(48);
+            TheEditDialogState().ValString->set_length(48);
+            TheEditDialogState().ValString->set_max_length(48);
             break;
         default:
             return 1;  // BEGRIFF, BINARY8, BINARY16: nothing to edit here
@@ -260,53 +261,54 @@ int DlgPEdit_ShowValue(GwCore*, GwEvent*, GwUD) {
     if (e->type == kTypeString) {
         dstring text;
         base->GetValueString(number, text, 0);
-        State().ValString->set_text(text.Text());
-        State().ValString->show();
-    } else if (State().UsesValueTexts) {
+        TheEditDialogState().ValString->set_text(text.Text());
+        TheEditDialogState().ValString->show();
+    } else if (TheEditDialogState().UsesValueTexts) {
         uint8_t value = 0;
         base->GetValueU8(number, &value, element);
-        State().ValText->select_item(value);
-        State().ValText->show();
+        TheEditDialogState().ValText->select_item(value);
+        TheEditDialogState().ValText->show();
     } else {
-        State().Val->set_text(base->FormatStoredValue(number, element, false));
-        State().Val->set_suffix(base->GetParameterUnit(number));
-        State().Val->show();
+        TheEditDialogState().Val->set_text(base->FormatStoredValue(number, element, false));
+        TheEditDialogState().Val->set_suffix(base->GetParameterUnit(number));
+        TheEditDialogState().Val->show();
     }
-    if (GwCore* bitEdit = State().Dialog->frame_child("BitEdit")) bitEdit->set_considered(hex && s->DialogEditable);
+    if (GwCore* bitEdit = TheEditDialogState().Dialog->frame_child("BitEdit"))
+        bitEdit->set_considered(hex && s->DialogEditable);
     return 1;
 }
 
 int DlgPEdit_Timer(GwCore* widget, GwEvent*, GwUD) {
     widget->stop_timer();
-    if (State().Val == nullptr) return 1;
-    for (GwEdit* field : {State().Val, State().ValString}) {
+    if (TheEditDialogState().Val == nullptr) return 1;
+    for (GwEdit* field : {TheEditDialogState().Val, TheEditDialogState().ValString}) {
         if (field->is_shown()) {
             field->set_focus();
             field->select_all();
             field->set_cursor_position(0);
         }
     }
-    if (State().ValText->is_shown()) State().ValText->set_focus();
+    if (TheEditDialogState().ValText->is_shown()) TheEditDialogState().ValText->set_focus();
     return 1;
 }
 
 int DlgPEdit_Key_Standard(GwCore*, GwEvent*, GwUD) {
-    ParameterEditorState* s = State().Editor;
-    if (s == nullptr || s->Selected == nullptr || State().Val == nullptr) return 1;
-    if (State().UsesValueTexts) {
+    ParameterEditorState* s = TheEditDialogState().Editor;
+    if (s == nullptr || s->Selected == nullptr || TheEditDialogState().Val == nullptr) return 1;
+    if (TheEditDialogState().UsesValueTexts) {
         double v = 0.0;
         s->Base->GetDefaultAsDouble(s->Selected->number, &v);
-        State().ValText->select_item(static_cast<int>(v));
+        TheEditDialogState().ValText->select_item(static_cast<int>(v));
     } else {
-        State().Val->set_text(State().Def->text());
+        TheEditDialogState().Val->set_text(TheEditDialogState().Def->text());
     }
     return 1;
 }
 
 int DlgPEdit_Key_OK(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
-    ParameterEditorState* s = State().Editor;
-    if (s == nullptr || s->Selected == nullptr || State().Val == nullptr) return 1;
-    GwCore* dialog = State().Dialog;
+    ParameterEditorState* s = TheEditDialogState().Editor;
+    if (s == nullptr || s->Selected == nullptr || TheEditDialogState().Val == nullptr) return 1;
+    GwCore* dialog = TheEditDialogState().Dialog;
     if (!s->DialogEditable) {
         dialog->hide();
         return 1;
@@ -317,15 +319,16 @@ int DlgPEdit_Key_OK(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     const int element = s->SelectedElement;
     int code = 0;
     if (e->type == kTypeString) {
-        code = base->SetValueString(number, dstring(State().ValString->text().c_str()), 0);
-    } else if (State().UsesValueTexts) {
-        if (State().ValText->text().empty() && State().ValText->first_selected() < 0) return 1;
-        code = base->SetValueDouble(number, State().ValText->first_selected(), element);
+        code = base->SetValueString(number, dstring(TheEditDialogState().ValString->text().c_str()), 0);
+    } else if (TheEditDialogState().UsesValueTexts) {
+        if (TheEditDialogState().ValText->text().empty() && TheEditDialogState().ValText->first_selected() < 0)
+            return 1;
+        code = base->SetValueDouble(number, TheEditDialogState().ValText->first_selected(), element);
     } else {
         const bool numeric =
             e->type != kTypeBegriff && e->type != kTypeBinary8 && e->type != kTypeBinary16 && e->type != kTypeErrStruc;
         if (!numeric) return 1;
-        const std::string text = State().Val->text();
+        const std::string text = TheEditDialogState().Val->text();
         if (text.empty()) {
             dialog->beep();
             return 1;
@@ -371,7 +374,7 @@ int DlgPEdit_Key_OK(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 
 int CB_DlgPEdit_hide(GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
-    GwCore* dialog = State().Dialog;
+    GwCore* dialog = TheEditDialogState().Dialog;
     if (dialog == nullptr) return 1;
     if (s != nullptr) {
         if (s->FieldDialog != nullptr && dialog->parent() == s->FieldDialog) {
@@ -383,18 +386,18 @@ int CB_DlgPEdit_hide(GwCore* widget, GwEvent*, GwUD) {
         }
         s->EditDialog = nullptr;
     }
-    State() = EditDialogState{};
+    TheEditDialogState() = EditDialogState{};
     CB_CloseDeviceWindow(dialog, nullptr, GwUD());
     if (GwRcMgr::is_valid_child(dialog)) dialog->destroy();
     (void)widget;
     return 1;
 }
 
-void ResetParameterDialogState() { State() = EditDialogState{}; }
+void ResetParameterDialogState() { TheEditDialogState() = EditDialogState{}; }
 
 namespace {
 
-platform::ResetHook ResetState(ResetParameterDialogState);
+platform::ResetHook ParaEditDialogResetHook(ResetParameterDialogState);
 
 }  // namespace
 
@@ -406,5 +409,5 @@ void CloseEditorDialogs(ParameterEditorState* s) {
     }
     s->EditDialog.reset();
     s->FieldDialog.reset();
-    State() = EditDialogState{};
+    TheEditDialogState() = EditDialogState{};
 }

@@ -5,6 +5,7 @@
 
 #include "app/services/message_box.h"
 #include "parameters/parabase/para_base.h"
+#include "paratools/editor/editor_frame.h"
 #include "paratools/editor/parameter_editor.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "toolkit/core/gw_combo.h"
@@ -44,14 +45,12 @@ bool FindSearchChildren(GwCore* window, SearchChildren* c) {
     return false;
 }
 
-GwCore* FrameOf(GwCore* widget) { return widget->frame() != nullptr ? widget->frame() : widget; }
-
 }  // namespace
 
 int DlgPSearch_Show(GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
     if (s == nullptr || s->Base == nullptr) return 1;
-    GwCore* window = FrameOf(widget);
+    GwCore* window = FrameOrWidget(widget);
     s->SearchWindow = window;
     SearchChildren c;
     if (!FindSearchChildren(window, &c)) return 1;
@@ -82,7 +81,7 @@ int DlgPSearch_Show(GwCore* widget, GwEvent*, GwUD) {
 int DlgPSearch_Key_OK(GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
     if (s == nullptr) return 1;
-    GwCore* window = FrameOf(widget);
+    GwCore* window = FrameOrWidget(widget);
     SearchChildren c;
     if (!FindSearchChildren(window, &c)) return 1;
     s->SearchName[0] = '\0';
@@ -111,6 +110,6 @@ int DlgPSearch_Key_OK(GwCore* widget, GwEvent*, GwUD) {
 int DlgPSearch_Key_Cancel(GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
     if (s != nullptr) s->SearchConfirmed = false;
-    FrameOf(widget)->hide();
+    FrameOrWidget(widget)->hide();
     return 1;
 }

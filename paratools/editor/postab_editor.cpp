@@ -16,6 +16,7 @@
 #include "app/services/window_handler.h"
 #include "devicewin/services/poll_timer.h"
 #include "parameters/parabase/para_base.h"
+#include "paratools/editor/editor_frame.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
@@ -47,14 +48,12 @@ struct PosTabModuleState {
     std::string LastPath;
 };
 
-PosTabModuleState& State() {
+PosTabModuleState& ThePosTabModuleState() {
     static PosTabModuleState state;
     return state;
 }
 
 int SheetIndex(const GwUD& ud) { return ud.is_integer() ? static_cast<int>(ud.integer()) : std::atoi(ud.text()); }
-
-GwCore* FrameOf(GwCore* widget) { return widget->frame() != nullptr ? widget->frame() : widget; }
 
 std::string EditText(const char* key) { return ParameterEditorState::EditText(key); }
 
@@ -75,10 +74,10 @@ bool StoreCell(WindowCallContext& call, PosTabEditorState* s, int sheet, int row
     if (s->FileMode) return true;
     const std::shared_ptr<ParaBase> base = s->Base;
     const DeviceResult<int> written = call.Transfer([&] { return base->WriteValueDouble(number, value, row - 1); });
-    if (written.Changed() || State().Editor.get() != s) return false;
+    if (written.Changed() || ThePosTabModuleState().Editor.get() != s) return false;
     if (!written.Ok()) {
         const Answer told = call.Confirm([&] { return ShowErrorMessageFor(5, base.get(), s->Frame); });
-        if (told == Answer::kChanged || State().Editor.get() != s) return false;
+        if (told == Answer::kChanged || ThePosTabModuleState().Editor.get() != s) return false;
     }
     return true;
 }
@@ -100,13 +99,13 @@ int ToggleValue(GwCore* widget, GwEvent* event) {
 // Makes the state; a refused one is dropped again.
 bool BuildState(GwCore* frame) {
     if (BuildStateOf(frame)) return true;
-    State().Editor.reset();
+    ThePosTabModuleState().Editor.reset();
     return false;
 }
 
 bool BuildStateOf(GwCore* frame) {
-    State().Editor = std::make_unique<PosTabEditorState>();
-    PosTabEditorState* s = State().Editor.get();
+    ThePosTabModuleState().Editor = std::make_unique<PosTabEditorState>();
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
     s->Frame = frame;
     const char* names[] = {"M_SaveDevice", "M_OptCycle", "StatOffline", "StatChanged", "StatCycle"};
     GwCore* found[5] = {};
@@ -170,7 +169,9 @@ class PosTabStoreWorld : public WorldSurroundings {
 public:
     PosTabStoreWorld(GwCore* window, CallWorld world, const PosTabEditorState* s)
         : WorldSurroundings(window, std::move(world)), s_(s) {}
-    bool Unchanged() const override { return State().Editor.get() == s_ && WorldSurroundings::Unchanged(); }
+    bool Unchanged() const override {
+        return ThePosTabModuleState().Editor.get() == s_ && WorldSurroundings::Unchanged();
+    }
 
 private:
     // Compared only, never reached: the editor may be gone.
@@ -293,7 +294,7 @@ bool SaveToFile(PosTabEditorState* s) {
     GetMessageText(all, kTitlesSection, "AllFiles", kTextLength);
     const std::string filter =
         platform::Format(s->DeviceClass == kPosTabDeviceClass ? "%s|*.01D|%s|*|" : "%s|*.00D|%s|*|", files, all);
-    if (State().LastPath.empty()) State().LastPath = GetUserDataDir();
+    if (ThePosTabModuleState().LastPath.empty()) ThePosTabModuleState().LastPath = GetUserDataDir();
     std::string path;
     for (;;) {
         GwFileSelector selector(s->Frame, "PosTabFile");
@@ -303,11 +304,11 @@ bool SaveToFile(PosTabEditorState* s) {
         if (s->FileMode) {
             selector.set_file_name(s->FilePath);
         } else {
-            selector.set_directory(State().LastPath);
+            selector.set_directory(ThePosTabModuleState().LastPath);
         }
         if (!selector.go() || selector.selection().empty()) return true;
         path = selector.selection();
-        State().LastPath = path;
+        ThePosTabModuleState().LastPath = path;
         s->Base->InitFile(path.c_str());
         if (!s->Base->FileBaseExists() || ShowQuestionMessage(42, s->Frame)) break;
     }
@@ -338,16 +339,16 @@ int NextPosTabSheet = 0;
 PosTabEditorState::PosTabEditorState() = default;
 PosTabEditorState::~PosTabEditorState() = default;
 
-PosTabEditorState* GetPosTabEditor() { return State().Editor.get(); }
+PosTabEditorState* GetPosTabEditor() { return ThePosTabModuleState().Editor.get(); }
 void ResetPosTabEditorState() {
-    State().Editor.reset();
+    ThePosTabModuleState().Editor.reset();
     NextPosTabSheet = 0;
-    State().LastPath.clear();
+    ThePosTabModuleState().LastPath.clear();
 }
 
 namespace {
 
-platform::ResetHook ResetState(ResetPosTabEditorState);
+platform::ResetHook PostabEditorResetHook(ResetPosTabEditorState);
 
 }  // namespace
 
@@ -363,16 +364,16 @@ bool IsValidPosTabCell(ParaBase* base, int number, const std::string& text) {
 }
 
 int CB_CreatePosTabEditor(GwCore* widget, GwEvent*, GwUD) {
-    State().Editor.reset();
-    return BuildState(FrameOf(widget)) ? 1 : 0;
+    ThePosTabModuleState().Editor.reset();
+    return BuildState(FrameOrWidget(widget)) ? 1 : 0;
 }
 
 int CB_ShowPosTabEditor(GwCore* widget, GwEvent*, GwUD) {
-    GwCore* frame = FrameOf(widget);
+    GwCore* frame = FrameOrWidget(widget);
     // A window its creation refused (and hid) is not built a second time.
     if (!frame->is_shown()) return 0;
-    if (State().Editor == nullptr && !BuildState(frame)) return 0;
-    PosTabEditorState* s = State().Editor.get();
+    if (ThePosTabModuleState().Editor == nullptr && !BuildState(frame)) return 0;
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
     s->StatChanged->set_text(s->Changed ? EditText("ParaChanged") : "");
     s->StatCycle->set_text(s->CyclicUpdate ? EditText("CylicUpdate") : "");
     s->StatOffline->set_text(EditText(s->FileMode ? "Mode_File" : "Mode_Online"));
@@ -382,7 +383,7 @@ int CB_ShowPosTabEditor(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_CreateSheet(GwCore* widget, GwEvent* event, GwUD userData) {
-    PosTabEditorState* s = State().Editor.get();
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
     const int index = SheetIndex(userData);
     if (s == nullptr || sheet == nullptr || index < 0 || index >= kPosTabSheets) return 1;
@@ -402,7 +403,7 @@ int CB_CreateSheet(GwCore* widget, GwEvent* event, GwUD userData) {
 }
 
 int CB_ShowSheet(GwCore* widget, GwEvent*, GwUD userData) {
-    PosTabEditorState* s = State().Editor.get();
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
     const int index = SheetIndex(userData);
     if (s == nullptr || sheet == nullptr || index < 0 || index >= kPosTabSheets) return 1;
@@ -423,7 +424,7 @@ int CB_ResizeSheets(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_SpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    PosTabEditorState* s = State().Editor.get();
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
     const int index = SheetIndex(userData);
     if (s == nullptr || sheet == nullptr || event == nullptr || index < 0 || index >= kPosTabSheets) return 1;
@@ -462,7 +463,7 @@ bool PendingEdit(GwSpreadSheet* sheet, std::string* text, int* row) {
 }  // namespace
 
 int CB_FocusOutSheet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
-    PosTabEditorState* s = State().Editor.get();
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
     auto* sheet = dynamic_cast<GwSpreadSheet*>(widget);
     const int index = SheetIndex(userData);
     if (s == nullptr || sheet == nullptr || index < 0 || index >= kPosTabSheets) return 1;
@@ -486,7 +487,7 @@ int CB_FocusOutSheet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD use
 }
 
 int CB_DeselectOtherSheets(WindowCallContext& call, GwCore*, GwEvent* event, GwUD userData) {
-    PosTabEditorState* s = State().Editor.get();
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
     const int focused = SheetIndex(userData);
     if (s == nullptr || (event != nullptr && event->type == GwCB_FOCUS && event->value == 0)) return 1;
     for (int i = 0; i < kPosTabSheets; ++i) {
@@ -505,13 +506,13 @@ int CB_DeselectOtherSheets(WindowCallContext& call, GwCore*, GwEvent* event, GwU
 }
 
 int CB_SetCyleTimer(GwCore* widget, GwEvent*, GwUD) {
-    PosTabEditorState* s = State().Editor.get();
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
     if (s != nullptr && !s->FileMode) widget->start_timer(kFirstTickMs);
     return 1;
 }
 
 int CB_TimerPosTabUpdate(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    PosTabEditorState* s = State().Editor.get();
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
     ProgramView* main = call.Program();
     if (s == nullptr || !s->CyclicUpdate || main == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, true)) return 1;
@@ -527,7 +528,7 @@ int CB_TimerPosTabUpdate(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
         call.Transfer([&] { return base->ReadBusParameter(number, first, std::max(count, 1)); });
     // The editor or the device went while the line waited: no box, no next
     // tick.
-    if (read.Changed() || State().Editor.get() != s) return 1;
+    if (read.Changed() || ThePosTabModuleState().Editor.get() != s) return 1;
     if (!read.Ok()) {
         if (call.Confirm([&] { return ShowErrorMessageFor(5, base.get(), s->Frame); }) == Answer::kChanged) return 1;
     } else {
@@ -542,7 +543,7 @@ int CB_TimerPosTabUpdate(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
 }
 
 int CB_ValueCycle(GwCore* widget, GwEvent* event, GwUD) {
-    PosTabEditorState* s = State().Editor.get();
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
     if (s == nullptr) return 1;
     s->CyclicUpdate = ToggleValue(widget, event) != 0;
     s->StatCycle->set_text(s->CyclicUpdate ? EditText("CylicUpdate") : "");
@@ -550,18 +551,18 @@ int CB_ValueCycle(GwCore* widget, GwEvent* event, GwUD) {
 }
 
 int CB_CheckDevice(GwCore*, GwEvent*, GwUD) {
-    PosTabEditorState* s = State().Editor.get();
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
     ProgramView* main = Program();
     if (s != nullptr) s->SaveDevice->set_considered(main != nullptr && main->GetActiveDeviceFamily() == 4);
     return 1;
 }
 
 int CB_SavePosTabToDevice(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
-    PosTabEditorState* s = State().Editor.get();
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
     if (s == nullptr) return 1;
     const bool stored = StoreToDevice(call, s);
     // The store's waits may have closed the editor.
-    if (State().Editor.get() != s) return 1;
+    if (ThePosTabModuleState().Editor.get() != s) return 1;
     if (!s->FileMode) {
         s->Changed = !stored;
         if (stored) s->StatChanged->set_text("");
@@ -570,7 +571,7 @@ int CB_SavePosTabToDevice(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_SavePosTabToFile(GwCore*, GwEvent*, GwUD) {
-    PosTabEditorState* s = State().Editor.get();
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
     if (s == nullptr) return 1;
     const bool saved = SaveToFile(s);
     if (s->FileMode) {
@@ -581,17 +582,17 @@ int CB_SavePosTabToFile(GwCore*, GwEvent*, GwUD) {
 }
 
 int CB_SaveChanges(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    PosTabEditorState* s = State().Editor.get();
-    GwCore* frame = s != nullptr ? s->Frame.get() : FrameOf(widget);
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
+    GwCore* frame = s != nullptr ? s->Frame.get() : FrameOrWidget(widget);
     if (s != nullptr && s->Changed && ShowQuestionMessage(19, frame)) {
         const bool stored = s->FileMode ? SaveToFile(s) : StoreToDevice(call, s);
         // The store's waits may have closed the editor meanwhile.
-        if (State().Editor.get() != s) return 1;
+        if (ThePosTabModuleState().Editor.get() != s) return 1;
         s->Changed = !stored;
         if (!stored) return 0;  // the window stays open with its changes
     }
     if (s != nullptr && !s->Changed) s->StatChanged->set_text("");
-    State().Editor.reset();
+    ThePosTabModuleState().Editor.reset();
     TheWindowHandler().DeleteWindow(frame);
     if (GwRcMgr::is_valid_child(frame)) frame->destroy();
     return 1;

@@ -27,7 +27,6 @@ namespace {
 
 constexpr char kDialogName[] = "EntryEdit";
 constexpr char kOptionsName[] = "Options";
-constexpr int kWindowMissingMessage = 7;
 // The decimal field of INT32Q16 and FLOAT32 values.
 constexpr int kDecimalFieldLength = 20;
 constexpr int kFixpt16Decimals = 2;

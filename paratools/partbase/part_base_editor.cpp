@@ -27,7 +27,6 @@ namespace {
 constexpr char kWindowName[] = "ChooseUsedPara";
 constexpr char kUsedTreeName[] = "UsedPara";
 constexpr char kUnusedTreeName[] = "UnusedPara";
-constexpr int kWindowMissingMessage = 7;
 constexpr int kUnsavedQuestion = 45;
 // Kind 3 devices name their drive parameters by this entry flag; the others
 // by the SC group whose text is "DRIVE".

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int kNoDataMessage = 6;
-constexpr int kWindowMissingMessage = 7;
 constexpr int kSettingsFileMessage = 12343;
 constexpr unsigned kReplaceFileQuestion = 2979;
 constexpr int kDeviceReadActivity = 3;
@@ -80,7 +78,7 @@ int Refuse(GwCore* page) {
 std::shared_ptr<ParaBase> BaseForStep(GwCore* page) {
     std::shared_ptr<ParaBase> base = State().base.Lock();
     if (base == nullptr) {
-        ShowErrorMessage(kNoDataMessage, page);
+        ShowErrorMessage(kNoParaBaseMessage, page);
         ClosePage(page);
     }
     return base;
@@ -354,7 +352,7 @@ int CB0_CreatePrintPara0(GwCore* widget, GwEvent*, GwUD) {
     // The user data names the base; its owner came with the offer.
     const std::shared_ptr<ParaBase> base = s.offered.Lock();
     if (base == nullptr || base.get() != page->user_data().pointer_as<ParaBase>() || !base->TableLoaded) {
-        ShowErrorMessage(kNoDataMessage, page);
+        ShowErrorMessage(kNoParaBaseMessage, page);
         ClosePage(page);
         return 1;
     }

@@ -29,7 +29,7 @@ constexpr std::string_view kEditorAlias = "notepad.exe";
 constexpr std::string_view kOpenerAliases[] = {"hh.exe", "explorer", "explorer.exe"};
 constexpr std::string_view kExplorer = "explorer";
 
-std::mutex g_mutex;
+std::mutex g_programStartMutex;
 std::vector<ProgramStart> g_recorded;
 std::function<int(const ProgramStart&)> g_handler;  // empty: really start
 
@@ -47,7 +47,7 @@ Started& TheStarted() {
 }
 
 const ResetHook kRecordOnlyInTests([] {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_programStartMutex);
     g_recorded.clear();
     g_handler = [](const ProgramStart&) { return 0; };
 });
@@ -255,7 +255,7 @@ int StartProgram(std::string_view program, const std::vector<std::string>& args,
     ProgramStart start{std::string(program), args, wait};
     std::function<int(const ProgramStart&)> handler;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_programStartMutex);
         g_recorded.push_back(start);
         handler = g_handler;
     }
@@ -269,12 +269,12 @@ int OpenWithDesktop(std::string_view target) {
 }
 
 std::vector<ProgramStart> RecordedProgramStarts() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_programStartMutex);
     return g_recorded;
 }
 
 void SetProgramStartHandler(std::function<int(const ProgramStart&)> handler) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_programStartMutex);
     g_handler = std::move(handler);
 }
 

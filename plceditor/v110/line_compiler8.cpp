@@ -14,7 +14,6 @@ namespace plc {
 namespace {
 
 constexpr int kOk = msg::kNoError;
-constexpr std::string_view kProgramHead = "%P00";
 
 }  // namespace
 
@@ -54,7 +53,7 @@ int LineTable8::CompileOutside(std::string_view upper, std::string_view typed) {
         programName_ = text;
         return kOk;
     }
-    if (cur.Consume(kProgramHead)) {
+    if (cur.Consume(kProgramHead8)) {
         if (programDefined_) return msg::kProgramAlreadyDefined;
         if (!cur.AtEnd()) return msg::kLineTooLong;
         section_ = section8::kProgram;

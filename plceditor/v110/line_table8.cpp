@@ -8,8 +8,6 @@ namespace plc {
 
 namespace {
 
-constexpr std::string_view kProgramHead = "%P00";
-
 // The largest label step of 10, 5, 2 and 1 that spreads `used` lines over
 // the labels 1..254.
 int RenumberStep(int used) {
@@ -78,7 +76,7 @@ bool LineTable8::programHeadText(std::string& text) const {
         text.clear();
         return false;
     }
-    text = kProgramHead;
+    text = kProgramHead8;
     return true;
 }
 

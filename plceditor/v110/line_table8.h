@@ -23,6 +23,9 @@ constexpr uint8_t kText = 1;     // %TEXT(NAME) .. END
 constexpr uint8_t kProgram = 2;  // %P00 .. END
 }  // namespace section8
 
+// The line that opens the program section.
+inline constexpr std::string_view kProgramHead8 = "%P00";
+
 class LineTable8 {
 public:
     static constexpr int kEntries = 256;

@@ -14,7 +14,6 @@ namespace {
 constexpr int kOk = msg::kNoError;
 
 // Operand ranges of the V1.10 records.
-constexpr int kMaxLabel8 = 254;
 constexpr int kMinParameter = 1;
 constexpr int kMaxParameter = 999;
 constexpr int kMaxByte = 255;

@@ -14,6 +14,10 @@
 
 namespace plc::v110 {
 
+// Operand ranges of the V1.10 records.
+inline constexpr int kMaxLabel8 = 254;
+inline constexpr int kMaxRxMessage = 15;
+
 class StatementReader8 {
 public:
     StatementReader8(std::string_view upper, LineEntry8& entry) : cur_{upper}, out_(entry) {}

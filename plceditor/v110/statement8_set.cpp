@@ -8,11 +8,9 @@ namespace plc::v110 {
 
 namespace {
 
-constexpr int kOk = msg::kNoError;
 constexpr int kMaxShift = 32;
 constexpr int kMaxCounterValue = 255;
 constexpr int kMaxPercent = 150;  // ramp as a percentage
-constexpr int kMaxRxMessage = 15;
 constexpr int kMaxRxIdentifier = 65535;
 constexpr int kMaxDataBytes = 8;
 constexpr int kMaxPositionIndex = 255;
@@ -46,12 +44,12 @@ int StatementReader8::SetDriveTarget(const NamedCode& target) {
     uint8_t variable = 0;
     if (target.display == "REFVAL" && cur_.Peek() != 'H') {
         if (cur_.Peek() != 'F') return msg::kFaultySetValue;
-        if (int s = Variable('F', variable); s != kOk) return s;
+        if (int s = Variable('F', variable); s != msg::kNoError) return s;
         out_.SetA(kFloatTargetRefVal);
         out_.SetB(variable);
         return Emit(op8::kSetFloatTarget, operand_kind::kOther);
     }
-    if (int s = Variable('H', variable); s != kOk) return s;
+    if (int s = Variable('H', variable); s != msg::kNoError) return s;
     out_.SetA(target.code);
     out_.SetB(variable);
     return Emit(op8::kSetIntTarget, operand_kind::kOther);
@@ -64,7 +62,7 @@ int StatementReader8::SetControlBit(uint8_t bit) {
 
 int StatementReader8::SetFloatIndexed() {
     uint8_t counter = 0;
-    if (int s = Index('C', counter); s != kOk) return s;
+    if (int s = Index('C', counter); s != msg::kNoError) return s;
     if (!cur_.Consume("]=")) return msg::kMissingBracket;
     out_.SetA(counter);
     return VariableOrFloat(op8::kSetFloatIndexedFrom, op8::kSetFloatIndexedConstant);
@@ -72,11 +70,11 @@ int StatementReader8::SetFloatIndexed() {
 
 int StatementReader8::SetFloat() {
     uint8_t f = 0;
-    if (int s = Index('F', f); s != kOk) return s;
+    if (int s = Index('F', f); s != msg::kNoError) return s;
     if (cur_.Consume("=")) {
         if (cur_.Consume("F[C")) {
             uint8_t counter = 0;
-            if (int s = Index('C', counter); s != kOk) return s;
+            if (int s = Index('C', counter); s != msg::kNoError) return s;
             if (!cur_.Consume("]")) return msg::kMissingBracket;
             out_.SetA(f);
             out_.SetB(counter);
@@ -100,7 +98,7 @@ int StatementReader8::SetFloat() {
             return VariableOrFloat(op8::kSetFloatFloat, op8::kSetFloatConstant);
         }
         uint8_t source = 0;
-        if (int s = Index(opcode == op8::kSetFloatInt ? 'H' : 'F', source); s != kOk) return s;
+        if (int s = Index(opcode == op8::kSetFloatInt ? 'H' : 'F', source); s != msg::kNoError) return s;
         out_.SetB(source);
         return Emit(opcode, operand_kind::kOther);
     }
@@ -114,7 +112,7 @@ int StatementReader8::SetFloat() {
 
 int StatementReader8::SetIntegerIndexed() {
     uint8_t counter = 0;
-    if (int s = Index('C', counter); s != kOk) return s;
+    if (int s = Index('C', counter); s != msg::kNoError) return s;
     if (!cur_.Consume("]=")) return msg::kFaultySetOperator;
     out_.SetA(counter);
     return VariableOrInteger('H', op8::kSetIntIndexedFrom, op8::kSetIntIndexedConstant);
@@ -122,12 +120,12 @@ int StatementReader8::SetIntegerIndexed() {
 
 int StatementReader8::SetInteger() {
     uint8_t h = 0;
-    if (int s = Index('H', h); s != kOk) return s;
+    if (int s = Index('H', h); s != msg::kNoError) return s;
     out_.SetA(h);
     if (cur_.Consume("=")) {
         if (cur_.Consume("H[C")) {
             uint8_t counter = 0;
-            if (int s = Index('C', counter); s != kOk) return s;
+            if (int s = Index('C', counter); s != msg::kNoError) return s;
             if (!cur_.Consume("]")) return msg::kMissingBracket;
             out_.SetB(counter);
             return Emit(op8::kSetIntFromIndexed, operand_kind::kOther);
@@ -153,7 +151,7 @@ int StatementReader8::SetInteger() {
         if (!cur_.Consume(spelling)) continue;
         if (cur_.Peek() == 'H') return VariableInB('H', first);
         uint8_t source = 0;
-        if (int s = Byte(source, 0, kMaxShift, msg::kFaultySetValue); s != kOk) return s;
+        if (int s = Byte(source, 0, kMaxShift, msg::kFaultySetValue); s != msg::kNoError) return s;
         out_.SetB(source);
         return Emit(static_cast<uint8_t>(first + 1), operand_kind::kOther);
     }
@@ -195,7 +193,7 @@ void StatementReader8::StoreParameter(const ParaIndex& index, bool subIndexInC) 
 // SET Fx/Hx = PARA[...]: opcodes pair, single H, number and sub-index, number.
 int StatementReader8::ReadParameter(uint8_t variable, uint8_t pairOpcode) {
     ParaIndex index;
-    if (int s = Para(index); s != kOk) return s;
+    if (int s = Para(index); s != msg::kNoError) return s;
     out_.SetA(variable);
     StoreParameter(index, /*subIndexInC=*/false);
     return Emit(static_cast<uint8_t>(pairOpcode + index.kind), operand_kind::kOther);
@@ -203,7 +201,7 @@ int StatementReader8::ReadParameter(uint8_t variable, uint8_t pairOpcode) {
 
 int StatementReader8::SetFlagIndexed() {
     uint8_t counter = 0;
-    if (int s = Index('C', counter); s != kOk) return s;
+    if (int s = Index('C', counter); s != msg::kNoError) return s;
     if (!cur_.Consume("]=")) return msg::kFaultySetOperator;
     out_.SetA(counter);
     return FlagOrValue(op8::kSetFlagIndexedFrom, op8::kSetFlagIndexedValue, msg::kFaultySetValue);
@@ -211,33 +209,33 @@ int StatementReader8::SetFlagIndexed() {
 
 int StatementReader8::SetFlag() {
     uint8_t m = 0;
-    if (int s = Index('M', m); s != kOk) return s;
+    if (int s = Index('M', m); s != msg::kNoError) return s;
     out_.SetA(m);
     uint8_t value = 0;
     if (cur_.Consume("=")) {
         uint8_t opcode = 0;
         if (cur_.Consume("M[C")) {
-            if (int s = Index('C', value); s != kOk) return s;
+            if (int s = Index('C', value); s != msg::kNoError) return s;
             if (!cur_.Consume("]")) return msg::kMissingBracket;
             opcode = op8::kSetFlagFromIndexed;
         } else if (cur_.Consume("STA_")) {
-            if (int s = Status(value); s != kOk) return s;
+            if (int s = Status(value); s != msg::kNoError) return s;
             opcode = op8::kSetFlagStatus;
         } else if (cur_.Consume("CM")) {
             constexpr int kCamOutputs = 16;  // CM01..CM16
-            if (int s = Byte(value, 1, kCamOutputs, msg::kFaultyFlag); s != kOk) return s;
+            if (int s = Byte(value, 1, kCamOutputs, msg::kFaultyFlag); s != msg::kNoError) return s;
             --value;
             opcode = op8::kSetFlagCam;
         } else if (cur_.Peek() == 'M' || cur_.Peek() == 'H') {
             const char letter = cur_.Peek();
-            if (int s = Variable(letter, value); s != kOk) return s;
+            if (int s = Variable(letter, value); s != msg::kNoError) return s;
             opcode = letter == 'M' ? op8::kSetFlagFlag : op8::kSetFlagInt;
         } else if (AtIo()) {
             bool output = false;
-            if (int s = Io(output, value); s != kOk) return s;
+            if (int s = Io(output, value); s != msg::kNoError) return s;
             opcode = output ? op8::kSetFlagOutput : op8::kSetFlagInput;
         } else {
-            if (int s = Byte(value, 0, 1, msg::kFaultySetValue); s != kOk) return s;
+            if (int s = Byte(value, 0, 1, msg::kFaultySetValue); s != msg::kNoError) return s;
             opcode = op8::kSetFlagValue;
         }
         out_.SetB(value);
@@ -245,7 +243,7 @@ int StatementReader8::SetFlag() {
     }
     const int logic = OperatorChar("&|^");
     if (logic < 0) return msg::kFaultySetOperator;
-    if (int s = Variable('M', value); s != kOk) return s;
+    if (int s = Variable('M', value); s != msg::kNoError) return s;
     out_.SetB(value);
     return Emit(static_cast<uint8_t>(op8::kFlagLogic + logic), operand_kind::kOther);
 }
@@ -253,20 +251,20 @@ int StatementReader8::SetFlag() {
 // = C 104, = H 105, + H 106, + b 107, - H 108, - b 109, = b 110.
 int StatementReader8::SetCounter() {
     uint8_t counter = 0;
-    if (int s = Index('C', counter); s != kOk) return s;
+    if (int s = Index('C', counter); s != msg::kNoError) return s;
     out_.SetA(counter);
     const int op = OperatorChar("=+-");
     if (op < 0) return msg::kFaultySetOperator;
     uint8_t value = 0;
     uint8_t opcode = 0;
     if (op == 0 && cur_.Peek() == 'C') {
-        if (int s = Variable('C', value); s != kOk) return s;
+        if (int s = Variable('C', value); s != msg::kNoError) return s;
         opcode = op8::kCounterFirst;
     } else if (cur_.Peek() == 'H') {
-        if (int s = Variable('H', value); s != kOk) return s;
+        if (int s = Variable('H', value); s != msg::kNoError) return s;
         opcode = static_cast<uint8_t>(op == 0 ? op8::kCounterFirst + 1 : op8::kCounterFirst + 2 * op);
     } else {
-        if (int s = Byte(value, 0, kMaxCounterValue, msg::kFaultySetValue); s != kOk) return s;
+        if (int s = Byte(value, 0, kMaxCounterValue, msg::kFaultySetValue); s != msg::kNoError) return s;
         opcode = static_cast<uint8_t>(op == 0 ? op8::kCounterFirst + 6 : op8::kCounterFirst + 1 + 2 * op);
     }
     out_.SetB(value);
@@ -275,7 +273,7 @@ int StatementReader8::SetCounter() {
 
 int StatementReader8::SetTimer() {
     uint8_t timer = 0;
-    if (int s = Index('Z', timer); s != kOk) return s;
+    if (int s = Index('Z', timer); s != msg::kNoError) return s;
     if (!cur_.Consume("=")) return msg::kFaultySetOperator;
     out_.SetA(timer);
     return VariableOrInteger('H', op8::kSetTimerInt, op8::kSetTimerConstant);
@@ -284,7 +282,7 @@ int StatementReader8::SetTimer() {
 int StatementReader8::SetOutput() {
     bool output = false;
     uint8_t code = 0;
-    if (int s = Io(output, code); s != kOk) return s;
+    if (int s = Io(output, code); s != msg::kNoError) return s;
     if (!cur_.Consume("=")) return msg::kFaultySetOperator;
     out_.SetA(code);
     return FlagOrValue(op8::kSetOutputFlag, op8::kSetOutputValue, msg::kFaultySetValue);
@@ -293,12 +291,12 @@ int StatementReader8::SetOutput() {
 // SET PARA[...] = Fx (odd opcodes) or Hx (even ones).
 int StatementReader8::SetParameter() {
     ParaIndex index;
-    if (int s = Para(index); s != kOk) return s;
+    if (int s = Para(index); s != msg::kNoError) return s;
     if (!cur_.Consume("=")) return msg::kFaultySetOperator;
     const char letter = cur_.Peek();
     if (letter != 'F' && letter != 'H') return msg::kFaultySetOperator;
     uint8_t variable = 0;
-    if (int s = Variable(letter, variable); s != kOk) return s;
+    if (int s = Variable(letter, variable); s != msg::kNoError) return s;
     out_.SetA(variable);
     StoreParameter(index, /*subIndexInC=*/true);
     const int opcode = op8::kSetParaHH + 2 * index.kind + (letter == 'H' ? 1 : 0);
@@ -310,11 +308,11 @@ int StatementReader8::SetRxMessage() {
     uint8_t message = 0;
     uint16_t identifier = 0;
     uint8_t length = 0;
-    if (int s = Byte(message, 0, kMaxRxMessage, kFault); s != kOk) return s;
+    if (int s = Byte(message, 0, kMaxRxMessage, kFault); s != msg::kNoError) return s;
     if (!cur_.Consume(",")) return kFault;
-    if (int s = Word(identifier, 0, kMaxRxIdentifier, kFault); s != kOk) return s;
+    if (int s = Word(identifier, 0, kMaxRxIdentifier, kFault); s != msg::kNoError) return s;
     if (!cur_.Consume(",")) return kFault;
-    if (int s = Byte(length, 0, kMaxDataBytes, kFault); s != kOk) return s;
+    if (int s = Byte(length, 0, kMaxDataBytes, kFault); s != msg::kNoError) return s;
     if (!cur_.Consume("]")) return msg::kMissingBracket;
     out_.SetB(message);
     out_.SetC(length);
@@ -325,10 +323,10 @@ int StatementReader8::SetRxMessage() {
 int StatementReader8::SetRamp(uint8_t opcode) {
     uint8_t value = 0;
     if (cur_.Peek() == 'H') {
-        if (int s = Variable('H', value); s != kOk) return s;
+        if (int s = Variable('H', value); s != msg::kNoError) return s;
         out_.SetB(kRampFromVariable);
     } else {
-        if (int s = Byte(value, 0, kMaxPercent, msg::kFaultyInteger); s != kOk) return s;
+        if (int s = Byte(value, 0, kMaxPercent, msg::kFaultyInteger); s != msg::kNoError) return s;
         if (!cur_.Consume("%")) return msg::kFaultySetOperator;
         out_.SetB(kRampPercent);
     }
@@ -341,13 +339,13 @@ int StatementReader8::SetRefPos() {
     constexpr int kFault = msg::kFaultySetValue;
     if (cur_.Consume("[")) {
         uint8_t position = 0;
-        if (int s = Byte(position, 1, kMaxPositionIndex, kFault); s != kOk) return s;
+        if (int s = Byte(position, 1, kMaxPositionIndex, kFault); s != msg::kNoError) return s;
         if (!cur_.Consume("]")) return kFault;
         out_.SetC(position);
     }
     if (cur_.Consume("+")) {
         uint8_t offset = 0;
-        if (int s = Variable('H', offset, kFault); s != kOk) return s;
+        if (int s = Variable('H', offset, kFault); s != msg::kNoError) return s;
         out_.SetA(1);
         out_.SetB(offset);
     }

@@ -19,7 +19,7 @@ enum : int {
     kXAxisCaption = 2700,
     kLeftAxisCaption = 2701,
     kRightAxisCaption = 2702,
-    kCancelCaption = 2703,
+    kZoomCancelCaption = 2703,
     kResetCaption = 2704,
     kMinimumCaption = 2705,
     kMaximumCaption = 2706,
@@ -84,8 +84,9 @@ void MainContainer::OnCreate() {
               &MainContainer::AutoScaleRight);
     const int buttons = 10 + 3 * kGroupHeight + 10;
     Button(this, "&Ok", "&Ok", {10, buttons, 120, 28}, [this] { return Apply(); });
-    Button(
-        this, "PWZoomCancel", MainMessageCaption(kCancelCaption), {140, buttons, 120, 28}, [this] { return Cancel(); });
+    Button(this, "PWZoomCancel", MainMessageCaption(kZoomCancelCaption), {140, buttons, 120, 28}, [this] {
+        return Cancel();
+    });
     Button(
         this, "PWZoomReset", MainMessageCaption(kResetCaption), {270, buttons, 120, 28}, [this] { return ResetAll(); });
     FillFields();

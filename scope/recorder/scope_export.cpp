@@ -42,7 +42,6 @@ constexpr int kLowestTriggerMode = -1;
 
 // Units of a variable of unit "variable", by control type (parameter 300).
 constexpr const char* kControlTypeUnits[] = {"Hz", "Nm", "1/min", "Incr"};
-constexpr char kVariableUnit[] = "variable";
 
 // The base's scratch paths are kept in the order raw, value, header.
 constexpr int kRawPath = 0;
@@ -168,7 +167,7 @@ int ParaBase::ExportScopeData() {
         channel.variable = *list->Current();
         channel.factor = list->GetCurrentFactor();
         channel.unit = channel.variable.unit;
-        if (channel.unit == kVariableUnit) {
+        if (channel.unit == kScopeVariableUnit) {
             uint8_t controlType = 0;
             if (const int r = ReadValueU8(kScopeControlTypeParameter, &controlType)) return r;
             if (controlType < std::size(kControlTypeUnits)) channel.unit = kControlTypeUnits[controlType];

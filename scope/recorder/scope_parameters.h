@@ -12,6 +12,10 @@
 class ParaBase;
 struct ScopeVariable;
 
+// The unit of a scope variable whose unit follows the control type
+// (parameter 300).
+inline constexpr char kScopeVariableUnit[] = "variable";
+
 inline constexpr int kScopeChannelCount = 4;
 // Channel c is configured by parameter 20 + 2c and records the variable of
 // parameter 21 + 2c (its index within its width kind).

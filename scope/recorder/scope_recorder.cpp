@@ -37,9 +37,8 @@ constexpr double kFallbackSampleCount = 32.0;
 constexpr double kShortestRecordIntervals = 100.0;
 
 // Units of a variable of unit "variable", by control type (parameter 300).
-constexpr const char* kControlTypeUnits[] = {"Hz", "Nm", "1/min", "incr"};
+constexpr const char* kRecorderControlTypeUnits[] = {"Hz", "Nm", "1/min", "incr"};
 constexpr char kNoUnit[] = "none";
-constexpr char kVariableUnit[] = "variable";
 // Device class whose variables of unit "variable" are always in Hz.
 constexpr int kFrequencyDeviceClass = 3;
 
@@ -289,7 +288,7 @@ std::string ScopeRecorder::GetChannelVariableName(int channel) {
 }
 
 std::string ScopeRecorder::UnitOf(const ScopeVariable& variable) {
-    if (variable.unit == kVariableUnit) return GetControlTypeUnit();
+    if (variable.unit == kScopeVariableUnit) return GetControlTypeUnit();
     return variable.unit;  // "none" is kept empty by the list
 }
 
@@ -305,9 +304,9 @@ const char* ScopeRecorder::GetControlTypeUnit() {
     if (base_ == nullptr) return kNoUnit;
     double code = 0.0;
     base_->GetValueDouble(kDeviceCodeParameter, &code);
-    if (static_cast<int>(code) / kDeviceClassDivisor == kFrequencyDeviceClass) return kControlTypeUnits[0];
+    if (static_cast<int>(code) / kDeviceClassDivisor == kFrequencyDeviceClass) return kRecorderControlTypeUnits[0];
     const uint8_t type = ReadU8(kScopeControlTypeParameter);
-    return type < std::size(kControlTypeUnits) ? kControlTypeUnits[type] : kNoUnit;
+    return type < std::size(kRecorderControlTypeUnits) ? kRecorderControlTypeUnits[type] : kNoUnit;
 }
 
 double ScopeRecorder::GetChannelValue(int channel, const char* name) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr char kCrLf[] = "\r\n";
+constexpr char kSetupFileCrLf[] = "\r\n";
 // Longest line the reader takes, without its line end.
 constexpr size_t kMaxSetupLine = 127;
 
@@ -95,7 +95,7 @@ bool ScopeRecorder::WriteSetupFile(const char* name) {
         if (!base_->IsWriteAllowed(number, kSetterWriteLevel)) continue;
         double value = 0.0;
         if (!Checked([&] { return base_->ReadValueDouble(number, &value); })) return false;
-        file.Write(platform::Format("%d=%lf", number, value) + kCrLf);
+        file.Write(platform::Format("%d=%lf", number, value) + kSetupFileCrLf);
     }
     if (!file.Commit()) {
         ShowFileMessage(kScopeSetupNotCreatedMessage, name);

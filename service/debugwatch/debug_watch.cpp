@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr int kNoDeviceMessage = 6;
-constexpr int kWindowMissingMessage = 7;
 constexpr uint32_t kFirstRefreshMs = 500;
 // Progress of the symbol load moves every this many names.
 constexpr int kProgressEvery = 50;
@@ -213,7 +211,7 @@ void LoadDebugWatch(WindowCallContext& call) {
     ProgramView* main = call.Program();
     GwCore* window = call.Window();
     if (main == nullptr || !call.ActiveDevice().Present()) {
-        ShowInfoMessage(kNoDeviceMessage, window);
+        ShowInfoMessage(kNoParaBaseMessage, window);
         return;
     }
     GwCore::set_global_cursor(GwCURSOR_WAIT);

@@ -14,11 +14,11 @@ constexpr char kCannotOpen[] = "Cannot open File ´%s´!";
 constexpr char kCannotCreate[] = "Cannot create File ´%s´!";
 constexpr char kBadFormat[] = "Bad format of mapfile ´%s´ !";
 constexpr char kCannotRead[] = "Cannot read file ´%s´!";
-constexpr char kStatusField[] = "State1";
+constexpr char kMapStatusField[] = "State1";
 
 void ShowStatus(const std::string& text) {
     GwCore* main = GetMainWindow();
-    if (GwCore* field = main != nullptr ? main->child(kStatusField) : nullptr) field->set_text(text);
+    if (GwCore* field = main != nullptr ? main->child(kMapStatusField) : nullptr) field->set_text(text);
 }
 
 }  // namespace

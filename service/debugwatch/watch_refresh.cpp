@@ -22,8 +22,6 @@ namespace {
 constexpr int kAddressLowParameter = 30;
 constexpr int kAddressHighParameter = 31;
 constexpr int kMemoryWordParameter = 32;
-constexpr int kDeviceErrorMessage = 5;
-constexpr int kNoDeviceMessage = 6;
 constexpr size_t kCellTextSize = 31;
 // The refresh timer's record: maximum, interval at 9600 baud, minimum.
 constexpr uint32_t kRefreshMaximumMs = 100000;
@@ -133,7 +131,7 @@ int CB_UpdateDbList(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     auto* list = dynamic_cast<GwMultiList*>(widget);
     if (list == nullptr || list->row_count() == 0) return 1;
     if (!main->HasOnlineDevice() || !call.ActiveDevice().Present()) {
-        ShowErrorMessage(kNoDeviceMessage, call.Window());
+        ShowErrorMessage(kNoParaBaseMessage, call.Window());
         if (GwMultiList* shown = WatchListOf(call.Window())) shown->stop_timer();
         CloseWatchWindow(call);
         return 1;
@@ -148,7 +146,7 @@ int CB_UpdateDbList(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     if (unchanged && state.WatchStatusFlag) {
         // The box runs events, and its answer may uncouple the device: the
         // window may be gone when it is answered.
-        if (!main->ShowActiveDeviceError(kDeviceErrorMessage, call.Window())) {
+        if (!main->ShowActiveDeviceError(kParaBaseErrorMessage, call.Window())) {
             CloseWatchWindow(call);
             return 1;
         }

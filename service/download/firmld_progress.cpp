@@ -12,18 +12,18 @@ struct ProgressState {
     bool Finished = true;
 };
 
-ProgressState& State() {
+ProgressState& TheProgressState() {
     static ProgressState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = {}; });
+platform::ResetHook FirmldProgressResetHook([] { TheProgressState() = {}; });
 
 }  // namespace
 
-bool FirmwareDownloadFinished() { return State().Finished; }
+bool FirmwareDownloadFinished() { return TheProgressState().Finished; }
 
-void SetFirmwareDownloadFinished(bool finished) { State().Finished = finished; }
+void SetFirmwareDownloadFinished(bool finished) { TheProgressState().Finished = finished; }
 
 int CB_ShowFirmldProgress(GwCore* widget, GwEvent*, GwUD) {
     GwCore* frame = widget != nullptr ? widget->frame() : nullptr;
@@ -41,7 +41,7 @@ int CB_ShowFirmldProgress(GwCore* widget, GwEvent*, GwUD) {
 }
 
 int CB_CloseFirmldProgress(GwCore* widget, GwEvent*, GwUD) {
-    if (State().Finished) return 1;
+    if (TheProgressState().Finished) return 1;
     ShowInfoText(kDownloadNotInterruptibleText, widget != nullptr ? widget->frame() : nullptr);
     return 0;
 }

@@ -16,41 +16,43 @@ struct MemoryDumpState {
     uint32_t address = 0;
 };
 
-MemoryDumpState& State() {
+MemoryDumpState& TheMemoryDumpState() {
     static MemoryDumpState state;
     return state;
 }
 
-platform::ResetHook ResetState([] { State() = MemoryDumpState{}; });
+platform::ResetHook MemoryDumpResetHook([] { TheMemoryDumpState() = MemoryDumpState{}; });
 
-bool Ready() { return State().refreshCount > kDumpReadyCount; }
+bool Ready() { return TheMemoryDumpState().refreshCount > kDumpReadyCount; }
 
 }  // namespace
 
-MemoryDumpView MemoryDumpNow() { return {State().refreshCount, State().address}; }
+MemoryDumpView MemoryDumpNow() { return {TheMemoryDumpState().refreshCount, TheMemoryDumpState().address}; }
 
-void SetMemoryDumpForTest(int refreshCount, uint32_t address) { State() = {refreshCount, address}; }
+void SetMemoryDumpForTest(int refreshCount, uint32_t address) { TheMemoryDumpState() = {refreshCount, address}; }
 
 int CB_SetDumpAddress(GwCore* widget, GwEvent*, GwUD) {
     if (!Ready() || widget == nullptr) return 1;
     unsigned int address = 0;
-    if (std::sscanf(widget->text().c_str(), "%X", &address) == 1) State().address = address;
+    if (std::sscanf(widget->text().c_str(), "%X", &address) == 1) TheMemoryDumpState().address = address;
     return 1;
 }
 
 int CB_IncrementAdr(GwCore*, GwEvent*, GwUD) {
-    if (Ready()) State().address += kDumpStep;
+    if (Ready()) TheMemoryDumpState().address += kDumpStep;
     return 1;
 }
 
 int CB_DecrementAdr(GwCore*, GwEvent*, GwUD) {
-    if (Ready()) State().address = State().address > kDumpStep ? State().address - kDumpStep : 0;
+    if (Ready())
+        TheMemoryDumpState().address =
+            TheMemoryDumpState().address > kDumpStep ? TheMemoryDumpState().address - kDumpStep : 0;
     return 1;
 }
 
 int CB_HideDump(GwCore* widget, GwEvent*, GwUD) {
     if (!Ready()) return 1;
     if (GwCore* frame = widget != nullptr ? widget->frame() : nullptr) frame->hide();
-    State() = MemoryDumpState{};
+    TheMemoryDumpState() = MemoryDumpState{};
     return 1;
 }

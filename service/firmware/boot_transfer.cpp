@@ -33,7 +33,6 @@ constexpr int kMaxStaleInputBytes = 65536;
 // Base units of the address records when the loader file is scanned.
 constexpr int kSegmentShift = 4;
 constexpr int kLinearShift = 16;
-constexpr uint32_t kSegmentBaseUnit = 16;
 
 int SendBooterBytes(const std::string& path, unsigned port, int32_t baud, int chipCode, bool readIdentification,
                     bool compareIdentification) {
@@ -144,7 +143,8 @@ int LoadHexImage(std::string_view text, std::vector<uint8_t>& image, uint32_t& p
             case kHexDataRecord: {
                 // The position is formed in 16 bits, as the loader's own
                 // addresses are; a linear base does not take part.
-                const uint32_t first = static_cast<uint16_t>(record.address + segmentBase * kSegmentBaseUnit - lowest);
+                const uint32_t first =
+                    static_cast<uint16_t>(record.address + segmentBase * kHexSegmentBaseUnit - lowest);
                 for (uint32_t i = 0; i < record.length; ++i) {
                     if (first + i >= image.size()) {
                         position = first + i;

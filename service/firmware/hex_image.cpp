@@ -7,8 +7,8 @@
 
 namespace {
 
-// Bases of the two address record kinds, in address units.
-constexpr uint32_t kSegmentBaseUnit = 16;
+// The base of a linear address record, in address units (a segment
+// record's: kHexSegmentBaseUnit).
 constexpr uint32_t kLinearBaseUnit = 65536;
 // A new address record is due wherever the low 16 bits of the offset are 0.
 constexpr uint32_t kAddressRecordSpan = 0x10000;
@@ -30,7 +30,7 @@ uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t index) {
 
 std::string AddressRecord(uint32_t address, int addressKind) {
     const uint32_t base =
-        addressKind == kSegmentAddressRecords ? address / kSegmentBaseUnit : address / kLinearBaseUnit;
+        addressKind == kSegmentAddressRecords ? address / kHexSegmentBaseUnit : address / kLinearBaseUnit;
     const uint8_t type = addressKind == kSegmentAddressRecords ? kHexSegmentRecord : kHexLinearRecord;
     const uint8_t bytes[] = {2, 0, 0, type, static_cast<uint8_t>(base >> 8), static_cast<uint8_t>(base)};
     return platform::Format(":020000%02X%04lX%02X", unsigned{type}, base, unsigned{HexRecordChecksum(bytes, 6)});
@@ -71,7 +71,7 @@ uint8_t* ImageByte(LoaderImage& image, uint32_t address) {
 int ReadHexIntoImage(HexTextReader& reader, LoaderImage& image, const LoaderDeviceType& type, uint32_t& number) {
     reader.Rewind();
     uint32_t base = 0;
-    uint32_t baseUnit = kSegmentBaseUnit;
+    uint32_t baseUnit = kHexSegmentBaseUnit;
     HexRecord record;
     for (;;) {
         const int result = ReadHexRecord(reader, record);
@@ -98,7 +98,7 @@ int ReadHexIntoImage(HexTextReader& reader, LoaderImage& image, const LoaderDevi
                     return kHexUnknownType;
                 }
                 base = static_cast<uint32_t>(record.data[0] << 8 | record.data[1]);
-                baseUnit = record.type == kHexSegmentRecord ? kSegmentBaseUnit : kLinearBaseUnit;
+                baseUnit = record.type == kHexSegmentRecord ? kHexSegmentBaseUnit : kLinearBaseUnit;
                 break;
             default:
                 number = record.type;

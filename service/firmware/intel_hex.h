@@ -20,6 +20,8 @@ inline constexpr uint8_t kHexDataRecord = 0x00;
 inline constexpr uint8_t kHexEndRecord = 0x01;
 inline constexpr uint8_t kHexSegmentRecord = 0x02;
 inline constexpr uint8_t kHexLinearRecord = 0x04;
+// A segment address record's base counts in units of this many bytes.
+inline constexpr uint32_t kHexSegmentBaseUnit = 16;
 
 // Most data bytes a record of an image file may carry. The drive's files use
 // 65 at most, so one more than the usual 64 is accepted.

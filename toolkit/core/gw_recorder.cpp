@@ -33,7 +33,7 @@ public:
 
 RecordingObserver g_observer;
 
-platform::ResetHook ResetState([] { GwRecorder::Clear(); });
+platform::ResetHook GwRecorderResetHook([] { GwRecorder::Clear(); });
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-const bool g_registered = [] {
+const bool g_tabBookRegistered = [] {
     GwSetKindFactory(GwTABBOOK_CLASS,
                      [](GwKind, const std::string& n, GwCore* p) -> GwCore* { return new GwTabBook(n, p); });
     return true;

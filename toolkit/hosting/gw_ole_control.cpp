@@ -30,7 +30,7 @@ const bool g_registered = [] {
 }();
 
 // Each host registers the events of the controls it places.
-platform::ResetHook ResetState([] { EventTables().clear(); });
+platform::ResetHook GwOleControlResetHook([] { EventTables().clear(); });
 
 std::map<std::string, GwComObject*>& Wrappers() {
     static std::map<std::string, GwComObject*> wrappers;

@@ -40,7 +40,7 @@ GwPrintDialogAnswer AnswerDialog(const GwPrintDialogRequest& request) {
     return GwPrintDialogAnswer{};
 }
 
-void Install() {
+void InstallKindDrivers() {
     GwSetDdeServer(nullptr);
     K().print_answers.clear();
     K().default_print_answer.reset();
@@ -49,7 +49,7 @@ void Install() {
     SetPrintDialogScript(AnswerDialog);
 }
 
-platform::ResetHook ResetState([] { Install(); });
+platform::ResetHook GwTestDriverKindsResetHook([] { InstallKindDrivers(); });
 
 GwTreeEntry* FindById(GwTreeEntry* entry, const std::string& id) {
     if (entry == nullptr) return nullptr;
