@@ -69,9 +69,9 @@ private:
 
 CaseLog g_cases;
 
-// The process's run-time tree is removed as it ends (also a death test's
-// child, which exits in the middle of a test), unless TORVAN_KEEP_TEST_TREE
-// asks to keep it for a look.
+// The process's run-time tree is removed as it ends, unless
+// TORVAN_KEEP_TEST_TREE asks to keep it for a look. The watchdog's thread
+// calls it too, while a test still runs: it only reads the path.
 void RemoveRuntimeTree() {
     if (g_root.empty()) return;
     if (std::getenv("TORVAN_KEEP_TEST_TREE") != nullptr) {
@@ -79,9 +79,7 @@ void RemoveRuntimeTree() {
         return;
     }
     std::error_code ec;
-    std::filesystem::current_path("/", ec);
     std::filesystem::remove_all(g_root, ec);
-    g_root.clear();
 }
 
 // Fails the process when one test runs longer than the limit in real time, so
@@ -257,7 +255,13 @@ int main(int argc, char** argv) {
         std::perror("mkdtemp");
         return 2;
     }
-    std::atexit([] { testsupport::RemoveRuntimeTree(); });
+    // At any exit, also a death test's child's, which ends in the middle of
+    // a test.
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::current_path("/", ec);
+        testsupport::RemoveRuntimeTree();
+    });
     testsupport::MakeRuntimeTree(testsupport::g_root);
     std::filesystem::current_path(testsupport::g_root / "bin");
 
