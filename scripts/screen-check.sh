@@ -105,6 +105,23 @@ wait_for() {
   return 1
 }
 
+# What a command prints once it has stopped changing (a window the window
+# manager is still placing): read until two reads 0.3 s apart agree, at most
+# LIMIT seconds, and print the last read.
+settled() {
+  local limit=$1
+  shift
+  local end=$((SECONDS + limit)) last now
+  last=$("$@")
+  while [ $SECONDS -lt $end ]; do
+    sleep 0.3
+    now=$("$@")
+    [ "$now" = "$last" ] && break
+    last=$now
+  done
+  printf '%s\n' "$last"
+}
+
 # One command to the check module; prints its reply. The number of the last
 # command lives in a file, as asks run in subshells too.
 echo 0 >"$out/sequence"
@@ -568,7 +585,7 @@ restore_job() {
   main=$(window_named "$title")
   [ -z "$main" ] && { fail "the main window to restore"; return; }
   xdotool windowactivate --sync "$main" 2>/dev/null
-  start=$(status_of main_rect)
+  start=$(settled 10 status_of main_rect)
   IFS=, read -r x y w h <<<"$start"
   xdotool mousemove --sync $((x + 300)) $((y > 8 ? y - 8 : 2)) click --repeat 2 --delay 80 1
   changed() { status_not main_rect "$start"; }
@@ -576,7 +593,7 @@ restore_job() {
   else fail "a double click on the title changes the main window's size" "stays $start"; return; fi
   sleep 1
   local toggled
-  toggled=$(status_of main_rect)
+  toggled=$(settled 10 status_of main_rect)
   check "the main window keeps the size the title gave it" "$(status_of main_rect)" "$toggled"
   IFS=, read -r _ _ tw _ <<<"$toggled"
   if [ "${w:-0}" -ge 1200 ] || [ "${tw:-0}" -ge 1200 ]; then
@@ -1059,9 +1076,8 @@ if [ -n "$pane_id" ] && [ -n "$pane_caption" ]; then
   xdotool mousemove --sync $((px + pw - 27)) $((py + 9)) click 1
   if wait_for 10 pane_floats; then pass "the caption's button floats the pane \"$pane_caption\""
   else fail "the caption's button floats the pane \"$pane_caption\""; fi
-  sleep 0.5
+  IFS=, read -r px py pw ph <<<"$(settled 10 pane_at)"
   capture pane_floating.png
-  IFS=, read -r px py pw ph <<<"$(pane_at)"
   if [ "${py:-0}" -ge $((${wy:-0} + 40)) ] || [ $((${px:-0} + ${pw:-0})) -le "${wx:-0}" ]; then
     pass "the floating pane leaves the main window's menu bar free"
   else fail "the floating pane leaves the main window's menu bar free" "at $px,$py"; fi
@@ -1073,8 +1089,7 @@ if [ -n "$pane_id" ] && [ -n "$pane_caption" ]; then
   IFS=, read -r px py pw ph <<<"$(pane_at)"
   xdotool mousemove --sync $((px + pw - 27)) $((py + 9)) click 1
   wait_for 10 pane_floats
-  sleep 0.5
-  IFS=, read -r px py pw ph <<<"$(pane_at)"
+  IFS=, read -r px py pw ph <<<"$(settled 10 pane_at)"
   xdotool mousemove --sync $((px + 20)) $((py + 9)) mousedown 1
   xdotool mousemove --sync $((px + 60)) $((py + 40))
   xdotool mousemove --sync $((wx + ww / 2)) $((wy + wh / 2))
