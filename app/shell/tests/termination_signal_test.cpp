@@ -87,6 +87,28 @@ bool WaitFor(Condition done) {
     return true;
 }
 
+// Polls `done` until it holds; gives up once `progress` has not grown for
+// the bound, or after kLongest in all. A loaded machine slows every round
+// trip on the line, but a program that still talks is not stuck.
+constexpr auto kLongest = std::chrono::minutes(5);
+
+template <typename Condition, typename Progress>
+bool WaitWhileMoving(Condition done, Progress progress) {
+    const auto start = std::chrono::steady_clock::now();
+    auto moved = start;
+    size_t seen = progress();
+    while (!done()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (const size_t at = progress(); at != seen) {
+            seen = at;
+            moved = now;
+        }
+        if (now > moved + kBound || now > start + kLongest) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 std::string LastLine(const std::string& text) {
     std::string last, line;
     for (char c : text) {
@@ -151,16 +173,16 @@ TEST_P(TerminationSignal, EndsTheHeadlessProgramAsItsOwnExitDoes) {
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,
                          ::testing::Values(Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGINT, true}));
 
-// What the program has sent the drives before they fall silent: far more
-// than the start-up search's probes, so it works with a coupled drive.
-constexpr size_t kWorkingBytes = 20000;
+// The program works with a coupled drive once its setup window, opened on
+// the drive the search found, has talked on the line.
+constexpr char kSetupOpened[] = "WindowHandler->Add online window \"Setup\"";
 
 // The drives answer until the program works with them, then stop answering
 // (the line stays open, nobody replies). A read then fails and its box takes
 // "cancel"; no question is asked again and again, so the signal ends the
 // program as its own exit does.
 TEST(HeadlessRun, ADriveThatStopsAnsweringLeavesTheProgramToItsSignal) {
-    testsupport::SetTestTimeLimit(4 * kBound);
+    testsupport::SetTestTimeLimit(kLongest + 3 * kBound);
     const fs::path root = testsupport::RuntimePath("program");
     testsupport::MakeRuntimeTree(root);
     platform::PtyPair port;
@@ -180,21 +202,30 @@ TEST(HeadlessRun, ADriveThatStopsAnsweringLeavesTheProgramToItsSignal) {
     int status = 0;
     bool exited = false;
     const auto hasExited = [&] { return exited || (exited = waitpid(pid, &status, WNOHANG) == pid); };
-    const bool working = WaitFor([&] { return link.BytesTaken() >= kWorkingBytes || hasExited(); });
+    const fs::path logPath = root / "TMP/DataLogger.txt";
+    size_t bytesAtSetup = 0;
+    const bool working = WaitWhileMoving(
+        [&] {
+            if (hasExited()) return true;
+            if (bytesAtSetup == 0 && testsupport::ReadFile(logPath).find(kSetupOpened) != std::string::npos)
+                bytesAtSetup = link.BytesTaken();
+            return bytesAtSetup != 0 && link.BytesTaken() > bytesAtSetup;
+        },
+        [&] { return link.BytesTaken(); });
     link.Stop();
     if (!working || exited) {
         if (!exited) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
         }
-        FAIL() << "the program did not work with the drives (" << link.BytesTaken() << " bytes)";
+        FAIL() << "the program did not work with the drives (" << link.BytesTaken() << " bytes)\n"
+               << testsupport::ReadFile(logPath);
     }
     EXPECT_FALSE(drives.servo->Capture().Requests().empty());
 
     // Silent from here: what the program sends is taken and never answered,
     // until its log shows a failed access put to the user as a box, which
     // nobody answers.
-    const fs::path logPath = root / "TMP/DataLogger.txt";
     const size_t logBefore = testsupport::ReadFile(logPath).size();
     size_t asked = 0;
     const bool met = WaitFor([&] {
