@@ -604,11 +604,14 @@ restore_job() {
   capture main_title_once.png
   IFS=, read -r x y w h <<<"$toggled"
   xdotool mousemove --sync $((x + 300)) $((y > 8 ? y - 8 : 2)) click --repeat 2 --delay 80 1
-  back() { status_is main_rect "$start"; }
+  # The size, not the place: the window manager may put the frame it gives
+  # back a pixel from where it was.
+  rect_size() { cut -d, -f3,4 <<<"$1"; }
+  back() { [ "$(rect_size "$(status_of main_rect)")" = "$(rect_size "$start")" ]; }
   if wait_for 10 back; then pass "a second double click gives the main window its first size back"
   else fail "a second double click gives the main window its first size back" "$(status_of main_rect), was $start"; fi
   sleep 1
-  check "the main window stays so" "$(status_of main_rect)" "$start"
+  check "the main window stays so" "$(rect_size "$(status_of main_rect)")" "$(rect_size "$start")"
   capture main_title_twice.png
   log "captures: $out/main_title_once.png $out/main_title_twice.png"
 }
