@@ -166,7 +166,10 @@ endfunction()
 # compiled once into a static library that only tests link. GoogleTest reaches
 # it through the shared test main, which every test lists before its fixture
 # libraries; the fixture library adds no copy of its own. Nothing builds it
-# unless a test that links it is built.
+# unless a test that links it is built. Where GCC compiles the tests in
+# batches (the release tree), a fixture is compiled as their code is: with
+# the test code's options and without the libraries' precompiled header,
+# which was made with other options.
 function(torvan_test_fixture name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT TORVAN_TESTS)
@@ -174,7 +177,11 @@ function(torvan_test_fixture name)
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  torvan_use_library_pch(${name})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TORVAN_UNITY_TESTS)
+    target_compile_options(${name} PRIVATE ${TORVAN_TEST_CODE_OPTIONS})
+  else()
+    torvan_use_library_pch(${name})
+  endif()
   torvan_unity_tests(${name})
   target_link_libraries(${name} PUBLIC torvan_testmain ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
