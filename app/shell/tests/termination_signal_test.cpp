@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,13 +204,14 @@ TEST(HeadlessRun, ADriveThatStopsAnsweringLeavesTheProgramToItsSignal) {
     bool exited = false;
     const auto hasExited = [&] { return exited || (exited = waitpid(pid, &status, WNOHANG) == pid); };
     const fs::path logPath = root / "TMP/DataLogger.txt";
-    size_t bytesAtSetup = 0;
+    // What the link had taken when the log first showed the setup window.
+    std::optional<size_t> bytesAtSetup;
     const bool working = WaitWhileMoving(
         [&] {
             if (hasExited()) return true;
-            if (bytesAtSetup == 0 && testsupport::ReadFile(logPath).find(kSetupOpened) != std::string::npos)
+            if (!bytesAtSetup && testsupport::ReadFile(logPath).find(kSetupOpened) != std::string::npos)
                 bytesAtSetup = link.BytesTaken();
-            return bytesAtSetup != 0 && link.BytesTaken() > bytesAtSetup;
+            return bytesAtSetup && link.BytesTaken() > *bytesAtSetup;
         },
         [&] { return link.BytesTaken(); });
     link.Stop();
