@@ -334,7 +334,7 @@ bool DeviceControl::StopAndReadBack(WindowCallContext& call) {
         if (!UpdateDeviceState(device).Ok()) return false;
         const DeviceResult<bool> halting = IsHaltEnabled(device);
         if (!halting.Ok()) return false;
-        if (!IsStopEnabled() && !*halting) return true;
+        if (!IsStopEnabled() && !*halting && DeviceState != kStoppingState) return true;
         if (waited >= kStopReadBackMs || !call.Wait(kStopReadBackStepMs)) return false;
     }
 }

@@ -121,11 +121,15 @@ public:
     // drive again, and the panel is deleted after that.
     void Close(WindowCallContext& call);
     // The stop of the model, then the drive's state read back until no Stop
-    // or Halt key is usable in it, for at most kStopReadBackMs; true once the
-    // drive is read back stopped. False, with nothing more written, when a
+    // or Halt key is usable in it and it no longer ramps down (a drive with
+    // a load takes its time), for at most kStopReadBackMs; true once the
+    // drive is read back standing. False, with nothing more written, when a
     // write failed or the world changed meanwhile.
     bool StopAndReadBack(WindowCallContext& call);
     static constexpr uint32_t kStopReadBackMs = 5000;
+    // The state in which a drive of every family with a panel ramps down to
+    // standstill: no key is usable in it, yet the motor still turns.
+    static constexpr uint8_t kStoppingState = 7;
 
     DeviceControl(const DeviceControl&) = delete;
     DeviceControl& operator=(const DeviceControl&) = delete;

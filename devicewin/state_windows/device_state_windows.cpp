@@ -5,6 +5,7 @@
 #include "app/main/window_call_context.h"
 #include "app/mainwindow/net_list.h"
 #include "app/services/device_error.h"
+#include "devicewin/state_windows/device_value_windows.h"
 #include "devicewin/state_windows/state_window_support.h"
 #include "parameters/parabase/para_base.h"
 #include "platform/base/format.h"
@@ -177,6 +178,7 @@ void ReadActiveDeviceWindowsAgain(Main& main, GwCore* except) {
     if (base == nullptr) return;
     // Each poll may let events run: the list is taken as it is now, and a
     // poll gone meanwhile is passed over.
+    const WholeValueReading whole;
     for (const GwRef<>& poll : PollsReading(base->GetBus(), base->GetAddress())) {
         GwCore* widget = poll.get();
         if (widget == nullptr || !widget->is_visible() || (except != nullptr && IsInside(widget, except))) continue;

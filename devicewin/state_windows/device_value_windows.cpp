@@ -47,6 +47,8 @@ struct ValueWindowRecord {
 
 struct ValueWindowsState {
     std::array<ValueWindowRecord, static_cast<size_t>(ValueWindow::kCount)> Windows{};
+    // The WholeValueReading scopes alive.
+    int WholeReadings = 0;
 };
 
 ValueWindowsState& State() {
@@ -431,16 +433,16 @@ void Poll(GwCore* window, const ValueWindowKind& kind, WindowCallContext& call, 
         if (laid.Changed() || !*laid) return;
         window->set_rect(window->rect());
     }
-    if (kind.ReadsAllEntries) {
+    if (kind.ReadsAllEntries || State().WholeReadings > 0) {
         for (size_t i = 0; i < kind.Groups.size(); ++i) {
             if (!ShowEntry(window, kind, call, i)) return;
         }
-        return;
+    } else {
+        if (record.EntryIndex >= kind.Groups.size()) record.EntryIndex = 0;
+        if (!ShowEntry(window, kind, call, record.EntryIndex)) return;
+        ++record.EntryIndex;
     }
-    if (record.EntryIndex >= kind.Groups.size()) record.EntryIndex = 0;
-    if (!ShowEntry(window, kind, call, record.EntryIndex)) return;
-    ++record.EntryIndex;
-    if (kind.Which == ValueWindow::kPesco || record.ShowsActualValues) return;
+    if (kind.ReadsAllEntries || kind.Which == ValueWindow::kPesco || record.ShowsActualValues) return;
     for (const char* group :
          kind.Which == ValueWindow::kMarlo ? std::array{"fist", "nist", "mist"} : std::array{"vist", "nist", "mist"}) {
         SetValueText(window, group, "");
@@ -577,6 +579,9 @@ int Marlo_200_Show_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
 int Marlo_200_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return Tick(call, widget, kMarlo200);
 }
+
+WholeValueReading::WholeValueReading() { ++State().WholeReadings; }
+WholeValueReading::~WholeValueReading() { --State().WholeReadings; }
 
 int Pesco_Create_Val(GwCore* widget, GwEvent*, GwUD) {
     Create(widget, kPescoValueWindow);

@@ -9,6 +9,17 @@ class GwUD;
 struct GwEvent;
 class WindowCallContext;
 
+// While one lives, a value window whose poll reads one entry a tick reads
+// every entry at its next poll: for a word about the drive under which
+// every window shows what the drive reads now, not values from before.
+class WholeValueReading {
+public:
+    WholeValueReading();
+    ~WholeValueReading();
+    WholeValueReading(const WholeValueReading&) = delete;
+    WholeValueReading& operator=(const WholeValueReading&) = delete;
+};
+
 int Ruvex_Create_Val(GwCore* widget, GwEvent* event, GwUD data);
 int Ruvex_Show_Val(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);
 int Ruvex_Timer_Val(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD data);

@@ -157,7 +157,11 @@ TEST_P(ExitWithManualControlTest, TheExitStopsTheDriveBeforeItsNoteShows) {
 // state, and manual control's keys (Stop and Halt no longer usable) and
 // actual value while it is still up, were read again after the drive read
 // back stopped. Both ways out: the
-// program's exit and the window's own close.
+// program's exit and the window's own close. The drive ramps down slowly,
+// as one with a load does: the note waits for its standstill, not for the
+// state that says it is stopping, and every window of the drive, the second
+// drive's reference pane (which reads one value a tick) among them, shows
+// what the drive reads then: one reading, no speed from before.
 TEST_P(ExitWithManualControlTest, UnderTheNoteEveryWindowOfTheDriveShowsItStopped) {
     // The main window's panes, as the program docks them.
     SetDockingManager(std::make_unique<DockingManager>(frame_));
@@ -166,6 +170,11 @@ TEST_P(ExitWithManualControlTest, UnderTheNoteEveryWindowOfTheDriveShowsItStoppe
         SCOPED_TRACE(exit ? "exit" : "window closed");
         const int address = GetParam();
         sim::VirtualDrive& drive = UseRunDrive(address);
+        // 500 1/min ramp down in two seconds.
+        constexpr float kSlowDeceleration = 250.0f;
+        uint32_t deceleration = 0;
+        std::memcpy(&deceleration, &kSlowDeceleration, sizeof deceleration);
+        drive.Table().Find(396)->value = deceleration;
         if (netlist::Window() == nullptr) ASSERT_TRUE(gwtest::ChooseMenuItem(frame_->child("M_NetList")));
         GwRef<> window = StartManualControl(drive);
         ASSERT_TRUE(window);
@@ -175,9 +184,15 @@ TEST_P(ExitWithManualControlTest, UnderTheNoteEveryWindowOfTheDriveShowsItStoppe
         ASSERT_NE(netlist::Window(), nullptr);
         GwRef<GwMultiList> list(dynamic_cast<GwMultiList*>(netlist::Window()->child("DeviceList")));
         ASSERT_TRUE(list);
-        const char* pane = address == kServo ? "Ruvex_Reference" : "Pesco_Reference";
-        GwRef<> speed(frame_->child(pane) != nullptr ? frame_->child(pane)->child("nist")->child("value") : nullptr);
-        ASSERT_TRUE(speed);
+        const bool servo = address == kServo;
+        GwRef<> pane(frame_->child(servo ? "Ruvex_Reference" : "Pesco_Reference"));
+        GwRef<> statePane(frame_->child(servo ? "Ruvex_State" : "Wenzo_State"));
+        ASSERT_TRUE(pane);
+        ASSERT_TRUE(statePane);
+        const auto paneValue = [&](const char* group) {
+            GwCore* g = pane ? pane->child(group) : nullptr;
+            return g != nullptr && g->child("value") != nullptr ? g->child("value")->text() : std::string();
+        };
         const auto listedState = [&] {
             for (int row = 0; list && row < list->row_count(); ++row) {
                 if (std::atoi(list->cell(row, 0).c_str()) == address) return list->cell(row, 3);
@@ -186,20 +201,27 @@ TEST_P(ExitWithManualControlTest, UnderTheNoteEveryWindowOfTheDriveShowsItStoppe
         };
         const std::string running = main_->GetDeviceStateText(address);
         ASSERT_EQ(listedState(), running);
-        const std::string runningSpeed = speed->text();
+        // The second drive's pane reads one value a tick: it has shown the
+        // running drive's speed within a round of its values.
+        for (int tick = 0; tick < 20 && std::atof(paneValue("nist").c_str()) < 100.0; ++tick) gwtest::Advance(1000);
+        ASSERT_GT(std::atof(paneValue("nist").c_str()), 100.0) << paneValue("nist");
         const std::string runningActual = window->child("ActValText")->text();
         struct {
             bool seen = false;
             bool windowUp = false;
-            std::string state, listed, speed, actual;
+            bool driveEnabled = true;
+            std::string state, listed, shown, nref, nact, actual;
             bool stop = true, halt = true;
         } atNote;
         gwtest::AnswerBox(GwRESULT_OK, [&](const GwBoxRecord& box) {
             if (box.text != "The drive is still enabled. It is stopped now!") return;
             atNote.seen = true;
+            atNote.driveEnabled = Enabled(drive);
             atNote.state = main_->GetDeviceStateText(address);
             atNote.listed = listedState();
-            atNote.speed = speed ? speed->text() : std::string();
+            atNote.shown = statePane ? statePane->child("state")->text() : std::string();
+            atNote.nref = paneValue("nsoll");
+            atNote.nact = paneValue("nist");
             atNote.windowUp = window && window->is_visible();
             if (!atNote.windowUp) return;
             atNote.actual = window->child("ActValText")->text();
@@ -213,13 +235,21 @@ TEST_P(ExitWithManualControlTest, UnderTheNoteEveryWindowOfTheDriveShowsItStoppe
         }
         gwtest::Advance(3000);
         ASSERT_TRUE(atNote.seen);
+        // What the note says is so: the drive stands.
+        EXPECT_FALSE(atNote.driveEnabled);
         EXPECT_NE(atNote.state, running);
+        EXPECT_NE(atNote.state, "Stopping");
+        // The list and the state pane show the state the drive reads then.
         EXPECT_EQ(atNote.listed, atNote.state);
-        // The second drive's pane reads one of its values a tick.
-        if (address == kServo) EXPECT_NE(atNote.speed, runningSpeed);
+        EXPECT_EQ(atNote.shown, atNote.state);
+        // The reference pane shows the standing drive, reference and speed.
+        EXPECT_EQ(atNote.nact, "0.00");
+        EXPECT_EQ(atNote.nref, "0.00");
         if (!exit) EXPECT_TRUE(atNote.windowUp);
         if (atNote.windowUp) {
             EXPECT_NE(atNote.actual, runningActual);
+            // The panel and the pane show one reading.
+            EXPECT_EQ(std::atof(atNote.actual.c_str()), std::atof(atNote.nact.c_str())) << atNote.actual;
             EXPECT_FALSE(atNote.stop);
             EXPECT_FALSE(atNote.halt);
         }
