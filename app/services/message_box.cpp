@@ -178,6 +178,11 @@ std::string Asking(std::string text, int question) {
     return Cut(text, kMaxBoxText - line.size()) + line;
 }
 
+// The box of main message `number` of `kind` (see ShowMessageByNumber), with
+// `more` as lines of their own before the question, if any.
+bool ShowNumberedBox(int number, const ParaBase* paraBase, int kind, const std::string& more, int question,
+                     GwCore* parent);
+
 // Whether a numbered error box about a device's failure is to be left out
 // under the episode rule (never while another error box is open: that one
 // answers). A poll's fields show as not available either way.
@@ -236,6 +241,12 @@ bool AskWarningMessageFor(int number, const ParaBase* paraBase, int question, Gw
     return Enter(
         kWarningBox, true, [&] { return ShowMessageByNumberAsking(number, paraBase, kWarningBox, question, parent); });
 }
+bool AskWarningMessageForWith(int number, const ParaBase* paraBase, const std::string& more, int question,
+                              GwCore* parent) {
+    if (RepeatedDeviceFault(number, paraBase)) return false;
+    return Enter(
+        kWarningBox, true, [&] { return ShowNumberedBox(number, paraBase, kWarningBox, more, question, parent); });
+}
 bool AskWarningText(const char* text, int question, GwCore* parent) {
     const std::string asked = Asking(text != nullptr ? text : "", question);
     return Text(kWarningBox, asked.c_str(), parent);
@@ -278,6 +289,13 @@ bool ShowMessageByNumber(int number, const ParaBase* paraBase, int kind, GwCore*
 }
 
 bool ShowMessageByNumberAsking(int number, const ParaBase* paraBase, int kind, int question, GwCore* parent) {
+    return ShowNumberedBox(number, paraBase, kind, std::string(), question, parent);
+}
+
+namespace {
+
+bool ShowNumberedBox(int number, const ParaBase* paraBase, int kind, const std::string& more, int question,
+                     GwCore* parent) {
     ServicesHooks* hooks = GetServicesHooks();
     std::string text;
     std::string caption;
@@ -302,10 +320,14 @@ bool ShowMessageByNumberAsking(int number, const ParaBase* paraBase, int kind, i
         text = MainMessage(number);
     }
     const std::string ending = KindOf(kind).ending;
-    text = Asking(Cut(text, kMaxBoxText - ending.size()) + ending, question);
+    text = Cut(text, kMaxBoxText - ending.size()) + ending;
+    if (!more.empty()) text += "\n" + more;
+    text = Asking(text, question);
     caption = Cut(caption, kMaxBoxText);
     return ShowMessageBox(text.c_str(), kind, parent, hasCaption ? caption.c_str() : nullptr);
 }
+
+}  // namespace
 
 bool ShowMessageBox(const char* text, int kind, GwCore* parent, const char* caption) {
     const BoxKind& boxKind = KindOf(kind);

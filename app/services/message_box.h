@@ -77,6 +77,11 @@ bool ShowWarningText(const char* text, GwCore* parent = nullptr);
 // the text is cut. Re-entrance and answer as for the warnings above.
 bool AskWarningMessage(int number, int question, GwCore* parent = nullptr);
 bool AskWarningMessageFor(int number, const ParaBase* paraBase, int question, GwCore* parent = nullptr);
+// AskWarningMessageFor with `more` (what the failure left behind) as lines
+// of their own between the message and the question: one box that says
+// both and asks once.
+bool AskWarningMessageForWith(int number, const ParaBase* paraBase, const std::string& more, int question,
+                              GwCore* parent = nullptr);
 bool AskWarningText(const char* text, int question, GwCore* parent = nullptr);
 // The same under `caption` (the kind's caption when null). While another
 // warning is open it answers No: a question nobody saw decides nothing.

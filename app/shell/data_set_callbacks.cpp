@@ -157,9 +157,8 @@ void CopyFileData2Device(WindowCallContext& call) {
             return active.Exchange([&file](DeviceSession& session) { return session.WriteBusData(file); });
         }();
         if (written.Changed() || written.Ok()) return;
-        const DeviceResult<bool> again = active.Exchange([parent](DeviceSession& session) {
-            return AskWarningMessageFor(kParaBaseErrorMessage, &session.LookUp(), kWriteDeviceAgainQuestion, parent);
-        });
+        const DeviceResult<bool> again = active.Exchange(
+            [parent](DeviceSession& session) { return AskWriteDataSetAgain(session.LookUp(), parent); });
         if (!again.Ok() || !again.Value()) return;
     }
 }

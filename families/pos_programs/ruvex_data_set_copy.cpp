@@ -262,17 +262,10 @@ int CB_DoCopyFileData2Device(WindowCallContext& call, GwCore* widget, GwEvent*, 
             });
             if (result.Changed()) return 1;
             if (result.Ok()) break;
-            const DeviceResult<bool> again = device.Exchange([parent](DeviceSession& session) {
-                return AskWarningMessageFor(
-                    kParaBaseErrorMessage, &session.LookUp(), kWriteDeviceAgainQuestion, parent);
-            });
-            if (!again.Ok() || !again.Value()) {
-                // What the drive holds now, as after a data set given up.
-                if (again.Ok() && call.ActiveDeviceUnchanged())
-                    (void)device.Exchange(
-                        [parent](DeviceSession& session) { ShowPartlyWrittenDataSet(session.LookUp(), parent); });
-                return 1;
-            }
+            // One question, which says what the drive holds now.
+            const DeviceResult<bool> again = device.Exchange(
+                [parent](DeviceSession& session) { return AskWriteDataSetAgain(session.LookUp(), parent); });
+            if (!again.Ok() || !again.Value()) return 1;
         }
     }
     if (choice.DataSet || choice.Listed) {

@@ -128,7 +128,8 @@ int RunCopyFileData2Device(GwCore* widget, GwEvent*, GwUD) {
 
 // The warning before each retry lets events run: once the window is closed,
 // the devices uncoupled or another device made active, the copy ends there
-// as after a "No", with nothing more written.
+// as after a "No", with nothing more written. A failed data set asks once:
+// its warning says what the device holds now.
 bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring& script) {
     if (fileBase.TableLoaded == 0) return true;
     WindowCallContext call(widget);
@@ -137,37 +138,21 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
         ShowErrorMessageFor(kParaBaseErrorMessage, nullptr, widget);
         return false;
     }
-    const auto retry = [&] {
-        const DeviceResult<bool> again = device.Exchange([widget](DeviceSession& session) {
-            return AskWarningMessageFor(kParaBaseErrorMessage, &session.LookUp(), kWriteDeviceAgainQuestion, widget);
-        });
-        return again.Ok() && again.Value() && call.WindowOpen() && call.ActiveDeviceUnchanged();
-    };
-    // Writes until the device takes it or the user gives up; false then, or
-    // once the world changed. `gaveUp` runs where the user gave up, and
-    // true from it writes again.
-    const auto written = [&](auto write, auto gaveUp) {
+    // Writes until the device takes it or the user gives up on `ask`'s
+    // question; false then, or once the world changed.
+    const auto written = [&](auto write, auto ask) {
         for (;;) {
             const DeviceResult<int> code = device.Exchange(write);
             if (code.Changed()) return false;
             if (code.Ok()) return true;
-
-            if (!retry() && !gaveUp()) return false;
+            const DeviceResult<bool> again =
+                device.Exchange([&](DeviceSession& session) { return ask(session.LookUp()); });
+            if (!again.Ok() || !again.Value() || !call.WindowOpen() || !call.ActiveDeviceUnchanged()) return false;
         }
     };
     ActivMessage activity(kWritingDataSetActivity, widget);
-    // What the device holds now is said where the user gave up on the data
-    // set: after a "No" and while the device is still the one written, its
-    // window open or not. A Yes to writing the set again writes it into the
-    // same device while its window is open.
-    const auto partlyWritten = [&] {
-        if (!call.ActiveDeviceUnchanged()) return false;
-        const DeviceResult<bool> again = call.ActiveDeviceBeyondWindow().Exchange([&](DeviceSession& session) {
-            return AskPartlyWrittenDataSet(session.LookUp(), call.WindowOpen() ? widget : nullptr);
-        });
-        return again.Ok() && again.Value() && call.WindowOpen() && call.ActiveDeviceUnchanged();
-    };
-    if (!written([&fileBase](DeviceSession& session) { return session.WriteBusData(fileBase); }, partlyWritten))
+    if (!written([&fileBase](DeviceSession& session) { return session.WriteBusData(fileBase); },
+                 [widget](const ParaBase& written) { return AskWriteDataSetAgain(written, widget); }))
         return false;
     // A set the device class check refused: nothing went to the device, and
     // the script or a store must not follow as if it had.
@@ -175,7 +160,9 @@ bool WriteFileDataSetToDevice(GwCore* widget, ParaBase& fileBase, const dstring&
         device.Exchange([](DeviceSession& session) { return session.LookUp().NothingWritten != 0; });
     if (!nothing.Ok() || nothing.Value()) return false;
     if (!written([&script](DeviceSession& session) { return session.WriteValueString(kScriptParameter, script); },
-                 [] { return false; }))
+                 [widget](const ParaBase& written) {
+                     return AskWarningMessageFor(kParaBaseErrorMessage, &written, kWriteDeviceAgainQuestion, widget);
+                 }))
         return false;
     return call.WindowOpen() && call.ActiveDeviceUnchanged();
 }

@@ -162,15 +162,10 @@ std::string PartlyWrittenText(const ParaBase& device) {
 
 }  // namespace
 
-bool AskPartlyWrittenDataSet(const ParaBase& device, GwCore* parent) {
-    const std::string text = PartlyWrittenText(device);
-    if (text.empty()) return false;
-    return AskWarningTextTitled(text.c_str(), nullptr, kWriteDataSetAgainQuestion, parent);
-}
-
-void ShowPartlyWrittenDataSet(const ParaBase& device, GwCore* parent) {
-    const std::string text = PartlyWrittenText(device);
-    if (!text.empty()) ShowInfoTextBox(text.c_str(), parent);
+bool AskWriteDataSetAgain(const ParaBase& device, GwCore* parent) {
+    const std::string held = PartlyWrittenText(device);
+    if (held.empty()) return AskWarningMessageFor(kParaBaseErrorMessage, &device, kWriteDeviceAgainQuestion, parent);
+    return AskWarningMessageForWith(kParaBaseErrorMessage, &device, held, kWriteDataSetAgainQuestion, parent);
 }
 
 void ShowCopiedIntoDevice(const std::string& path, const ParaBase& device, const ParaBase* written, GwCore* parent) {

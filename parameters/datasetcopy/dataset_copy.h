@@ -99,15 +99,13 @@ void ShowDeviceWrittenToFile(const std::string& shownPath, const ParaBase& read,
 // other failure asks with error 5, and when that is not confirmed says that
 // no file was written.
 bool AskReadDataSetAgain(ParaBase& base, GwCore* parent);
-// After a data-set write into the device that stopped once it had started:
-// the warning that the device holds a partly written set, from which
-// parameter on (or that the device did not confirm the set), and what to
-// do, asking whether to write the data set again; true for Yes. False,
-// without a box, when nothing was written.
-bool AskPartlyWrittenDataSet(const ParaBase& device, GwCore* parent);
-// The same word where the user has declined to write again already: told,
-// not asked.
-void ShowPartlyWrittenDataSet(const ParaBase& device, GwCore* parent);
+// After a failed data-set write into the device: one warning that says why
+// it failed and, where the write had started, that the device holds a
+// partly written set (from which parameter on, or that the device did not
+// confirm the set) and what to do, asking whether to write the data set
+// again; true for Yes. A write that sent nothing asks only whether to write
+// the parameters again.
+bool AskWriteDataSetAgain(const ParaBase& device, GwCore* parent);
 // The closing word of a copy of `path` into `device`: it is done and, when
 // the copy wrote the data set loaded in `file` (null when it did not), the
 // parameters of the file the device did not take and the file's other

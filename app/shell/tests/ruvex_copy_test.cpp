@@ -484,26 +484,28 @@ TEST_F(RuvexCopyTest, ARefusedDataSetAsksAgainAndAnUnreadableOneWritesNothing) {
     const GwBoxRecord& refusal = boxes[boxes.size() - 2];
     EXPECT_EQ(refusal.kind, "warning");
     EXPECT_EQ(refusal.text,
-              "RS232 transmission error in parameter 120-MODE : \nInvalid new value for parameter!\nWrite the "
-              "parameters into the device again?");
+              "RS232 transmission error in parameter 120-MODE : \nInvalid new value for parameter!\nThe device now "
+              "holds a partly written data set: parameter 120-MODE and those after it may have kept their old "
+              "values.\nWrite the data set again, or compare the device with the file!\nWrite the data set again?");
     EXPECT_EQ(refusal.parent, "MainWindow");
+    const std::string asked = "warning: " + refusal.text;
     EXPECT_EQ(boxes.back().kind, "info");
     const std::vector<std::string> writes = Writes();
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "W 20080=FFFFFFFF"), 2);
     EXPECT_EQ(writes.back(), "W 20150=1");
 
-    // "No", and No to writing the partly written set again, ends the copy
-    // with what was done.
+    // "No" to writing the partly written set again ends the copy with what
+    // was done: nothing more is asked.
     ASSERT_EQ(OpenToDevice("x.00d"), 1);
     Check(kToDevice, true, true, false);
     Drive().AddFault(sim::DriveFault::Nak(sim::kStatusInvalidValue).For("20120"));
     ClearCaptures();
-    gwtest::AnswerBox(GwRESULT_NO);
+    NewBoxes();
     gwtest::AnswerBox(GwRESULT_NO);
     ASSERT_TRUE(gwtest::Click(kToDevice + "/OK"));
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 20080=FFFFFFFF", "W 20120=2"}));
     EXPECT_EQ(gwtest::UnusedAnswers(), 0);
-    EXPECT_EQ(gwtest::Boxes().back().text.rfind("The device now holds a partly written data set", 0), 0u);
+    EXPECT_EQ(NewBoxes(), std::vector<std::string>{asked});
 
     // A data set that does not load: error 5 over the main window.
     ASSERT_EQ(OpenToDevice("x.00d"), 1);
@@ -517,22 +519,22 @@ TEST_F(RuvexCopyTest, ARefusedDataSetAsksAgainAndAnUnreadableOneWritesNothing) {
     EXPECT_EQ(gwtest::Boxes().back().parent, "MainWindow");
 }
 
-// A data set that stops part way: the drive holds part of it, which is said
-// with the parameter from which on and what to do, asking whether to write
-// the set again; the program log names every parameter the write sent.
+// A data set that stops part way: one question says why and that the drive
+// holds part of it, with the parameter from which on and what to do, and
+// asks whether to write the set again; its No ends the copy without another
+// box. The program log names every parameter the write sent.
 TEST_F(RuvexCopyTest, AWriteThatStopsPartWaySaysWhatTheDriveHoldsAndLogsEachParameter) {
     OpenCopyIntoADriveThatFallsSilentAt123();
     NewLogText();
     gwtest::AnswerBox(GwRESULT_NO);
-    gwtest::AnswerBox(GwRESULT_NO);
     ASSERT_TRUE(gwtest::Click(kToDevice + "/OK"));
     EXPECT_EQ(NewBoxes(),
               (std::vector<std::string>{
-                  "warning: RS232 transmission error in parameter 123-SPEED: \nNo acknowlege of device!\nWrite the "
-                  "parameters into the device again?",
-                  "warning: The device now holds a partly written data set: parameter 123-SPEED and those after it "
-                  "may have kept their old values.\nWrite the data set again, or compare the device with the "
-                  "file!\nWrite the data set again?"}));
+                  "warning: RS232 transmission error in parameter 123-SPEED: \nNo acknowlege of device!\nThe device "
+                  "now holds a partly written data set: parameter 123-SPEED and those after it may have kept their "
+                  "old values.\nWrite the data set again, or compare the device with the file!\nWrite the data set "
+                  "again?"}));
+    EXPECT_EQ(gwtest::UnusedAnswers(), 0);
     const std::string log = NewLogText();
     for (const char* line : {"ParaBase->WriteBusData parameter 120-MODE: written\n",
                              "ParaBase->WriteBusData parameter 121-DIR: written\n",
@@ -551,14 +553,13 @@ TEST_F(RuvexCopyTest, AWriteThatStopsPartWaySaysWhatTheDriveHoldsAndLogsEachPara
 TEST_F(RuvexCopyTest, YesToAPartlyWrittenSetWritesItAgain) {
     OpenCopyIntoADriveThatFallsSilentAt123();
     ClearCaptures();
-    gwtest::AnswerBox(GwRESULT_NO);
     // The drive answers again while the question is up.
     gwtest::AnswerBox(GwRESULT_YES, [this](const GwBoxRecord&) { Drive().ClearFaults(); });
     ASSERT_TRUE(gwtest::Click(kToDevice + "/OK"));
     const std::vector<GwBoxRecord> boxes = gwtest::Boxes();
     const std::vector<std::string> texts = NewBoxes();
-    ASSERT_EQ(texts.size(), 3u) << ::testing::PrintToString(texts);
-    EXPECT_EQ(texts[1].rfind("warning: The device now holds a partly written data set", 0), 0u) << texts[1];
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    EXPECT_NE(texts[0].find("\nThe device now holds a partly written data set"), std::string::npos) << texts[0];
     EXPECT_EQ(boxes.back().kind, "info");
     EXPECT_EQ(gwtest::UnusedAnswers(), 0);
     const std::vector<std::string> writes = Writes();

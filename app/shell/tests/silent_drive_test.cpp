@@ -266,10 +266,10 @@ TEST_F(SilentDriveTest, SearchOnADeadLineBringsTheWindowsBackWithTheDrive) {
 }
 
 // The drive ends during a data-set write from the setup window while the
-// docked panes and the parameter editor poll it: the write's own boxes (the
-// failure and what the drive now holds, each answered no) are the episode's; the
-// polls then show their fields as not available and raise no box of their
-// own.
+// docked panes and the parameter editor poll it: the write's own box (the
+// failure with what the drive now holds, answered no) is the episode's one
+// question; the polls then show their fields as not available and raise no
+// box of their own.
 TEST_F(SilentDriveTest, ADataSetWriteThatFailsIsTheOnlyBoxOfItsEpisode) {
     gwtest::Advance(5000);
     ASSERT_TRUE(ErrorBoxes().empty());
@@ -278,12 +278,15 @@ TEST_F(SilentDriveTest, ADataSetWriteThatFailsIsTheOnlyBoxOfItsEpisode) {
     ASSERT_EQ(file.CopyBase(*main_->ActiveParaBase()), 0) << file.MessageBuffer;
     DriveAt(kRuvexAddress).Detach();
     gwtest::AnswerBox(GwRESULT_NO);
-    gwtest::AnswerBox(GwRESULT_NO);
     EXPECT_FALSE(WriteFileDataSetToDevice(Listed("4_SetupMain"), file, dstring("")));
     std::vector<std::string> boxes = ErrorBoxes();
-    ASSERT_EQ(boxes.size(), 2u) << ::testing::PrintToString(boxes);
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
     EXPECT_EQ(boxes[0].rfind("warning: ", 0), 0u) << boxes[0];
-    EXPECT_NE(boxes[1].find("it may hold a partly written set"), std::string::npos) << boxes[1];
+    EXPECT_NE(boxes[0].find("\nThe device did not confirm the data set it was sent: it may hold a partly written set"),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(boxes[0].substr(boxes[0].size() - 26), "\nWrite the data set again?") << boxes[0];
+    EXPECT_EQ(gwtest::UnusedAnswers(), 0);
 
     gwtest::Advance(kMinute);
     EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{});

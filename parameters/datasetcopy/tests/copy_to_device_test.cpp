@@ -261,6 +261,31 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"RefusedClassWithPlc", true, true, {"W 20450=0"}, kOtherClassBox}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
+// A set that stops part way asks one question: why it stopped, what the
+// drive holds now and whether to write the set again. Its "No" ends the
+// copy without another box, no script, no store.
+TEST_F(CopyToDeviceTest, ASetThatStopsPartWayAsksOnce) {
+    ActivateDrive();
+    WritePumpFile();
+    OpenScriptWindow();
+    gwtest::Toggle(std::string(kCopyDataToDeviceWindow) + "/SaveIt");
+    Drive().AddFault(sim::DriveFault::Silence().For("20123").Times(sim::kForever));
+    ClearCaptures();
+    // A second question, were there one, gets the same answer.
+    gwtest::SetDefaultBoxAnswer(GwRESULT_NO);
+    gwtest::Click(std::string(kCopyDataToDeviceWindow) + "/Copy");
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind("warning: RS232 transmission error in parameter 123-", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("!\nThe device now holds a partly written data set: parameter 123-"), std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(boxes[0].substr(boxes[0].size() - 26), "\nWrite the data set again?") << boxes[0];
+    for (const std::string& heard : Heard()) {
+        EXPECT_NE(heard, "W 20150=1");
+        EXPECT_EQ(heard.rfind("W 20089=", 0), std::string::npos) << heard;
+    }
+}
+
 TEST_F(CopyToDeviceTest, FailedScriptWriteShowsTheDevicesErrorText) {
     ActivateDrive();
     WritePumpFile();
