@@ -1684,8 +1684,16 @@ if wait_for 10 ident_window_shown; then
     fail "the identification shows its progress window" "$(ask status | tr '\n' ' ' | head -c 300)"
   fi
   if await_box x_QuestionBox 90; then
-    check "the identification ends with the question to store" "$box_text" "Store the identified values in the device?"
+    check "the identification ends with the question to store" "$box_text" \
+      "The identified values are active in the drive. Store them permanently?"
     click_at locatein x_QuestionBox No
+    if await_box x_InfoBox 10 ident_kept.png; then
+      check "No to storing says how long the values stay" "$box_text" \
+        "The identified values stay active in the drive until it is switched off!"
+      close_box x_InfoBox OK
+    else
+      fail "No to storing says how long the values stay" "$(boxes_up x_ErrorBox x_QuestionBox)"
+    fi
   else
     fail "the identification ends with the question to store" "$(boxes_up x_ErrorBox x_InfoBox)"
   fi

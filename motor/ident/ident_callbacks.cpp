@@ -191,6 +191,7 @@ int CB_5_IdentMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwU
     if (identified) {
         if (!self) return 1;
         const Answer store = call.Question([&] { return ShowQuestionMessage(kStoreIdentResultsQuestion, frame); });
+        if (store == Answer::kNo && self) ShowInfoMessage(kIdentResultsKeptInfo, frame);
         if (store != Answer::kYes || !self) return 1;
         return WithCallContext<CB_SaveDevice>(self, event, userData);
     }

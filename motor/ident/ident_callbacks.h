@@ -15,7 +15,11 @@ inline constexpr int kIdentStopRunWarning = 125;
 inline constexpr int kIdentStopRunError = 126;
 inline constexpr int kIdentFailedInfo = 127;
 inline constexpr int kCloseControlWindowsForIdentQuestion = 148;
-inline constexpr int kStoreIdentResultsQuestion = 149;
+// The run writes what it identified into the drive as it goes: the close
+// asks whether to store the active values permanently, and its No says how
+// long they stay.
+inline constexpr int kStoreIdentResultsQuestion = 3110;
+inline constexpr int kIdentResultsKeptInfo = 3111;
 inline constexpr int kWindowElementMissingMessage = 7;
 
 // The toggle that says the rated torque is given in place of the rated power.

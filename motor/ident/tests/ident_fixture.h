@@ -17,6 +17,13 @@ inline constexpr uint16_t kRuvexType = 4120;
 // 2.15 in steps of 0.05.
 inline constexpr uint32_t kVersionSteps = 43;
 
+// The question that ends a run that identified the motor (the values are in
+// the drive already), and the word after its No.
+inline constexpr char kStoreQuestionBox[] =
+    "question: The identified values are active in the drive. Store them permanently?";
+inline constexpr char kKeptUntilOffBox[] =
+    "info: The identified values stay active in the drive until it is switched off!";
+
 inline constexpr char kIdentWindowBody[] =
     "button Start { }\n"
     "toggle RatedTorque { }\n";

@@ -108,9 +108,11 @@ public:
         }
         return life;
     }
-    // The start callback; "No" to storing the results.
+    // The start callback; "No" to storing the results, and OK to the word
+    // that they stay until the drive is switched off.
     int StartAndKeep() {
         gwtest::AnswerBox(kNo);
+        gwtest::AnswerBox(GwRESULT_OK);
         return Start();
     }
 };
@@ -124,7 +126,7 @@ TEST_F(RunTest, TheInductionMotorIsIdentifiedAndReported) {
     GwRecorder::Clear();
     Open();
     EXPECT_EQ(StartAndKeep(), 1);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"question: Store the identified values in the device?"});
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kStoreQuestionBox, kKeptUntilOffBox}));
 
     // One first step, then 40 measurements, each after a reset.
     std::vector<double> commands = {3.0};
@@ -502,7 +504,7 @@ TEST_F(RunDriveIdentTest, TheInductionMotorAtTheRunDrivesTerminalsIsIdentified) 
     Drive().AddModel();
     Open();
     EXPECT_EQ(StartAndKeep(), 1);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"question: Store the identified values in the device?"});
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kStoreQuestionBox, kKeptUntilOffBox}));
     EXPECT_EQ(Unit().step_commands.front(), 4.0);
     EXPECT_TRUE(Near(Value(842), 1.0, 1e-4)) << Value(842);
     EXPECT_TRUE(Near(Value(843), 0.8, 1e-4)) << Value(843);
@@ -539,7 +541,7 @@ TEST_F(SecondRunDriveIdentTest, ThePermanentMagnetMotorIsIdentifiedWithItsProgre
     std::optional<bool> startEnabled;
     gwtest::At(4000, [&] { startEnabled = DeviceWindowTest::W("Start")->is_enabled(); });
     EXPECT_EQ(StartAndKeep(), 1);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"question: Store the identified values in the device?"});
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kStoreQuestionBox, kKeptUntilOffBox}));
     EXPECT_EQ(Unit().step_commands, (std::vector<double>{3.0, 2.0, 2.0}));
     EXPECT_TRUE(Near(Value(842), 1.9, 1e-3)) << Value(842);
     EXPECT_TRUE(Near(Value(841), 0.0128, 1e-3)) << Value(841);

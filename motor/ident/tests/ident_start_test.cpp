@@ -164,8 +164,7 @@ TEST_F(StartTest, TheModeAndTheRecorderAreKeptAroundARun) {
     gwtest::AnswerBox(kYes);  // store the results
     EXPECT_EQ(Start(), 1);
     EXPECT_EQ(BoxTexts(),
-              (std::vector<std::string>{"question: Store the identified values in the device?",
-                                        "info: The parameters were saved in the device!"}));
+              (std::vector<std::string>{kStoreQuestionBox, "info: The parameters were saved in the device!"}));
     const std::vector<std::string> writes = Writes();
     ASSERT_FALSE(writes.empty());
     // 260 read and set to 3 before the first write of the identification.
@@ -180,11 +179,13 @@ TEST_F(StartTest, TheModeAndTheRecorderAreKeptAroundARun) {
     EXPECT_EQ(std::vector<std::string>(writes.end() - static_cast<long>(tail.size()), writes.end()), tail);
     EXPECT_EQ(Value(260), 5.0f);
 
-    // "No" to storing: 1, no save.
+    // "No" to storing: 1, no save, and the word that the values stay in the
+    // drive until it is switched off.
     Open();
     gwtest::AnswerBox(kNo);
+    gwtest::AnswerBox(GwRESULT_OK);
     EXPECT_EQ(Start(), 1);
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"question: Store the identified values in the device?"});
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kStoreQuestionBox, kKeptUntilOffBox}));
     ASSERT_FALSE(Writes().empty());
     EXPECT_EQ(Count(Writes(), "W 20150=1"), 0u);
     EXPECT_EQ(Writes().back(), "W 20060=1");
@@ -224,11 +225,13 @@ TEST_F(StartTest, ARecorderSettingThatCouldNotBeReadIsNotWrittenBack) {
     Drive().AddFault(sim::DriveFault::Nak(0x0004).For("20064"));
     gwtest::AnswerBox(1);
     gwtest::AnswerBox(kNo);
+    gwtest::AnswerBox(GwRESULT_OK);
     EXPECT_EQ(Start(), 1);
     EXPECT_EQ(BoxTexts(),
               (std::vector<std::string>{
                   "error: RS232 transmission error in parameter 64-TRLEV: \nDevice canceled last telegram!",
-                  "question: Store the identified values in the device?"}));
+                  kStoreQuestionBox,
+                  kKeptUntilOffBox}));
     std::vector<std::string> restore = RecorderRestore();
     restore.erase(restore.begin() + 1);  // 64
     const std::vector<std::string> writes = Writes();
