@@ -94,16 +94,36 @@ bool Main::LoadActiveBase(int address) {
         activeBase_ = cachedBases_[address];
         return true;
     }
+    return BuildBase(address, true) != nullptr;
+}
+
+std::shared_ptr<ParaBase> Main::ProvideParaBase(int address) {
+    if (address < 0 || address >= kBusDeviceSlots) return nullptr;
+    if (cachedBases_[address] != nullptr) return cachedBases_[address];
     const BusDeviceRecord* record = RecordAt(address);
-    cachedBases_[address] = std::make_shared<parameterbase>(activeBus_, address);
-    activeBase_ = cachedBases_[address];
+    if (record == nullptr || !TypeDescriptionExists(record->typeNumber)) return nullptr;
+    BusTransferGuard transfer;
+    // Its arrays are read by the subindices of its own family; the active
+    // device's count again afterwards.
+    SetCanBlockOffsetForFamily(DeviceKindFromTypeNumber(record->typeNumber));
+    std::shared_ptr<ParaBase> base = BuildBase(address, false);
+    SetCanBlockOffsetFlag();
+    return base;
+}
+
+std::shared_ptr<ParaBase> Main::BuildBase(int address, bool asActive) {
+    const BusDeviceRecord* record = RecordAt(address);
+    if (record == nullptr) return nullptr;
+    auto base = std::make_shared<parameterbase>(activeBus_, address);
+    cachedBases_[address] = base;
+    if (asActive) activeBase_ = base;
     const std::string cachePath = platform::Format(
         "%s\\%u_%06.2fD", kCacheDir, static_cast<unsigned>(record->typeNumber), static_cast<double>(record->version));
-    activeBase_->InitFile(cachePath.c_str());
+    base->InitFile(cachePath.c_str());
     bool fromDevice = true;
-    const int result = activeBase_->ReadFileBase();
+    const int result = base->ReadFileBase();
     if (result == kParaOk) {
-        if (activeBase_->IsFileBaseCompatible()) {
+        if (base->IsFileBaseCompatible()) {
             fromDevice = false;
         } else if (GetUserLevel() >= kKeepCacheLevel && !ShowQuestionMessage(kIncompatibleCacheQuestion)) {
             Log("SetActiveDevice: Incompatible base cache (differences in CSXOR, CSADD) ignored in userlevel 6");
@@ -112,34 +132,37 @@ bool Main::LoadActiveBase(int address) {
     } else if (result == kParaNoDescriptionFile) {
         fromDevice = ShowErrorMessage(kCacheWithoutDescriptionError);
     }
-    if (fromDevice && !ReadBaseFromDevice(address, cachePath)) return false;
-    if (activeBase_ == nullptr) {
-        cachedBases_[address].reset();
-        return false;
+    if (fromDevice && !ReadBaseFromDevice(*base, cachePath)) {
+        if (cachedBases_[address] == base) cachedBases_[address].reset();
+        if (asActive && activeBase_ == base) activeBase_ = nullptr;
+        return nullptr;
     }
-    return true;
+    // The questions and the reading let events run: a device uncoupled
+    // meanwhile has dropped its base.
+    const bool kept = asActive ? activeBase_ == base : cachedBases_[address] == base;
+    if (!kept) {
+        if (cachedBases_[address] == base) cachedBases_[address].reset();
+        return nullptr;
+    }
+    return base;
 }
 
-bool Main::ReadBaseFromDevice(int address, const std::string& cachePath) {
+bool Main::ReadBaseFromDevice(ParaBase& base, const std::string& cachePath) {
     for (;;) {
         int result = kParaOk;
         {
             ActivMessage activity(kReadBaseActivity);
-            result = activeBase_->ReadBusBase();
+            result = base.ReadBusBase();
         }
         if (result == kParaOk) break;
-        if (!AskWarningMessage(kParaBaseErrorMessage, kReadBaseAgainQuestion)) {
-            cachedBases_[address].reset();
-            activeBase_ = nullptr;
-            return false;
-        }
+        if (!AskWarningMessageFor(kParaBaseErrorMessage, &base, kReadBaseAgainQuestion)) return false;
         ProcessPendingEventsOnce();
     }
     for (;;) {
-        activeBase_->InitFile(cachePath.c_str());
-        if (activeBase_->WriteFileBase() == kParaOk) break;
+        base.InitFile(cachePath.c_str());
+        if (base.WriteFileBase() == kParaOk) break;
         // Without a cache file the base is still good to work with.
-        if (!AskWarningMessage(kParaBaseErrorMessage, kWriteCacheAgainQuestion)) break;
+        if (!AskWarningMessageFor(kParaBaseErrorMessage, &base, kWriteCacheAgainQuestion)) break;
         ProcessPendingEventsOnce();
     }
     return true;

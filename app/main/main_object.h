@@ -133,6 +133,12 @@ public:
     const std::array<int32_t, kBusDeviceSlots>& FoundDevices() const override { return foundDevices_; }
     std::array<int32_t, kBusDeviceSlots>& FoundDevices() { return foundDevices_; }
     ParaBase* GetCachedParaBase(int address) const;
+    // The parameter base of the device at the address without making it
+    // active: the cached one, else one built as an activation builds it (the
+    // cache file of its type and version, else the device); null when the
+    // address holds no device of a known type or the base could not be made
+    // (its failure was shown). Lets events run.
+    std::shared_ptr<ParaBase> ProvideParaBase(int address);
     parameterbase& OwnParaBase() { return *ownBase_; }
     // The own base as a shared owner, for what keeps it beyond one call.
     std::shared_ptr<ParaBase> OwnParaBaseRef() const { return ownBase_; }
@@ -167,7 +173,10 @@ private:
     // Builds the cached base at the active address from the cache file or the
     // device; false when it was dropped.
     bool LoadActiveBase(int address);
-    bool ReadBaseFromDevice(int address, const std::string& cachePath);
+    // Builds the cached base of the address (the active base from its start
+    // when `asActive`); null when it was dropped.
+    std::shared_ptr<ParaBase> BuildBase(int address, bool asActive);
+    bool ReadBaseFromDevice(ParaBase& base, const std::string& cachePath);
     // The device search (ConnectDevice) or the network scan (CheckDevice).
     void FindDevices(bool scan);
     bool ReadSignature();
