@@ -1,12 +1,19 @@
 #include "app/mainwindow/device_menus.h"
 
 #include <array>
+#include <cmath>
+#include <memory>
+#include <string>
 
 #include "app/main/main_access.h"
+#include "app/main/window_call_context.h"
+#include "app/main/window_call_dispatch.h"
 #include "app/mainwindow/main_window.h"
 #include "app/mainwindow/main_window_display.h"
 #include "app/services/activity_message.h"
+#include "app/services/app_files.h"
 #include "app/services/message_box.h"
+#include "app/services/message_text.h"
 #include "app/services/window_handler.h"
 #include "platform/base/format.h"
 #include "platform/base/reset_hooks.h"
@@ -19,6 +26,8 @@ namespace {
 
 constexpr int kReadingDataSetMessage = 3;
 constexpr int kWritingDataSetMessage = 2;
+// The refusal of a drive the active one's data set does not fit.
+constexpr unsigned kNotATwinWarning = 3100;
 
 enum DeviceMenu { kLoadFrom, kStoreTo, kChoose, kKill, kDeviceMenuCount };
 
@@ -45,6 +54,56 @@ bool DeviceActive(Main& main) { return main.GetActiveAddress() >= 0 && main.Acti
 BusDeviceRecord* DeviceAt(const Main& main, int address) {
     DataBus* bus = main.GetActiveBus();
     return bus != nullptr ? bus->GetDevice(address) : nullptr;
+}
+
+// The firmware line of a version (205 is of the line 20): the firmware of
+// one line keeps its data sets.
+double FirmwareLine(float version) { return std::isfinite(version) ? std::floor(version / 10.0f) : -1.0; }
+
+bool IsTwin(const Main& main, int address) {
+    const int active = main.GetActiveAddress();
+    const BusDeviceRecord* mine = active >= 0 ? DeviceAt(main, active) : nullptr;
+    const BusDeviceRecord* other = DeviceAt(main, address);
+    return address != active && mine != nullptr && other != nullptr && other->typeNumber == mine->typeNumber &&
+           FirmwareLine(mine->version) >= 0.0 && FirmwareLine(other->version) == FirmwareLine(mine->version);
+}
+
+// The item of `menu` for the device at `address`, as the active device
+// makes it: a store item shown for a twin alone (and enabled, its base made
+// when the set is stored), a load item enabled once there is a base.
+void ApplyDataSetItem(const Main* main, int menu, int address, GwMenuItem& item) {
+    if (menu == kStoreTo) {
+        const bool twin = main != nullptr && IsTwin(*main, address);
+        twin ? item.show() : item.hide();
+        twin ? item.enable() : item.disable();
+        return;
+    }
+    main != nullptr && main->GetCachedParaBase(address) != nullptr ? item.enable() : item.disable();
+}
+
+std::string VersionText(float version) { return platform::Format("%g", static_cast<double>(version)); }
+
+// The warning that the data set of the active drive is not stored into the
+// drive at `address`: both drives with their types and firmware.
+void RefuseOtherDrive(Main& main, int address) {
+    const int active = main.GetActiveAddress();
+    const BusDeviceRecord* mine = DeviceAt(main, active);
+    const BusDeviceRecord* other = DeviceAt(main, address);
+    if (mine == nullptr) return;
+    const std::string activeLabel = main.GetDistinctDeviceLabel(active);
+    const std::string otherLabel =
+        other != nullptr ? std::string(main.GetDistinctDeviceLabel(address)) : platform::Format("%d", address);
+    const dstring format = GetMessageString(kNotATwinWarning, kMainMessagesSection);
+    const std::string text = platform::FormatChecked(format.Text(),
+                                                     {activeLabel,
+                                                      GetDeviceTypeName(mine->typeNumber),
+                                                      VersionText(mine->version),
+                                                      otherLabel,
+                                                      other != nullptr ? GetDeviceTypeName(other->typeNumber) : "-",
+                                                      other != nullptr ? VersionText(other->version) : "-"})
+                                 .text +
+                             "!";
+    ShowWarningTextBox(text.c_str());
 }
 
 // The listed windows that show the active device's data: those the
@@ -115,13 +174,16 @@ void ActivateAfterSearch(Main& main, int worked) {
 void EnableDataSetItems() {
     Main* main = GetMain();
     for (int address = 0; address < kBusDeviceSlots; ++address) {
-        const bool hasBase = main != nullptr && main->GetCachedParaBase(address) != nullptr;
         for (DeviceMenu menu : {kLoadFrom, kStoreTo}) {
             GwMenuItem* item = TheDeviceMenuState().Items[menu][address];
-            if (item == nullptr) continue;
-            hasBase ? item->enable() : item->disable();
+            if (item != nullptr) ApplyDataSetItem(main, menu, address, *item);
         }
     }
+}
+
+bool IsTwinOfActiveDevice(int address) {
+    const Main* main = GetMain();
+    return main != nullptr && IsTwin(*main, address);
 }
 
 void SetSearchClosedWindowsReopener(void (*reopen)(const std::vector<WindowClosedBySearch>& windows)) {
@@ -167,12 +229,41 @@ int CB_LoadFromOtherDevice(GwCore*, GwEvent*, GwUD address) {
     return 1;
 }
 
-int CB_StoreToOtherDevice(GwCore*, GwEvent*, GwUD address) {
+// The twin's base may be made first (from its cache file or the drive):
+// that and every read and write let events run, so each step asks the
+// call's world, the active device, before it goes on.
+int CB_StoreToOtherDevice(WindowCallContext& call, GwCore*, GwEvent*, GwUD address) {
     Main* main = GetMain();
-    ParaBase* other = main != nullptr ? main->GetCachedParaBase(static_cast<int>(address.integer())) : nullptr;
-    ParaBase* active = main != nullptr ? main->ActiveParaBase() : nullptr;
-    if (other == nullptr || active == nullptr) return 1;
-    CopyDataSet(*active, *other, ShowErrorMessageFor);
+    const int n = static_cast<int>(address.integer());
+    if (main == nullptr || !call.ActiveDevice().Present()) return 1;
+    if (!IsTwin(*main, n)) {
+        RefuseOtherDrive(*main, n);
+        return 1;
+    }
+    const std::shared_ptr<ParaBase> target = main->ProvideParaBase(n);
+    if (target == nullptr || !call.ActiveDeviceUnchanged()) return 1;
+    WindowDevice source = call.ActiveDevice();
+    {
+        ActivMessage reading(kReadingDataSetMessage);
+        const DeviceResult<int> read =
+            source.Exchange([](DeviceSession& session) { return session.ReadBusData(false); });
+        if (read.Changed()) return 1;
+        if (!read.Ok()) {
+            (void)source.Exchange(
+                [](DeviceSession& session) { ShowErrorMessageFor(kParaBaseErrorMessage, &session.LookUp()); });
+            return 1;
+        }
+    }
+    const DeviceGate sourceGate = call.ActiveDeviceGate();
+    const std::shared_ptr<const ParaBase> set = sourceGate.BaseRef();
+    if (set == nullptr) return 1;
+    WindowDevice twin = call.DeviceThrough(sourceGate.On(target));
+    const DeviceResult<int> written = [&] {
+        ActivMessage writing(kWritingDataSetMessage);
+        return twin.Exchange([&set](DeviceSession& session) { return session.WriteBusData(*set); });
+    }();
+    if (written.Changed() || written.Ok()) return 1;
+    (void)twin.Exchange([](DeviceSession& session) { ShowErrorMessageFor(kParaBaseErrorMessage, &session.LookUp()); });
     return 1;
 }
 
@@ -206,19 +297,19 @@ void RebuildDeviceMenus() {
     if (list != nullptr) list->delete_all();
     Main* main = GetMain();
     if (main == nullptr || main->GetActiveBus() == nullptr) return;
-    const GwCallback callbacks[] = {CB_LoadFromOtherDevice, CB_StoreToOtherDevice, CB_ChooseDevice, CB_KillDevice};
+    const GwCallback callbacks[] = {
+        CB_LoadFromOtherDevice, WithCallContext<CB_StoreToOtherDevice>, CB_ChooseDevice, CB_KillDevice};
     for (int address = 0; address < kBusDeviceSlots; ++address) {
         if (DeviceAt(*main, address) == nullptr) continue;
         const std::string name = platform::Format("%02d", address);
         const std::string label = main->GetDistinctDeviceLabel(address);
-        const bool hasBase = main->GetCachedParaBase(address) != nullptr;
         for (int menu = 0; menu < kDeviceMenuCount; ++menu) {
             GwCore* parent = MenuOf(static_cast<DeviceMenu>(menu));
             if (parent == nullptr) continue;
             auto* item = new GwMenuItem(name, parent, label);
             item->set_activate_callback(callbacks[menu], GwUD(address));
             item->show();
-            if (!hasBase && (menu == kLoadFrom || menu == kStoreTo)) item->disable();
+            if (menu == kLoadFrom || menu == kStoreTo) ApplyDataSetItem(main, menu, address, *item);
             TheDeviceMenuState().Items[menu][address] = item;
         }
         if (list != nullptr) list->append(label);

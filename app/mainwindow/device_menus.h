@@ -25,15 +25,22 @@ struct WindowClosedBySearch {
 void SetSearchClosedWindowsReopener(void (*reopen)(const std::vector<WindowClosedBySearch>& windows));
 
 class Main;
+class WindowCallContext;
 
 // After a search or scan: the device at `worked` (the address active before
 // it) made active again when one answered there, else the first found, if
 // any.
 void ActivateAfterSearch(Main& main, int worked);
-// Enables the items of "M_LoadFromOther" and "M_Store2Other" of the devices
-// that have a parameter base by now (made active since the items were
-// made), disables the others.
+// Enables the items of "M_LoadFromOther" of the devices that have a
+// parameter base by now (made active since the items were made), disables
+// the others. "M_Store2Other" offers the twins of the active device alone,
+// whose bases are made when the set is stored: their items are shown and
+// enabled, every other one hidden.
 void EnableDataSetItems();
+// Whether the device at `address` is another drive of the active device's
+// type and firmware line (the firmware version's tens): a drive the active
+// one's data set fits whole.
+bool IsTwinOfActiveDevice(int address);
 
 int CB_SearchDevice(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ScanNetwork(GwCore* widget, GwEvent* event, GwUD userData);
@@ -42,6 +49,8 @@ int CB_KillAllDevices(GwCore* widget, GwEvent* event, GwUD userData);
 
 // The per-device items; the argument is the bus address.
 int CB_LoadFromOtherDevice(GwCore* widget, GwEvent* event, GwUD address);
-int CB_StoreToOtherDevice(GwCore* widget, GwEvent* event, GwUD address);
+// Stores the active device's data set into its twin at the address (see
+// IsTwinOfActiveDevice); any other address is refused, naming both drives.
+int CB_StoreToOtherDevice(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD address);
 int CB_ChooseDevice(GwCore* widget, GwEvent* event, GwUD address);
 int CB_KillDevice(GwCore* widget, GwEvent* event, GwUD address);

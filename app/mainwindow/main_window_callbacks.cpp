@@ -1,5 +1,6 @@
 #include "app/mainwindow/main_window_callbacks.h"
 
+#include "app/main/window_call_dispatch.h"
 #include "app/mainwindow/device_menus.h"
 #include "app/mainwindow/main_window.h"
 #include "app/mainwindow/net_list.h"
@@ -16,7 +17,7 @@ const GwFuncDesc* MainWindowCallbacks() {
         {"CB_SetActiveDevice", CB_SetActiveDevice},
         {"CB_KillAllDevices", CB_KillAllDevices},
         {"CB_LoadFromOtherDevice", CB_LoadFromOtherDevice},
-        {"CB_StoreToOtherDevice", CB_StoreToOtherDevice},
+        {"CB_StoreToOtherDevice", WithCallContext<CB_StoreToOtherDevice>},
         {"CB_ChooseDevice", CB_ChooseDevice},
         {"CB_KillDevice", CB_KillDevice},
         {"CB_CheckDeviceSignature", CB_CheckDeviceSignature},

@@ -3,12 +3,15 @@
 // copies between two drives.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/main/main_object.h"
+#include "app/main/window_call_context.h"
 #include "app/mainwindow/device_menus.h"
 #include "app/mainwindow/tests/main_window_fixture.h"
+#include "app/services/app_files.h"
 #include "app/services/program_flags.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_core.h"
@@ -26,8 +29,9 @@ const char* const kMenus[] = {"M_LoadFromOther", "M_Store2Other", "M_ChooseDevic
 
 // A drive with a small data set (parameters 120 and 123 in SC groups) and
 // the download handshake.
-sim::DriveTable DataSetTable(uint32_t speed) {
-    sim::DriveTable table = ActivationTable();
+sim::DriveTable DataSetTable(uint32_t speed, uint16_t typeNumber = maintest::kTypeNumber,
+                             uint32_t versionSteps = maintest::kVersionSteps) {
+    sim::DriveTable table = ActivationTable(typeNumber, versionSteps);
     table.PutFullRange(15, "DLEND", "USIGN8", 0)->maximum = 1;
     sim::DriveParameter* handshake = table.PutFullRange(80, "DLHS", "INT16", 0);
     handshake->minimum = static_cast<uint32_t>(-32768);
@@ -49,6 +53,12 @@ protected:
         drives_.at(kOther)->Table().Find(130)->text = "Axis two";
         OpenSerialBus();
     }
+    // The cache of another version a test's twin drive had written when its
+    // base was read goes with the test: no later test takes it for its drive's.
+    void TearDown() override {
+        for (const char* extension : {"D", "X", "T"}) RemoveTreeFile(std::string("FIRMDATA/4120_001.35") + extension);
+        MainWindowTest::TearDown();
+    }
     GwCore* Item(const char* menu, const char* item) { return Child(menu)->child(item); }
     sim::DriveTable& Drive(int address) { return drives_.at(address)->Table(); }
     std::vector<std::string> ActivityTexts() {
@@ -67,11 +77,13 @@ TEST_F(DeviceMenusTest, EachMenuHoldsOneLabelledItemPerDrive) {
         ASSERT_NE(Item(menu, "17"), nullptr);
         EXPECT_EQ(Item(menu, "03")->text(), "Axis one");
         EXPECT_EQ(Item(menu, "17")->text(), "Axis two");
-        EXPECT_TRUE(Item(menu, "17")->is_shown());
-        // No base is cached before a drive was active.
+        if (std::string(menu) != "M_Store2Other") EXPECT_TRUE(Item(menu, "17")->is_shown());
+        // No base is cached before a drive was active; without an active
+        // drive there is no twin to store a data set into.
         const bool copies = std::string(menu) == "M_LoadFromOther" || std::string(menu) == "M_Store2Other";
         EXPECT_EQ(Item(menu, "17")->is_enabled(), !copies);
     }
+    EXPECT_FALSE(Item("M_Store2Other", "17")->is_shown());
     auto* list = dynamic_cast<GwCombo*>(Child("TB_DeviceList"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 2);
@@ -214,21 +226,69 @@ TEST_F(DeviceMenusTest, LoadFromOtherCopiesTheOtherDrivesDataSetIntoTheActiveOne
     EXPECT_TRUE(gwtest::Boxes().empty()) << gwtest::Boxes()[0].text;
 }
 
-// A drive made active since the search has its parameter base: the data
-// set can be stored into it from then on, without another search.
-TEST_F(DeviceMenusTest, StoreToOtherIsOfferedForEachDriveMadeActiveSinceTheSearch) {
+// "Store data set to" offers the active drive's twins, the drives of its
+// type and firmware line, by address, whether or not one of them was active
+// before, and nothing else: not the active drive, not a drive of another type,
+// not one of another firmware line. A twin never made active gets its base
+// when the set is stored (here one of another version of the line, read from
+// the drive); the set goes in without a word. A drive that is no twin is
+// refused with both drives named, and nothing is written into it.
+TEST_F(DeviceMenusTest, StoreToOtherOffersTheTwinsOfTheActiveDriveAlone) {
+    constexpr int kTwin = 5;        // the same type, another version of the line
+    constexpr int kOtherType = 9;   // a drive of another type of the class
+    constexpr int kOtherLine = 21;  // the same type, a firmware of another line
+    AddDrive(kTwin, DataSetTable(4500, maintest::kTypeNumber, maintest::kVersionSteps + 1));
+    AddDrive(kOtherType, DataSetTable(4500, 4012));
+    AddDrive(kOtherLine, DataSetTable(4500, maintest::kTypeNumber, 4100));  // 205
+    OpenSerialBus();
     ActivateAt(kAddress);
-    EXPECT_TRUE(Item("M_Store2Other", "03")->is_enabled());
-    EXPECT_FALSE(Item("M_Store2Other", "17")->is_enabled());
-    ActivateAt(kOther);
-    ActivateAt(kAddress);
-    EXPECT_TRUE(Item("M_Store2Other", "17")->is_enabled());
-    EXPECT_TRUE(Item("M_LoadFromOther", "17")->is_enabled());
+    const std::vector<std::string> offered = [&] {
+        std::vector<std::string> items;
+        for (GwCore* item : Child("M_Store2Other")->children()) {
+            if (item->is_shown() && item->is_enabled()) items.push_back(item->name());
+        }
+        return items;
+    }();
+    EXPECT_EQ(offered, (std::vector<std::string>{"05", "17"}));
+
     gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
     BusTransferFlag = false;
-    ASSERT_TRUE(gwtest::ChooseMenuItem(Item("M_Store2Other", "17")));
-    EXPECT_EQ(Drive(kOther).Find(123)->value, 1500u);
-    EXPECT_TRUE(gwtest::Boxes().empty()) << gwtest::Boxes()[0].text;
+    for (const char* twin : {"05", "17"}) {
+        SCOPED_TRACE(twin);
+        ClearCaptures();
+        ASSERT_TRUE(gwtest::ChooseMenuItem(Item("M_Store2Other", twin)));
+        EXPECT_EQ(Drive(std::atoi(twin)).Find(123)->value, 1500u);
+        EXPECT_TRUE(gwtest::Boxes().empty()) << gwtest::Boxes()[0].text;
+        const std::vector<std::string> activity = ActivityTexts();
+        ASSERT_GE(activity.size(), 2u);
+        EXPECT_EQ(activity.back(), "Writing the data set to the device ...");
+    }
+    EXPECT_EQ(main_->GetActiveAddress(), kAddress);
+
+    // The active drive's twins follow the active drive.
+    ActivateAt(kOtherLine);
+    for (const char* item : {"03", "05", "09", "17", "21"})
+        EXPECT_FALSE(Item("M_Store2Other", item)->is_shown()) << item;
+    ActivateAt(kAddress);
+
+    for (const int other : {kOtherType, kOtherLine}) {
+        SCOPED_TRACE(other);
+        ClearCaptures();
+        const size_t before = gwtest::Boxes().size();
+        WindowCallContext call(frame_);
+        CB_StoreToOtherDevice(call, frame_, nullptr, GwUD(other));
+        ASSERT_EQ(gwtest::Boxes().size(), before + 1);
+        EXPECT_EQ(gwtest::Boxes().back().kind, "warning");
+        EXPECT_EQ(gwtest::Boxes().back().text,
+                  std::string("The data set of drive ") + main_->GetDistinctDeviceLabel(kAddress) + " (" +
+                      GetDeviceTypeName(maintest::kTypeNumber) +
+                      ", firmware 1.3) fits only drives of its type and firmware line: drive " +
+                      main_->GetDistinctDeviceLabel(other) + " is a " +
+                      GetDeviceTypeName(other == kOtherType ? 4012 : maintest::kTypeNumber) + " with firmware " +
+                      (other == kOtherType ? "1.3" : "205") + "!");
+        for (const std::string& request : Requests(other)) EXPECT_NE(request[0], 'W') << request;
+        EXPECT_EQ(Drive(other).Find(123)->value, 4500u);
+    }
 }
 
 TEST_F(DeviceMenusTest, StoreToOtherWritesNothingWhenTheActiveDriveCannotBeRead) {
