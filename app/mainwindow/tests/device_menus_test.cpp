@@ -278,14 +278,17 @@ TEST_F(DeviceMenusTest, StoreToOtherOffersTheTwinsOfTheActiveDriveAlone) {
         WindowCallContext call(frame_);
         CB_StoreToOtherDevice(call, frame_, nullptr, GwUD(other));
         ASSERT_EQ(gwtest::Boxes().size(), before + 1);
+        // Each label and type name is copied before the next is asked for:
+        // they share a buffer.
+        const std::string activeLabel = main_->GetDistinctDeviceLabel(kAddress);
+        const std::string otherLabel = main_->GetDistinctDeviceLabel(other);
+        const std::string activeType = GetDeviceTypeName(maintest::kTypeNumber);
+        const std::string otherType = GetDeviceTypeName(other == kOtherType ? 4012 : maintest::kTypeNumber);
         EXPECT_EQ(gwtest::Boxes().back().kind, "warning");
         EXPECT_EQ(gwtest::Boxes().back().text,
-                  std::string("The data set of drive ") + main_->GetDistinctDeviceLabel(kAddress) + " (" +
-                      GetDeviceTypeName(maintest::kTypeNumber) +
-                      ", firmware 1.3) fits only drives of its type and firmware line: drive " +
-                      main_->GetDistinctDeviceLabel(other) + " is a " +
-                      GetDeviceTypeName(other == kOtherType ? 4012 : maintest::kTypeNumber) + " with firmware " +
-                      (other == kOtherType ? "1.3" : "205") + "!");
+                  "The data set of drive " + activeLabel + " (" + activeType +
+                      ", firmware 1.3) fits only drives of its type and firmware line: drive " + otherLabel + " is a " +
+                      otherType + " with firmware " + (other == kOtherType ? "1.3" : "205") + "!");
         for (const std::string& request : Requests(other)) EXPECT_NE(request[0], 'W') << request;
         EXPECT_EQ(Drive(other).Find(123)->value, 4500u);
     }
