@@ -397,7 +397,9 @@ int DeviceSession::WriteBusParameter(int number, int first, int count) {
 
 int DeviceSession::ReadBusData(bool selectedOnly) { return Count(base_.ReadBusData(selectedOnly)); }
 
-int DeviceSession::WriteBusData(const ParaBase& source) { return Count(base_.WriteBusData(source)); }
+int DeviceSession::WriteBusData(const ParaBase& source, DataSetSource from) {
+    return Count(base_.WriteBusData(source, from));
+}
 
 int DeviceSession::WriteFileBase() { return Count(base_.WriteFileBase()); }
 

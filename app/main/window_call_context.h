@@ -99,6 +99,7 @@
 #include "app/services/device_caller.h"
 #include "app/services/device_gate.h"
 #include "app/services/window_surroundings.h"
+#include "parameters/parabase/data_set_source.h"
 #include "parameters/parabase/para_exchange.h"
 #include "toolkit/core/gw_ref.h"
 
@@ -272,7 +273,7 @@ public:
     // drive from the table.
     int WriteBusParameter(int number, int first, int count);
     int ReadBusData(bool selectedOnly);
-    int WriteBusData(const ParaBase& source);
+    int WriteBusData(const ParaBase& source, DataSetSource from = DataSetSource::kFile);
     int WriteFileBase();
     // The explanation of a bit of parameter `number`; it may read the
     // parameter from the drive (a failed read leaves the table's text and

@@ -150,7 +150,7 @@ void CopyDataSet(ParaBase& source, ParaBase& target, bool (*showWriteFailure)(in
     }
     {
         ActivMessage writing(kWritingDataSetMessage);
-        rc = target.WriteBusData(source);
+        rc = target.WriteBusData(source, DataSetSource::kDrive);
     }
     if (rc != 0) showWriteFailure(kParaBaseErrorMessage, &target, nullptr);
 }
@@ -260,7 +260,8 @@ int CB_StoreToOtherDevice(WindowCallContext& call, GwCore*, GwEvent*, GwUD addre
     WindowDevice twin = call.DeviceThrough(sourceGate.On(target));
     const DeviceResult<int> written = [&] {
         ActivMessage writing(kWritingDataSetMessage);
-        return twin.Exchange([&set](DeviceSession& session) { return session.WriteBusData(*set); });
+        return twin.Exchange(
+            [&set](DeviceSession& session) { return session.WriteBusData(*set, DataSetSource::kDrive); });
     }();
     if (written.Changed() || written.Ok()) return 1;
     (void)twin.Exchange([](DeviceSession& session) { ShowErrorMessageFor(kParaBaseErrorMessage, &session.LookUp()); });

@@ -118,6 +118,15 @@ const char* ParaBase::GetErrorText(int code) const {
     return GetMessageText(text, kParaBaseMessagesSection, key.c_str(), kMessageTextSize);
 }
 
+int ParaBase::SetMainMessage(int code, unsigned number, const std::vector<platform::FormatArg>& args) const {
+    const dstring format = GetMessageString(number, kMainMessagesSection);
+    CopyCut(MessageBuffer, sizeof MessageBuffer, platform::FormatChecked(format.Text(), args).text);
+    MessageCode = code;
+    MessageBusError = 0;
+    MessageOfRead = false;
+    return code;
+}
+
 int ParaBase::SetMessage(int code, const std::vector<platform::FormatArg>& args) const {
     const std::string key = platform::Format("PB_%02u", static_cast<unsigned>(code & 0xffff));
     const char* tmpl = GetErrorText(code);

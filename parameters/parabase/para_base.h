@@ -13,6 +13,7 @@
 
 #include "bus/base/device_parameters.h"
 #include "bus/base/parameter_entry.h"
+#include "parameters/parabase/data_set_source.h"
 #include "parameters/parabase/para_types.h"
 #include "platform/base/format.h"
 
@@ -390,12 +391,13 @@ public:
     std::vector<int> ArraysCut;
     // Writes the data set of `source` into the device under the download
     // handshake of parameter 80. A refused set returns 0 with an empty
-    // MessageBuffer; NothingWritten then tells that nothing was sent.
-    int WriteBusData(const ParaBase& source);
+    // MessageBuffer; NothingWritten then tells that nothing was sent. Its
+    // refusals speak of `from`: a file, or another drive (by its address).
+    int WriteBusData(const ParaBase& source, DataSetSource from = DataSetSource::kFile);
     // 0 when the data sets of this (device) base and `other` match, -1 when
     // the user or the device class refuses the transfer, else the first
     // parameter that does not match.
-    int CheckDataSetMatch(const ParaBase& other);
+    int CheckDataSetMatch(const ParaBase& other, DataSetSource from = DataSetSource::kFile);
     // Copies the data-set values of `source` into this table (no bus).
     int CopyDataSetValues(const ParaBase& source);
     // Whether every parameter of the data set of `file` has the type and
@@ -403,7 +405,7 @@ public:
     // its message naming the parameter and both types or sizes. A parameter
     // the device lacks is left to the transfer, which reports it as not
     // taken.
-    int CheckDataSetFits(const ParaBase& file) const;
+    int CheckDataSetFits(const ParaBase& file, DataSetSource from = DataSetSource::kFile) const;
     // As CheckDataSetFits, for the listed parameters of `file`.
     int CheckListedFits(const ParaBase& file) const;
 
@@ -556,7 +558,10 @@ private:
     // limit; false too when it cannot be asked.
     bool HoldsMoreThanReadLimit(int number);
     // Whether `number` has the same type and element count here and in `file`.
-    int CheckParameterFits(int number, const ParaBase& file) const;
+    int CheckParameterFits(int number, const ParaBase& file, DataSetSource from = DataSetSource::kFile) const;
+    // Formats main message `number` with `args` into MessageBuffer as the
+    // text of `code`; returns code.
+    int SetMainMessage(int code, unsigned number, const std::vector<platform::FormatArg>& args) const;
     // The entry's name, "" for a number outside the table.
     std::string EntryName(int number) const;
 

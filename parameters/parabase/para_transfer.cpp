@@ -46,6 +46,16 @@ constexpr int kLastRelatedKind = 7;
 // Main messages of a data set from another device class.
 constexpr unsigned kOtherDeviceTypeMessage = 114;
 constexpr int kOtherDeviceClassQuestion = 160;
+// The same refusals and the question where the set comes from another drive.
+constexpr unsigned kOtherDriveTypeMessage = 3101;
+constexpr unsigned kDriveSetMismatchMessage = 3102;
+constexpr unsigned kDriveTypeDiffersMessage = 3103;
+constexpr unsigned kDriveSizeDiffersMessage = 3104;
+constexpr unsigned kOtherDriveClassQuestion = 3105;
+
+std::string MainText(unsigned number, const std::vector<platform::FormatArg>& args) {
+    return platform::FormatChecked(GetMessageString(number, kMainMessagesSection).Text(), args).text;
+}
 
 // Serial bus errors after which a data-set write goes on: the device has no
 // such parameter, or does not let it be written.
@@ -268,7 +278,8 @@ bool ParaBase::InDataSet(int number, const ParaBase& source) const {
            IsWriteAllowed(number, kSetterWriteLevel);
 }
 
-int ParaBase::CheckDataSetMatch(const ParaBase& other) {
+int ParaBase::CheckDataSetMatch(const ParaBase& other, DataSetSource from) {
+    const bool drive = from == DataSetSource::kDrive;
     uint16_t deviceCode = 0, sourceCode = 0;
     const bool deviceKnown = StoredDeviceCode(&deviceCode);
     const bool sourceKnown = other.StoredDeviceCode(&sourceCode);
@@ -280,16 +291,23 @@ int ParaBase::CheckDataSetMatch(const ParaBase& other) {
     if (!IsRelatedKind(kindOf(*this, deviceKnown, deviceCode)) ||
         !IsRelatedKind(kindOf(other, sourceKnown, sourceCode))) {
         if (!sameClass) {
-            char format[kMessageTextSize];
-            const std::string key = platform::Format("MN_%05d", kOtherDeviceTypeMessage);
-            GetMessageText(format, kMainMessagesSection, key.c_str(), kMessageTextSize);
             const std::string sourceType = GetDeviceTypeName(sourceCode);
             const std::string deviceType = GetDeviceTypeName(deviceCode);
-            ShowErrorText(platform::FormatChecked(format, {sourceType, deviceType}).text.c_str());
+            const std::string text =
+                drive ? MainText(kOtherDriveTypeMessage,
+                                 {static_cast<int>(other.address_), sourceType, static_cast<int>(address_), deviceType})
+                      : MainText(kOtherDeviceTypeMessage, {sourceType, deviceType});
+            ShowErrorText(text.c_str());
             return -1;
         }
     }
-    if (!sameClass && !ShowQuestionMessage(kOtherDeviceClassQuestion)) return -1;
+    if (!sameClass) {
+        const bool go =
+            drive ? ShowQuestionText(
+                        (MainText(kOtherDriveClassQuestion, {static_cast<int>(other.address_)}) + "?").c_str())
+                  : ShowQuestionMessage(kOtherDeviceClassQuestion);
+        if (!go) return -1;
+    }
     for (int i = 0; i < kParameterCount; ++i) {
         if (!InDataSet(i, other)) continue;
         const bool textHere = entries_[i].type == kTypeString;
@@ -299,27 +317,48 @@ int ParaBase::CheckDataSetMatch(const ParaBase& other) {
     return 0;
 }
 
-int ParaBase::CheckParameterFits(int number, const ParaBase& file) const {
+int ParaBase::CheckParameterFits(int number, const ParaBase& file, DataSetSource from) const {
+    const bool drive = from == DataSetSource::kDrive;
     const ParameterEntry& here = entries_[number];
     const ParameterEntry& there = file.entries_[number];
-    if (here.type != there.type)
+    if (here.type != there.type) {
+        if (drive)
+            return SetMainMessage(kParaFileTypeDiffers,
+                                  kDriveTypeDiffersMessage,
+                                  {number,
+                                   file.EntryName(number),
+                                   TypeName(there.type),
+                                   static_cast<int>(file.address_),
+                                   TypeName(here.type),
+                                   static_cast<int>(address_)});
         return SetMessage(
             kParaFileTypeDiffers,
             {number, file.EntryName(number), file.paths_[kDFilePath], TypeName(there.type), TypeName(here.type)});
+    }
     const bool arrayHere = (here.flags & kFlagArray) != 0;
     const bool arrayThere = (there.flags & kFlagArray) != 0;
     const int countHere = GetValueCount(number);
     const int countThere = file.GetValueCount(number);
-    if (arrayHere != arrayThere || countHere != countThere)
+    if (arrayHere != arrayThere || countHere != countThere) {
+        if (drive)
+            return SetMainMessage(kParaFileSizeDiffers,
+                                  kDriveSizeDiffersMessage,
+                                  {number,
+                                   file.EntryName(number),
+                                   countThere,
+                                   static_cast<int>(file.address_),
+                                   countHere,
+                                   static_cast<int>(address_)});
         return SetMessage(kParaFileSizeDiffers,
                           {number, file.EntryName(number), file.paths_[kDFilePath], countThere, countHere});
+    }
     return kParaOk;
 }
 
-int ParaBase::CheckDataSetFits(const ParaBase& file) const {
+int ParaBase::CheckDataSetFits(const ParaBase& file, DataSetSource from) const {
     for (int i = 0; i < kParameterCount; ++i) {
         if (!InDataSet(i, file)) continue;
-        if (const int r = CheckParameterFits(i, file)) return r;
+        if (const int r = CheckParameterFits(i, file, from)) return r;
     }
     return kParaOk;
 }
@@ -345,7 +384,7 @@ int ParaBase::CopyDataSetValues(const ParaBase& source) {
     return kParaOk;
 }
 
-int ParaBase::WriteBusData(const ParaBase& source) {
+int ParaBase::WriteBusData(const ParaBase& source, DataSetSource from) {
     LogParaBaseOperation("WriteBusData");
     BusTransferGuard transfer;
     WriteLoggingOff noWriteLog;
@@ -354,14 +393,19 @@ int ParaBase::WriteBusData(const ParaBase& source) {
     NotTaken.clear();
     if (TableLoaded == 0) return SetMessage(kParaNoValidBase);
 
-    const int match = CheckDataSetMatch(source);
+    const int match = CheckDataSetMatch(source, from);
+    if (match > 0 && from == DataSetSource::kDrive)
+        return SetMainMessage(
+            kParaSetMismatch,
+            kDriveSetMismatchMessage,
+            {match, source.EntryName(match), static_cast<int>(source.address_), static_cast<int>(address_)});
     if (match > 0) return SetMessage(kParaSetMismatch, {match, source.EntryName(match), source.paths_[kDFilePath]});
     if (match < 0) {
         MessageBuffer[0] = '\0';
         return kParaOk;
     }
     // A set that does not fit would be written only in part.
-    if (const int r = CheckDataSetFits(source)) return r;
+    if (const int r = CheckDataSetFits(source, from)) return r;
     if (const int r = CopyDataSetValues(source)) return r;
 
     NothingWritten = 0;

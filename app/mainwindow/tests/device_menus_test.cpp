@@ -294,6 +294,34 @@ TEST_F(DeviceMenusTest, StoreToOtherOffersTheTwinsOfTheActiveDriveAlone) {
     }
 }
 
+// A twin of another version of the line whose parameter does not fit the
+// active drive's set is refused before anything is written, in words of the
+// two drives (no file is involved).
+TEST_F(DeviceMenusTest, ATwinTheSetDoesNotFitIsRefusedInWordsOfTheDrives) {
+    constexpr int kTwin = 5;
+    sim::DriveTable twin = DataSetTable(4500, maintest::kTypeNumber, maintest::kVersionSteps + 1);
+    sim::DriveParameter* speed = twin.PutFullRange(123, "SPEED", "USIGN16", 4500);
+    speed->sc_group = 2;
+    AddDrive(kTwin, twin);
+    OpenSerialBus();
+    ActivateAt(kAddress);
+    gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+    BusTransferFlag = false;
+    const size_t before = gwtest::Boxes().size();
+    ASSERT_TRUE(gwtest::ChooseMenuItem(Item("M_Store2Other", "05")));
+    ASSERT_EQ(gwtest::Boxes().size(), before + 1);
+    EXPECT_EQ(gwtest::Boxes().back().kind, "error");
+    EXPECT_EQ(gwtest::Boxes().back().text,
+              "Parameter 123-SPEED is of type INT32 in the drive at address 3, of type USIGN16 in the drive at address "
+              "5!");
+    // Nothing of the set went out: no download handshake, no value.
+    for (const std::string& request : Requests(kTwin)) {
+        EXPECT_NE(request.rfind("W20080", 0), 0u) << request;
+        EXPECT_NE(request.rfind("W20123", 0), 0u) << request;
+    }
+    EXPECT_EQ(Drive(kTwin).Find(123)->value, 4500u);
+}
+
 TEST_F(DeviceMenusTest, StoreToOtherWritesNothingWhenTheActiveDriveCannotBeRead) {
     ActivateAt(kOther);
     ActivateAt(kAddress);
