@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/main/editor_context.h"
 #include "app/main/main_access.h"
 #include "app/main/main_display.h"
 #include "app/main/pending_events.h"
@@ -78,6 +79,7 @@ bool Main::SetActiveDevice(int address) {
     if (!ReadSignature()) return false;
 
     CreateSetupContext();
+    FollowActiveDeviceInEditor(setupContext_, activeBase_);
     storedRunMode_ = ReadRunMode();
     SetCanBlockOffsetFlag();
     RefreshActiveDeviceViews();

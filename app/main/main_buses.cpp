@@ -2,6 +2,7 @@
 // network scan, and the device state texts.
 #include <optional>
 
+#include "app/main/editor_context.h"
 #include "app/main/main_display.h"
 #include "app/main/main_object.h"
 #include "app/services/activity_message.h"
@@ -165,6 +166,7 @@ void Main::UncoupleDevice(int address) {
         RebuildDeviceList();
     }
     if (activeUncoupled) {
+        FollowActiveDeviceInEditor(nullptr, nullptr);
         RefreshActiveDeviceViews();
         UpdateMainTitle();
         SaveDockingLayout();
