@@ -2036,6 +2036,119 @@ decimal_comma_job() {
 }
 decimal_comma_job
 
+# --- two parameter dialogs, and the same device chosen again under one ------------------
+# Operating panel mode (1) and Active user data set (165) opened one over the
+# other: OK in the one beneath writes its own parameter with its own text,
+# read back from the drive, and the other stays. Then, with the dialog of 1
+# open, the device already active chosen again in the toolbar's device box
+# (its setup window opens again), a click in the editor's group tree, and
+# OK in the dialog writes 1, not a parameter nobody chose.
+two_dialogs_job() {
+  local editor tx ty tw th original row1 row165 before presses=0 activations value
+  editor=$(window_starting "Parameter editor")
+  if [ -z "$editor" ]; then
+    fail "the parameter editor is open for the two dialogs"
+    return
+  fi
+  xdotool windowactivate --sync "$editor" 2>/dev/null
+  original=$(ask read 1)
+  rows_of() { ask walk >/dev/null; grep -P "ParaList\trow \d+\t$1\|" "$out/walk.txt" | sed 's/.*\trow \([0-9]*\)\t.*/\1/'; }
+  # The device's first keypad group, below the whole list in the tree.
+  read -r tx ty _ _ <<<"$(ask locate MainWindow.ParameterEditor.GroupTree)"
+  xdotool mousemove --sync $((${tx:-0} + 40)) $((${ty:-0} + 10)) click 1
+  sleep 0.3
+  group_text() { ask text MainWindow.ParameterEditor.ParaGroup; }
+  group_changed() { [ "$(group_text)" != "$before" ]; }
+  while [ $presses -lt 4 ]; do
+    before=$(group_text)
+    xdotool key Down
+    presses=$((presses + 1))
+    wait_for 5 group_changed
+    row1=$(rows_of 1)
+    row165=$(rows_of 165)
+    [ -n "$row1" ] && [ -n "$row165" ] && break
+  done
+  if [ -z "$row1" ] || [ -z "$row165" ]; then
+    fail "the editor lists parameters 1 and 165 together" "$(group_text)"
+    return
+  fi
+  open_row() {
+    read -r tx ty tw th <<<"$(ask locate "MainWindow.ParameterEditor.ParaList#$1")"
+    [ -n "${th:-}" ] && xdotool mousemove --sync $((tx + tw / 2)) $((ty + th / 2)) click --repeat 2 --delay 80 1
+  }
+  dialogs_open() { status_is paraedit_open "$1"; }
+  open_row "$row1"
+  wait_for 10 dialogs_open 1
+  sleep 0.5
+  xdotool windowactivate --sync "$editor" 2>/dev/null
+  open_row "$row165"
+  wait_for 10 dialogs_open 2
+  check "two parameter dialogs are open at once" "$(status_of paraedit_open)" "2"
+  # Exactly over the first; moved aside so that both are seen.
+  xdotool windowmove --sync "$(window_named "Active user data set")" 700 300 2>/dev/null
+  xdotool windowactivate --sync "$(window_named "Operating panel mode")" 2>/dev/null
+  top_is() { status_is paraedit "$1"; }
+  wait_for 10 top_is 1
+  check "the dialog beneath comes to the top" "$(status_of paraedit)" "1"
+  click_at locatein ParaEdit Val
+  xdotool key --delay 50 ctrl+a
+  xdotool key --delay 80 2
+  sleep 0.3
+  capture two_dialogs.png
+  xdotool key Return
+  wait_for 10 dialogs_open 1
+  check "OK in the dialog beneath writes its own parameter into the drive" "$(ask read 1)" "2"
+  check "the other dialog stays" "$(status_of paraedit)" "165"
+  check "no box after the dialog beneath wrote" "$(boxes_up)" ""
+  capture two_dialogs_written.png
+  click_at locatein ParaEdit Cancel
+  wait_for 10 dialogs_open 0
+
+  # The same device chosen again while the dialog of 1 is open.
+  xdotool windowactivate --sync "$editor" 2>/dev/null
+  open_row "$row1"
+  wait_for 10 dialogs_open 1
+  activations=$(status_of activations)
+  click_at locate MainWindow.TB_DeviceTools.TB_DeviceList
+  sleep 0.5
+  xdotool key Return
+  activated_again() { [ "$(status_of activations)" -gt "${activations:-0}" ]; }
+  if wait_for 30 activated_again; then pass "choosing the active device again in the device box makes it active again"
+  else fail "choosing the active device again in the device box makes it active again"; fi
+  sleep 1
+  xdotool windowactivate --sync "$editor" 2>/dev/null
+  read -r tx ty _ _ <<<"$(ask locate MainWindow.ParameterEditor.GroupTree)"
+  xdotool mousemove --sync $((${tx:-0} + 40)) $((${ty:-0} + 10)) click 1
+  sleep 0.5
+  check "the dialog stays open over the device made active again" "$(status_of paraedit_open)" "1"
+  xdotool windowactivate --sync "$(window_named "Operating panel mode")" 2>/dev/null
+  sleep 0.3
+  click_at locatein ParaEdit Val
+  xdotool key --delay 50 ctrl+a
+  xdotool key --delay 80 3
+  sleep 0.3
+  capture same_device_dialog.png
+  xdotool key Return
+  wait_for 10 dialogs_open 0
+  check "OK after the device was chosen again writes the dialog's parameter" "$(ask read 1)" "3"
+  check "no box after the device was chosen again" "$(boxes_up)" ""
+  capture same_device_written.png
+  log "captures of the two dialogs and the device chosen again: $out/two_dialogs.png $out/two_dialogs_written.png $out/same_device_dialog.png $out/same_device_written.png"
+  # The drive's operating panel mode as it was.
+  value=${original:-0}
+  xdotool windowactivate --sync "$editor" 2>/dev/null
+  row1=$(rows_of 1)
+  open_row "$row1"
+  if wait_for 10 dialogs_open 1; then
+    click_at locatein ParaEdit Val
+    xdotool key --delay 50 ctrl+a
+    xdotool type --delay 80 "$value"
+    xdotool key Return
+    wait_for 10 dialogs_open 0
+  fi
+}
+two_dialogs_job
+
 # --- exit while manual control turns the drive -------------------------------------------
 # The exit question names the running drive. After Exit the program writes
 # the stop and reads the drive back before its note says the drive is

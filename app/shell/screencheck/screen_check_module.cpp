@@ -212,6 +212,8 @@ std::string Status() {
     }
     if (GwCore* monitor = VisibleFrame("BusMonitor")) out << "busmonitor=" << monitor->identifier() << "\n";
     out << "user_level=" << GetUserLevel() << "\n";
+    // How often a device was made active: a choice of the device box counts.
+    if (Main* program = GetMain()) out << "activations=" << program->GetActivationCount() << "\n";
     out << "siomonitor_open=" << (VisibleFrame("SioMonitor") != nullptr ? 1 : 0) << "\n";
     // The panes the View menu holds shown.
     if (GwCore* view = main != nullptr ? main->child("View") : nullptr) {
