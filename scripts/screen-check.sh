@@ -1971,40 +1971,60 @@ check "no box once the drive answers again" "$(boxes_up x_ErrorBox x_WarningBox)
 capture copy_drive_back.png
 log "captures of the drive that ended during Device to file: $out/copy_drive_gone.png $out/copy_drive_gone_after_ok.png $out/copy_drive_back.png"
 
+# The parameter editor's list source as its label names it.
+editor_group_text() { ask text MainWindow.ParameterEditor.ParaGroup; }
+# The row of the parameter editor's list that shows parameter $1; empty when
+# none does.
+editor_row_of() { ask walk >/dev/null; grep -P "ParaList\trow \d+\t$1\|" "$out/walk.txt" | sed 's/.*\trow \([0-9]*\)\t.*/\1/'; }
+# Chooses in the parameter editor's tree, with the arrow keys as a user does
+# (at most $1 of them), the first keypad group whose rows hold every
+# parameter named after it, and prints their rows in that order; prints
+# nothing when no group does. The tree's first line is the device's whole
+# list; the groups follow it.
+editor_group_holding() {
+  local limit=$1 presses=0 before tx ty n r rows
+  shift
+  read -r tx ty _ _ <<<"$(ask locate MainWindow.ParameterEditor.GroupTree)"
+  xdotool mousemove --sync $((${tx:-0} + 40)) $((${ty:-0} + 10)) click 1
+  sleep 0.3
+  group_changed() { [ "$(editor_group_text)" != "$before" ]; }
+  while [ $presses -lt "$limit" ]; do
+    before=$(editor_group_text)
+    xdotool key Down
+    presses=$((presses + 1))
+    wait_for 5 group_changed
+    rows=
+    for n in "$@"; do
+      r=$(editor_row_of "$n")
+      [ -n "$r" ] || continue 2
+      rows="$rows${rows:+ }$r"
+    done
+    echo "$rows"
+    return 0
+  done
+  return 1
+}
+
 # --- a decimal comma typed into the parameter dialog is the decimal point -----------------
 # The speed controller's gain 810 (a float of 0 to 100): its keypad group
 # chosen in the editor's tree with the arrow keys, its row opened with a
 # double click, "0,42" typed with the keys and Return: the drive holds 0.42,
 # not 42, and the editor's row shows it.
 decimal_comma_job() {
-  local editor tx ty tw th row before presses=0 value
+  local editor tx ty tw th row value
   editor=$(window_starting "Parameter editor")
   if [ -z "$editor" ]; then
     fail "the parameter editor is open for the decimal comma"
     return
   fi
   xdotool windowactivate --sync "$editor" 2>/dev/null
-  # The tree's first line is the device's whole list; the groups follow it.
-  read -r tx ty _ _ <<<"$(ask locate MainWindow.ParameterEditor.GroupTree)"
-  xdotool mousemove --sync $((${tx:-0} + 40)) $((${ty:-0} + 10)) click 1
-  sleep 0.3
-  group_text() { ask text MainWindow.ParameterEditor.ParaGroup; }
-  group_changed() { [ "$(group_text)" != "$before" ]; }
-  row_of() { ask walk >/dev/null; grep -P "ParaList\trow \d+\t$1\|" "$out/walk.txt" | sed 's/.*\trow \([0-9]*\)\t.*/\1/'; }
   # A group, not the whole list, whose rows hold 810.
-  while [ $presses -lt 16 ]; do
-    before=$(group_text)
-    xdotool key Down
-    presses=$((presses + 1))
-    wait_for 5 group_changed
-    row=$(row_of 810)
-    [ -n "$row" ] && break
-  done
+  row=$(editor_group_holding 16 810)
   if [ -z "$row" ]; then
-    fail "the arrows in the editor's tree reach the group of 810" "$(group_text) after $presses keys"
+    fail "the arrows in the editor's tree reach the group of 810" "$(editor_group_text)"
     return
   fi
-  pass "the arrows in the editor's tree reach the group of 810 ($(group_text))"
+  pass "the arrows in the editor's tree reach the group of 810 ($(editor_group_text))"
   read -r tx ty tw th <<<"$(ask locate "MainWindow.ParameterEditor.ParaList#$row")"
   [ -n "${th:-}" ] && xdotool mousemove --sync $((tx + tw / 2)) $((ty + th / 2)) click --repeat 2 --delay 80 1
   wait_for 10 status_not paraedit ""
@@ -2044,7 +2064,7 @@ decimal_comma_job
 # (its setup window opens again), a click in the editor's group tree, and
 # OK in the dialog writes 1, not a parameter nobody chose.
 two_dialogs_job() {
-  local editor tx ty tw th original row1 row165 before presses=0 activations value
+  local editor tx ty tw th original row1 row165 activations value
   editor=$(window_starting "Parameter editor")
   if [ -z "$editor" ]; then
     fail "the parameter editor is open for the two dialogs"
@@ -2052,24 +2072,9 @@ two_dialogs_job() {
   fi
   xdotool windowactivate --sync "$editor" 2>/dev/null
   original=$(ask read 1)
-  rows_of() { ask walk >/dev/null; grep -P "ParaList\trow \d+\t$1\|" "$out/walk.txt" | sed 's/.*\trow \([0-9]*\)\t.*/\1/'; }
-  # The device's first keypad group, below the whole list in the tree.
-  read -r tx ty _ _ <<<"$(ask locate MainWindow.ParameterEditor.GroupTree)"
-  xdotool mousemove --sync $((${tx:-0} + 40)) $((${ty:-0} + 10)) click 1
-  sleep 0.3
-  group_text() { ask text MainWindow.ParameterEditor.ParaGroup; }
-  group_changed() { [ "$(group_text)" != "$before" ]; }
-  while [ $presses -lt 4 ]; do
-    before=$(group_text)
-    xdotool key Down
-    presses=$((presses + 1))
-    wait_for 5 group_changed
-    row1=$(rows_of 1)
-    row165=$(rows_of 165)
-    [ -n "$row1" ] && [ -n "$row165" ] && break
-  done
+  read -r row1 row165 <<<"$(editor_group_holding 4 1 165)"
   if [ -z "$row1" ] || [ -z "$row165" ]; then
-    fail "the editor lists parameters 1 and 165 together" "$(group_text)"
+    fail "the editor lists parameters 1 and 165 together" "$(editor_group_text)"
     return
   fi
   open_row() {
@@ -2137,7 +2142,7 @@ two_dialogs_job() {
   # The drive's operating panel mode as it was.
   value=${original:-0}
   xdotool windowactivate --sync "$editor" 2>/dev/null
-  row1=$(rows_of 1)
+  row1=$(editor_row_of 1)
   open_row "$row1"
   if wait_for 10 dialogs_open 1; then
     click_at locatein ParaEdit Val
