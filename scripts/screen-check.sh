@@ -2091,11 +2091,19 @@ two_dialogs_job() {
   check "two parameter dialogs are open at once" "$(status_of paraedit_open)" "2"
   # Exactly over the first; moved aside so that both are seen.
   xdotool windowmove --sync "$(window_named "Active user data set")" 700 300 2>/dev/null
-  xdotool windowactivate --sync "$(window_named "Operating panel mode")" 2>/dev/null
+  sleep 0.3
+  # A click into the value field of the dialog beneath brings it up; both
+  # dialogs' fields have one name, so the click goes by the dialog's place
+  # (the field lies at 10,136 in it, 300 x 24).
+  value_field_of() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$(window_named "$1")" 2>/dev/null)"
+    xdotool mousemove --sync $((${X:-0} + 160)) $((${Y:-0} + 148)) click 1
+  }
+  value_field_of "Operating panel mode"
   top_is() { status_is paraedit "$1"; }
   wait_for 10 top_is 1
   check "the dialog beneath comes to the top" "$(status_of paraedit)" "1"
-  click_at locatein ParaEdit Val
   xdotool key --delay 50 ctrl+a
   xdotool key --delay 80 2
   sleep 0.3
@@ -2114,9 +2122,13 @@ two_dialogs_job() {
   open_row "$row1"
   wait_for 10 dialogs_open 1
   activations=$(status_of activations)
-  click_at locate MainWindow.TB_DeviceTools.TB_DeviceList
-  sleep 0.5
-  xdotool key Return
+  # The box opens its list with the chosen device over the box itself: a
+  # second click there chooses it.
+  read -r tx ty tw th <<<"$(ask locate MainWindow.TB_DeviceTools.TB_DeviceList)"
+  xdotool mousemove --sync $((${tx:-0} + ${tw:-0} / 2)) $((${ty:-0} + ${th:-0} / 2)) click 1
+  sleep 0.8
+  capture device_box_open.png
+  xdotool click 1
   activated_again() { [ "$(status_of activations)" -gt "${activations:-0}" ]; }
   if wait_for 30 activated_again; then pass "choosing the active device again in the device box makes it active again"
   else fail "choosing the active device again in the device box makes it active again"; fi
@@ -2126,9 +2138,8 @@ two_dialogs_job() {
   xdotool mousemove --sync $((${tx:-0} + 40)) $((${ty:-0} + 10)) click 1
   sleep 0.5
   check "the dialog stays open over the device made active again" "$(status_of paraedit_open)" "1"
-  xdotool windowactivate --sync "$(window_named "Operating panel mode")" 2>/dev/null
+  value_field_of "Operating panel mode"
   sleep 0.3
-  click_at locatein ParaEdit Val
   xdotool key --delay 50 ctrl+a
   xdotool key --delay 80 3
   sleep 0.3
