@@ -39,9 +39,9 @@ struct ValueWidgets {
           ValText(dialog->child<GwCombo>("ValText")),
           ValString(dialog->child<GwEdit>("ValString")) {}
     bool Complete() const { return Val != nullptr && ValText != nullptr && ValString != nullptr; }
-    GwEdit* Val;
-    GwCombo* ValText;
-    GwEdit* ValString;
+    GwRef<GwEdit> Val;
+    GwRef<GwCombo> ValText;
+    GwRef<GwEdit> ValString;
 };
 
 // The value dialog a callback of `widget` belongs to, with its editor.
@@ -49,8 +49,8 @@ struct ValueDialog {
     explicit ValueDialog(GwCore* widget) : Window(FrameOrWidget(widget)), Editor(GetParameterEditor()) {
         Record = Editor != nullptr ? Editor->DialogOf(Window) : nullptr;
     }
-    explicit operator bool() const { return Record != nullptr && Editor->Base != nullptr; }
-    GwCore* Window;
+    explicit operator bool() const { return Record != nullptr && Window != nullptr && Editor->Base != nullptr; }
+    GwRef<> Window;
     ParameterEditorState* Editor;
     ParameterDialog* Record = nullptr;
 };
@@ -163,9 +163,9 @@ int DlgPEdit_ShowValue(GwCore* widget, GwEvent*, GwUD) {
     if (e == nullptr) return 1;
     w.ValText->set_multiple_selection(false);
     for (GwCore* field : {dialog->child("DefButton"),
-                          static_cast<GwCore*>(w.ValString),
-                          static_cast<GwCore*>(w.ValText),
-                          static_cast<GwCore*>(w.Val)}) {
+                          static_cast<GwCore*>(w.ValString.get()),
+                          static_cast<GwCore*>(w.ValText.get()),
+                          static_cast<GwCore*>(w.Val.get())}) {
         if (field != nullptr) field->set_sensitive(d->Editable);
     }
     w.ValText->clear();
@@ -272,7 +272,7 @@ int DlgPEdit_Timer(GwCore* widget, GwEvent*, GwUD) {
     widget->stop_timer();
     const ValueWidgets w(FrameOrWidget(widget));
     if (!w.Complete()) return 1;
-    for (GwEdit* field : {w.Val, w.ValString}) {
+    for (GwEdit* field : {w.Val.get(), w.ValString.get()}) {
         if (field->is_shown()) {
             field->set_focus();
             field->select_all();
@@ -330,7 +330,7 @@ int DlgPEdit_Key_OK(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     const ValueDialog open(widget);
     if (!open) return 1;
     ParameterEditorState* s = open.Editor;
-    GwCore* dialog = open.Window;
+    const GwRef<> dialog = open.Window;
     const ValueWidgets w(dialog);
     if (!w.Complete()) return 1;
     if (!open.Record->Editable) {
@@ -341,7 +341,7 @@ int DlgPEdit_Key_OK(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
         // The dialog's device is no longer the editor's: its value goes to
         // no other one.
         ShowErrorMessage(kDialogDeviceGoneMessage, dialog);
-        if (GwRcMgr::is_valid_child(dialog)) dialog->hide();
+        if (dialog != nullptr) dialog->hide();
         return 1;
     }
     const int number = open.Record->Number;
