@@ -26,7 +26,9 @@
 
 namespace {
 
-void Require(bool condition) {
+// Kept a call of its own, so a finding's stack names the line of the rule
+// it broke.
+[[gnu::noinline]] void Require(bool condition) {
     if (!condition) std::abort();
 }
 

@@ -9,8 +9,8 @@
 // text changes only on success, a block's count stays within what was asked
 // with the bytes past it untouched, a text stays within its buffer (as long
 // as its capacity at most, its terminator right after it) and is the value
-// the reply holds, a write sends exactly what it was given or refuses it
-// before anything is sent.
+// the reply holds, whole even when it fills its capacity, a write sends
+// exactly what it was given or refuses it before anything is sent.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +36,9 @@ constexpr int kAddress = 5;
 constexpr uint8_t kUntouched = 0xA5;
 constexpr int kOperations = 9;
 
-void Require(bool condition) {
+// Kept a call of its own, so a finding's stack names the line of the rule
+// it broke.
+[[gnu::noinline]] void Require(bool condition) {
     if (!condition) std::abort();
 }
 
@@ -168,6 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (bus.ReadParameterText(91, text, kAddress)) {
                     RequireKeptText(text);
                     Require(IsReplyValue(reply, text.View()));
+                    // The same reply again, into a text whose capacity it
+                    // fills exactly: it comes whole.
+                    dstring exact(std::string(static_cast<size_t>(text.Length()), '-').c_str(), 0);
+                    Require(exact.Capacity() == text.Length());
+                    Require(bus.ReadParameterText(91, exact, kAddress));
+                    RequireKeptText(exact);
+                    Require(exact.View() == text.View());
                 } else {
                     Require(text.View() == "before");
                 }

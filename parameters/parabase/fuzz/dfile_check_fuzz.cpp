@@ -36,7 +36,9 @@ constexpr size_t kTable = kRecord * kRecords;
 
 using Check = ParaBase::DFileCheck;
 
-void Require(bool condition) {
+// Kept a call of its own, so a finding's stack names the line of the rule
+// it broke.
+[[gnu::noinline]] void Require(bool condition) {
     if (!condition) std::abort();
 }
 

@@ -48,7 +48,9 @@ namespace {
 constexpr int kAddress = 5;
 constexpr int kDescribed = 123;
 
-void Require(bool condition) {
+// Kept a call of its own, so a finding's stack names the line of the rule
+// it broke.
+[[gnu::noinline]] void Require(bool condition) {
     if (!condition) std::abort();
 }
 
