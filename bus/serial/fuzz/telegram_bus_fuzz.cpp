@@ -162,21 +162,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const char* result = bus.ReadValueText(17, 2, text, kAddress);
                 Require(result == nullptr ? text.Length() == 0 : result == text.Text());
                 RequireKeptText(text);
-                // Empty when refused or when the device has no text.
-                Require(text.Length() == 0 || IsReplyValue(reply, text.View()));
+                // Empty when refused or when the device has no text. The
+                // text is read after the index is written, so it may begin
+                // in what the device sent past that answer.
+                Require(text.Length() == 0 || IsReplyValue(reply + reply, text.View()));
                 break;
             }
             case 6:
                 if (bus.ReadParameterText(91, text, kAddress)) {
                     RequireKeptText(text);
                     Require(IsReplyValue(reply, text.View()));
-                    // The same reply again, into a text whose capacity it
-                    // fills exactly: it comes whole.
+                    // Read again into a text whose capacity the value fills
+                    // exactly: it comes whole. (What the device sent past
+                    // the first answer may arrive into the second exchange.)
                     dstring exact(std::string(static_cast<size_t>(text.Length()), '-').c_str(), 0);
                     Require(exact.Capacity() == text.Length());
-                    Require(bus.ReadParameterText(91, exact, kAddress));
-                    RequireKeptText(exact);
-                    Require(exact.View() == text.View());
+                    if (bus.ReadParameterText(91, exact, kAddress)) {
+                        RequireKeptText(exact);
+                        Require(IsReplyValue(reply + reply, exact.View()));
+                    }
                 } else {
                     Require(text.View() == "before");
                 }
