@@ -98,7 +98,6 @@ void AttachBase(ParameterEditorState* s) {
     Main* main = GetMain();
     const std::shared_ptr<ParaBase> base = context.Base.lock();
     s->Base = base;
-    s->Device = base;
     if (s->Mode == kEditorModeOnline) {
         s->Context = main != nullptr ? main->SetupContextRef() : nullptr;
     } else if (base != nullptr) {
@@ -107,6 +106,9 @@ void AttachBase(ParameterEditorState* s) {
     }
     // The editor edits its setup context's own table, kept alive with it.
     if (s->Context != nullptr) s->Base = s->Context->WeakBase().lock();
+    // Online its device is the one the program holds for the active address;
+    // offline and on a file it is the editor's own copy.
+    s->Device = s->Mode == kEditorModeOnline ? base : s->Base;
     s->SearchName[0] = '\0';
     s->SearchNumber[0] = '\0';
     s->SearchSCGroup = -1;

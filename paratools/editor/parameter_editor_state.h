@@ -86,8 +86,8 @@ struct ParameterEditorState {
     std::shared_ptr<DeviceSetupContext> Context;
     std::shared_ptr<DeviceSetupContext> OwnContext;  // Offline and File mode
     // The device the editor edits: online the base the program holds for the
-    // active device, else the base the editor was opened on. Its dialogs act
-    // only while it is still theirs.
+    // active device, else the editor's own copy of the base it was opened on.
+    // Its dialogs act only while it is still theirs.
     std::weak_ptr<ParaBase> Device;
     // Online, the editor works on the active device's setup context, which
     // an activation of the device replaces: the program hands the new one
