@@ -183,6 +183,25 @@ void Main::UncoupleAllDevices() {
 
 void Main::SearchDevice() { FindDevices(false); }
 
+void Main::FindChangedDevicesAgain() {
+    // Only the serial bus identifies its devices again after its line failed.
+    if (serialBus_ == nullptr || activeBus_ != serialBus_.get()) return;
+    bool found = false;
+    for (int address = 0; address < kBusDeviceSlots; ++address) {
+        const BusDeviceRecord* record = serialBus_->GetDevice(address);
+        if (address == activeAddress_ || record == nullptr || record->behind != DeviceBehindAddress::kChanged) continue;
+        TheDataLogger().WriteEntry(platform::Format("CheckDeviceSignature: Another device behind device address %d", address));
+        UncoupleDevice(address);
+        // The bus may be gone once the uncoupling let events run.
+        if (serialBus_ == nullptr || activeBus_ != serialBus_.get()) return;
+        serialBus_->IdentifyDeviceAt(address);
+        found = true;
+    }
+    if (!found) return;
+    RebuildDeviceList();
+    RefreshBusDisplay();
+}
+
 void Main::ScanNet() { FindDevices(true); }
 
 void Main::FindDevices(bool scan) {
