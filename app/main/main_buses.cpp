@@ -222,15 +222,30 @@ void Main::FindDevices(bool scan) {
     lastSearchWasScan_ = scan;
 }
 
+namespace {
+
+constexpr char kDeviceStatesSection[] = "Device-States";
+constexpr char kSilentDeviceState[] = "BusError";
+
+}  // namespace
+
+void Main::ShowDeviceSilent(const BasicBus& bus, int address, bool lineGone) {
+    const int silent = lineGone ? -1 : address;
+    MarkSilentDeviceFields(&bus, silent);
+    if (&bus != activeBus_) return;
+    char text[kMessageTextSize];
+    ShowDeviceStateText(silent, GetMessageText(text, kDeviceStatesSection, kSilentDeviceState, kMessageTextSize));
+}
+
 std::string Main::GetDeviceStateText(int address) {
-    const char* section = "Device-States";
+    const char* section = kDeviceStatesSection;
     std::string key = "NotActiv";
     if (RecordAt(address) != nullptr) {
         const uint16_t state = activeBus_->ReadDeviceState(address);
         if (state == kDeviceStateNoDevice) {
             key = "UnknownDevice";
         } else if (state == kDeviceStateReadFailed) {
-            key = "BusError";
+            key = kSilentDeviceState;
         } else if (const char* kindSection = StateSectionOfKind(activeBus_->GetDeviceKind(address))) {
             section = kindSection;
             key = platform::Format("SS_%02u", static_cast<unsigned>(state));

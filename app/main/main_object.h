@@ -84,6 +84,10 @@ public:
     void FindChangedDevicesAgain();
     // The state text of the device at the address, from the message file.
     std::string GetDeviceStateText(int address) override;
+    // An exchange found the device at `address` of `bus` silent (every
+    // device of it when `lineGone`): the windows and the network list show
+    // none of its values from before, from this moment on.
+    void ShowDeviceSilent(const BasicBus& bus, int address, bool lineGone);
 
     // --- the active device ---
     // Makes the device at the address active: its base from the cache, the

@@ -186,17 +186,14 @@ TEST_F(SignatureWatchTest, TheSameDriveBackBehindThePortGoesOnWithoutAWord) {
 TEST_F(SignatureWatchTest, ADriveSwappedBehindAnotherAddressIsFoundAgainWithoutAWordOfTheActiveOne) {
     constexpr int kOther = 2;
     constexpr uint16_t kOtherType = 4012;
-    AddDrive(kOther);
+    CoupleDrive(kOther, maintest::ActivationTable());
     ParaBase* base = main_->ActiveParaBase();
     ASSERT_NE(base, nullptr);
-    const float registeredVersion = main_->GetSerialBus()->GetDevice(kOther)->version;
     line_.SetDisconnected(true);
     uint16_t mode = 0;
     EXPECT_NE(base->ReadValueU16(kRunModeReadParameter, &mode), kParaOk);
     drives_.erase(kOther);
     AddDrive(kOther, maintest::ActivationTable(kOtherType));
-    // The program still knows the drive it found there first.
-    main_->GetSerialBus()->AddDevice(kOther, maintest::kTypeNumber, registeredVersion);
     line_.Replug();
     ASSERT_EQ(base->ReadValueU16(kRunModeReadParameter, &mode), kParaOk);
     // The network list's read of the other drive finds the swap.
