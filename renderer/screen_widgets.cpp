@@ -183,8 +183,11 @@ QPalette Screen::PaletteOf(GwCore* widget, QWidget* q) {
     const QColor bg = widget->background() == "default" ? QColor() : ColourOf(widget->background(), QColor());
     // A widget shown as not available keeps the desktop's grey: a lamp of a
     // drive that does not answer shows no colour it had before.
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        if (fg.isValid()) palette.setColor(group, QPalette::WindowText, fg), palette.setColor(group, QPalette::Text, fg);
+    if (fg.isValid()) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::WindowText, fg);
+            palette.setColor(group, QPalette::Text, fg);
+        }
     }
     if (bg.isValid()) {
         palette.setColor(QPalette::Window, bg);

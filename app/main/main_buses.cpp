@@ -190,7 +190,8 @@ void Main::FindChangedDevicesAgain() {
     for (int address = 0; address < kBusDeviceSlots; ++address) {
         const BusDeviceRecord* record = serialBus_->GetDevice(address);
         if (address == activeAddress_ || record == nullptr || record->behind != DeviceBehindAddress::kChanged) continue;
-        TheDataLogger().WriteEntry(platform::Format("CheckDeviceSignature: Another device behind device address %d", address));
+        TheDataLogger().WriteEntry(
+            platform::Format("CheckDeviceSignature: Another device behind device address %d", address));
         UncoupleDevice(address);
         // The bus may be gone once the uncoupling let events run.
         if (serialBus_ == nullptr || activeBus_ != serialBus_.get()) return;

@@ -939,7 +939,11 @@ TEST_F(RuvexCopyTest, AFileSetThatCannotBeWrittenSaysWhyInOneOkBoxAndLeavesNoFil
     };
     const Case cases[] = {
         {"a full file system", ENOSPC, platform::StagedStep::kWrite, "Cannot write to file", "No space left on device"},
-        {"a folder without write rights", EACCES, platform::StagedStep::kCreate, "Cannot open file", "Permission denied"},
+        {"a folder without write rights",
+         EACCES,
+         platform::StagedStep::kCreate,
+         "Cannot open file",
+         "Permission denied"},
     };
     ActivateDrive();
     const std::filesystem::path folder = testsupport::RuntimePath(kSetDir);
@@ -947,7 +951,8 @@ TEST_F(RuvexCopyTest, AFileSetThatCannotBeWrittenSaysWhyInOneOkBoxAndLeavesNoFil
         SCOPED_TRACE(c.what);
         const bool denyForReal = c.error == EACCES && ::geteuid() != 0;
         if (denyForReal) {
-            std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+            std::filesystem::permissions(
+                folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
         } else {
             platform::SetStagedFileFault([&c](const std::string& target, platform::StagedStep step) {
                 return target.find("/fileset/") != std::string::npos && step == c.step ? c.error : 0;

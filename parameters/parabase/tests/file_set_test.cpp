@@ -463,13 +463,25 @@ TEST_F(FileSetTest, ASetThatCannotBeWrittenCompletelyChangesNoneOfItsFiles) {
         std::string message;
     };
     const Case cases[] = {
-        {".00D", platform::StagedStep::kCreate, EACCES, kParaCannotOpenFile,
+        {".00D",
+         platform::StagedStep::kCreate,
+         EACCES,
+         kParaCannotOpenFile,
          "Cannot open file \"..\\userdata\\set.00D\": Permission denied"},
-        {".00D", platform::StagedStep::kWrite, ENOSPC, kParaCannotWriteFile,
+        {".00D",
+         platform::StagedStep::kWrite,
+         ENOSPC,
+         kParaCannotWriteFile,
          "Cannot write to file \"..\\userdata\\set.00D\": No space left on device"},
-        {".00X", platform::StagedStep::kWrite, ENOSPC, kParaCannotWriteFile,
+        {".00X",
+         platform::StagedStep::kWrite,
+         ENOSPC,
+         kParaCannotWriteFile,
          "Cannot write to file \"..\\userdata\\set.00X\": No space left on device"},
-        {".00T", platform::StagedStep::kWrite, ENOSPC, kParaFileAccessError,
+        {".00T",
+         platform::StagedStep::kWrite,
+         ENOSPC,
+         kParaFileAccessError,
          "Access error on file \"..\\userdata\\set.00T\": No space left on device"},
     };
     ParaBase base;
@@ -484,8 +496,7 @@ TEST_F(FileSetTest, ASetThatCannotBeWrittenCompletelyChangesNoneOfItsFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         platform::SetStagedFileFault([&c](const std::string& target, platform::StagedStep step) {
-            return target.size() >= 4 && target.compare(target.size() - 4, 4, c.failing) == 0 && step == c.step ? c.error
-                                                                                                                 : 0;
+            return target.ends_with(c.failing) && step == c.step ? c.error : 0;
         });
         for (bool listedOnly : {false, true}) {
             EXPECT_EQ(listedOnly ? base.MarkListedUsedInFile() : base.WriteFileBase(), c.code);
