@@ -2,6 +2,7 @@
 // of string and array values, the T file of value texts; the bases made from
 // a file set or as a copy of another base.
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -186,6 +187,12 @@ int ParaBase::WriteFileSet(bool onlyListedInDataSet) {
     const char* xPath = paths_[kXFilePath];
     const char* tPath = paths_[kTFilePath];
     if (TableLoaded == 0) return SetMessage(kParaNoValidBase);
+    // A set whose folder is gone cannot be made: its table names the reason.
+    GwString drive, directory;
+    GwSplitpath(dPath, &drive, &directory, nullptr, nullptr);
+    const std::string folder = drive.str() + directory.str();
+    if (!folder.empty() && !platform::DirectoryExists(folder))
+        return SetFileMessage(kParaCannotOpenFile, dPath, platform::SystemErrorText(ENOENT));
 
     // The X profile is filled before any file is written, so a value it
     // cannot hold leaves the old file set as it was.

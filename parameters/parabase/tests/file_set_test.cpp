@@ -510,6 +510,11 @@ TEST_F(FileSetTest, ASetThatCannotBeWrittenCompletelyChangesNoneOfItsFiles) {
     platform::SetStagedFileFault(nullptr);
     ASSERT_EQ(base.WriteFileBase(), 0) << base.MessageBuffer;
     for (size_t i = 0; i < set.size(); ++i) EXPECT_NE(ReadUserFile(set[i]), old[i]) << set[i];
+
+    // A folder that is gone.
+    base.InitFile("..\\userdata\\gone\\set.00D");
+    EXPECT_EQ(base.WriteFileBase(), kParaCannotOpenFile);
+    EXPECT_STREQ(base.MessageBuffer, "Cannot open file \"..\\userdata\\gone\\set.00D\": No such file or directory");
 }
 
 TEST_F(FileSetTest, ListedParametersAreTheOnlyOnesMarkedInTheFile) {
