@@ -928,34 +928,52 @@ TEST_F(RuvexCopyTest, ASilentDriveEndsTheReadWithOneBoxThatSaysNoFileWasWritten)
 // it for anyone else). One box with OK alone, as writing again changes
 // nothing: it names the file and the system's reason and says that no file
 // was written; the job ends there, and no part of the set, nor any
-// temporary file, is left in the folder.
+// temporary file, is left in the folder. Where the disk fills only at the
+// second part, the first stays and the box does not say that no file was
+// written.
 TEST_F(RuvexCopyTest, AFileSetThatCannotBeWrittenSaysWhyInOneOkBoxAndLeavesNoFile) {
     struct Case {
         const char* what;
         int error;
         platform::StagedStep step;
-        const char* file;
-        const char* words;
+        const char* failing;  // the part whose files fail
+        std::string box;
+        std::vector<std::string> left;
     };
+    const std::string place = "\"..\\userdata\\fileset\\full1.";
     const Case cases[] = {
-        {"a full file system", ENOSPC, platform::StagedStep::kWrite, "Cannot write to file", "No space left on device"},
+        {"a full file system",
+         ENOSPC,
+         platform::StagedStep::kWrite,
+         ".",
+         "info: Cannot write to file " + place + "00D\": No space left on device!\nNo file was written.",
+         {}},
         {"a folder without write rights",
          EACCES,
          platform::StagedStep::kCreate,
-         "Cannot open file",
-         "Permission denied"},
+         ".",
+         "info: Cannot open file " + place + "00D\": Permission denied!\nNo file was written.",
+         {}},
+        {"a file system full after the data set",
+         ENOSPC,
+         platform::StagedStep::kWrite,
+         ".01",
+         "info: Cannot write to file " + place + "01D\": No space left on device!",
+         {"full1.00D", "full1.00T", "full1.00X"}},
     };
     ActivateDrive();
     const std::filesystem::path folder = testsupport::RuntimePath(kSetDir);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool denyForReal = c.error == EACCES && ::geteuid() != 0;
-        if (denyForReal) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (c.error == EACCES && ::geteuid() != 0) {
             std::filesystem::permissions(
                 folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
         } else {
             platform::SetStagedFileFault([&c](const std::string& target, platform::StagedStep step) {
-                return target.find("/fileset/") != std::string::npos && step == c.step ? c.error : 0;
+                const bool failing = target.find("/fileset/full1" + std::string(c.failing)) != std::string::npos;
+                return failing && step == c.step ? c.error : 0;
             });
         }
         gwtest::AnswerFile(std::string(kSetPath) + "full1.00d");
@@ -968,11 +986,14 @@ TEST_F(RuvexCopyTest, AFileSetThatCannotBeWrittenSaysWhyInOneOkBoxAndLeavesNoFil
         platform::SetStagedFileFault(nullptr);
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
 
-        EXPECT_EQ(boxes,
-                  std::vector<std::string>{"info: " + std::string(c.file) + " \"..\\userdata\\fileset\\full1.00D\": " +
-                                           c.words + "!\nNo file was written."});
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box});
         EXPECT_EQ(gwtest::Boxes().back().caption, "Parameter file error");
-        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            left.push_back(entry.path().filename().string());
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left);
         EXPECT_EQ(gwtest::Find(kToFile), nullptr);
     }
 }
