@@ -1945,7 +1945,17 @@ if wait_for 20 located locatein 4_CopyDeviceToFile OK; then
       *"No file was written."*) pass "the box of Device to file says that no file was written" ;;
       *) fail "the box of Device to file says that no file was written" "$box_text" ;;
     esac
+    # By the job's box the panes and the network list know of the dead line:
+    # no lamp lit and no state from before.
+    check "at the dead line's box the I/O pane's lamps show as not available" "$(status_of io_unavailable)" "1"
+    states=$(status_of netlist_states)
+    states=${states%|}
+    check "at the dead line's box the network list says of each drive that it does not answer" \
+      "$([ -n "$states" ] && tr '|' '\n' <<<"$states" | grep -cv '^Bus error$')" "0"
     close_box x_ErrorBox OK
+    sleep 0.5
+    capture dead_line_panes.png
+    log "     capture of the panes after the dead line's box: $out/dead_line_panes.png"
     sleep 5
     check "Device to file on a drive that ended gives one box" \
       "$(($(status_of error_boxes) - boxes_before))$(status_of x_ErrorBox)$(status_of x_WarningBox)" "1"
