@@ -181,12 +181,20 @@ QPalette Screen::PaletteOf(GwCore* widget, QWidget* q) {
     QPalette palette = q->palette();
     const QColor fg = widget->foreground() == "default" ? QColor() : ColourOf(widget->foreground(), QColor());
     const QColor bg = widget->background() == "default" ? QColor() : ColourOf(widget->background(), QColor());
-    if (fg.isValid()) palette.setColor(QPalette::WindowText, fg), palette.setColor(QPalette::Text, fg);
-    if (bg.isValid()) {
-        palette.setColor(QPalette::Window, bg);
-        palette.setColor(QPalette::Base, bg);
-        q->setAutoFillBackground(true);
+    // A widget shown as not available keeps the desktop's greys: a lamp or
+    // a state bar of a drive that does not answer shows no colour it had
+    // before.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        if (fg.isValid()) {
+            palette.setColor(group, QPalette::WindowText, fg);
+            palette.setColor(group, QPalette::Text, fg);
+        }
+        if (bg.isValid()) {
+            palette.setColor(group, QPalette::Window, bg);
+            palette.setColor(group, QPalette::Base, bg);
+        }
     }
+    if (bg.isValid()) q->setAutoFillBackground(true);
     return palette;
 }
 

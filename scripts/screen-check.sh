@@ -1953,7 +1953,17 @@ if wait_for 20 located locatein 4_CopyDeviceToFile OK; then
       *"No file was written."*) pass "the box of Device to file says that no file was written" ;;
       *) fail "the box of Device to file says that no file was written" "$box_text" ;;
     esac
+    # By the job's box the panes and the network list know of the dead line:
+    # no lamp lit and no state from before.
+    check "at the dead line's box the I/O pane's lamps show as not available" "$(status_of io_unavailable)" "1"
+    states=$(status_of netlist_states)
+    states=${states%|}
+    check "at the dead line's box the network list says of each drive that it does not answer" \
+      "$([ -n "$states" ] && tr '|' '\n' <<<"$states" | grep -cv '^Bus error$')" "0"
     close_box x_ErrorBox OK
+    sleep 0.5
+    capture dead_line_panes.png
+    log "     capture of the panes after the dead line's box: $out/dead_line_panes.png"
     sleep 5
     check "Device to file on a drive that ended gives one box" \
       "$(($(status_of error_boxes) - boxes_before))$(status_of x_ErrorBox)$(status_of x_WarningBox)" "1"
@@ -1979,40 +1989,60 @@ check "no box once the drive answers again" "$(boxes_up x_ErrorBox x_WarningBox)
 capture copy_drive_back.png
 log "captures of the drive that ended during Device to file: $out/copy_drive_gone.png $out/copy_drive_gone_after_ok.png $out/copy_drive_back.png"
 
+# The parameter editor's list source as its label names it.
+editor_group_text() { ask text MainWindow.ParameterEditor.ParaGroup; }
+# The row of the parameter editor's list that shows parameter $1; empty when
+# none does.
+editor_row_of() { ask walk >/dev/null; grep -P "ParaList\trow \d+\t$1\|" "$out/walk.txt" | sed 's/.*\trow \([0-9]*\)\t.*/\1/'; }
+# Chooses in the parameter editor's tree, with the arrow keys as a user does
+# (at most $1 of them), the first keypad group whose rows hold every
+# parameter named after it, and prints their rows in that order; prints
+# nothing when no group does. The tree's first line is the device's whole
+# list; the groups follow it.
+editor_group_holding() {
+  local limit=$1 presses=0 before tx ty n r rows
+  shift
+  read -r tx ty _ _ <<<"$(ask locate MainWindow.ParameterEditor.GroupTree)"
+  xdotool mousemove --sync $((${tx:-0} + 40)) $((${ty:-0} + 10)) click 1
+  sleep 0.3
+  group_changed() { [ "$(editor_group_text)" != "$before" ]; }
+  while [ $presses -lt "$limit" ]; do
+    before=$(editor_group_text)
+    xdotool key Down
+    presses=$((presses + 1))
+    wait_for 5 group_changed
+    rows=
+    for n in "$@"; do
+      r=$(editor_row_of "$n")
+      [ -n "$r" ] || continue 2
+      rows="$rows${rows:+ }$r"
+    done
+    echo "$rows"
+    return 0
+  done
+  return 1
+}
+
 # --- a decimal comma typed into the parameter dialog is the decimal point -----------------
 # The speed controller's gain 810 (a float of 0 to 100): its keypad group
 # chosen in the editor's tree with the arrow keys, its row opened with a
 # double click, "0,42" typed with the keys and Return: the drive holds 0.42,
 # not 42, and the editor's row shows it.
 decimal_comma_job() {
-  local editor tx ty tw th row before presses=0 value
+  local editor tx ty tw th row value
   editor=$(window_starting "Parameter editor")
   if [ -z "$editor" ]; then
     fail "the parameter editor is open for the decimal comma"
     return
   fi
   xdotool windowactivate --sync "$editor" 2>/dev/null
-  # The tree's first line is the device's whole list; the groups follow it.
-  read -r tx ty _ _ <<<"$(ask locate MainWindow.ParameterEditor.GroupTree)"
-  xdotool mousemove --sync $((${tx:-0} + 40)) $((${ty:-0} + 10)) click 1
-  sleep 0.3
-  group_text() { ask text MainWindow.ParameterEditor.ParaGroup; }
-  group_changed() { [ "$(group_text)" != "$before" ]; }
-  row_of() { ask walk >/dev/null; grep -P "ParaList\trow \d+\t$1\|" "$out/walk.txt" | sed 's/.*\trow \([0-9]*\)\t.*/\1/'; }
   # A group, not the whole list, whose rows hold 810.
-  while [ $presses -lt 16 ]; do
-    before=$(group_text)
-    xdotool key Down
-    presses=$((presses + 1))
-    wait_for 5 group_changed
-    row=$(row_of 810)
-    [ -n "$row" ] && break
-  done
+  row=$(editor_group_holding 16 810)
   if [ -z "$row" ]; then
-    fail "the arrows in the editor's tree reach the group of 810" "$(group_text) after $presses keys"
+    fail "the arrows in the editor's tree reach the group of 810" "$(editor_group_text)"
     return
   fi
-  pass "the arrows in the editor's tree reach the group of 810 ($(group_text))"
+  pass "the arrows in the editor's tree reach the group of 810 ($(editor_group_text))"
   read -r tx ty tw th <<<"$(ask locate "MainWindow.ParameterEditor.ParaList#$row")"
   [ -n "${th:-}" ] && xdotool mousemove --sync $((tx + tw / 2)) $((ty + th / 2)) click --repeat 2 --delay 80 1
   wait_for 10 status_not paraedit ""
@@ -2043,6 +2073,115 @@ decimal_comma_job() {
   log "captures of the decimal comma: $out/decimal_comma.png $out/decimal_comma_written.png"
 }
 decimal_comma_job
+
+# --- two parameter dialogs, and the same device chosen again under one ------------------
+# Operating panel mode (1) and Active user data set (165) opened one over the
+# other: OK in the one beneath writes its own parameter with its own text,
+# read back from the drive, and the other stays. Then, with the dialog of 1
+# open, the device already active chosen again in the toolbar's device box
+# (its setup window opens again), a click in the editor's group tree, and
+# OK in the dialog writes 1, not a parameter nobody chose.
+two_dialogs_job() {
+  local editor tx ty tw th original row1 row165 activations value
+  editor=$(window_starting "Parameter editor")
+  if [ -z "$editor" ]; then
+    fail "the parameter editor is open for the two dialogs"
+    return
+  fi
+  xdotool windowactivate --sync "$editor" 2>/dev/null
+  original=$(ask read 1)
+  read -r row1 row165 <<<"$(editor_group_holding 4 1 165)"
+  if [ -z "$row1" ] || [ -z "$row165" ]; then
+    fail "the editor lists parameters 1 and 165 together" "$(editor_group_text)"
+    return
+  fi
+  open_row() {
+    read -r tx ty tw th <<<"$(ask locate "MainWindow.ParameterEditor.ParaList#$1")"
+    [ -n "${th:-}" ] && xdotool mousemove --sync $((tx + tw / 2)) $((ty + th / 2)) click --repeat 2 --delay 80 1
+  }
+  dialogs_open() { status_is paraedit_open "$1"; }
+  open_row "$row1"
+  wait_for 10 dialogs_open 1
+  sleep 0.5
+  xdotool windowactivate --sync "$editor" 2>/dev/null
+  open_row "$row165"
+  wait_for 10 dialogs_open 2
+  check "two parameter dialogs are open at once" "$(status_of paraedit_open)" "2"
+  # Exactly over the first; moved aside so that both are seen.
+  xdotool windowmove --sync "$(window_named "Active user data set")" 700 300 2>/dev/null
+  sleep 0.3
+  # A click into the value field of the dialog beneath brings it up; both
+  # dialogs' fields have one name, so the click goes by the dialog's place
+  # (the field lies at 10,136 in it, 300 x 24).
+  value_field_of() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$(window_named "$1")" 2>/dev/null)"
+    xdotool mousemove --sync $((${X:-0} + 160)) $((${Y:-0} + 148)) click 1
+  }
+  value_field_of "Operating panel mode"
+  top_is() { status_is paraedit "$1"; }
+  wait_for 10 top_is 1
+  check "the dialog beneath comes to the top" "$(status_of paraedit)" "1"
+  xdotool key --delay 50 ctrl+a
+  xdotool key --delay 80 2
+  sleep 0.3
+  capture two_dialogs.png
+  xdotool key Return
+  wait_for 10 dialogs_open 1
+  check "OK in the dialog beneath writes its own parameter into the drive" "$(ask read 1)" "2"
+  check "the other dialog stays" "$(status_of paraedit)" "165"
+  check "no box after the dialog beneath wrote" "$(boxes_up)" ""
+  capture two_dialogs_written.png
+  click_at locatein ParaEdit Cancel
+  wait_for 10 dialogs_open 0
+
+  # The same device chosen again while the dialog of 1 is open.
+  xdotool windowactivate --sync "$editor" 2>/dev/null
+  open_row "$row1"
+  wait_for 10 dialogs_open 1
+  activations=$(status_of activations)
+  # The box opens its list with the chosen device over the box itself: a
+  # second click there chooses it.
+  read -r tx ty tw th <<<"$(ask locate MainWindow.TB_DeviceTools.TB_DeviceList)"
+  xdotool mousemove --sync $((${tx:-0} + ${tw:-0} / 2)) $((${ty:-0} + ${th:-0} / 2)) click 1
+  sleep 0.8
+  capture device_box_open.png
+  xdotool click 1
+  activated_again() { [ "$(status_of activations)" -gt "${activations:-0}" ]; }
+  if wait_for 30 activated_again; then pass "choosing the active device again in the device box makes it active again"
+  else fail "choosing the active device again in the device box makes it active again"; fi
+  sleep 1
+  xdotool windowactivate --sync "$editor" 2>/dev/null
+  read -r tx ty _ _ <<<"$(ask locate MainWindow.ParameterEditor.GroupTree)"
+  xdotool mousemove --sync $((${tx:-0} + 40)) $((${ty:-0} + 10)) click 1
+  sleep 0.5
+  check "the dialog stays open over the device made active again" "$(status_of paraedit_open)" "1"
+  value_field_of "Operating panel mode"
+  sleep 0.3
+  xdotool key --delay 50 ctrl+a
+  xdotool key --delay 80 3
+  sleep 0.3
+  capture same_device_dialog.png
+  xdotool key Return
+  wait_for 10 dialogs_open 0
+  check "OK after the device was chosen again writes the dialog's parameter" "$(ask read 1)" "3"
+  check "no box after the device was chosen again" "$(boxes_up)" ""
+  capture same_device_written.png
+  log "captures of the two dialogs and the device chosen again: $out/two_dialogs.png $out/two_dialogs_written.png $out/same_device_dialog.png $out/same_device_written.png"
+  # The drive's operating panel mode as it was.
+  value=${original:-0}
+  xdotool windowactivate --sync "$editor" 2>/dev/null
+  row1=$(editor_row_of 1)
+  open_row "$row1"
+  if wait_for 10 dialogs_open 1; then
+    click_at locatein ParaEdit Val
+    xdotool key --delay 50 ctrl+a
+    xdotool type --delay 80 "$value"
+    xdotool key Return
+    wait_for 10 dialogs_open 0
+  fi
+}
+two_dialogs_job
 
 # --- exit while manual control turns the drive -------------------------------------------
 # The exit question names the running drive. After Exit the program writes

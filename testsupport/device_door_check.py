@@ -50,6 +50,7 @@ CONVERTED = [
     "plchost",
     "scope",
     "service",
+    "paratools/editor",
 ]
 SKIPPED_DIRS = {"tests", "sim"}
 PATTERNS = {
@@ -191,8 +192,7 @@ PROGRAM_WINDOWS = {
     "app/mainwindow/main_window.cpp": "the main window is made with the application object",
     "service/download/firmware_download.cpp": "the download closes and reopens the serial bus",
     "paratools/editor/postab_editor.cpp": "the editor keeps the active device's base for its life",
-    "paratools/editor/parameter_editor.cpp": "the editor follows the program's own setup context",
-    "paratools/editor/parameter_editor_state.cpp": "the editor follows the program's own setup context",
+    "paratools/editor/parameter_editor.cpp": "the editor opens on the program's own setup context",
     "paratools/tree/para_tree_entry.cpp": "a tree entry reads the cached base of its address",
     "scope/window/scope_window_widgets.cpp": "a variable's introduction from the active base outside any call",
     "devicewin/state_windows/state_window_support.cpp": "a poll error is reported once per active base",

@@ -15,6 +15,21 @@ void SetParameterEditorContext(std::weak_ptr<ParaBase> base, int mode) {
 
 namespace {
 
-platform::ResetHook ResetState([] { TheParameterEditorContext() = {}; });
+ParameterEditorFollower& Follower() {
+    static ParameterEditorFollower follow = nullptr;
+    return follow;
+}
+
+platform::ResetHook ResetState([] {
+    TheParameterEditorContext() = {};
+    Follower() = nullptr;
+});
 
 }  // namespace
+
+void SetParameterEditorFollower(ParameterEditorFollower follow) { Follower() = follow; }
+
+void FollowActiveDeviceInEditor(const std::shared_ptr<DeviceSetupContext>& setup,
+                                const std::shared_ptr<ParaBase>& device) {
+    if (Follower() != nullptr) Follower()(setup, device);
+}

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class DeviceSetupContext;
 class ParaBase;
 
 // Modes of the parameter editor.
@@ -23,3 +24,14 @@ struct ParameterEditorContext {
 ParameterEditorContext& TheParameterEditorContext();
 // What the next parameter editor edits, and how.
 void SetParameterEditorContext(std::weak_ptr<ParaBase> base, int mode);
+
+// What brings an open parameter editor onto the active device: the program
+// calls it at one place, once a device became active (its setup context
+// made, the device's base the one the program holds for it) or once the
+// active device was uncoupled (both empty). The editor never looks for a new
+// device on its own. Null (the default) does nothing.
+using ParameterEditorFollower = void (*)(const std::shared_ptr<DeviceSetupContext>& setup,
+                                         const std::shared_ptr<ParaBase>& device);
+void SetParameterEditorFollower(ParameterEditorFollower follow);
+void FollowActiveDeviceInEditor(const std::shared_ptr<DeviceSetupContext>& setup,
+                                const std::shared_ptr<ParaBase>& device);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/main/editor_context.h"
 #include "app/main/main_access.h"
 #include "app/main/main_display.h"
 #include "app/main/pending_events.h"
@@ -78,6 +79,7 @@ bool Main::SetActiveDevice(int address) {
     if (!ReadSignature()) return false;
 
     CreateSetupContext();
+    FollowActiveDeviceInEditor(setupContext_, activeBase_);
     storedRunMode_ = ReadRunMode();
     SetCanBlockOffsetFlag();
     RefreshActiveDeviceViews();
@@ -243,11 +245,14 @@ uint8_t Main::DeviceSignatureCheck() {
     }
     if (activeBase_ == nullptr) return 1;
     const uint8_t changed = GetDeviceSignatureFalseValue();
-    // A line that came back with another device behind an address: the
-    // bus refuses that address until the devices are found again.
+    // A line that came back with another device behind the active address:
+    // the bus refuses that address until the devices are found again. (A
+    // device changed behind another address is that address's, see
+    // FindChangedDevicesAgain.)
     const auto changedBehindAddress = [this] {
-        if (activeBus_ == nullptr || !activeBus_->AnyDeviceChangedBehindAddress()) return false;
-        Log("CheckDeviceSignature: Another device behind a device address");
+        const BusDeviceRecord* record = activeBus_ != nullptr ? activeBus_->GetDevice(activeAddress_) : nullptr;
+        if (record == nullptr || record->behind != DeviceBehindAddress::kChanged) return false;
+        Log("CheckDeviceSignature: Another device behind the active address");
         return true;
     };
     if (changedBehindAddress()) return changed;

@@ -2,6 +2,7 @@
 // network scan, and the device state texts.
 #include <optional>
 
+#include "app/main/editor_context.h"
 #include "app/main/main_display.h"
 #include "app/main/main_object.h"
 #include "app/services/activity_message.h"
@@ -165,6 +166,7 @@ void Main::UncoupleDevice(int address) {
         RebuildDeviceList();
     }
     if (activeUncoupled) {
+        FollowActiveDeviceInEditor(nullptr, nullptr);
         RefreshActiveDeviceViews();
         UpdateMainTitle();
         SaveDockingLayout();
@@ -182,6 +184,26 @@ void Main::UncoupleAllDevices() {
 }
 
 void Main::SearchDevice() { FindDevices(false); }
+
+void Main::FindChangedDevicesAgain() {
+    // Only the serial bus identifies its devices again after its line failed.
+    if (serialBus_ == nullptr || activeBus_ != serialBus_.get()) return;
+    bool found = false;
+    for (int address = 0; address < kBusDeviceSlots; ++address) {
+        const BusDeviceRecord* record = serialBus_->GetDevice(address);
+        if (address == activeAddress_ || record == nullptr || record->behind != DeviceBehindAddress::kChanged) continue;
+        TheDataLogger().WriteEntry(
+            platform::Format("CheckDeviceSignature: Another device behind device address %d", address));
+        UncoupleDevice(address);
+        // The bus may be gone once the uncoupling let events run.
+        if (serialBus_ == nullptr || activeBus_ != serialBus_.get()) return;
+        serialBus_->IdentifyDeviceAt(address);
+        found = true;
+    }
+    if (!found) return;
+    RebuildDeviceList();
+    RefreshBusDisplay();
+}
 
 void Main::ScanNet() { FindDevices(true); }
 
@@ -203,15 +225,30 @@ void Main::FindDevices(bool scan) {
     lastSearchWasScan_ = scan;
 }
 
+namespace {
+
+constexpr char kDeviceStatesSection[] = "Device-States";
+constexpr char kSilentDeviceState[] = "BusError";
+
+}  // namespace
+
+void Main::ShowDeviceSilent(const BasicBus& bus, int address, bool lineGone) {
+    const int silent = lineGone ? -1 : address;
+    MarkSilentDeviceFields(&bus, silent);
+    if (&bus != activeBus_) return;
+    char text[kMessageTextSize];
+    ShowDeviceStateText(silent, GetMessageText(text, kDeviceStatesSection, kSilentDeviceState, kMessageTextSize));
+}
+
 std::string Main::GetDeviceStateText(int address) {
-    const char* section = "Device-States";
+    const char* section = kDeviceStatesSection;
     std::string key = "NotActiv";
     if (RecordAt(address) != nullptr) {
         const uint16_t state = activeBus_->ReadDeviceState(address);
         if (state == kDeviceStateNoDevice) {
             key = "UnknownDevice";
         } else if (state == kDeviceStateReadFailed) {
-            key = "BusError";
+            key = kSilentDeviceState;
         } else if (const char* kindSection = StateSectionOfKind(activeBus_->GetDeviceKind(address))) {
             section = kindSection;
             key = platform::Format("SS_%02u", static_cast<unsigned>(state));

@@ -43,6 +43,9 @@ void FillDeviceMenus() {
 void FillDeviceList() {
     Forward([](MainDisplay& d) { d.FillDeviceList(); });
 }
+void ShowDeviceStateText(int address, const std::string& text) {
+    Forward([address, &text](MainDisplay& d) { d.ShowDeviceStateText(address, text); });
+}
 void UpdateLevelDependentTools() {
     Forward([](MainDisplay& d) { d.UpdateLevelDependentTools(); });
 }

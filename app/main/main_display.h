@@ -23,6 +23,9 @@ public:
     virtual void FillDeviceMenus() {}
     // The network list's device list.
     virtual void FillDeviceList() {}
+    // The network list's state of the device at `address` (of every device
+    // for -1) shown as `text` at once, before the list reads it again.
+    virtual void ShowDeviceStateText(int address, const std::string& text) { (void)address, (void)text; }
     // Tools and menu entries gated by the user level.
     virtual void UpdateLevelDependentTools() {}
     // Stores the docking layout.
@@ -44,6 +47,7 @@ void UpdateMainTitle();
 void ClearActiveDeviceFields();
 void FillDeviceMenus();
 void FillDeviceList();
+void ShowDeviceStateText(int address, const std::string& text);
 void UpdateLevelDependentTools();
 void SaveDockingLayout();
 void ReopenAutostartWindows();

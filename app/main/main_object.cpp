@@ -58,6 +58,9 @@ Main::Main() {
     }
     OpenApplicationFiles();
     SetServicesHooks(this);
+    SetDeviceSilenceObserver([](const BasicBus& bus, int address, bool lineGone) {
+        if (Main* main = GetMain()) main->ShowDeviceSilent(bus, address, lineGone);
+    });
     SetSerioAttentionHandler(&LetEventsRunDuringSerialWait);
     SetParaReadGate(&absentReads_);
 }
@@ -66,6 +69,7 @@ Main::~Main() {
     if (GetServicesHooks() == this) SetServicesHooks(nullptr);
     if (GetParaReadGate() == &absentReads_) SetParaReadGate(nullptr);
     SetSerioAttentionHandler(nullptr);
+    SetDeviceSilenceObserver(nullptr);
     activeBase_ = nullptr;
     RetireSetupContext(setupContext_);
     for (std::shared_ptr<ParaBase>& base : cachedBases_) base.reset();

@@ -76,8 +76,18 @@ public:
     // windows.
     void SearchDevice() override;
     void ScanNet();
+    // Every address but the active one whose device was found to be another
+    // since it was registered (a drive swapped while the line was dead) is
+    // searched again on its own: its record and base go, and the device that
+    // answers there now is registered. The active device and its windows
+    // stay as they are.
+    void FindChangedDevicesAgain();
     // The state text of the device at the address, from the message file.
     std::string GetDeviceStateText(int address) override;
+    // An exchange found the device at `address` of `bus` silent (every
+    // device of it when `lineGone`): the windows and the network list show
+    // none of its values from before, from this moment on.
+    void ShowDeviceSilent(const BasicBus& bus, int address, bool lineGone);
 
     // --- the active device ---
     // Makes the device at the address active: its base from the cache, the

@@ -168,6 +168,9 @@ public:
     void ClearActiveDeviceFields() override { netlist::ClearActiveDeviceFields(); }
     void FillDeviceMenus() override { RebuildDeviceMenus(); }
     void FillDeviceList() override { netlist::FillDeviceList(); }
+    void ShowDeviceStateText(int address, const std::string& text) override {
+        netlist::ShowDeviceStateText(address, text);
+    }
     void UpdateLevelDependentTools() override { RefreshLevelDependentTools(); }
     void SaveDockingLayout() override {
         if (DockingManager* manager = App().GetDockingManager()) manager->SaveLayout();

@@ -200,6 +200,15 @@ bool ShowDeviceStates(Main& main, DataBus& bus, const NetListWidgets& w) {
 
 }  // namespace
 
+void netlist::ShowDeviceStateText(int address, const std::string& text) {
+    const NetListWidgets* w = Open();
+    if (w == nullptr) return;
+    for (int row = 0; row < w->List->row_count(); ++row) {
+        const std::string cell = w->List->cell(row, 0, kAddressCellSize);
+        if (!cell.empty() && (address < 0 || std::atoi(cell.c_str()) == address)) w->List->set_cell(row, 3, text);
+    }
+}
+
 void netlist::ReadDeviceStatesAgain() {
     Main* main = GetMain();
     DataBus* bus = ActiveBus();

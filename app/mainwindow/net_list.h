@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "toolkit/core/gw_event.h"
 
@@ -24,6 +25,9 @@ void ClearActiveDeviceFields();
 // Each listed drive's state read again now, for a word about a drive that
 // comes before the list's next refresh.
 void ReadDeviceStatesAgain();
+// The state of the drive at `address` (of every drive for -1) shown as
+// `text`, without a read.
+void ShowDeviceStateText(int address, const std::string& text);
 // The open list's frame, or null.
 GwCore* Window();
 

@@ -147,6 +147,7 @@ int CB_CheckDeviceSignature(GwCore* widget, GwEvent*, GwUD) {
         SignatureChanged(*main);
     } else if (!UncouplingPending) {
         DestroyDeviceStateMessages();
+        if (!BusTransferFlag) main->FindChangedDevicesAgain();
     } else {
         WatchServiceState(*main, timer);
     }

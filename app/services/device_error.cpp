@@ -211,6 +211,26 @@ void NotePollReads(const DeviceCaller& caller, const void* bus, int address) {
     polls.push_back({GwRef<>(poll), bus, address});
 }
 
+namespace {
+
+// Shows the fields of `poll` as not available until the device of `fault`
+// answers again.
+void MarkFieldsOfPoll(GwCore* poll, const DeviceFault& fault) {
+    // The main window's own timers (the start-up work, the signature watch)
+    // keep no fields of a device: its device list and menus stay usable.
+    if (poll->frame() == GetMainWindow()) return;
+    std::vector<UnavailableField>& marked = UnavailableFields();
+    for (GwCore* field : FieldsOfPoll(poll)) {
+        const bool known = std::any_of(
+            marked.begin(), marked.end(), [field](const UnavailableField& m) { return m.Widget.get() == field; });
+        if (known) continue;
+        field->set_unavailable(true);
+        marked.push_back({GwRef<>(field), fault});
+    }
+}
+
+}  // namespace
+
 void MarkPollFieldsUnavailable(const ParaBase* base) {
     const DeviceCaller caller = CallerOf(base);
     if (!caller.Poll()) return;
@@ -222,19 +242,16 @@ void MarkPollFieldsUnavailable(const ParaBase* base) {
         if (p.Poll != nullptr && p.Poll.get() != running && p.Bus == fault.bus && p.Address == fault.address)
             polls.push_back(p.Poll.get());
     }
-    std::vector<UnavailableField>& marked = UnavailableFields();
-    for (GwCore* poll : polls) {
-        // The main window's own timers (the start-up work, the signature
-        // watch) keep no fields of a device: its device list and menus stay
-        // usable.
-        if (poll->frame() == GetMainWindow()) continue;
-        for (GwCore* field : FieldsOfPoll(poll)) {
-            const bool known = std::any_of(
-                marked.begin(), marked.end(), [field](const UnavailableField& m) { return m.Widget.get() == field; });
-            if (known) continue;
-            field->set_unavailable(true);
-            marked.push_back({GwRef<>(field), fault});
-        }
+    for (GwCore* poll : polls) MarkFieldsOfPoll(poll, fault);
+}
+
+void MarkSilentDeviceFields(const void* bus, int address) {
+    ServicesHooks* hooks = GetServicesHooks();
+    if (bus == nullptr || hooks == nullptr) return;
+    for (const PollDevice& p : PollDevices()) {
+        if (p.Poll == nullptr || p.Bus != bus || (address >= 0 && p.Address != address)) continue;
+        const DeviceFault fault{bus, p.Address, DeviceFaultKind::kNoAnswer, hooks->DeviceAnswers(bus, p.Address)};
+        MarkFieldsOfPoll(p.Poll.get(), fault);
     }
 }
 

@@ -84,6 +84,12 @@ void ForgetDeviceFaultEpisodes();
 // kind of failure or without a base. Every report of a device error does
 // this; a poll that does not report a repeated failure calls it itself.
 void MarkPollFieldsUnavailable(const ParaBase* base);
+// The same from the moment an exchange, whoever made it (a user's job as
+// well as a poll), found the device at `address` of `bus` silent: the
+// fields of every poll whose last read went to that device (to any device
+// of the bus for an address of -1, its line gone) are shown as not
+// available until their device answers again.
+void MarkSilentDeviceFields(const void* bus, int address);
 // Tells which device the running poll reads (the device at `address` of
 // `bus`); nothing outside a poll.
 void NotePollReads(const void* bus, int address);

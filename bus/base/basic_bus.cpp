@@ -14,9 +14,12 @@ namespace {
 // and a pointer once handed out stays valid.
 char g_errorText[kBusErrorTextSize];
 
+DeviceSilenceObserver g_silenceObserver = nullptr;
+
 platform::ResetHook ResetState([] {
     BusRequestCounters = BusRequestCounterSet();
     g_errorText[0] = '\0';
+    g_silenceObserver = nullptr;
 });
 
 bool IsDeviceAddress(int address) { return address >= 0 && address <= kHighestDeviceAddress; }
@@ -129,6 +132,12 @@ uint32_t BasicBus::AnswerCount(int address) const {
 
 void BasicBus::NoteAnswer(int address) {
     if (address >= 0 && address < kBusDeviceSlots) ++answers_[static_cast<size_t>(address)];
+}
+
+void SetDeviceSilenceObserver(DeviceSilenceObserver observer) { g_silenceObserver = observer; }
+
+void BasicBus::NoteSilence(int address, bool lineGone) const {
+    if (g_silenceObserver != nullptr) g_silenceObserver(*this, address, lineGone);
 }
 
 void BasicBus::ClearDevices() {

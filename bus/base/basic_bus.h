@@ -75,6 +75,15 @@ DeviceFaultKind ReadFaultKind(int16_t busType, int code);
 // The category a bus counts an error code in; -1 for none.
 using ErrorCategoryOf = int (*)(int code);
 
+class BasicBus;
+// Told at the failed exchange itself that the device at `address` of `bus`
+// did not answer; `lineGone` when the bus's port failed, so that no device
+// on it answers now. Runs inside the bus's request: it may change what the
+// windows show, never talk to a device or wait.
+using DeviceSilenceObserver = void (*)(const BasicBus& bus, int address, bool lineGone);
+// Installs the observer of every bus (the program's; none by default).
+void SetDeviceSilenceObserver(DeviceSilenceObserver observer);
+
 class BasicBus {
 public:
     BasicBus();
@@ -135,6 +144,9 @@ public:
 protected:
     // Counts an exchange the device at `address` answered.
     void NoteAnswer(int address);
+    // Tells the silence observer that the device at `address` did not
+    // answer (every device of the bus when `lineGone`).
+    void NoteSilence(int address, bool lineGone) const;
     // Set by each bus's constructor before its first request.
     void SetErrorBookkeeping(ErrorCategoryOf categoryOf, LastErrorOnSuccess onSuccess);
     // Ends a slot operation: counts one request that succeeded (code 0) or

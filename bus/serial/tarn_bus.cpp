@@ -153,6 +153,10 @@ int TarnBus::Exchange(const char* code, int address, int mode) {
     // With no tries at all nothing was sent, so nothing answered. A device
     // being identified again has not answered as the device it stands for.
     if (result == 0 && TelegramTryCount != 0 && !identifying_) NoteAnswer(address);
+    // What shows the device's values knows of its silence from this first
+    // failed exchange on, not from its own next read.
+    if (!reentered && BusFaultKind(kSerialBusType, result) == DeviceFaultKind::kNoAnswer)
+        NoteSilence(address, lineFailed_);
     return result;
 }
 

@@ -70,6 +70,9 @@ public:
     bool ConnectDevice(BasicSlider* slider) override;
     // Registers every device that answers at addresses 1..30.
     bool CheckDevice(BasicSlider* slider) override;
+    // Registers the device that answers at `address` now, as the network
+    // scan would; false, with nothing registered there, when none answers.
+    bool IdentifyDeviceAt(int address);
     bool ReadParameterInfo(int number, ParameterEntry& entry, bool& notPresent, int address) override;
     void SetWholeTableRead(bool reading) override;
     const char* ReadValueText(int number, uint8_t index, dstring& text, int address) override;

@@ -109,6 +109,16 @@ bool TarnBus::ConnectDevice(BasicSlider* slider) {
     return Finish(0);
 }
 
+bool TarnBus::IdentifyDeviceAt(int address) {
+    if (!open_) return Finish(kTarnBusClosed);
+    RemoveDevice(address);
+    uint16_t typeNumber = 0;
+    float version = 0.0f;
+    const int result = ReadIdentity(address, typeNumber, version);
+    if (result == 0) AddDevice(address, typeNumber, version);
+    return Finish(result);
+}
+
 bool TarnBus::CheckDevice(BasicSlider* slider) {
     if (!open_) return Finish(kTarnBusClosed);
     ClearDevices();

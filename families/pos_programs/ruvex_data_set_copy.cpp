@@ -368,14 +368,16 @@ int CB_DoCopyDevice2File(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD
     if (choice.DataSet) {
         base.InitFile(PartPath(kDataSetExtension).c_str());
         base.SetValueString(kScriptParameter, script);
-        while (base.WriteFileBase() != 0) {
-            if (!ShowErrorMessageFor(kParaBaseErrorMessage, &base, parent)) return 1;
+        if (base.WriteFileBase() != 0) {
+            ShowFileSetNotWritten(base, true, parent);
+            return 1;
         }
     }
     if (choice.Listed) {
         base.InitFile(PartPath(kListedExtension).c_str());
-        while (base.MarkListedUsedInFile() != 0) {
-            if (!ShowErrorMessageFor(kParaBaseErrorMessage, &base, parent)) return 1;
+        if (base.MarkListedUsedInFile() != 0) {
+            ShowFileSetNotWritten(base, !choice.DataSet, parent);
+            return 1;
         }
     }
     // A failed upload has said why; the parts written before it stay, but

@@ -95,8 +95,9 @@ int CB3_DoCopyDevice2File(GwCore* widget, GwEvent*, GwUD) {
     base.InitFile(datasetcopy::ChosenDFilePath(false).c_str());
     base.SetValueString(kScriptParameter, choice.script);
     ApplyCopyGroupFilter(base, choice.groupItem);
-    while (base.WriteFileBase() != kParaOk) {
-        if (!ShowErrorMessageFor(kParaBaseErrorMessage, &base, parent)) return 1;
+    if (base.WriteFileBase() != kParaOk) {
+        ShowFileSetNotWritten(base, true, parent);
+        return 1;
     }
     ShowDeviceWrittenToFile(platform::ShownPath(base.GetPath(kDFilePath)), base, parent);
     return 1;

@@ -147,6 +147,12 @@ bool AskReadDataSetAgain(ParaBase& base, GwCore* parent) {
     return false;
 }
 
+void ShowFileSetNotWritten(const ParaBase& base, bool nothingWritten, GwCore* parent) {
+    std::string text = std::string(base.MessageBuffer) + "!";
+    if (nothingWritten) text += "\n" + Message(kNoFileWritten) + ".";
+    ShowMessageBox(text.c_str(), kInfoBox, parent, FileErrorCaption().c_str());
+}
+
 namespace {
 
 // What the device holds after a write that stopped part way; empty when

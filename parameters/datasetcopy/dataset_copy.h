@@ -99,6 +99,12 @@ void ShowDeviceWrittenToFile(const std::string& shownPath, const ParaBase& read,
 // other failure asks with error 5, and when that is not confirmed says that
 // no file was written.
 bool AskReadDataSetAgain(ParaBase& base, GwCore* parent);
+// After a failed write of the file set `base` for a copy into a file: a
+// parameter file error with OK alone (writing again into the same full disk
+// or folder without rights changes nothing) that names the file and the
+// system's reason, and that says that no file was written when
+// `nothingWritten` (no part of the set was written before).
+void ShowFileSetNotWritten(const ParaBase& base, bool nothingWritten, GwCore* parent);
 // After a failed data-set write into the device: one warning that says why
 // it failed and, where the write had started, that the device holds a
 // partly written set (from which parameter on, or that the device did not

@@ -141,6 +141,15 @@ int ParaBase::SetMessage(int code, const std::vector<platform::FormatArg>& args)
     return code;
 }
 
+int ParaBase::SetFileMessage(int code, const char* path, const std::string& reason) const {
+    SetMessage(code, {path});
+    if (!reason.empty()) {
+        const std::string text = std::string(MessageBuffer) + ": " + reason;
+        CopyCut(MessageBuffer, sizeof MessageBuffer, text);
+    }
+    return code;
+}
+
 // --- the table ---
 
 ParameterEntry* ParaBase::GetEntry(int number) {

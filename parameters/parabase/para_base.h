@@ -377,8 +377,8 @@ public:
     // file, table and its own clones of the value objects); the paths of this
     // base's file set stay.
     int CopyBase(const ParaBase& src);
-    // Writes the file set, then marks only the listed parameters as in the
-    // data set in its D file.
+    // Writes the file set with only the listed parameters marked as in the
+    // data set in its D file (the table keeps its marks).
     int MarkListedUsedInFile();
 
     // Builds the whole table from the device: descriptions, values, value
@@ -483,6 +483,12 @@ protected:
     void SetOnline(bool on) { online_ = on ? 1 : 0; }
     // Formats message `code` with `args` into MessageBuffer; returns code.
     int SetMessage(int code, const std::vector<platform::FormatArg>& args = {}) const;
+    // WriteFileBase, with only the listed parameters marked as in the data
+    // set in the D file when `onlyListedInDataSet`.
+    int WriteFileSet(bool onlyListedInDataSet);
+    // Message `code` for the file at `path`, followed by the system's reason
+    // (": No space left on device"); returns code.
+    int SetFileMessage(int code, const char* path, const std::string& reason) const;
 
 private:
     struct ValueObject {

@@ -2,7 +2,9 @@
 // of string and array values, the T file of value texts; the bases made from
 // a file set or as a copy of another base.
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "parameters/values/darray.h"
 #include "parameters/values/dstring.h"
 #include "platform/files/paths.h"
+#include "platform/files/staged_file.h"
 #include "platform/files/text_file.h"
 #include "scope/varlist/scope_variable_list.h"
 #include "toolkit/base/gw_path.h"
@@ -175,11 +178,21 @@ int ParaBase::ReadFileBase() {
 }
 
 int ParaBase::WriteFileBase() {
+    LogParaBaseOperation("WriteFileBase", paths_[kDFilePath]);
+    return WriteFileSet(false);
+}
+
+int ParaBase::WriteFileSet(bool onlyListedInDataSet) {
     const char* dPath = paths_[kDFilePath];
     const char* xPath = paths_[kXFilePath];
     const char* tPath = paths_[kTFilePath];
-    LogParaBaseOperation("WriteFileBase", dPath);
     if (TableLoaded == 0) return SetMessage(kParaNoValidBase);
+    // A set whose folder is gone cannot be made: its table names the reason.
+    GwString drive, directory;
+    GwSplitpath(dPath, &drive, &directory, nullptr, nullptr);
+    const std::string folder = drive.str() + directory.str();
+    if (!folder.empty() && !platform::DirectoryExists(folder))
+        return SetFileMessage(kParaCannotOpenFile, dPath, platform::SystemErrorText(ENOENT));
 
     // The X profile is filled before any file is written, so a value it
     // cannot hold leaves the old file set as it was.
@@ -201,10 +214,41 @@ int ParaBase::WriteFileBase() {
         if (!written) return SetMessage(kParaStringsFileInvalid, {xPath});
     }
 
-    if (!platform::ReplaceFile(dPath, TableBytes(entries_))) return SetMessage(kParaCannotOpenFile, {dPath});
+    // Nothing of the set changes unless every file of it was written
+    // completely: a full disk or a folder without rights leaves the old set
+    // (or none) and no part of a new one.
+    struct Part {
+        const char* path;
+        std::string bytes;
+        int cannotCreate;
+        int cannotWrite;
+    };
+    std::string table = TableBytes(entries_);
+    if (onlyListedInDataSet) {
+        const std::vector<int> listed = GetListedParameters();
+        for (int number = 0; number < kParameterCount; ++number) {
+            const bool isListed = std::find(listed.begin(), listed.end(), entries_[number].number) != listed.end();
+            table[static_cast<size_t>(number) * kEntryRecordSize + entry_record::kTransfer] = isListed ? 1 : 0;
+        }
+    }
+    const Part parts[] = {
+        {dPath, std::move(table), kParaCannotOpenFile, kParaCannotWriteFile},
+        {xPath, profile->Text(), kParaCannotWriteFile, kParaCannotWriteFile},
+        {tPath, valueTexts_->FileText(), kParaFileAccessError, kParaFileAccessError},
+    };
+    platform::StagedFile files[std::size(parts)];
+    std::string reason;
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        const Part& part = parts[i];
+        if (!files[i].Open(part.path, &reason)) return SetFileMessage(part.cannotCreate, part.path, reason);
+        if (!files[i].Write(part.bytes, &reason) || !files[i].Flush(&reason))
+            return SetFileMessage(part.cannotWrite, part.path, reason);
+    }
+    // The table, by which a set is found, goes in place last.
+    for (size_t i = std::size(parts); i-- > 0;) {
+        if (!files[i].Commit(&reason)) return SetFileMessage(parts[i].cannotWrite, parts[i].path, reason);
+    }
     stringsProfile_ = std::move(profile);
-    if (!stringsProfile_->Save()) return SetMessage(kParaCannotWriteFile, {xPath});
-    if (!valueTexts_->WriteFile(tPath)) return SetMessage(kParaFileAccessError, {tPath});
     return kParaOk;
 }
 
@@ -253,19 +297,6 @@ int ParaBase::CopyBase(const ParaBase& src) {
 }
 
 int ParaBase::MarkListedUsedInFile() {
-    if (const int r = WriteFileBase()) return r;
-    const char* dPath = paths_[kDFilePath];
-    std::optional<std::string> bytes = platform::ReadBinaryFile(dPath);
-    if (!bytes) return SetMessage(kParaCannotOpenFile, {dPath});
-    if (bytes->size() < kTableFileSize) return SetMessage(kParaCannotReadFile, {dPath});
-    const std::vector<int> listed = GetListedParameters();
-    for (size_t record = 0; record < static_cast<size_t>(kParameterCount); ++record) {
-        char* r = &(*bytes)[record * kEntryRecordSize];
-        const auto number = static_cast<int16_t>(static_cast<uint8_t>(r[entry_record::kNumber]) |
-                                                 static_cast<uint8_t>(r[entry_record::kNumber + 1]) << 8);
-        const bool isListed = std::find(listed.begin(), listed.end(), number) != listed.end();
-        r[entry_record::kTransfer] = isListed ? 1 : 0;
-    }
-    if (!platform::ReplaceFile(dPath, *bytes)) return SetMessage(kParaCannotOpenFile, {dPath});
-    return kParaOk;
+    LogParaBaseOperation("WriteFileBase", paths_[kDFilePath]);
+    return WriteFileSet(true);
 }

@@ -45,6 +45,8 @@ bool StringsProfile::Close() {
 
 bool StringsProfile::Save() { return IsValid() && profile_->save(path_.c_str()); }
 
+std::string StringsProfile::Text() const { return IsValid() ? profile_->text() : std::string(); }
+
 void StringsProfile::Clear() {
     if (IsValid()) profile_->clear();
 }

@@ -29,6 +29,8 @@ public:
     // Writes the profile to the path it was opened with; false when not valid
     // or not written.
     bool Save();
+    // What Save writes; empty when nothing valid is held.
+    std::string Text() const;
     // Forgets every section, so a save writes only what is written after.
     void Clear();
 

@@ -142,6 +142,10 @@ bool IsPlainToken(const std::string& text) { return !text.empty() && text.find('
 }  // namespace
 
 bool ValueTextTable::WriteFile(const char* path) const {
+    return platform::ReplaceFile(path != nullptr ? path : "", FileText());
+}
+
+std::string ValueTextTable::FileText() const {
     std::string file;
     for (const Row& row : rows_) {
         if (row.number == 0) continue;
@@ -153,7 +157,7 @@ bool ValueTextTable::WriteFile(const char* path) const {
         for (auto text = begin; text != end; ++text) line += (plain ? *text : platform::QuotedText(*text)) + " ";
         file += line + "\r\n";
     }
-    return platform::ReplaceFile(path != nullptr ? path : "", file);
+    return file;
 }
 
 bool ValueTextTable::ReadFile(const char* path) {

@@ -44,6 +44,8 @@ public:
     // Writes the T file (CR LF lines); false when it cannot be written. Every
     // text reads back as it is stored.
     bool WriteFile(const char* path) const;
+    // What WriteFile writes.
+    std::string FileText() const;
     // Adds the texts of a T file (lines of any length); false when it cannot
     // be opened or a line is too short to hold a number. The reasons are
     // logged.

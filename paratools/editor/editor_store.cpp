@@ -195,14 +195,16 @@ int CB_StoreBaseToFile(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
         if (overwrite) break;
     }
     if (s->Mode == kEditorModeOnline) {
-        // A read cut short by a change of the device makes no file.
+        // Held for the read: the editor may close while the line waits. A
+        // read cut short by a change of the device makes no file.
+        const std::shared_ptr<ParaBase> base = s->Base;
         const DeviceResult<int> read = call.Transfer([&] {
             ActivMessage activity(3, parent);
-            return s->Base->ReadBusData(false);
+            return base->ReadBusData(false);
         });
         if (read.Changed() || editorGone()) return 1;
         if (!read.Ok()) {
-            ShowWarningMessageFor(5, s->Base.get(), parent);
+            ShowWarningMessageFor(5, base.get(), parent);
             return 0;
         }
     }

@@ -37,8 +37,6 @@ int CB_CallBitEdit(GwCore* widget, GwEvent* event, GwUD userData);
 
 // Closes the dialogs the editor opened (when it closes).
 void CloseEditorDialogs(ParameterEditorState* s);
-// Forgets the dialogs (tests).
-void ResetParameterDialogState();
 
 // Whether the entry's value is shown and typed in hexadecimal: an unsigned
 // type (or password) with the hex flag.

@@ -16,10 +16,10 @@
 #include "parameters/parabase/para_description_file.h"
 #include "parameters/parabase/para_types.h"
 #include "parameters/values/dstring.h"
+#include "paratools/editor/editor_frame.h"
 #include "paratools/editor/para_dialogs.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "platform/base/format.h"
-#include "platform/base/reset_hooks.h"
 #include "toolkit/core/gw_combo.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_multi_list.h"
@@ -28,28 +28,41 @@
 
 namespace {
 
-struct EditDialogState {
-    ParameterEditorState* Editor = nullptr;
-    GwRef<> Dialog;
-    GwRef<> Name;
-    GwRef<> Number;
-    GwRef<> Min;
-    GwRef<> Max;
-    GwRef<> Def;
+// The dialog's message when the device it was opened on is no longer the
+// editor's (made inactive, uncoupled, another one active): nothing is written.
+constexpr int kDialogDeviceGoneMessage = 2860;
+
+// The value widgets of a value dialog, found by name in that dialog.
+struct ValueWidgets {
+    explicit ValueWidgets(GwCore* dialog)
+        : Val(dialog->child<GwEdit>("Val")),
+          ValText(dialog->child<GwCombo>("ValText")),
+          ValString(dialog->child<GwEdit>("ValString")) {}
+    bool Complete() const { return Val != nullptr && ValText != nullptr && ValString != nullptr; }
     GwRef<GwEdit> Val;
     GwRef<GwCombo> ValText;
     GwRef<GwEdit> ValString;
-    GwRef<> Art;
-    GwRef<> Group;
-    GwRef<> ReadLevel;
-    GwRef<> WriteLevel;
-    GwRef<> DefButton;
-    bool UsesValueTexts = false;
 };
 
-EditDialogState& TheEditDialogState() {
-    static EditDialogState state;
-    return state;
+// The value dialog a callback of `widget` belongs to, with its editor.
+struct ValueDialog {
+    explicit ValueDialog(GwCore* widget) : Window(FrameOrWidget(widget)), Editor(GetParameterEditor()) {
+        Record = Editor != nullptr ? Editor->DialogOf(Window) : nullptr;
+    }
+    explicit operator bool() const { return Record != nullptr && Window != nullptr && Editor->Base != nullptr; }
+    GwRef<> Window;
+    ParameterEditorState* Editor;
+    ParameterDialog* Record = nullptr;
+};
+
+// Whether a value dialog still stands over the editor itself (not over a
+// field dialog): the list's timer waits while one does.
+bool AnyValueDialogOverTheList(ParameterEditorState* s) {
+    for (const std::unique_ptr<ParameterDialog>& d : s->Dialogs) {
+        if (d->Type != ParameterDialog::Kind::kValue || d->Window == nullptr) continue;
+        if (s->DialogOf(d->Window->parent()) == nullptr) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -65,270 +78,290 @@ int IntegerPart(const std::string& text) {
 }
 
 int DlgPEdit_show(GwCore* widget, GwEvent*, GwUD) {
+    GwCore* dialog = FrameOrWidget(widget);
     ParameterEditorState* s = GetParameterEditor();
-    GwCore* dialog = widget->frame() != nullptr ? widget->frame() : widget;
-    if (s == nullptr || s->Selected == nullptr) return 1;
-    TheEditDialogState() = EditDialogState{};
-    TheEditDialogState().Editor = s;
-    TheEditDialogState().Dialog = dialog;
-    const char* names[] = {"Name",
-                           "Number",
-                           "DefButton",
-                           "Min",
-                           "Max",
-                           "Def",
-                           "Val",
-                           "ValString",
-                           "ValText",
-                           "Group",
-                           "ReadLevel",
-                           "WriteLevel",
-                           "Art"};
-    GwCore* found[std::size(names)] = {};
-    for (size_t i = 0; i < std::size(names); ++i) {
-        found[i] = dialog->child(names[i]);
-        if (found[i] == nullptr) {
-            ShowErrorMessage(7, dialog);
+    ParameterDialog* d = s != nullptr ? s->ClaimDialog(dialog) : nullptr;
+    if (d == nullptr || s->Base == nullptr) return 1;
+    const char* names[] = {
+        "Name", "Number", "DefButton", "Min", "Max", "Def", "Group", "ReadLevel", "WriteLevel", "Art"};
+    for (const char* name : names) {
+        if (dialog->child(name) == nullptr) {
+            ShowErrorMessage(kWindowMissingMessage, dialog);
             return 1;
         }
     }
-    TheEditDialogState().Name = found[0];
-    TheEditDialogState().Number = found[1];
-    TheEditDialogState().DefButton = found[2];
-    TheEditDialogState().Min = found[3];
-    TheEditDialogState().Max = found[4];
-    TheEditDialogState().Def = found[5];
-    TheEditDialogState().Val = dynamic_cast<GwEdit*>(found[6]);
-    TheEditDialogState().ValString = dynamic_cast<GwEdit*>(found[7]);
-    TheEditDialogState().ValText = dynamic_cast<GwCombo*>(found[8]);
-    TheEditDialogState().Group = found[9];
-    TheEditDialogState().ReadLevel = found[10];
-    TheEditDialogState().WriteLevel = found[11];
-    TheEditDialogState().Art = found[12];
-    if (TheEditDialogState().Val == nullptr || TheEditDialogState().ValString == nullptr ||
-        TheEditDialogState().ValText == nullptr) {
-        ShowErrorMessage(7, dialog);
+    if (!ValueWidgets(dialog).Complete()) {
+        ShowErrorMessage(kWindowMissingMessage, dialog);
         return 1;
     }
-    ParaBase* base = s->Base.get();
-    const ParameterEntry* e = s->Selected;
-    const int number = e->number;
-    TheEditDialogState().Name->set_text(std::string(e->name, strnlen(e->name, kEntryNameSize)));
-    TheEditDialogState().Number->set_text(
-        (e->flags & kFlagArray) != 0 ? platform::Format("%u [%d]", static_cast<unsigned>(number), s->SelectedElement)
-                                     : platform::Format("%u", static_cast<unsigned>(number)));
+    ParaBase& base = *s->Base;
+    const int number = d->Number;
+    const ParameterEntry* e = base.GetEntry(number);
+    if (e == nullptr) return 1;
+    dialog->child("Name")->set_text(std::string(e->name, strnlen(e->name, kEntryNameSize)));
+    dialog->child("Number")->set_text((e->flags & kFlagArray) != 0
+                                          ? platform::Format("%u [%d]", static_cast<unsigned>(number), d->Element)
+                                          : platform::Format("%u", static_cast<unsigned>(number)));
     // A parameter without a description keeps the dialog's own title.
-    const std::string description = base->GetParameterDescription(number);
+    const std::string description = base.GetParameterDescription(number);
     if (!description.empty()) dialog->set_title(description);
-    const char* groupName = base->GetKPGroupName(e->KPGroup);
-    ParaDescriptionFile* descriptions = base->GetDescriptionFile();
+    const char* groupName = base.GetKPGroupName(e->KPGroup);
+    ParaDescriptionFile* descriptions = base.GetDescriptionFile();
     const char* menu =
         descriptions != nullptr && groupName != nullptr ? descriptions->GetParaMenuText(groupName) : groupName;
-    TheEditDialogState().Group->set_text(menu != nullptr ? menu : "");
-    TheEditDialogState().ReadLevel->set_text(std::to_string(e->access & 0x0F));
-    TheEditDialogState().WriteLevel->set_text(std::to_string(e->access >> 4));
-    TheEditDialogState().Art->set_text(e->kind == '0' || e->kind == '1'   ? "flüchtig"
-                                       : e->kind == '2' || e->kind == '3' ? "nicht flüchtig"
-                                                                          : "unbekannt");
+    dialog->child("Group")->set_text(menu != nullptr ? menu : "");
+    dialog->child("ReadLevel")->set_text(std::to_string(e->access & 0x0F));
+    dialog->child("WriteLevel")->set_text(std::to_string(e->access >> 4));
+    dialog->child("Art")->set_text(e->kind == '0' || e->kind == '1'   ? "flüchtig"
+                                   : e->kind == '2' || e->kind == '3' ? "nicht flüchtig"
+                                                                      : "unbekannt");
+    GwCore* minimum = dialog->child("Min");
+    GwCore* maximum = dialog->child("Max");
+    GwCore* standard = dialog->child("Def");
     if (e->type == kTypeString) {
-        TheEditDialogState().Min->set_text("");
-        TheEditDialogState().Max->set_text("");
-        TheEditDialogState().Def->set_text("");
+        minimum->set_text("");
+        maximum->set_text("");
+        standard->set_text("");
     } else if ((e->flags & kFlagValueTexts) != 0) {
         const bool named =
-            std::string(base->GetDispatchedValueText(number, 0)) != base->FormatStoredValue(number, 0, false);
+            std::string(base.GetDispatchedValueText(number, 0)) != base.FormatStoredValue(number, 0, false);
         auto show = [&](GwCore* label, int (ParaBase::*get)(int, double*) const) {
             double v = 0.0;
-            (base->*get)(number, &v);
-            std::string text = base->FormatDoubleValue(number, v, false);
+            (base.*get)(number, &v);
+            std::string text = base.FormatDoubleValue(number, v, false);
             if (named)
                 text += std::string(" = ") +
-                        base->GetDispatchedDoubleTextEx(number, static_cast<char>(s->ValueTextOption), v);
+                        base.GetDispatchedDoubleTextEx(number, static_cast<char>(s->ValueTextOption), v);
             label->set_text(text);
         };
-        show(TheEditDialogState().Min, &ParaBase::GetMinimumAsDouble);
-        show(TheEditDialogState().Max, &ParaBase::GetMaximumAsDouble);
-        show(TheEditDialogState().Def, &ParaBase::GetDefaultAsDouble);
+        show(minimum, &ParaBase::GetMinimumAsDouble);
+        show(maximum, &ParaBase::GetMaximumAsDouble);
+        show(standard, &ParaBase::GetDefaultAsDouble);
     } else {
-        TheEditDialogState().Min->set_text(base->FormatRawValue(number, e->minimum, false));
-        TheEditDialogState().Max->set_text(base->FormatRawValue(number, e->maximum, false));
-        TheEditDialogState().Def->set_text(base->FormatRawValue(number, e->defaultValue, false));
+        minimum->set_text(base.FormatRawValue(number, e->minimum, false));
+        maximum->set_text(base.FormatRawValue(number, e->maximum, false));
+        standard->set_text(base.FormatRawValue(number, e->defaultValue, false));
     }
     if (GwCore* bitView = dialog->child("BitView")) bitView->set_considered((e->flags & kFlagHex) != 0);
-    s->EditDialog = dialog;
-    DlgPEdit_ShowValue(widget, nullptr, GwUD());
+    DlgPEdit_ShowValue(dialog, nullptr, GwUD());
     dialog->start_timer(10);
     return 1;
 }
 
-int DlgPEdit_ShowValue(GwCore*, GwEvent*, GwUD) {
-    ParameterEditorState* s = TheEditDialogState().Editor;
-    if (s == nullptr || s->Selected == nullptr || TheEditDialogState().Val == nullptr) return 1;
-    ParaBase* base = s->Base.get();
-    const ParameterEntry* e = s->Selected;
-    const int number = e->number;
-    const int element = s->SelectedElement;
-    TheEditDialogState().ValText->set_multiple_selection(false);
-    for (GwCore* w : {TheEditDialogState().DefButton.get(),
-                      static_cast<GwCore*>(TheEditDialogState().ValString),
-                      static_cast<GwCore*>(TheEditDialogState().ValText),
-                      static_cast<GwCore*>(TheEditDialogState().Val)}) {
-        w->set_sensitive(s->DialogEditable);
+int DlgPEdit_ShowValue(GwCore* widget, GwEvent*, GwUD) {
+    const ValueDialog open(widget);
+    if (!open) return 1;
+    ParameterEditorState* s = open.Editor;
+    ParameterDialog* d = open.Record;
+    GwCore* dialog = open.Window;
+    const ValueWidgets w(dialog);
+    if (!w.Complete()) return 1;
+    ParaBase& base = *s->Base;
+    const int number = d->Number;
+    const int element = d->Element;
+    const ParameterEntry* e = base.GetEntry(number);
+    if (e == nullptr) return 1;
+    w.ValText->set_multiple_selection(false);
+    for (GwCore* field : {dialog->child("DefButton"),
+                          static_cast<GwCore*>(w.ValString.get()),
+                          static_cast<GwCore*>(w.ValText.get()),
+                          static_cast<GwCore*>(w.Val.get())}) {
+        if (field != nullptr) field->set_sensitive(d->Editable);
     }
-    TheEditDialogState().ValText->clear();
-    TheEditDialogState().ValString->set_text("");
-    TheEditDialogState().Val->set_text("");
-    TheEditDialogState().Val->hide();
-    TheEditDialogState().ValText->hide();
-    TheEditDialogState().ValString->hide();
-    TheEditDialogState().UsesValueTexts = false;
+    w.ValText->clear();
+    w.ValString->set_text("");
+    w.Val->set_text("");
+    w.Val->hide();
+    w.ValText->hide();
+    w.ValString->hide();
+    d->UsesValueTexts = false;
     const bool hex = (e->flags & kFlagHex) != 0;
-    auto lengthOf = [&](int32_t raw) {
-        return static_cast<int>(std::strlen(base->FormatRawValue(number, raw, false)));
-    };
+    auto lengthOf = [&](int32_t raw) { return static_cast<int>(std::strlen(base.FormatRawValue(number, raw, false))); };
     switch (e->type) {
         case kTypeUsign8:
             if (hex) {
-                TheEditDialogState().Val->set_format_type(4);
-                TheEditDialogState().Val->set_format("XX~");
-                TheEditDialogState().Val->set_pattern("~~H");
-                TheEditDialogState().Val->set_length(3);
+                w.Val->set_format_type(4);
+                w.Val->set_format("XX~");
+                w.Val->set_pattern("~~H");
+                w.Val->set_length(3);
             } else if ((e->flags & kFlagValueTexts) != 0) {
-                TheEditDialogState().UsesValueTexts = true;
+                d->UsesValueTexts = true;
                 const bool named =
-                    std::string(base->GetDispatchedValueText(number, 0)) != base->FormatStoredValue(number, 0, false);
+                    std::string(base.GetDispatchedValueText(number, 0)) != base.FormatStoredValue(number, 0, false);
                 const int maximum = e->maximum & 0xFF;
                 for (int v = 0; v <= maximum; ++v) {
-                    std::string item = base->FormatU16Value(number, static_cast<uint16_t>(v), false);
+                    std::string item = base.FormatU16Value(number, static_cast<uint16_t>(v), false);
                     if (named)
                         item += std::string(" = ") +
-                                base->GetDispatchedDoubleTextEx(number, static_cast<char>(s->ValueTextOption), v);
-                    TheEditDialogState().ValText->append(item);
+                                base.GetDispatchedDoubleTextEx(number, static_cast<char>(s->ValueTextOption), v);
+                    w.ValText->append(item);
                 }
             } else {
-                TheEditDialogState().Val->set_format_type(2);
-                TheEditDialogState().Val->set_length(lengthOf(e->maximum));
+                w.Val->set_format_type(2);
+                w.Val->set_length(lengthOf(e->maximum));
             }
             break;
         case kTypeUsign16:
         case kTypePassword:
         case kTypeUsign32:
             if (hex && e->type == kTypeUsign32) {
-                TheEditDialogState().Val->set_format_type(4);
-                TheEditDialogState().Val->set_format("XXXXXXXX~");
-                TheEditDialogState().Val->set_pattern("~~~~~~~~H");
-                TheEditDialogState().Val->set_length(9);
+                w.Val->set_format_type(4);
+                w.Val->set_format("XXXXXXXX~");
+                w.Val->set_pattern("~~~~~~~~H");
+                w.Val->set_length(9);
             } else if (hex) {
-                TheEditDialogState().Val->set_format_type(4);
-                TheEditDialogState().Val->set_format("XXXX~");
-                TheEditDialogState().Val->set_pattern("~~~~H");
-                TheEditDialogState().Val->set_length(5);
+                w.Val->set_format_type(4);
+                w.Val->set_format("XXXX~");
+                w.Val->set_pattern("~~~~H");
+                w.Val->set_length(5);
             } else {
-                TheEditDialogState().Val->set_format_type(2);
-                TheEditDialogState().Val->set_length(lengthOf(e->maximum));
+                w.Val->set_format_type(2);
+                w.Val->set_length(lengthOf(e->maximum));
             }
             break;
         case kTypeFixpt16:
-            TheEditDialogState().Val->set_format_type(3);
-            TheEditDialogState().Val->set_precision(2);
-            TheEditDialogState().Val->set_length(IntegerPart(base->FormatRawValue(number, e->maximum, false)) + 3);
+            w.Val->set_format_type(3);
+            w.Val->set_precision(2);
+            w.Val->set_length(IntegerPart(base.FormatRawValue(number, e->maximum, false)) + 3);
             break;
         case kTypeInt8:
         case kTypeInt16:
         case kTypeInt32:
-            TheEditDialogState().Val->set_format_type(2);
-            TheEditDialogState().Val->set_length(std::max(lengthOf(e->minimum), lengthOf(e->maximum)));
+            w.Val->set_format_type(2);
+            w.Val->set_length(std::max(lengthOf(e->minimum), lengthOf(e->maximum)));
             break;
         case kTypeInt32Q16:
         case kTypeFloat32: {
-            const int longer = std::max(IntegerPart(base->FormatRawValue(number, e->minimum, false)),
-                                        IntegerPart(base->FormatRawValue(number, e->maximum, false)));
-            TheEditDialogState().Val->set_format_type(3);
-            TheEditDialogState().Val->set_length(46);
-            TheEditDialogState().Val->set_precision(46 - longer - 1);
+            const int longer = std::max(IntegerPart(base.FormatRawValue(number, e->minimum, false)),
+                                        IntegerPart(base.FormatRawValue(number, e->maximum, false)));
+            w.Val->set_format_type(3);
+            w.Val->set_length(46);
+            w.Val->set_precision(46 - longer - 1);
             break;
         }
         case kTypeErrStruc:
-            TheEditDialogState().Val->set_format_type(1);
+            w.Val->set_format_type(1);
             break;
         case kTypeString:
-            TheEditDialogState().ValString->set_length(48);
-            TheEditDialogState().ValString->set_max_length(48);
+            w.ValString->set_length(48);
+            w.ValString->set_max_length(48);
             break;
         default:
             return 1;  // BEGRIFF, BINARY8, BINARY16: nothing to edit here
     }
     if (e->type == kTypeString) {
         dstring text;
-        base->GetValueString(number, text, 0);
-        TheEditDialogState().ValString->set_text(text.Text());
-        TheEditDialogState().ValString->show();
-    } else if (TheEditDialogState().UsesValueTexts) {
+        base.GetValueString(number, text, 0);
+        w.ValString->set_text(text.Text());
+        w.ValString->show();
+    } else if (d->UsesValueTexts) {
         uint8_t value = 0;
-        base->GetValueU8(number, &value, element);
-        TheEditDialogState().ValText->select_item(value);
-        TheEditDialogState().ValText->show();
+        base.GetValueU8(number, &value, element);
+        w.ValText->select_item(value);
+        w.ValText->show();
     } else {
-        TheEditDialogState().Val->set_text(base->FormatStoredValue(number, element, false));
-        TheEditDialogState().Val->set_suffix(base->GetParameterUnit(number));
-        TheEditDialogState().Val->show();
+        w.Val->set_text(base.FormatStoredValue(number, element, false));
+        w.Val->set_suffix(base.GetParameterUnit(number));
+        w.Val->show();
     }
-    if (GwCore* bitEdit = TheEditDialogState().Dialog->frame_child("BitEdit"))
-        bitEdit->set_considered(hex && s->DialogEditable);
+    if (GwCore* bitEdit = dialog->child("BitEdit")) bitEdit->set_considered(hex && d->Editable);
     return 1;
 }
 
 int DlgPEdit_Timer(GwCore* widget, GwEvent*, GwUD) {
     widget->stop_timer();
-    if (TheEditDialogState().Val == nullptr) return 1;
-    for (GwEdit* field : {TheEditDialogState().Val, TheEditDialogState().ValString}) {
+    const ValueWidgets w(FrameOrWidget(widget));
+    if (!w.Complete()) return 1;
+    for (GwEdit* field : {w.Val.get(), w.ValString.get()}) {
         if (field->is_shown()) {
             field->set_focus();
             field->select_all();
             field->set_cursor_position(0);
         }
     }
-    if (TheEditDialogState().ValText->is_shown()) TheEditDialogState().ValText->set_focus();
+    if (w.ValText->is_shown()) w.ValText->set_focus();
     return 1;
 }
 
-int DlgPEdit_Key_Standard(GwCore*, GwEvent*, GwUD) {
-    ParameterEditorState* s = TheEditDialogState().Editor;
-    if (s == nullptr || s->Selected == nullptr || TheEditDialogState().Val == nullptr) return 1;
-    if (TheEditDialogState().UsesValueTexts) {
+int DlgPEdit_Key_Standard(GwCore* widget, GwEvent*, GwUD) {
+    const ValueDialog open(widget);
+    if (!open) return 1;
+    const ValueWidgets w(open.Window);
+    if (!w.Complete()) return 1;
+    if (open.Record->UsesValueTexts) {
         double v = 0.0;
-        s->Base->GetDefaultAsDouble(s->Selected->number, &v);
-        TheEditDialogState().ValText->select_item(static_cast<int>(v));
-    } else {
-        TheEditDialogState().Val->set_text(TheEditDialogState().Def->text());
+        open.Editor->Base->GetDefaultAsDouble(open.Record->Number, &v);
+        w.ValText->select_item(static_cast<int>(v));
+    } else if (GwCore* standard = open.Window->child("Def")) {
+        w.Val->set_text(standard->text());
     }
     return 1;
 }
 
-int DlgPEdit_Key_OK(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
-    ParameterEditorState* s = TheEditDialogState().Editor;
-    if (s == nullptr || s->Selected == nullptr || TheEditDialogState().Val == nullptr) return 1;
-    GwCore* dialog = TheEditDialogState().Dialog;
-    if (!s->DialogEditable) {
+namespace {
+
+// The value written shown where the dialog was opened from: the element's
+// row of its field dialog, or the parameter's row of the editor's list.
+void ShowWrittenValue(ParameterEditorState* s, GwCore* dialog, int number, int element) {
+    const std::string value = s->Base->FormatStoredValue(number, element, false);
+    if (ParameterDialog* field = s->DialogOf(dialog->parent());
+        field != nullptr && field->Type == ParameterDialog::Kind::kField) {
+        if (auto* data = field->Window->child<GwMultiList>("FieldData")) {
+            for (int row = 0; row < data->row_count(); ++row) {
+                if (std::atoi(data->cell(row, 0).c_str()) == element) data->set_cell(row, 2, value);
+            }
+            data->hide();
+            data->show();
+        }
+        return;
+    }
+    GwMultiList* list = s->ParaList;
+    if (list == nullptr) return;
+    for (int row = 0; row < list->row_count(); ++row) {
+        if (std::atoi(list->cell(row, 0).c_str()) != number) continue;
+        // A row of the whole array stands for element 0.
+        if (std::atoi(list->cell(row, 2).c_str()) == element) list->set_cell(row, 4, value);
+    }
+}
+
+}  // namespace
+
+int DlgPEdit_Key_OK(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    const ValueDialog open(widget);
+    if (!open) return 1;
+    ParameterEditorState* s = open.Editor;
+    const GwRef<> dialog = open.Window;
+    const ValueWidgets w(dialog);
+    if (!w.Complete()) return 1;
+    if (!open.Record->Editable) {
         dialog->hide();
         return 1;
     }
-    ParaBase* base = s->Base.get();
-    const ParameterEntry* e = s->Selected;
-    const int number = e->number;
-    const int element = s->SelectedElement;
+    if (!s->IsOnItsDevice(*open.Record)) {
+        // The dialog's device is no longer the editor's: its value goes to
+        // no other one.
+        ShowErrorMessage(kDialogDeviceGoneMessage, dialog);
+        if (dialog != nullptr) dialog->hide();
+        return 1;
+    }
+    const int number = open.Record->Number;
+    const int element = open.Record->Element;
+    const bool usesValueTexts = open.Record->UsesValueTexts;
+    // Held for the write: the editor may close while the line waits.
+    const std::shared_ptr<ParaBase> base = s->Base;
+    const ParameterEntry* e = base->GetEntry(number);
+    if (e == nullptr) return 1;
     int code = 0;
     if (e->type == kTypeString) {
-        code = base->SetValueString(number, dstring(TheEditDialogState().ValString->text().c_str()), 0);
-    } else if (TheEditDialogState().UsesValueTexts) {
-        if (TheEditDialogState().ValText->text().empty() && TheEditDialogState().ValText->first_selected() < 0)
-            return 1;
-        code = base->SetValueDouble(number, TheEditDialogState().ValText->first_selected(), element);
+        code = base->SetValueString(number, dstring(w.ValString->text().c_str()), 0);
+    } else if (usesValueTexts) {
+        if (w.ValText->text().empty() && w.ValText->first_selected() < 0) return 1;
+        code = base->SetValueDouble(number, w.ValText->first_selected(), element);
     } else {
         const bool numeric =
             e->type != kTypeBegriff && e->type != kTypeBinary8 && e->type != kTypeBinary16 && e->type != kTypeErrStruc;
         if (!numeric) return 1;
-        const std::string text = TheEditDialogState().Val->text();
+        const std::string text = w.Val->text();
         if (text.empty()) {
             dialog->beep();
             return 1;
@@ -343,7 +376,7 @@ int DlgPEdit_Key_OK(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
         }
     }
     if (code != 0) {
-        ShowDeviceError(5, base, dialog);
+        ShowDeviceError(5, base.get(), dialog);
         return 1;
     }
     if (s->Mode != kEditorModeOnline) {
@@ -352,62 +385,44 @@ int DlgPEdit_Key_OK(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     }
     const bool written = s->WriteToDevice(call, number, dialog, element, 1);
     // The write lets events run: the dialog or the editor may be gone.
-    if (!written && !call.Unchanged()) return 1;
-    if (written) {
-        const std::string value = base->FormatStoredValue(number, element, false);
-        GwCore* owner = dialog->parent();
-        if (s->FieldDialog != nullptr && owner == s->FieldDialog) {
-            if (auto* data = dynamic_cast<GwMultiList*>(s->FieldDialog->child("FieldData"))) {
-                for (int row = 0; row < data->row_count(); ++row) {
-                    if (std::atoi(data->cell(row, 0).c_str()) == element) data->set_cell(row, 2, value);
-                }
-                data->hide();
-                data->show();
-            }
-        } else if (s->ParaList != nullptr && s->ParaList->first_selected() >= 0) {
-            s->ParaList->set_cell(s->ParaList->first_selected(), 4, value);
-        }
-    }
+    if (!call.Unchanged() || GetParameterEditor() != s) return 1;
+    if (written) ShowWrittenValue(s, dialog, number, element);
     dialog->hide();
     return 1;
 }
 
 int CB_DlgPEdit_hide(GwCore* widget, GwEvent*, GwUD) {
+    GwCore* dialog = FrameOrWidget(widget);
     ParameterEditorState* s = GetParameterEditor();
-    GwCore* dialog = TheEditDialogState().Dialog;
-    if (dialog == nullptr) return 1;
-    if (s != nullptr) {
-        if (s->FieldDialog != nullptr && dialog->parent() == s->FieldDialog) {
-            if (auto* data = dynamic_cast<GwMultiList*>(s->FieldDialog->child("FieldData"))) {
+    if (s != nullptr && s->DialogOf(dialog) != nullptr) {
+        ParameterDialog* field = s->DialogOf(dialog->parent());
+        s->ForgetDialog(dialog);
+        if (field != nullptr) {
+            if (auto* data = field->Window->child<GwMultiList>("FieldData")) {
                 if (s->CyclicUpdate != 0) data->start_timer(kFirstTickMs);
             }
-        } else {
+        } else if (!AnyValueDialogOverTheList(s)) {
             s->StartListTimer();
         }
-        s->EditDialog = nullptr;
     }
-    TheEditDialogState() = EditDialogState{};
     CB_CloseDeviceWindow(dialog, nullptr, GwUD());
     if (GwRcMgr::is_valid_child(dialog)) dialog->destroy();
-    (void)widget;
     return 1;
 }
 
-void ResetParameterDialogState() { TheEditDialogState() = EditDialogState{}; }
-
-namespace {
-
-platform::ResetHook ParaEditDialogResetHook(ResetParameterDialogState);
-
-}  // namespace
-
 void CloseEditorDialogs(ParameterEditorState* s) {
-    if (s->EditDialog != nullptr) s->EditDialog->destroy();
-    if (s->FieldDialog != nullptr) {
-        TheWindowHandler().DeleteWindow(s->FieldDialog);
-        s->FieldDialog->destroy();
+    // Value dialogs first: some stand over a field dialog.
+    std::vector<GwRef<>> windows;
+    for (const std::unique_ptr<ParameterDialog>& d : s->Dialogs) {
+        if (d->Type == ParameterDialog::Kind::kValue) windows.emplace_back(d->Window);
     }
-    s->EditDialog.reset();
-    s->FieldDialog.reset();
-    TheEditDialogState() = EditDialogState{};
+    for (const std::unique_ptr<ParameterDialog>& d : s->Dialogs) {
+        if (d->Type == ParameterDialog::Kind::kField) windows.emplace_back(d->Window);
+    }
+    s->Dialogs.clear();
+    for (const GwRef<>& window : windows) {
+        if (window == nullptr) continue;
+        TheWindowHandler().DeleteWindow(window);
+        if (window != nullptr) window->destroy();
+    }
 }

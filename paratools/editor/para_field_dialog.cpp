@@ -12,6 +12,7 @@
 #include "families/setup_contexts/setup_context.h"
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
+#include "paratools/editor/editor_frame.h"
 #include "paratools/editor/para_dialogs.h"
 #include "paratools/editor/parameter_editor_state.h"
 #include "platform/base/format.h"
@@ -21,29 +22,27 @@
 
 namespace {
 
-GwMultiList* FieldData(ParameterEditorState* s) {
-    return s != nullptr && s->FieldDialog != nullptr ? dynamic_cast<GwMultiList*>(s->FieldDialog->child("FieldData"))
-                                                     : nullptr;
-}
+GwMultiList* FieldData(GwCore* window) { return window != nullptr ? window->child<GwMultiList>("FieldData") : nullptr; }
 
 }  // namespace
 
 int CB_CreateFieldPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
-    if (s == nullptr || s->Selected == nullptr) return 1;
-    GwCore* window = widget->frame() != nullptr ? widget->frame() : widget;
+    GwCore* window = FrameOrWidget(widget);
+    ParameterDialog* d = s != nullptr ? s->ClaimDialog(window) : nullptr;
+    if (d == nullptr || s->Base == nullptr) return 1;
     GwCore* name = window->child("FieldName");
     GwCore* size = window->child("FieldSize");
     GwCore* unit = window->child("FieldUnit");
-    auto* data = dynamic_cast<GwMultiList*>(window->child("FieldData"));
+    GwMultiList* data = FieldData(window);
     if (name == nullptr || size == nullptr || unit == nullptr || data == nullptr) {
-        ShowErrorMessage(7, window);
+        ShowErrorMessage(kWindowMissingMessage, window);
         return 1;
     }
     // Held for the read: the editor may close while the line waits.
-    const std::shared_ptr<ParaBase> held = s->Base;
-    ParaBase* base = held.get();
-    const int number = s->Selected->number;
+    const std::shared_ptr<ParaBase> base = s->Base;
+    const std::shared_ptr<DeviceSetupContext> setup = s->Context;
+    const int number = d->Number;
     const int count = base->GetValueCount(number);
     size->set_text(platform::Format("%u", static_cast<unsigned>(count)));
     unit->set_text(base->GetParameterUnit(number));
@@ -54,13 +53,14 @@ int CB_CreateFieldPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
         const DeviceResult<int> read = call.Transfer([&] { return base->ReadBusParameter(number, 0, count); });
         // The dialog, the editor or the device went meanwhile: nothing more.
         if (read.Changed() || GetParameterEditor() != s) return 1;
-        if (!read.Ok() && call.Confirm([&] { return ShowDeviceError(5, base, window); }) == Answer::kChanged) return 1;
+        if (!read.Ok() && call.Confirm([&] { return ShowDeviceError(5, base.get(), window); }) == Answer::kChanged)
+            return 1;
     }
     for (int i = 0; i < count; ++i) {
         std::string text;
-        if (s->Context != nullptr) {
+        if (setup != nullptr) {
             dstring named;
-            s->Context->GetValueText(named, number, i);
+            setup->GetValueText(named, number, i);
             text = named.Text();
             if (text == std::to_string(i)) text = " ";
         }
@@ -71,13 +71,12 @@ int CB_CreateFieldPara(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) 
 
 int CB_ShowFieldPara(GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
-    GwCore* window = widget->frame() != nullptr ? widget->frame() : widget;
-    if (s == nullptr || s->Selected == nullptr) {
+    GwCore* window = FrameOrWidget(widget);
+    if (s == nullptr || s->DialogOf(window) == nullptr) {
         window->destroy();
         return 1;
     }
-    s->FieldDialog = window;
-    GwMultiList* data = FieldData(s);
+    GwMultiList* data = FieldData(window);
     if (data == nullptr) return 1;
     if (data->first_selected() < 0) data->select(0);
     TheWindowHandler().Add(window, s->Mode == kEditorModeOnline ? 1 : 0);
@@ -88,13 +87,15 @@ int CB_ShowFieldPara(GwCore* widget, GwEvent*, GwUD) {
 int CB_TimerFieldData(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
     ProgramView* main = call.Program();
-    if (s == nullptr || main == nullptr || s->Selected == nullptr) return 1;
+    const ParameterDialog* d = s != nullptr ? s->DialogOf(FrameOrWidget(widget)) : nullptr;
+    if (d == nullptr || main == nullptr || s->Base == nullptr) return 1;
     if (!main->CheckTimerIntegrity(widget, false)) return 1;
     widget->stop_timer();
+    // Another device's values are not this dialog's: it reads no more.
+    if (!s->IsOnItsDevice(*d)) return 0;
     PollTimer poll{kFieldPollMaximumMs, kFieldPollWeightMs, kFieldPollMinimumMs, widget, 0};
-    const std::shared_ptr<ParaBase> held = s->Base;
-    ParaBase* base = held.get();
-    const int number = s->Selected->number;
+    const std::shared_ptr<ParaBase> base = s->Base;
+    const int number = d->Number;
     const int count = base->GetValueCount(number);
     if (s->Mode == kEditorModeOnline) {
         const DeviceResult<int> read = call.Transfer([&] { return base->ReadBusParameter(number, 0, count); });
@@ -102,7 +103,7 @@ int CB_TimerFieldData(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
         // next tick.
         if (read.Changed() || GetParameterEditor() != s) return 0;
         if (!read.Ok()) {
-            const Answer go = call.Confirm([&] { return ShowDeviceError(5, base, s->FieldDialog); });
+            const Answer go = call.Confirm([&] { return ShowDeviceError(5, base.get(), FrameOrWidget(widget)); });
             if (go != Answer::kYes || GetParameterEditor() != s) return 0;
         }
     }
@@ -116,7 +117,7 @@ int CB_TimerFieldData(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
             const std::string value = base->FormatStoredValue(number, element, false);
             if (data->cell(row, 2) != value) {
                 data->set_cell(row, 2, value);
-                if (s->FieldDialog != nullptr) s->FieldDialog->peek_event();
+                data->peek_event();
             }
         }
     }
@@ -124,27 +125,33 @@ int CB_TimerFieldData(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     return 1;
 }
 
-int CB_EditField(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
+int CB_EditField(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
-    GwMultiList* data = FieldData(s);
-    if (data == nullptr || s->Selected == nullptr) return 1;
+    GwCore* window = FrameOrWidget(widget);
+    ParameterDialog* field = s != nullptr ? s->DialogOf(window) : nullptr;
+    GwMultiList* data = FieldData(window);
+    if (field == nullptr || data == nullptr || s->Base == nullptr) return 1;
     const int row = data->first_selected();
     if (row < 0) return 1;
-    const int number = s->Selected->number;
-    s->SelectedElement = std::atoi(data->cell(row, 0).c_str());
-    s->DialogEditable = s->Base->IsWriteAllowed(number, GetUserLevel());
+    const int number = field->Number;
+    const int element = std::atoi(data->cell(row, 0).c_str());
+    // One dialog per element: opening it again raises it.
+    if (ParameterDialog* open = s->FindDialog(ParameterDialog::Kind::kValue, number, element)) {
+        open->Window->raise();
+        return 1;
+    }
     if (s->Mode == kEditorModeOnline) {
         const std::shared_ptr<ParaBase> base = s->Base;
-        const int element = s->SelectedElement;
         const DeviceResult<int> read = call.Transfer([&] { return base->ReadBusParameter(number, element, 1); });
-        if (read.Changed() || GetParameterEditor() != s) return 1;
-        if (!read.Ok() &&
-            call.Confirm([&] { return ShowDeviceError(5, base.get(), s->FieldDialog); }) == Answer::kChanged)
+        if (read.Changed() || GetParameterEditor() != s || s->DialogOf(window) == nullptr) return 1;
+        if (!read.Ok() && call.Confirm([&] { return ShowDeviceError(5, base.get(), window); }) == Answer::kChanged)
             return 1;
     }
-    GwCore* dialog = GwRcMgr::load(s->FieldDialog, s->DialogName.c_str(), 1);
+    ParameterDialog* d = s->AddDialog(ParameterDialog::Kind::kValue, number, element);
+    d->Editable = s->Base->IsWriteAllowed(number, GetUserLevel());
+    GwCore* dialog = GwRcMgr::load(window, s->DialogName.c_str(), 1);
     if (dialog == nullptr) {
-        ShowErrorMessage(7, s->FieldDialog);
+        ShowErrorMessage(kWindowMissingMessage, window);
         return 1;
     }
     data->stop_timer();
@@ -154,13 +161,12 @@ int CB_EditField(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
 
 int CB_CancelField(GwCore* widget, GwEvent*, GwUD) {
     ParameterEditorState* s = GetParameterEditor();
-    GwCore* window = s != nullptr && s->FieldDialog != nullptr
-                         ? s->FieldDialog.get()
-                         : (widget->frame() != nullptr ? widget->frame() : widget);
+    GwCore* window = FrameOrWidget(widget);
     TheWindowHandler().DeleteWindow(window);
-    if (GwMultiList* data = FieldData(s)) data->stop_timer();
+    if (GwMultiList* data = FieldData(window)) data->stop_timer();
     if (GwRcMgr::is_valid_child(window)) window->destroy();
-    if (s != nullptr) s->FieldDialog.reset();
+    // Its record goes, with those of the value dialogs it held.
+    if (s != nullptr) s->ForgetDialog(window);
     return 1;
 }
 

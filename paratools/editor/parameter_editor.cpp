@@ -104,7 +104,11 @@ void AttachBase(ParameterEditorState* s) {
         s->OwnContext = CreateSetupContextForFamily(base->GetDeviceKind(), GetMainWindow(), *base, false);
         s->Context = s->OwnContext;
     }
-    if (s->Context != nullptr) s->Base = std::shared_ptr<ParaBase>(s->Context, s->Context->Base.get());
+    // The editor edits its setup context's own table, kept alive with it.
+    if (s->Context != nullptr) s->Base = s->Context->WeakBase().lock();
+    // Online its device is the one the program holds for the active address;
+    // offline and on a file it is the editor's own copy.
+    s->Device = s->Mode == kEditorModeOnline ? base : s->Base;
     s->SearchName[0] = '\0';
     s->SearchNumber[0] = '\0';
     s->SearchSCGroup = -1;
@@ -273,29 +277,39 @@ int DlgPChoose_Activate_KpGroup(GwCore*, GwEvent*, GwUD) {
 
 namespace {
 
-// The dialog of `row`; of the first selected row when none is given (-1).
+// The dialog of `row`; of the first selected row when none is given (-1):
+// the value dialog of its parameter and element, or the field dialog of an
+// array shown as one row. One dialog per parameter and element: opening it
+// again raises it.
 int OpenDialogForRow(WindowCallContext& call, GwMultiList* list, int row = -1) {
     ParameterEditorState* s = GetParameterEditor();
-    if (s == nullptr || list == nullptr || list->row_count() == 0) return 1;
+    if (s == nullptr || s->Base == nullptr || list == nullptr || list->row_count() == 0) return 1;
     if (row < 0 || row >= list->row_count()) row = list->first_selected();
     if (row < 0) return 1;
     const int number = std::atoi(list->cell(row, 0).c_str());
     const int element = std::atoi(list->cell(row, 2).c_str());
-    s->Selected = s->Base->GetEntry(number);
-    s->SelectedElement = element;
-    if (s->Selected == nullptr) return 1;
+    const ParameterEntry* e = s->Base->GetEntry(number);
+    if (e == nullptr) return 1;
+    const ParameterDialog::Kind type = (e->flags & kFlagArray) != 0 && s->ExpandFields == 0
+                                           ? ParameterDialog::Kind::kField
+                                           : ParameterDialog::Kind::kValue;
+    if (ParameterDialog* open = s->FindDialog(type, number, element)) {
+        open->Window->raise();
+        return 1;
+    }
     // The reads let events run: the editor may be gone afterwards.
     const bool read = s->ReadFromDevice(call, s->Window, number, element, 1);
-    if (!read && !call.Unchanged()) return 1;
+    if (!read && (!call.Unchanged() || GetParameterEditor() != s)) return 1;
     const bool described = s->RefreshDescription(call, s->Window, number);
-    if (!described && !call.Unchanged()) return 1;
+    if (!described && (!call.Unchanged() || GetParameterEditor() != s)) return 1;
     GwWaitObject wait;
+    ParameterDialog* d = s->AddDialog(type, number, element);
     GwCore* dialog = nullptr;
-    if ((s->Selected->flags & kFlagArray) != 0 && s->ExpandFields == 0) {
+    if (type == ParameterDialog::Kind::kField) {
         dialog = GwRcMgr::load(s->Window, "ParaField", 1);
     } else {
         s->StopListTimer();
-        s->DialogEditable = s->Base->IsWriteAllowed(number, GetUserLevel());
+        d->Editable = s->Base->IsWriteAllowed(number, GetUserLevel());
         dialog = GwRcMgr::load(s->Window, s->DialogName.c_str(), 1);
     }
     if (dialog == nullptr) {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "app/main/editor_context.h"
-#include "app/main/main_access.h"
 #include "app/services/app_files.h"
 #include "app/services/device_error.h"
 #include "app/services/message_text.h"
@@ -48,13 +47,19 @@ std::string ListSection(unsigned deviceClass) { return platform::Format("PCHOOSE
 
 uint16_t NextListRow = 0;
 
-ParameterEditorState* GetParameterEditor() {
-    ParameterEditorState* s = State().Editor.get();
-    if (s != nullptr) s->FollowActiveContext();
-    return s;
+ParameterEditorState* GetParameterEditor() { return State().Editor.get(); }
+
+namespace {
+
+void FollowInOpenEditor(const std::shared_ptr<DeviceSetupContext>& setup, const std::shared_ptr<ParaBase>& device) {
+    if (ParameterEditorState* s = State().Editor.get()) s->FollowActiveDevice(setup, device);
 }
+
+}  // namespace
+
 ParameterEditorState* MakeParameterEditorState() {
     State().Editor = std::make_unique<ParameterEditorState>();
+    SetParameterEditorFollower(FollowInOpenEditor);
     return State().Editor.get();
 }
 void DropParameterEditorState() { State().Editor.reset(); }
@@ -70,23 +75,92 @@ platform::ResetHook ResetState(ResetParameterEditorState);
 
 }  // namespace
 
-uint32_t StoredDeviceCode(ParaBase* base) {
-    if (base == nullptr) return 0;
+uint32_t StoredDeviceCode(const ParaBase& base) {
     uint16_t code = 0;
-    base->GetValueU16(kDeviceCodeParameter, &code);
+    base.GetValueU16(kDeviceCodeParameter, &code);
     return code;
 }
 
 ParameterEditorState::ParameterEditorState() = default;
 ParameterEditorState::~ParameterEditorState() = default;
 
-void ParameterEditorState::FollowActiveContext() {
-    if (Mode != kEditorModeOnline || OwnContext != nullptr || Context == nullptr) return;
-    Main* main = GetMain();
-    std::shared_ptr<DeviceSetupContext> current = main != nullptr ? main->SetupContextRef() : nullptr;
-    if (current == nullptr || (current == Context && current->Base.get() == Base.get())) return;
-    Context = current;
-    Base = std::shared_ptr<ParaBase>(current, current->Base.get());
+void ParameterEditorState::FollowActiveDevice(const std::shared_ptr<DeviceSetupContext>& setup,
+                                              const std::shared_ptr<ParaBase>& device) {
+    if (Mode != kEditorModeOnline || OwnContext != nullptr) return;
+    const bool sameDevice = device != nullptr && device == Device.lock();
+    Device = device;
+    std::shared_ptr<ParaBase> table = setup != nullptr ? setup->WeakBase().lock() : nullptr;
+    if (table == nullptr) return;
+    const std::shared_ptr<ParaBase> previous = Base;
+    Context = setup;
+    Base = std::move(table);
+    if (sameDevice && previous != nullptr) {
+        // The same parameters stay listed: the new table takes the marks of
+        // the one it replaces, and the list its rows as they are.
+        for (int n = 0; n < kParameterCount; ++n) {
+            ParameterEntry* to = Base->GetEntry(n);
+            const ParameterEntry* from = previous->GetEntry(n);
+            if (to != nullptr && from != nullptr) to->markA = from->markA;
+        }
+        return;
+    }
+    RebuildSelection();
+    BuildGroupTree();
+}
+
+ParameterDialog* ParameterEditorState::FindDialog(ParameterDialog::Kind type, int number, int element) {
+    for (const std::unique_ptr<ParameterDialog>& d : Dialogs) {
+        if (!d->Loaded || d->Type != type || d->Number != number || d->Window == nullptr) continue;
+        if (type == ParameterDialog::Kind::kField || d->Element == element) return d.get();
+    }
+    return nullptr;
+}
+
+ParameterDialog* ParameterEditorState::AddDialog(ParameterDialog::Kind type, int number, int element) {
+    // A record whose load failed or never asked for it goes first, and one
+    // whose dialog is gone.
+    std::erase_if(Dialogs,
+                  [](const std::unique_ptr<ParameterDialog>& d) { return !d->Loaded || d->Window == nullptr; });
+    auto d = std::make_unique<ParameterDialog>();
+    d->Type = type;
+    d->Number = number;
+    d->Element = element;
+    d->Device = Device;
+    Dialogs.push_back(std::move(d));
+    return Dialogs.back().get();
+}
+
+ParameterDialog* ParameterEditorState::DialogOf(const GwCore* window) {
+    if (window == nullptr) return nullptr;
+    for (const std::unique_ptr<ParameterDialog>& d : Dialogs) {
+        if (d->Window.get() == window) return d.get();
+    }
+    return nullptr;
+}
+
+ParameterDialog* ParameterEditorState::ClaimDialog(GwCore* window) {
+    if (window == nullptr) return nullptr;
+    if (ParameterDialog* d = DialogOf(window)) return d;
+    for (const std::unique_ptr<ParameterDialog>& d : Dialogs) {
+        if (!d->Loaded) {
+            d->Window = window;
+            d->Loaded = true;
+            return d.get();
+        }
+    }
+    return nullptr;
+}
+
+void ParameterEditorState::ForgetDialog(GwCore* window) {
+    std::erase_if(Dialogs, [window](const std::unique_ptr<ParameterDialog>& d) {
+        GwCore* open = d->Window.get();
+        return d->Loaded && (open == nullptr || open == window);
+    });
+}
+
+bool ParameterEditorState::IsOnItsDevice(const ParameterDialog& dialog) const {
+    const std::shared_ptr<ParaBase> device = dialog.Device.lock();
+    return device != nullptr && device == Device.lock() && Base != nullptr;
 }
 
 std::string ParameterEditorState::EditText(const char* key) {
@@ -96,7 +170,8 @@ std::string ParameterEditorState::EditText(const char* key) {
 }
 
 unsigned ParameterEditorState::DeviceClass() const {
-    return StoredDeviceCode(Base.get()) / kDeviceClassDivisor * kDeviceClassDivisor;
+    if (Base == nullptr) return 0;
+    return StoredDeviceCode(*Base) / kDeviceClassDivisor * kDeviceClassDivisor;
 }
 
 bool ParameterEditorState::ReadFromDevice(WindowCallContext& call, GwCore* parent, int number, int element, int count) {
@@ -157,6 +232,14 @@ void ParameterEditorState::StartListTimer() {
 }
 
 void ParameterEditorState::RebuildSelection() {
+    if (Base == nullptr) return;
+    MarkListed();
+    SaveListSource();
+    FillList();
+    PreviousSource = Source;
+}
+
+void ParameterEditorState::MarkListed() {
     if (Base == nullptr) return;
     switch (Source) {
         case kSourceKeypadGroup:
@@ -234,9 +317,6 @@ void ParameterEditorState::RebuildSelection() {
     } else {
         Base->RestrictSelectionToReadLevel(GetUserLevel(), false);
     }
-    SaveListSource();
-    FillList();
-    PreviousSource = Source;
 }
 
 void ParameterEditorState::SaveListSource() {
@@ -369,7 +449,7 @@ void ParameterEditorState::BuildGroupTree() {
         Groups[g].GroupNumber = g;
     }
     if (GroupTree == nullptr) return;
-    const char* typeName = GetDeviceTypeName(StoredDeviceCode(Base.get()));
+    const char* typeName = GetDeviceTypeName(StoredDeviceCode(*Base));
     auto* root = new GroupTreeEntry("Root", typeName != nullptr ? typeName : "", 0);
     GroupTree->set_entries(root);
     Base->SelectAll(false);

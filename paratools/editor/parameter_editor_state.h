@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/core/gw_event.h"
 #include "toolkit/core/gw_ref.h"
@@ -35,6 +36,28 @@ inline constexpr uint32_t kListPollWeightMs = 400;
 inline constexpr uint32_t kListPollMinimumMs = 150;
 inline constexpr uint32_t kFirstTickMs = 500;
 
+// One dialog the editor opened: the value dialog of a parameter's element
+// ("ParaEdit") or the field dialog of an array parameter ("ParaField"). It
+// holds what it shows by number, never by an entry of a table (the editor's
+// table is replaced when the device is made active again), and the device it
+// was opened on, so that its OK writes that parameter of that device or
+// nothing.
+struct ParameterDialog {
+    enum class Kind { kValue, kField };
+    Kind Type = Kind::kValue;
+    int Number = 0;
+    int Element = 0;
+    // The device the dialog was opened on (the editor's Device then).
+    std::weak_ptr<ParaBase> Device;
+    // The dialog, once it took the record (from inside its load).
+    GwRef<> Window;
+    bool Loaded = false;
+    // Whether the user level lets the value be written (value dialog).
+    bool Editable = false;
+    // The value is chosen from the parameter's value texts (value dialog).
+    bool UsesValueTexts = false;
+};
+
 struct KeypadGroupRecord {
     char Name[20] = {};
     char MenuText[128] = {};
@@ -62,18 +85,41 @@ struct ParameterEditorState {
     std::shared_ptr<ParaBase> Base;
     std::shared_ptr<DeviceSetupContext> Context;
     std::shared_ptr<DeviceSetupContext> OwnContext;  // Offline and File mode
+    // The device the editor edits: online the base the program holds for the
+    // active device, else the editor's own copy of the base it was opened on.
+    // Its dialogs act only while it is still theirs.
+    std::weak_ptr<ParaBase> Device;
     // Online, the editor works on the active device's setup context, which
-    // an activation of the device replaces: takes the present one (and its
-    // base) when it is another.
-    void FollowActiveContext();
+    // an activation of the device replaces: the program hands the new one
+    // here (ParameterEditorFollower), and the editor takes it with its base.
+    // Empty ones (the device was uncoupled) leave the editor on no device.
+    void FollowActiveDevice(const std::shared_ptr<DeviceSetupContext>& setup, const std::shared_ptr<ParaBase>& device);
     uint8_t ValueTextOption = 0;
     bool WholeList = false;
     bool Initialised = false;
     int UserGroup = 0;
     std::string DialogName = "ParaEdit";
-    ParameterEntry* Selected = nullptr;
-    int SelectedElement = 0;
-    bool DialogEditable = false;
+
+    // The dialogs the editor opened, one per parameter and element (value
+    // dialogs) or per parameter (field dialogs).
+    std::vector<std::unique_ptr<ParameterDialog>> Dialogs;
+    // The record of an open dialog of that kind, number and element (any
+    // element for a field dialog); null when there is none.
+    ParameterDialog* FindDialog(ParameterDialog::Kind type, int number, int element);
+    // A record for a dialog about to be loaded; the dialog's first callback,
+    // which runs inside the load, takes it (ClaimDialog).
+    ParameterDialog* AddDialog(ParameterDialog::Kind type, int number, int element);
+    // The record of `window`; null when it has none.
+    ParameterDialog* DialogOf(const GwCore* window);
+    // The record of `window`, else the one being loaded, which becomes
+    // `window`'s; null when neither.
+    ParameterDialog* ClaimDialog(GwCore* window);
+    // Forgets the record of `window` (it closed), and records whose dialog
+    // is gone.
+    void ForgetDialog(GwCore* window);
+    // Whether `dialog` was opened on the device the editor edits now and
+    // that device is still there: only then does it read or write.
+    bool IsOnItsDevice(const ParameterDialog& dialog) const;
 
     // Search criteria and the search window.
     int16_t SearchSCGroup = -1;
@@ -107,8 +153,6 @@ struct ParameterEditorState {
     GwRef<> StateLevel;
     GwRef<> StateChanged;
 
-    GwRef<> EditDialog;
-    GwRef<> FieldDialog;
     std::array<int, kListColumns> SavedSorting{};
     int SavedSortColumn = 0;
     int ExpandFields = 0;
@@ -128,6 +172,8 @@ struct ParameterEditorState {
     void StartListTimer();
     // Marks what the list source lists, saves the source and fills the list.
     void RebuildSelection();
+    // Marks what the list source lists in the table.
+    void MarkListed();
     void FillList();
     // Rewrites the value texts of the visible rows that changed.
     void RefreshVisibleValues();
@@ -144,7 +190,7 @@ struct ParameterEditorState {
 };
 
 // The stored device code (parameter 91) of a base; 0 without one.
-uint32_t StoredDeviceCode(ParaBase* base);
+uint32_t StoredDeviceCode(const ParaBase& base);
 
 // The editor of the program, null while none is open.
 ParameterEditorState* GetParameterEditor();

@@ -69,7 +69,7 @@ void MarkChanged(PosTabEditorState* s) {
 bool StoreCell(WindowCallContext& call, PosTabEditorState* s, int sheet, int row, const std::string& text) {
     const int number = kSheets[sheet].Parameter;
     double value = 0.0;
-    if (!ReadPosTabCell(s->Base.get(), number, text, &value)) return true;
+    if (!ReadPosTabCell(*s->Base, number, text, &value)) return true;
     s->Base->SetValueDouble(number, value, row - 1);
     if (s->FileMode) return true;
     const std::shared_ptr<ParaBase> base = s->Base;
@@ -148,7 +148,7 @@ bool BuildStateOf(GwCore* frame) {
         s->CyclicUpdate = false;
     }
     SetToggleValue(s->OptCycle, s->CyclicUpdate ? 1 : 0);
-    s->DeviceClass = static_cast<uint8_t>(StoredDeviceCode(s->Base.get()) / kDeviceClassDivisor);
+    s->DeviceClass = static_cast<uint8_t>(StoredDeviceCode(*s->Base) / kDeviceClassDivisor);
     if (s->DeviceClass != kPosTabDeviceClass) {
         ShowErrorMessage(68, frame);
         frame->hide();
@@ -234,7 +234,7 @@ bool TakeAllSheets(PosTabEditorState* s, PosTabWriter* writer) {
         for (int row = 1; row < sheet->row_count(); ++row) {
             const std::string text = sheet->contents(row, 1);
             double value = 0.0;
-            if (!ReadPosTabCell(s->Base.get(), number, text, &value)) {
+            if (!ReadPosTabCell(*s->Base, number, text, &value)) {
                 const dstring format = GetMessageString(67, kMainMessagesSection);
                 const platform::FormatResult message = platform::FormatChecked(
                     format.Text(),
@@ -313,8 +313,8 @@ bool SaveToFile(PosTabEditorState* s) {
         if (!s->Base->FileBaseExists() || ShowQuestionMessage(42, s->Frame)) break;
     }
     if (!TakeAllSheets(s, nullptr)) return false;
-    if (s->Base->WriteFileBase() != 0) {
-        ShowWarningMessageFor(5, s->Base.get(), s->Frame);
+    if (const std::shared_ptr<ParaBase>& base = s->Base; base->WriteFileBase() != 0) {
+        ShowWarningMessageFor(5, base.get(), s->Frame);
         return false;
     }
     ParaBase partial;
@@ -354,11 +354,11 @@ platform::ResetHook PostabEditorResetHook(ResetPosTabEditorState);
 
 int PosTabSheetParameter(int sheet) { return sheet >= 0 && sheet < kPosTabSheets ? kSheets[sheet].Parameter : 0; }
 
-bool ReadPosTabCell(ParaBase* base, int number, const std::string& text, double* value) {
-    return base->ReadValueText(number, dstring(text.c_str()), value) == kParaOk;
+bool ReadPosTabCell(ParaBase& base, int number, const std::string& text, double* value) {
+    return base.ReadValueText(number, dstring(text.c_str()), value) == kParaOk;
 }
 
-bool IsValidPosTabCell(ParaBase* base, int number, const std::string& text) {
+bool IsValidPosTabCell(ParaBase& base, int number, const std::string& text) {
     double value = 0.0;
     return ReadPosTabCell(base, number, text, &value);
 }
@@ -437,7 +437,7 @@ int CB_SpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
     const int number = kSheets[index].Parameter;
     GwEdit* editor = sheet->editor();
     const std::string text = editor != nullptr ? editor->text() : sheet->contents(event->row, event->column);
-    if (!IsValidPosTabCell(s->Base.get(), number, text)) {
+    if (!IsValidPosTabCell(*s->Base, number, text)) {
         sheet->beep();
         return 0;
     }
@@ -472,7 +472,7 @@ int CB_FocusOutSheet(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD use
     if (!PendingEdit(sheet, &text, &row)) return 1;
     const int number = kSheets[index].Parameter;
     double value = 0.0;
-    if (!ReadPosTabCell(s->Base.get(), number, text, &value)) {
+    if (!ReadPosTabCell(*s->Base, number, text, &value)) {
         sheet->beep();
         return 0;
     }
@@ -495,8 +495,7 @@ int CB_DeselectOtherSheets(WindowCallContext& call, GwCore*, GwEvent* event, GwU
         GwSpreadSheet* sheet = s->Sheets[i];
         std::string text;
         int row = 0;
-        if (PendingEdit(sheet, &text, &row) && row >= 1 &&
-            IsValidPosTabCell(s->Base.get(), kSheets[i].Parameter, text)) {
+        if (PendingEdit(sheet, &text, &row) && row >= 1 && IsValidPosTabCell(*s->Base, kSheets[i].Parameter, text)) {
             MarkChanged(s);
             if (!StoreCell(call, s, i, row, text)) return 1;
         }

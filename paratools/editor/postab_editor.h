@@ -52,8 +52,8 @@ int PosTabSheetParameter(int sheet);
 // Reads a cell text as the table parameter's value, by the reader of every
 // typed value: wholly a number of the parameter's form, within minimum and
 // maximum. False for any other text.
-bool ReadPosTabCell(ParaBase* base, int number, const std::string& text, double* value);
-bool IsValidPosTabCell(ParaBase* base, int number, const std::string& text);
+bool ReadPosTabCell(ParaBase& base, int number, const std::string& text, double* value);
+bool IsValidPosTabCell(ParaBase& base, int number, const std::string& text);
 
 int CB_CreatePosTabEditor(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_ShowPosTabEditor(GwCore* widget, GwEvent* event, GwUD userData);

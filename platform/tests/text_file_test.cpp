@@ -98,6 +98,23 @@ TEST(ReplaceFile, KeepsPermissionsOfTheReplacedFile) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// A file its owner made read-only is not replaced, whoever writes: the
+// superuser, whom the system lets write anything, and anyone who may write
+// the folder, where the system lets the file be renamed over.
+TEST(ReplaceFile, AReadOnlyFileIsLeftAsItIs) {
+    WriteFile(RuntimePath("TMP/Torvan.ini"), "[Options]\r\n");
+    ASSERT_EQ(::chmod(RuntimePath("TMP/Torvan.ini").c_str(), 0444), 0);
+    std::string error;
+    EXPECT_FALSE(platform::ReplaceFile("..\\TMP\\torvan.ini", "[Pos_MainWindow]\r\n", &error));
+    EXPECT_EQ(error, std::strerror(EACCES));
+    EXPECT_EQ(ReadFile(RuntimePath("TMP/Torvan.ini")), "[Options]\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(RuntimePath("TMP/Torvan.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(TmpNames(), (std::vector<std::string>{"Torvan.ini"}));
+    ::chmod(RuntimePath("TMP/Torvan.ini").c_str(), 0644);
+}
+
 TEST(ReplaceFile, MissingDirectoryFailsWithSystemReason) {
     std::string error;
     EXPECT_FALSE(platform::ReplaceFile("..\\TMP\\nodir\\f.txt", "x", &error));

@@ -553,15 +553,22 @@ TEST_F(Renderer, AnEditShowsItsUnitBesideTheText) {
 
 // A field marked not available is drawn greyed and takes no typing, whatever
 // the program's own enabled state; when the mark goes, that state holds again.
+// Greyed, it shows none of its own colours (a lamp lit before, a state bar).
 TEST_F(Renderer, AFieldNotAvailableIsGreyedApartFromItsEnabledState) {
     GwCore* dialog = Load("Editing");
     auto* free = static_cast<GwEdit*>(dialog->child("Free"));
     auto* line = Shown<QLineEdit>(free);
     ASSERT_NE(line, nullptr);
     ASSERT_TRUE(line->isEnabled());
+    free->set_foreground("green");
+    free->set_background("red");
+    EXPECT_EQ(line->palette().color(QPalette::Active, QPalette::Text), QColor("green"));
+    EXPECT_EQ(line->palette().color(QPalette::Active, QPalette::Base), QColor("red"));
     free->set_unavailable(true);
     EXPECT_FALSE(line->isEnabled());
     EXPECT_TRUE(free->is_enabled());
+    EXPECT_NE(line->palette().color(QPalette::Disabled, QPalette::Text), QColor("green"));
+    EXPECT_NE(line->palette().color(QPalette::Disabled, QPalette::Base), QColor("red"));
     free->set_unavailable(false);
     EXPECT_TRUE(line->isEnabled());
     free->disable();

@@ -100,8 +100,10 @@ bool GwProfile::save(const char* path) {
     if (!valid_) return false;
     std::string_view target = Text(path);
     if (target.empty()) target = path_;
-    return platform::ReplaceFile(target, document_->Serialize(platform::LineEnd::kCrLf));
+    return platform::ReplaceFile(target, text());
 }
+
+std::string GwProfile::text() const { return document_->Serialize(platform::LineEnd::kCrLf); }
 
 int GwProfile::section_count() const { return static_cast<int>(document_->SectionCount()); }
 

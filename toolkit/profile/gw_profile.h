@@ -52,6 +52,8 @@ public:
     // replaced only by a complete new one. False when the profile is not
     // valid or the file cannot be written.
     bool save(const char* path = nullptr);
+    // The whole profile as save writes it.
+    std::string text() const;
 
     // Sections, the head included.
     int section_count() const;

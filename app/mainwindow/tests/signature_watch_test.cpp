@@ -2,6 +2,7 @@
 // found again, and the refusal at user level 6.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/main/main_object.h"
@@ -176,6 +177,48 @@ TEST_F(SignatureWatchTest, TheSameDriveBackBehindThePortGoesOnWithoutAWord) {
     EXPECT_TRUE(gwtest::Boxes().empty()) << gwtest::Boxes()[0].text;
     EXPECT_EQ(main_->GetActiveAddress(), kAddress);
     EXPECT_EQ(main_->GetActivationCount(), activations);
+}
+
+// The line dies and comes back with another drive behind another address
+// than the active one: the change is that address's. The watch says nothing
+// of the active address (its drive answers as before), keeps it active with
+// its windows, and finds the new drive behind the other address again.
+TEST_F(SignatureWatchTest, ADriveSwappedBehindAnotherAddressIsFoundAgainWithoutAWordOfTheActiveOne) {
+    constexpr int kOther = 2;
+    constexpr uint16_t kOtherType = 4012;
+    CoupleDrive(kOther, maintest::ActivationTable());
+    ParaBase* base = main_->ActiveParaBase();
+    ASSERT_NE(base, nullptr);
+    line_.SetDisconnected(true);
+    uint16_t mode = 0;
+    EXPECT_NE(base->ReadValueU16(kRunModeReadParameter, &mode), kParaOk);
+    drives_.erase(kOther);
+    AddDrive(kOther, maintest::ActivationTable(kOtherType));
+    line_.Replug();
+    ASSERT_EQ(base->ReadValueU16(kRunModeReadParameter, &mode), kParaOk);
+    // The network list's read of the other drive finds the swap.
+    EXPECT_EQ(main_->GetSerialBus()->ReadDeviceState(kOther), kDeviceStateReadFailed);
+    ASSERT_EQ(main_->GetSerialBus()->GetDevice(kOther)->behind, DeviceBehindAddress::kChanged);
+
+    NewLogText();
+    const int activations = main_->GetActivationCount();
+    container_->start_timer(kSignatureWatchStartMs);
+    gwtest::Advance(kSignatureWatchStartMs);
+    EXPECT_TRUE(gwtest::Boxes().empty()) << gwtest::Boxes()[0].text;
+    const std::string log = NewLogText();
+    EXPECT_EQ(log.find("Signature change detected"), std::string::npos) << log;
+    EXPECT_NE(log.find("Another device behind device address 2"), std::string::npos) << log;
+    EXPECT_EQ(main_->GetActiveAddress(), kAddress);
+    EXPECT_EQ(main_->ActiveParaBase(), base);
+    EXPECT_EQ(main_->GetActivationCount(), activations);
+    const BusDeviceRecord* other = main_->GetSerialBus()->GetDevice(kOther);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->typeNumber, kOtherType);
+    EXPECT_EQ(other->behind, DeviceBehindAddress::kRegistered);
+    EXPECT_NE(main_->GetSerialBus()->ReadDeviceState(kOther), kDeviceStateReadFailed);
+    EXPECT_NE(std::find(main_->FoundDevices().begin(), main_->FoundDevices().end(), kOther),
+              main_->FoundDevices().end());
+    EXPECT_TRUE(container_->is_timer_running());
 }
 
 TEST_F(SignatureWatchTest, RefusedWarningAtLevelSixKeepsTheDeviceCoupled) {

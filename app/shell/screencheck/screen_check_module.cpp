@@ -210,8 +210,23 @@ std::string Status() {
         const GwCore* list = editor->frame_child("ParaList");
         out << "editor_unavailable=" << (list != nullptr && list->is_unavailable() ? 1 : 0) << "\n";
     }
+    // What a dead line leaves of its drives: whether the docked I/O pane's
+    // ENPO lamp shows as not available, and the network list's state of
+    // each drive.
+    if (GwCore* io = main != nullptr ? main->frame_child("Ruvex_IO_State") : nullptr) {
+        const GwCore* enpo = io->child("enpo");
+        out << "io_unavailable=" << (enpo != nullptr && enpo->is_unavailable() ? 1 : 0) << "\n";
+    }
+    if (GwCore* net = VisibleFrame("NetList")) {
+        auto* rows = dynamic_cast<GwMultiList*>(net->child("DeviceList"));
+        out << "netlist_states=";
+        for (int row = 0; rows != nullptr && row < rows->row_count(); ++row) out << rows->cell(row, 3) << "|";
+        out << "\n";
+    }
     if (GwCore* monitor = VisibleFrame("BusMonitor")) out << "busmonitor=" << monitor->identifier() << "\n";
     out << "user_level=" << GetUserLevel() << "\n";
+    // How often a device was made active: a choice of the device box counts.
+    if (Main* program = GetMain()) out << "activations=" << program->GetActivationCount() << "\n";
     out << "siomonitor_open=" << (VisibleFrame("SioMonitor") != nullptr ? 1 : 0) << "\n";
     // The panes the View menu holds shown.
     if (GwCore* view = main != nullptr ? main->child("View") : nullptr) {

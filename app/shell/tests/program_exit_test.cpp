@@ -166,6 +166,35 @@ TEST_F(ExitTest, AFailedSaveIsLoggedWithTheFileAndTheReason) {
     testsupport::WriteFile(file, "[Options]\nLanguage=44\n");
 }
 
+// The user made "Torvan.ini" read-only: the exit leaves it as it is, bytes
+// and mode, whoever runs the program (the superuser too, whom the system
+// would let write it), and the log says once that the settings were not
+// saved, and why.
+TEST_F(ExitTest, AReadOnlySettingsFileIsLeftAsItIs) {
+    PrepareRun("SaveBusConf=yes\nSaveAliasName=yes\n");
+    const std::filesystem::path file = testsupport::RuntimePath("bin/Torvan.ini");
+    const std::string before = testsupport::ReadFile(file);
+    constexpr auto kReadOnly =
+        std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+    std::filesystem::permissions(file, kReadOnly);
+    NewLogText();
+    gwtest::ScriptModal("ExitTorvel", [](GwCore* window) { gwtest::Click(window->child("Button")); });
+    EXPECT_EQ(CB_CanExitTorvel(mainWindow_, nullptr, GwUD()), 1);
+    EXPECT_EQ(GetMain(), nullptr);
+    const std::string log = NewLogText();
+    EXPECT_EQ(testsupport::ReadFile(file), before);
+    EXPECT_EQ(std::filesystem::status(file).permissions(), kReadOnly);
+    const std::string said = "\tExit: cannot save \"Torvan.ini\". Cause: Permission denied";
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_EQ(log.find(said), log.rfind(said)) << log;
+    EXPECT_TRUE(gwtest::Boxes().empty());
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        EXPECT_EQ(entry.path().filename().string().rfind("Torvan.ini.", 0), std::string::npos) << entry.path();
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    mainWindow_->show();
+}
+
 TEST_F(ExitTest, WithoutAMainProfileNothingIsWrittenAndMainStillEnds) {
     UseMainProfile(kProfileStart);
     RemoveTreeFile("bin/Torvan.ini");

@@ -4,8 +4,10 @@
 // window opens, the hand-over for other families, what the drive hears and
 // the files written.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -30,6 +32,7 @@
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
 #include "platform/files/paths.h"
+#include "platform/files/staged_file.h"
 #include "platform/system/clock.h"
 #include "sim/drive_faults.h"
 #include "sim/pos_program_channel.h"
@@ -918,6 +921,82 @@ TEST_F(RuvexCopyTest, ASilentDriveEndsTheReadWithOneBoxThatSaysNoFileWasWritten)
                                        "device!\nNo file was written."});
     EXPECT_EQ(gwtest::Boxes().back().caption, "Device access error");
     for (const char* name : {"x.00D", "x.01D", "x.prg"}) EXPECT_FALSE(std::filesystem::exists(SetFile(name))) << name;
+}
+
+// The file set cannot be written: a full file system (its writes fail) and
+// a folder without write rights (its files cannot be made; as the superuser
+// the system would let it, so the refusal is made as the system would make
+// it for anyone else). One box with OK alone, as writing again changes
+// nothing: it names the file and the system's reason and says that no file
+// was written; the job ends there, and no part of the set, nor any
+// temporary file, is left in the folder. Where the disk fills only at the
+// second part, the first stays and the box does not say that no file was
+// written.
+TEST_F(RuvexCopyTest, AFileSetThatCannotBeWrittenSaysWhyInOneOkBoxAndLeavesNoFile) {
+    struct Case {
+        const char* what;
+        int error;
+        platform::StagedStep step;
+        const char* failing;  // the part whose files fail
+        std::string box;
+        std::vector<std::string> left;
+    };
+    const std::string place = "\"..\\userdata\\fileset\\full1.";
+    const Case cases[] = {
+        {"a full file system",
+         ENOSPC,
+         platform::StagedStep::kWrite,
+         ".",
+         "info: Cannot write to file " + place + "00D\": No space left on device!\nNo file was written.",
+         {}},
+        {"a folder without write rights",
+         EACCES,
+         platform::StagedStep::kCreate,
+         ".",
+         "info: Cannot open file " + place + "00D\": Permission denied!\nNo file was written.",
+         {}},
+        {"a file system full after the data set",
+         ENOSPC,
+         platform::StagedStep::kWrite,
+         ".01",
+         "info: Cannot write to file " + place + "01D\": No space left on device!",
+         {"full1.00D", "full1.00T", "full1.00X"}},
+    };
+    ActivateDrive();
+    const std::filesystem::path folder = testsupport::RuntimePath(kSetDir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (c.error == EACCES && ::geteuid() != 0) {
+            std::filesystem::permissions(
+                folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+        } else {
+            platform::SetStagedFileFault([&c](const std::string& target, platform::StagedStep step) {
+                const bool failing = target.find("/fileset/full1" + std::string(c.failing)) != std::string::npos;
+                return failing && step == c.step ? c.error : 0;
+            });
+        }
+        gwtest::AnswerFile(std::string(kSetPath) + "full1.00d");
+        WithCallContext<CB_CopyDevice2File>(Caller(), nullptr, GwUD());
+        Check(kToFile, true, true, false);
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+        NewBoxes();
+        ASSERT_TRUE(gwtest::Click(kToFile + "/OK"));
+        const std::vector<std::string> boxes = NewBoxes();
+        platform::SetStagedFileFault(nullptr);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+        EXPECT_EQ(gwtest::Boxes().back().caption, "Parameter file error");
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            left.push_back(entry.path().filename().string());
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(gwtest::Find(kToFile), nullptr);
+    }
 }
 
 }  // namespace

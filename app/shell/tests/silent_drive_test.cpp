@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/main/main_object.h"
 #include "app/main/window_call_dispatch.h"
+#include "app/mainwindow/net_list.h"
 #include "app/services/window_handler.h"
 #include "app/shell/callback_tables.h"
 #include "app/shell/data_set_callbacks.h"
@@ -20,6 +23,7 @@
 #include "parameters/parabase/para_base.h"
 #include "parameters/values/dstring.h"
 #include "paratools/editor/parameter_editor_state.h"
+#include "platform/testing/memory_serial_line.h"
 #include "sim/ruvex_setup_parameters.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
@@ -35,6 +39,21 @@ using statewintest::kRuvexAddress;
 constexpr uint32_t kMinute = 60000;
 // A parameter the editor lists and the drive holds as its own number.
 constexpr int kListed = 75;
+// A second drive on the line.
+constexpr int kSecondAddress = statewintest::kRuvex200Address;
+// Ends the line (as a pulled adapter or a drive whose far end went away)
+// once it has heard a number of characters from the program.
+class LineCutter : public platform::LineDevice {
+public:
+    explicit LineCutter(int characters) : left_(characters) {}
+    void OnCharacter(platform::MemorySerialLine& line, const platform::LineCharacter&) override {
+        if (left_ > 0 && --left_ == 0) line.SetDisconnected(true);
+    }
+    bool Cut() const { return left_ == 0; }
+
+private:
+    int left_;
+};
 
 class SilentDriveTest : public statewintest::StateWindowTest {
 protected:
@@ -48,6 +67,14 @@ protected:
         sim::VirtualDrive& drive = AddModel(kRuvexAddress);
         drive.SetBaud(baud_);
         sim::PutRuvexSetupParameters(drive.Table(), {});
+        // The I/O pane's status word (ENPO lit), and the download handshake
+        // a data set written into the drive goes through.
+        drive.Table().PutFullRange(495, "IOSTA", "USIGN16", 0x0001);
+        drive.Table().PutFullRange(15, "DLEND", "USIGN8", 0);
+        sim::DriveParameter* handshake = drive.Table().PutFullRange(80, "DLHS", "INT16", 0);
+        handshake->minimum = static_cast<uint32_t>(-32768);
+        handshake->maximum = 32767;
+        drive.Table().handshake.enabled = true;
         ActivateModel(kRuvexAddress);
         gwtest::SetDefaultBoxAnswer(GwRESULT_OK, "error");
 
@@ -98,8 +125,18 @@ protected:
         }
         GwCore* value = In("Ruvex_Reference", "nist")->child("value");
         fields.emplace_back("Ruvex_Reference/nist", value->is_unavailable());
+        for (const char* lamp : {"enpo", "is00", "os00"}) {
+            fields.emplace_back(std::string("Ruvex_IO_State/") + lamp, In("Ruvex_IO_State", lamp)->is_unavailable());
+        }
         fields.emplace_back("ParameterEditor/ParaList", EditorList()->is_unavailable());
         return fields;
+    }
+    // The network list's state column, row by row.
+    static std::vector<std::string> StateCells() {
+        std::vector<std::string> cells;
+        auto* list = dynamic_cast<GwMultiList*>(gwtest::Find("NetList/DeviceList"));
+        for (int row = 0; list != nullptr && row < list->row_count(); ++row) cells.push_back(list->cell(row, 3));
+        return cells;
     }
     static std::vector<std::pair<std::string, bool>> All(const std::vector<std::pair<std::string, bool>>& fields,
                                                          bool unavailable) {
@@ -214,6 +251,86 @@ TEST_F(SilentDriveTest, ADataSetReadOnASilentLineEndsWithTheJobsOneBox) {
     EXPECT_TRUE(ErrorBoxes().empty());
     EXPECT_FALSE(std::filesystem::exists(folder / "gone.00d"));
     EXPECT_FALSE(std::filesystem::exists(folder / "gone.00D"));
+    std::filesystem::remove_all(folder);
+}
+
+// The line dies in the middle of a job on the drive (its data set read for
+// "Device to file", a file's data set written into it): from the first
+// failed exchange on, before the job's own box, no pane, lamp or row of the
+// network list shows a value from before: the panes' and the editor's
+// fields show as not available, the I/O lamps among them, and the list
+// says of every drive on the line that it does not answer. Once the line is
+// back, they show the drives' values again.
+TEST_F(SilentDriveTest, ALineThatDiesInAJobShowsNoValueFromBeforeFromItsFirstFailedExchange) {
+    // A second drive on the line, listed.
+    AddModel(kSecondAddress);
+    main_->GetSerialBus()->AddDevice(kSecondAddress, maintest::kTypeNumber, 1.3f);
+    RebuildDeviceList();
+    GwCore* list = GwRcMgr::load(frame_, kNetListWindow, 1);
+    ASSERT_NE(list, nullptr);
+    list->show();
+    ASSERT_GE(ShowEditorRow(kListed), 0);
+    const std::filesystem::path folder = testsupport::RuntimePath("userdata/fileset");
+    std::filesystem::create_directories(folder);
+
+    // Each job dies after the first few of its telegrams.
+    struct Job {
+        const char* name;
+        int characters;
+        std::function<void()> run;
+    };
+    const Job jobs[] = {
+        {"Device to file",
+         200,
+         [this] {
+             gwtest::AnswerFile("..\\userdata\\fileset\\dead.00d");
+             ASSERT_EQ(WithCallContext<CB_CopyDevice2File>(frame_->frame_child("TB_Dv2Fi"), nullptr, GwUD("2")), 1);
+             ASSERT_TRUE(gwtest::Click("4_CopyDeviceToFile/OK"));
+         }},
+        {"File to device",
+         120,
+         [this] {
+             ParaBase file;
+             file.InitFile("..\\TMP\\x.00D");
+             ASSERT_EQ(file.CopyBase(*main_->ActiveParaBase()), 0) << file.MessageBuffer;
+             // What the write then says and asks is its own; here only what the
+             // windows show at its first box counts.
+             static_cast<void>(WriteFileDataSetToDevice(Listed("4_SetupMain"), file, dstring("")));
+         }},
+    };
+    gwtest::Advance(10000);
+    ASSERT_EQ(ErrorBoxes(), std::vector<std::string>{});
+    const std::vector<std::pair<std::string, bool>> fields = Unavailable();
+    ASSERT_EQ(fields, All(fields, false));
+    const std::vector<std::string> states = StateCells();
+    ASSERT_EQ(states.size(), 2u);
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.name);
+        ASSERT_EQ(StateCells(), states);
+
+        LineCutter cutter(job.characters);
+        const platform::LineAttachment cutting = line_.Attach(&cutter);
+        std::vector<std::pair<std::string, bool>> seen;
+        std::vector<std::string> rows;
+        gwtest::AnswerBox(GwRESULT_NO, [&](const GwBoxRecord&) {
+            seen = Unavailable();
+            rows = StateCells();
+        });
+        gwtest::SetDefaultBoxAnswer(GwRESULT_NO);
+        job.run();
+        EXPECT_TRUE(cutter.Cut());
+        EXPECT_FALSE(ErrorBoxes().empty());
+        EXPECT_EQ(seen, All(fields, true));
+        EXPECT_EQ(rows, (std::vector<std::string>(2, "Bus error")));
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK, "error");
+
+        // The line back: values again, without a box.
+        line_.Replug();
+        gwtest::Advance(10000);
+        EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{});
+        EXPECT_EQ(Unavailable(), All(fields, false));
+        EXPECT_EQ(StateCells(), states);
+    }
     std::filesystem::remove_all(folder);
 }
 

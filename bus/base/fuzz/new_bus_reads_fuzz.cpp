@@ -7,10 +7,11 @@
 // A description is taken only from a whole record of the number asked for,
 // and then field by field as the record writes it (hexadecimal fields, the
 // name cut to its room, the unit the device's text unless it is the no-unit
-// text); an empty answer is a parameter the device lacks. A value text is
-// read only after the parameter and the index were named, and is the text
-// answered, or nothing. A sample block fills the room given and no more,
-// with the bytes the device sent; an empty one is the last.
+// text); an empty answer is a parameter the device lacks. A value text
+// counts only after the device took the parameter and the index named: it is
+// then the text answered, and after any refusal nothing. A sample block
+// fills the room given and no more, with the bytes the device sent; an empty
+// one is the last.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,18 +26,22 @@
 
 namespace {
 
-void Require(bool condition) {
+// Kept a call of its own, so a finding's stack names the line of the rule
+// it broke.
+[[gnu::noinline]] void Require(bool condition) {
     if (!condition) std::abort();
 }
 
 // A device whose request parameters answer from the script: each request
 // takes a byte that says whether it is refused, a text answered takes a
 // length byte and as many characters, a block a length byte and its bytes.
+// Beside each request it keeps whether it took it.
 class ScriptedRegisters : public NewBus {
 public:
     explicit ScriptedRegisters(testsupport::FuzzInput& in) : in_(in) { open_ = true; }
 
     std::vector<std::string> requests;
+    std::vector<bool> taken;
     std::vector<std::string> answers;
     std::vector<uint8_t> lastBlock;
 
@@ -84,7 +89,10 @@ public:
     int recordNumber = 0;
 
 private:
-    bool Takes() { return in_.Next() % 8 != 0; }
+    bool Takes() {
+        taken.push_back(in_.Next() % 8 != 0);
+        return taken.back();
+    }
 
     static uint8_t Printable(uint8_t byte) { return static_cast<uint8_t>(1 + byte % 255); }
 
@@ -173,8 +181,10 @@ void CheckValueText(testsupport::FuzzInput& in) {
     dstring text("left over");
     const char* read = bus.ReadValueText(number, index, text, 1);
     Require(bus.requests[0] == "35=" + std::to_string(number));
+    // The text answered belongs to the value asked for only when the device
+    // took both the parameter and the index.
     const bool answered = bus.requests.size() == 3 && bus.requests[1] == "108=" + std::to_string(index) &&
-                          bus.requests[2] == "35?" && bus.answers.size() == 1;
+                          bus.requests[2] == "35?" && bus.answers.size() == 1 && bus.taken[0] && bus.taken[1];
     if (!answered) {
         Require(read == nullptr && text.Length() == 0);
         return;

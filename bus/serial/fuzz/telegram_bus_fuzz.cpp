@@ -7,8 +7,10 @@
 //
 // Each operation keeps its promises whatever the device answers: a value or
 // text changes only on success, a block's count stays within what was asked
-// with the bytes past it untouched, a text stays within its buffer, a write
-// sends exactly what it was given or refuses it before anything is sent.
+// with the bytes past it untouched, a text stays within its buffer (as long
+// as its capacity at most, its terminator right after it) and is the value
+// the reply holds, whole even when it fills its capacity, a write sends
+// exactly what it was given or refuses it before anything is sent.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,16 +36,32 @@ constexpr int kAddress = 5;
 constexpr uint8_t kUntouched = 0xA5;
 constexpr int kOperations = 9;
 
-void Require(bool condition) {
+// Kept a call of its own, so a finding's stack names the line of the rule
+// it broke.
+[[gnu::noinline]] void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-// A text the way the bus keeps it: its length within the capacity and the
-// reply's value field, and no terminator inside it.
+// A text the way the bus keeps it: its length within the capacity (one as
+// long as its capacity is whole, the buffer keeps a byte for the terminator
+// past it) and the reply's value field, and no terminator inside it.
 void RequireKeptText(const dstring& text) {
     Require(text.Length() >= 0 && text.Length() <= kTarnMaxValueLength);
-    Require(text.Length() == 0 || text.Length() < text.Capacity());
+    Require(text.Length() <= text.Capacity());
     Require(std::strlen(text.Text()) == static_cast<size_t>(text.Length()));
+}
+
+// Whether `text` is the value of the reply: the characters after an '=' up
+// to the ETX that ends the value, or up to a NUL in it, or as many as a
+// value holds.
+bool IsReplyValue(const std::string& reply, std::string_view text) {
+    for (size_t at = reply.find('='); at != std::string::npos; at = reply.find('=', at + 1)) {
+        const size_t end = at + 1 + text.size();
+        if (end > reply.size() || reply.compare(at + 1, text.size(), text) != 0) continue;
+        if (text.size() == static_cast<size_t>(kTarnMaxValueLength)) return true;
+        if (end < reply.size() && (reply[end] == static_cast<char>(kETX) || reply[end] == '\0')) return true;
+    }
+    return false;
 }
 
 bool Untouched(const uint8_t* bytes, size_t from, size_t to) {
@@ -91,7 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         taken = 2 + elements.size();
     }
     platform::MemorySerialLine line;
-    // Every request is answered with the same bytes.
+    // Every request is answered with the same bytes; the host hears them
+    // through the line's seven data bits.
+    std::string reply(reinterpret_cast<const char*>(data + taken), size - taken);
+    for (char& c : reply) c = static_cast<char>(c & 0x7F);
     testsupport::ScriptedLineDevice device(
         std::vector<std::vector<uint8_t>>{std::vector<uint8_t>(data + taken, data + size)});
     platform::LineAttachment attachment = line.Attach(&device);
@@ -141,11 +162,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const char* result = bus.ReadValueText(17, 2, text, kAddress);
                 Require(result == nullptr ? text.Length() == 0 : result == text.Text());
                 RequireKeptText(text);
+                // Empty when refused or when the device has no text. The
+                // text is read after the index is written, so it may begin
+                // in what the device sent past that answer.
+                Require(text.Length() == 0 || IsReplyValue(reply + reply, text.View()));
                 break;
             }
             case 6:
                 if (bus.ReadParameterText(91, text, kAddress)) {
                     RequireKeptText(text);
+                    Require(IsReplyValue(reply, text.View()));
+                    // Read again into a text whose capacity the value fills
+                    // exactly: it comes whole. (What the device sent past
+                    // the first answer may arrive into the second exchange.)
+                    dstring exact(std::string(static_cast<size_t>(text.Length()), '-').c_str(), 0);
+                    Require(exact.Capacity() == text.Length());
+                    if (bus.ReadParameterText(91, exact, kAddress)) {
+                        RequireKeptText(exact);
+                        Require(IsReplyValue(reply + reply, exact.View()));
+                    }
                 } else {
                     Require(text.View() == "before");
                 }

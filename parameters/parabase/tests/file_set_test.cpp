@@ -3,6 +3,7 @@
 // the firmware, copies of a base and writes that fail.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "parameters/values/darray.h"
 #include "parameters/values/dstring.h"
 #include "platform/base/format.h"
+#include "platform/files/staged_file.h"
 #include "testsupport/test_env.h"
 
 namespace {
@@ -447,6 +449,72 @@ TEST_F(FileSetTest, FailedWriteLeavesTheOldSet) {
     EXPECT_EQ(base.WriteFileBase(), kParaStringsFileInvalid);
     EXPECT_EQ(ReadUserFile("set.00D"), oldD);
     EXPECT_EQ(ReadUserFile("set.00T"), oldT);
+}
+
+// A file of the set that cannot be made or written completely (a folder
+// without rights, a full disk) changes none of the set's files: the message
+// names that file and the system's reason, and no temporary file is left.
+TEST_F(FileSetTest, ASetThatCannotBeWrittenCompletelyChangesNoneOfItsFiles) {
+    struct Case {
+        const char* failing;
+        platform::StagedStep step;
+        int error;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {".00D",
+         platform::StagedStep::kCreate,
+         EACCES,
+         kParaCannotOpenFile,
+         "Cannot open file \"..\\userdata\\set.00D\": Permission denied"},
+        {".00D",
+         platform::StagedStep::kWrite,
+         ENOSPC,
+         kParaCannotWriteFile,
+         "Cannot write to file \"..\\userdata\\set.00D\": No space left on device"},
+        {".00X",
+         platform::StagedStep::kWrite,
+         ENOSPC,
+         kParaCannotWriteFile,
+         "Cannot write to file \"..\\userdata\\set.00X\": No space left on device"},
+        {".00T",
+         platform::StagedStep::kWrite,
+         ENOSPC,
+         kParaFileAccessError,
+         "Access error on file \"..\\userdata\\set.00T\": No space left on device"},
+    };
+    ParaBase base;
+    FillEveryType(base);
+    Save(base, kSet);
+    const std::vector<std::string> set = {"set.00D", "set.00X", "set.00T"};
+    std::vector<std::string> old;
+    for (const std::string& name : set) old.push_back(ReadUserFile(name));
+    base.GetEntry(8)->value = 99;
+    ASSERT_EQ(base.SetValueString(12, dstring("changed")), 0);
+    base.GetValueTextTable().AddFirstText(8, "changed");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        platform::SetStagedFileFault([&c](const std::string& target, platform::StagedStep step) {
+            return target.ends_with(c.failing) && step == c.step ? c.error : 0;
+        });
+        for (bool listedOnly : {false, true}) {
+            EXPECT_EQ(listedOnly ? base.MarkListedUsedInFile() : base.WriteFileBase(), c.code);
+            EXPECT_EQ(base.MessageBuffer, c.message);
+            for (size_t i = 0; i < set.size(); ++i) EXPECT_EQ(ReadUserFile(set[i]), old[i]) << set[i];
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(testsupport::RuntimePath("userdata")),
+                                    std::filesystem::directory_iterator()),
+                      3);
+        }
+    }
+    platform::SetStagedFileFault(nullptr);
+    ASSERT_EQ(base.WriteFileBase(), 0) << base.MessageBuffer;
+    for (size_t i = 0; i < set.size(); ++i) EXPECT_NE(ReadUserFile(set[i]), old[i]) << set[i];
+
+    // A folder that is gone.
+    base.InitFile("..\\userdata\\gone\\set.00D");
+    EXPECT_EQ(base.WriteFileBase(), kParaCannotOpenFile);
+    EXPECT_STREQ(base.MessageBuffer, "Cannot open file \"..\\userdata\\gone\\set.00D\": No such file or directory");
 }
 
 TEST_F(FileSetTest, ListedParametersAreTheOnlyOnesMarkedInTheFile) {

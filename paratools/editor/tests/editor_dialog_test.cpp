@@ -274,7 +274,9 @@ TEST_F(DialogTest, EveryValueFieldReadsTheWholeTextTyped) {
         ASSERT_TRUE(gwtest::PressKey("ParaEdit/Val", GwKEY_RETURN));
         EXPECT_EQ(gwtest::Effects("beep").size() - beeps, c.outcome == kBeep ? 1u : 0u);
         ASSERT_EQ(gwtest::Boxes().size() - boxes, c.outcome == kWord ? 1u : 0u);
-        if (c.outcome == kWord) EXPECT_EQ(gwtest::Boxes().back().kind, "error");
+        if (c.outcome == kWord) {
+            EXPECT_EQ(gwtest::Boxes().back().kind, "error");
+        }
         EXPECT_EQ(DriveValue(c.number), c.outcome == kTaken ? c.raw : before);
         if (c.outcome == kTaken) {
             EXPECT_EQ(gwtest::Find("ParaEdit"), nullptr);

@@ -104,7 +104,7 @@ TEST_F(PosTabTest, CellCheck) {
     };
     ParaBase* base = main_->ActiveParaBase();
     for (const Case& c : cases)
-        EXPECT_EQ(IsValidPosTabCell(base, c.number, c.text), c.valid) << c.number << " " << c.text;
+        EXPECT_EQ(IsValidPosTabCell(*base, c.number, c.text), c.valid) << c.number << " " << c.text;
 }
 
 TEST_F(PosTabTest, DeviceModeWritesAConfirmedCell) {

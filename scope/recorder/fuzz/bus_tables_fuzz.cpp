@@ -17,8 +17,9 @@
 // bytes of the blocks sent, in order (of all of them after a read that
 // succeeds; of all but the last after one that fails, which the last must
 // have caused: refused, empty without being the last, or past the room
-// left), nothing beyond them, and a read that succeeds ends at the length or
-// at the last block.
+// left), nothing beyond them; no block is asked for after the one marked
+// last, nor after the length is reached, and a read that succeeds ends at
+// the length or at the last block.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +48,9 @@ namespace {
 constexpr int kAddress = 5;
 constexpr int kDescribed = 123;
 
-void Require(bool condition) {
+// Kept a call of its own, so a finding's stack names the line of the rule
+// it broke.
+[[gnu::noinline]] void Require(bool condition) {
     if (!condition) std::abort();
 }
 
@@ -69,6 +72,7 @@ public:
         blocks.emplace_back();
         if (kind % 16 == 0) {
             refused.push_back(true);
+            markedLast.push_back(false);
             return std::vector<uint8_t>{static_cast<uint8_t>(address), kNAK};
         }
         refused.push_back(false);
@@ -80,14 +84,22 @@ public:
             value += Hex(byte, 2);
         }
         // The last mark fits only after at most 63 bytes.
-        if ((kind & 1) != 0 && count < 64) value += '!';
+        markedLast.push_back((kind & 1) != 0 && count < 64);
+        if (markedLast.back()) value += '!';
         return Frame(address, code, value);
+    }
+
+    // Whether a block was asked for after one marked last.
+    bool AskedPastLast() const {
+        const auto last = std::find(markedLast.begin(), markedLast.end(), true);
+        return last != markedLast.end() && last + 1 != markedLast.end();
     }
 
     uint16_t Length() const { return length_; }
 
     std::vector<std::vector<uint8_t>> blocks;  // each block sent, in order
     std::vector<bool> refused;
+    std::vector<bool> markedLast;  // beside each block sent: whether it was marked last
 
 private:
     static uint16_t LengthFrom(testsupport::FuzzInput& in) {
@@ -153,11 +165,17 @@ void CheckBufferRead(const uint8_t* data, size_t size) {
         Require(std::all_of(recording.samples.begin() + static_cast<std::ptrdiff_t>(sent.size()),
                             recording.samples.end(),
                             [](uint8_t b) { return b == 0; }));
-        if (result == kParaOk && !recorder.blocks.empty()) {
-            // It ended at the length or at a block marked last; either way,
-            // no block was asked for after that.
-            size_t before = sent.size() - recorder.blocks.back().size();
+        // Whatever the result, no block was asked for after the one marked
+        // last, nor once the blocks before it filled the length.
+        Require(!recorder.AskedPastLast());
+        if (!recorder.blocks.empty()) {
+            size_t before = 0;
+            for (size_t b = 0; b + 1 < recorder.blocks.size(); ++b) before += recorder.blocks[b].size();
             Require(before < recorder.Length());
+        }
+        // A read that succeeds ends at the length or at the block marked last.
+        if (result == kParaOk && !recorder.blocks.empty()) {
+            Require(recorder.markedLast.back() || sent.size() >= recorder.Length());
         }
         if (result == kParaOk && recorder.blocks.empty()) Require(recorder.Length() == 0);
     }
