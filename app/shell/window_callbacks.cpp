@@ -82,9 +82,10 @@ void Enable(GwCore* widget, bool on) {
     if (widget != nullptr) on ? widget->enable() : widget->disable();
 }
 
-// Lists the window and shows it.
-void ListAndShow(GwCore* window, bool online) {
-    TheWindowHandler().Add(window, online ? 1 : 0);
+// Lists the window and shows it; the list closes it through `close` when
+// one is given.
+void ListAndShow(GwCore* window, bool online, WindowCallback close = nullptr) {
+    TheWindowHandler().Add(window, online ? 1 : 0, close);
     const GwRef<> shown(window);
     window->show();
     // Its buttons of gated acts follow the level from the start.
@@ -268,7 +269,8 @@ int OpenPosTabEditor() {
     if (editor == nullptr) return 0;
     editor->set_title(TitleUpToBracket(editor->title()));
     editor->set_document_option(1);
-    ListAndShow(editor, Main::OnlineDevicePresent());
+    // Closed by the list (another level, another device) as by the user.
+    ListAndShow(editor, Main::OnlineDevicePresent(), ClosePosTabEditorAsTheUser);
     return 1;
 }
 
@@ -285,7 +287,7 @@ std::string TitleForFile(const std::string& title, const std::string& path) {
 }
 
 int CB_4_CallPosTabFileEditor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    if (call.Setup() == nullptr) return 1;
+    if (call.Setup() == nullptr || RefusedForLevel("CB_4_CallPosTabFileEditor", call.Window())) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
     if (device.IsOnline()) return CallPosTabEditor(widget, event, userData);
@@ -304,7 +306,7 @@ int CB_4_CallPosTabFileEditor(WindowCallContext& call, GwCore* widget, GwEvent* 
     editor->set_user_data(GwUD(path));
     editor->set_modality(1);
     editor->set_title(TitleForFile(editor->title(), path));
-    ListAndShow(editor, false);
+    ListAndShow(editor, false, ClosePosTabEditorAsTheUser);
     return 1;
 }
 
@@ -340,7 +342,7 @@ int CB_CallPosTabFileEditor(GwCore* widget, GwEvent*, GwUD) {
     editor->set_user_data(GwUD(path));
     editor->set_document_option(1);
     editor->set_title(TitleUpToBracket(editor->title()) + " [" + path + "]");
-    ListAndShow(editor, false);
+    ListAndShow(editor, false, ClosePosTabEditorAsTheUser);
     return 1;
 }
 
