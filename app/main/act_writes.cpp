@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/services/user_level.h"
 #include "parameters/parabase/para_base.h"
 
 namespace {
@@ -18,6 +19,7 @@ const std::vector<WritingAct> kWritingActs = {
     {"CB3_StartMotorIdent", "", ActWrites::kEach, {163}},                        // the identification command
     {"CB_4_CallProgramEditor", "", ActWrites::kEach, {751}},                     // the program channel
     {"CB_4_CallPosTabFileEditor", "", ActWrites::kAny, {727, 728, 729, 730}},    // the position tables
+    {"CallPosTabEditor", "", ActWrites::kAny, {727, 728, 729, 730}},             // the same from the main menu
     {"CB_4_ResetError", "", ActWrites::kEach, {74}},                             // the error reset
     {"CB_4_ResetCPULoad", "", ActWrites::kEach, {173}},                          // the CPU load reset
     {"CB_4_200_CallMotorData", "", ActWrites::kAny, {154, 155, 156, 157, 158}},  // the rated data
@@ -79,9 +81,10 @@ const WritingAct* FindWritingAct(const char* callback, const char* argument) {
 int LevelOfWrites(const WritingAct& act, const ParaBase& base) {
     int level = 0;
     for (int number : act.parameters) {
-        // A parameter the drive lacks is not written: it asks for no level.
+        // A parameter the drive lacks is not written, and one that no level
+        // may write is refused whatever the level: neither asks for one.
         const int lowest = base.LowestWriteLevel(number);
-        if (lowest == 0) continue;
+        if (lowest == 0 || lowest > kHighestUserLevel) continue;
         if (act.writes == ActWrites::kEach) {
             level = std::max(level, lowest);
         } else {

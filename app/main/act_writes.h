@@ -27,12 +27,12 @@ struct WritingAct {
 };
 
 // Every act of the families' setup windows and their windows that writes
-// parameters.
+// parameters (and the main menu's way to the position tables).
 const std::vector<WritingAct>& WritingActs();
 
 // The act's row, or null when it writes no parameter of the table.
 const WritingAct* FindWritingAct(const char* callback, const char* argument);
 
 // The lowest user level at which `base` lets the act make its writes; 0
-// when none of its parameters is in the base.
+// when none of its parameters is in the base or writable at any level.
 int LevelOfWrites(const WritingAct& act, const ParaBase& base);

@@ -73,8 +73,12 @@ void Gate(GwCore* widget, const std::function<bool(const GwCore*)>& ownRule, int
     const int needed = LevelOfWidgetOn(widget, base);
     if (needed != 0) {
         if (level < needed) {
-            widget->disable();
-            if (const auto mark = widget->make_part<DisabledByLevelGate>()) mark->disabled = true;
+            // One disabled already (by its window's own rule) is not the
+            // gate's to give back.
+            if (widget->is_enabled()) {
+                widget->disable();
+                if (const auto mark = widget->make_part<DisabledByLevelGate>()) mark->disabled = true;
+            }
         } else if (!ownRule || !ownRule(widget)) {
             const auto mark = widget->part<DisabledByLevelGate>();
             if (mark && mark->disabled) {

@@ -48,6 +48,8 @@ constexpr char kUserDataOnline[] = "online";
 constexpr char kUserDataOffline[] = "offline";
 constexpr char kParaFileFilter[] = "*.??D";
 constexpr char kPosTabFilterFormat[] = "%s|*.00D|%s|*|";
+// The main menu's position tables of the active device, a writing act.
+constexpr char kPosTabEditorAct[] = "CallPosTabEditor";
 constexpr char kAutostartKey[] = "autostart";
 constexpr char kWindowItemPrefix[] = "M_";
 constexpr char kCloseAllItem[] = "M_CloseAll";
@@ -274,7 +276,8 @@ int OpenPosTabEditor() {
     return 1;
 }
 
-int CallPosTabEditor(GwCore*, GwEvent*, GwUD) {
+int CallPosTabEditor(GwCore* widget, GwEvent*, GwUD) {
+    if (RefusedForLevel(kPosTabEditorAct, FrameOrMainWindow(widget))) return 1;
     OpenPosTabEditor();
     return 1;
 }
@@ -460,7 +463,8 @@ void ReopenWindowsClosedBySearch(const std::vector<WindowClosedBySearch>& window
         } else if (closed.Name == "DigitalScope" && LevelAllowsAct("CB_CallDigitalScope") &&
                    ActiveDeviceHasRecorder()) {
             CB_CallDigitalScope(nullptr, nullptr, GwUD());
-        } else if (closed.Name == "PosTabEditor" && ActiveDeviceHasPositionTables()) {
+        } else if (closed.Name == "PosTabEditor" && LevelAllowsAct(kPosTabEditorAct) &&
+                   ActiveDeviceHasPositionTables()) {
             OpenPosTabEditor();
         }
     }
@@ -505,8 +509,8 @@ int ReopenAutostartWindowsNow() {
         CB_CallDigitalScope(nullptr, nullptr, GwUD());
     }
     if (MainEntryEnabled("MD_Edit")) OpenSetupMainOnline();
-    if (MainEntryEnabled("AllPOS_PosTabEditor") && MarkedForAutostart("Pos_PosTabEditor") &&
-        ActiveDeviceHasPositionTables())
+    if (MainEntryEnabled("AllPOS_PosTabEditor") && LevelAllowsAct(kPosTabEditorAct) &&
+        MarkedForAutostart("Pos_PosTabEditor") && ActiveDeviceHasPositionTables())
         OpenPosTabEditor();
     return 1;
 }

@@ -138,6 +138,27 @@ TEST_F(LevelGateTest, FileToDeviceAtOperatorIsRefusedBeforeAnyChooserNoteOrWrite
     EXPECT_EQ(Requests(), std::vector<std::string>());
 }
 
+// The gate gives back only what it took: a button its window's own rule
+// disabled (a setup window on a file offers no manual positioning) stays
+// disabled at a level that reaches its act.
+TEST_F(LevelGateTest, TheGateEnablesOnlyWhatItDisabled) {
+    GwCore* setup = SetupWindow();
+    GwCore* own = setup->frame_child("CopyToFile");
+    GwCore* gated = setup->frame_child("CopyToDevice");
+    own->disable();
+    ApplyLevelGates(setup);
+    EXPECT_FALSE(own->is_enabled());
+    EXPECT_TRUE(gated->is_enabled());
+    SetUserLevel(1);
+    ApplyLevelGates(setup);
+    EXPECT_FALSE(own->is_enabled());
+    EXPECT_FALSE(gated->is_enabled());
+    SetUserLevel(4);
+    ApplyLevelGates(setup);
+    EXPECT_FALSE(own->is_enabled());
+    EXPECT_TRUE(gated->is_enabled());
+}
+
 TEST_F(LevelGateTest, AWindowOpenedAboveTheLevelClosesWhenTheLevelDrops) {
     struct Case {
         const char* opener;
