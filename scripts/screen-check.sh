@@ -2452,16 +2452,19 @@ log "captures of the windows under boxes and dialogs: $out/stays_opener_box.png 
 # once; clicking their entries on the screen opens nothing, and "File to
 # device" reached past its disabled button says which level it needs before
 # any file chooser or risk note.
-menu_pick M_File M_IdentUser
-if wait_for 10 located locatein IdentUser E1; then
-  # A radio button takes a click on its circle or its text, not on the
-  # empty rest of its row.
-  read -r ex ey ew eh <<<"$(ask locatein IdentUser E1)"
-  xdotool mousemove --sync $((ex + 8)) $((ey + eh / 2)) click 1
-  sleep 0.3
-  click_at locatein IdentUser OK
-fi
-wait_for 10 status_is user_level 1
+identify_as_operator() {
+  menu_pick M_File M_IdentUser
+  if wait_for 10 located locatein IdentUser E1; then
+    # A radio button takes a click on its circle or its text, not on the
+    # empty rest of its row.
+    read -r ex ey ew eh <<<"$(ask locatein IdentUser E1)"
+    xdotool mousemove --sync $((ex + 8)) $((ey + eh / 2)) click 1
+    sleep 0.3
+    click_at locatein IdentUser OK
+  fi
+  wait_for 10 status_is user_level 1
+}
+identify_as_operator
 check "the identification sets the level Operator" "$(status_of user_level)" "1"
 sleep 1
 click_at locate MainWindow.MenuBar.M_Tools
@@ -2510,6 +2513,58 @@ wait_for 10 status_is activate done
 sleep 1
 check "nothing more follows the refusal" "$(boxes_up x_InfoBox x_QuestionBox x_WarningBox)$(file_dialog && echo chooser)" ""
 log "captures of the levels: $out/operator_tools_menu.png $out/operator_file_to_device.png"
+
+# --- at Operator the family-5 setup greys the jobs that write above the level -------------
+# The line scanned so that the family-5 drive is found again, that drive made
+# active (its own codes set the level anew), then Operator chosen: its setup
+# window comes back with the buttons whose jobs write parameters above
+# Operator grey, Auto-tuning among them; Auto-tuning reached past its grey
+# button says the level it needs, with no risk note. A search for the servo
+# drive leaves the line as it was for the steps after it.
+menu_pick M_Device MN_ScanNetwork
+answer_box x_QuestionBox Yes 10
+scanned() { status_is x_QuestionBox "" && status_is progress_message 0 && status_is active_address 1; }
+wait_for 60 scanned
+sleep 1
+menu_pick M_Device M_ChooseDevice 02
+pesco_setup_up() {
+  box_up x_QuestionBox && click_at locatein x_QuestionBox No
+  located locatein 5_SetupMain More
+}
+if wait_for 60 pesco_setup_up; then
+  identify_as_operator
+  check "the identification sets the level Operator over the family-5 drive" "$(status_of user_level)" "1"
+  wait_for 20 located locatein 5_SetupMain More
+  click_at locatein 5_SetupMain More
+  sleep 1
+  check "at Operator the family-5 setup greys Auto-tuning" "$(ask enabled 5_SetupMain AutoTuning)" "0"
+  check "at Operator the family-5 setup greys Motor data, Controller and Install" \
+    "$(ask enabled 5_SetupMain MotorData)$(ask enabled 5_SetupMain Controller)$(ask enabled 5_SetupMain InstallRunMode)" "000"
+  capture operator_family5_setup.png
+  click_at locatein 5_SetupMain AutoTuning
+  sleep 1
+  check "a click on the grey Auto-tuning opens nothing" "$(boxes_up x_InfoBox)$(window_named "Auto-tuning")" ""
+  ask activate 5_SetupMain AutoTuning >/dev/null
+  if await_box x_InfoBox 10; then
+    check "Auto-tuning at Operator is refused first, with the level it needs" \
+      "$box_text" "This needs the user level Commissioning. The level is Operator now!"
+    if ask walk >/dev/null && grep -q "RiskNote" "$out/walk.txt"; then fail "no risk note comes with the refusal"
+    else pass "no risk note comes with the refusal"; fi
+    close_box x_InfoBox OK
+  else
+    fail "Auto-tuning at Operator is refused first, with the level it needs" "no information box"
+  fi
+  wait_for 10 status_is activate done
+else
+  capture operator_family5_setup.png
+  fail "the family-5 drive's setup window opens for the level's check"
+fi
+menu_pick M_Device MN_SearchDevice
+answer_box x_QuestionBox Yes 10
+searched_servo() { status_is x_QuestionBox "" && status_is progress_message 0 && status_is active_address 1; }
+wait_for 60 searched_servo
+check "no box is left after the family-5 level's check" "$(boxes_up)" ""
+log "capture of the family-5 setup at Operator: $out/operator_family5_setup.png"
 
 # --- a drive of another type behind the same link ----------------------------------------
 # The run drives' process ends, and in its place one whose drive at the

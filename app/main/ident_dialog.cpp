@@ -13,6 +13,7 @@
 #include "app/services/user_level.h"
 #include "app/services/window_handler.h"
 #include "platform/base/format.h"
+#include "platform/base/number_text.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_rcmgr.h"
@@ -102,9 +103,12 @@ int CB_IdentOk(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
     if (password != nullptr && password->is_visible()) {
         const std::string code = password->text();
         if (selected >= 2 && !code.empty()) {
-            const auto entered = static_cast<uint32_t>(std::strtoul(code.c_str(), nullptr, 10));
+            // Only a text that is wholly a code is one: a number beyond 32
+            // bits, or with letters after it, is no code at all.
+            uint32_t entered = 0;
+            const bool number = platform::ParseWholeText(code, &entered);
             const uint32_t levelCode = GetAccessCode(selected);
-            if ((levelCode != 0 && entered == levelCode) || entered == kMasterAccessCode) {
+            if (number && ((levelCode != 0 && entered == levelCode) || entered == kMasterAccessCode)) {
                 SetUserLevel(selected);
             } else {
                 refusal = kWrongCodeInfo;

@@ -48,6 +48,8 @@ constexpr char kUserDataOnline[] = "online";
 constexpr char kUserDataOffline[] = "offline";
 constexpr char kParaFileFilter[] = "*.??D";
 constexpr char kPosTabFilterFormat[] = "%s|*.00D|%s|*|";
+// The main menu's position tables of the active device, a writing act.
+constexpr char kPosTabEditorAct[] = "CallPosTabEditor";
 constexpr char kAutostartKey[] = "autostart";
 constexpr char kWindowItemPrefix[] = "M_";
 constexpr char kCloseAllItem[] = "M_CloseAll";
@@ -82,9 +84,10 @@ void Enable(GwCore* widget, bool on) {
     if (widget != nullptr) on ? widget->enable() : widget->disable();
 }
 
-// Lists the window and shows it.
-void ListAndShow(GwCore* window, bool online) {
-    TheWindowHandler().Add(window, online ? 1 : 0);
+// Lists the window and shows it; the list closes it through `close` when
+// one is given.
+void ListAndShow(GwCore* window, bool online, WindowCallback close = nullptr) {
+    TheWindowHandler().Add(window, online ? 1 : 0, close);
     const GwRef<> shown(window);
     window->show();
     // Its buttons of gated acts follow the level from the start.
@@ -268,11 +271,13 @@ int OpenPosTabEditor() {
     if (editor == nullptr) return 0;
     editor->set_title(TitleUpToBracket(editor->title()));
     editor->set_document_option(1);
-    ListAndShow(editor, Main::OnlineDevicePresent());
+    // Closed by the list (another level, another device) as by the user.
+    ListAndShow(editor, Main::OnlineDevicePresent(), ClosePosTabEditorAsTheUser);
     return 1;
 }
 
-int CallPosTabEditor(GwCore*, GwEvent*, GwUD) {
+int CallPosTabEditor(GwCore* widget, GwEvent*, GwUD) {
+    if (RefusedForLevel(kPosTabEditorAct, FrameOrMainWindow(widget))) return 1;
     OpenPosTabEditor();
     return 1;
 }
@@ -285,7 +290,7 @@ std::string TitleForFile(const std::string& title, const std::string& path) {
 }
 
 int CB_4_CallPosTabFileEditor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    if (call.Setup() == nullptr) return 1;
+    if (call.Setup() == nullptr || RefusedForLevel("CB_4_CallPosTabFileEditor", call.Window())) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
     if (device.IsOnline()) return CallPosTabEditor(widget, event, userData);
@@ -304,7 +309,7 @@ int CB_4_CallPosTabFileEditor(WindowCallContext& call, GwCore* widget, GwEvent* 
     editor->set_user_data(GwUD(path));
     editor->set_modality(1);
     editor->set_title(TitleForFile(editor->title(), path));
-    ListAndShow(editor, false);
+    ListAndShow(editor, false, ClosePosTabEditorAsTheUser);
     return 1;
 }
 
@@ -340,7 +345,7 @@ int CB_CallPosTabFileEditor(GwCore* widget, GwEvent*, GwUD) {
     editor->set_user_data(GwUD(path));
     editor->set_document_option(1);
     editor->set_title(TitleUpToBracket(editor->title()) + " [" + path + "]");
-    ListAndShow(editor, false);
+    ListAndShow(editor, false, ClosePosTabEditorAsTheUser);
     return 1;
 }
 
@@ -458,7 +463,8 @@ void ReopenWindowsClosedBySearch(const std::vector<WindowClosedBySearch>& window
         } else if (closed.Name == "DigitalScope" && LevelAllowsAct("CB_CallDigitalScope") &&
                    ActiveDeviceHasRecorder()) {
             CB_CallDigitalScope(nullptr, nullptr, GwUD());
-        } else if (closed.Name == "PosTabEditor" && ActiveDeviceHasPositionTables()) {
+        } else if (closed.Name == "PosTabEditor" && LevelAllowsAct(kPosTabEditorAct) &&
+                   ActiveDeviceHasPositionTables()) {
             OpenPosTabEditor();
         }
     }
@@ -503,8 +509,8 @@ int ReopenAutostartWindowsNow() {
         CB_CallDigitalScope(nullptr, nullptr, GwUD());
     }
     if (MainEntryEnabled("MD_Edit")) OpenSetupMainOnline();
-    if (MainEntryEnabled("AllPOS_PosTabEditor") && MarkedForAutostart("Pos_PosTabEditor") &&
-        ActiveDeviceHasPositionTables())
+    if (MainEntryEnabled("AllPOS_PosTabEditor") && LevelAllowsAct(kPosTabEditorAct) &&
+        MarkedForAutostart("Pos_PosTabEditor") && ActiveDeviceHasPositionTables())
         OpenPosTabEditor();
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/main/level_gates.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/mainwindow/signature_watch.h"
@@ -86,7 +87,7 @@ int CB_SaveDevice(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     // the main window.
     const GwRef<> frame(widget != nullptr ? widget->frame() : nullptr);
     const SetupView context = call.Setup();
-    if (context == nullptr) return 1;
+    if (context == nullptr || RefusedForLevel("CB_SaveDevice", frame.get())) return 1;
     WindowDevice device = call.Device();
     const bool online = device.IsOnline();
     const DeviceResult<std::string> path =

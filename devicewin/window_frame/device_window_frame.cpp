@@ -15,6 +15,7 @@
 #include "families/setup_contexts/setup_context.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_rcmgr.h"
+#include "toolkit/core/gw_ref.h"
 
 namespace {
 
@@ -127,7 +128,10 @@ int CB_CallDeviceWindow(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD 
     window->set_modality(kDeviceWindowModality);
     window->set_close_mode(kDeviceWindowCloseMode);
     windows.Add(window, device.IsOnline() ? 1 : 0, nullptr, nullptr, 0);
+    const GwRef<> shown(window);
     window->show();
+    // Its buttons of acts the level may not do are grey from the start.
+    ApplyLevelGates(shown);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -151,9 +152,10 @@ int CB_InstallRunMode(WindowCallContext& call, GwCore* widget, GwEvent* event, G
     const SetupView context = call.Setup();
     ProgramView* main = call.Program();
     if (context == nullptr || main == nullptr) return 1;
+    GwCore* frame = widget->frame();
+    if (RefusedForLevel("CB_InstallRunMode", frame)) return 1;
     WindowDevice device = call.Device();
     const bool online = device.IsOnline();
-    GwCore* frame = widget->frame();
     if (online) {
         const DeviceResult<bool> running = device.StatusWordBit();
         if (running.Changed()) return 1;

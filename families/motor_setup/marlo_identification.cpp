@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/main/device_state_read.h"
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -101,6 +102,7 @@ int CB3_StartMotorIdent(WindowCallContext& call, GwCore* widget, GwEvent* event,
     const SetupView context = call.Setup();
     if (context == nullptr) return 1;
     GwCore* window = widget->frame();
+    if (RefusedForLevel("CB3_StartMotorIdent", window)) return 1;
     // The drive's own identification drives current through the motor, as
     // the identification the PC computes does: the user confirms the risk
     // before anything is written (the state 11 reset included).

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -181,11 +182,14 @@ std::string MotorName(const std::string& path) {
     return name;
 }
 
-int TakeMotor(WindowCallContext& call, const MotorFamily& family, GwCore* widget) {
+int TakeMotor(WindowCallContext& call, const MotorFamily& family, const char* act, GwCore* widget) {
     if (widget == nullptr || widget->frame() == nullptr) return 1;
-    GwWaitObject wait;
     GwCore* frame = widget->frame();
     MotorDatabaseState& state = *TheMotorDatabaseState(family.Family);
+    // The motor goes into the device of the window that built the tree.
+    GwCore* tree = state.Target.Window();
+    if (RefusedForLevel(act, tree != nullptr ? tree : frame)) return 1;
+    GwWaitObject wait;
     OnOffBase& motor = *state.Context->Base;
     if (frame->name() == family.TakeWindow) {
         const std::string path = SelectedMotor(widget);
@@ -306,5 +310,9 @@ int M4_ShowMotorProperties(WindowCallContext& call, GwCore* widget, GwEvent*, Gw
 int M5_ShowMotorProperties(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD userData) {
     return ShowMotorProperties(call, kPesco, widget, userData);
 }
-int CB_4_TakeMotor(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return TakeMotor(call, kRuvex, widget); }
-int CB_5_TakeMotor(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) { return TakeMotor(call, kPesco, widget); }
+int CB_4_TakeMotor(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return TakeMotor(call, kRuvex, "CB_4_TakeMotor", widget);
+}
+int CB_5_TakeMotor(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
+    return TakeMotor(call, kPesco, "CB_5_TakeMotor", widget);
+}

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -76,7 +77,7 @@ void FinishCoggingTeach(WindowCallContext& call, GwCore* widget, bool interrupte
 }
 
 int CB_4_200_TeachCogingTorque(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    if (call.Setup() == nullptr) return 1;
+    if (call.Setup() == nullptr || RefusedForLevel("CB_4_200_TeachCogingTorque", widget->frame())) return 1;
     WindowDevice device = call.Device();
     // Held across the boxes: a window closed, a setup window made again or
     // another device meanwhile ends the callback before the run starts.

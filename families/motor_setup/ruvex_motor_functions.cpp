@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/read_back_word.h"
 #include "app/main/window_call_context.h"
@@ -100,7 +101,7 @@ DetectionEnd AwaitEncoderOffset(WindowCallContext& call) {
 }  // namespace
 
 int CB_4_200_CallMotorData(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD) {
-    if (call.Setup() == nullptr) return 1;
+    if (call.Setup() == nullptr || RefusedForLevel("CB_4_200_CallMotorData", widget->frame())) return 1;
     WindowDevice device = call.Device();
     const DeviceResult<double> kind = device.ReadDouble(kMotorKindParameter);
     // The read lets events run: a changed world opens nothing.
@@ -159,7 +160,7 @@ int CB_4_200_CallTypedMotorData(WindowCallContext& call, GwCore* widget, GwEvent
 }
 
 int CB_4_200_StartEncoderOffsetDetection(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    if (call.Setup() == nullptr) return 1;
+    if (call.Setup() == nullptr || RefusedForLevel("CB_4_200_StartEncoderOffsetDetection", widget->frame())) return 1;
     WindowDevice device = call.Device();
     // Held across the waits: a window closed meanwhile ends the callback.
     const GwRef<> frame(widget->frame());

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/main/device_state_read.h"
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -247,7 +248,7 @@ int CB4_Show4CurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent*,
 }
 
 int CB_4_200_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    if (call.Setup() == nullptr) return 1;
+    if (call.Setup() == nullptr || RefusedForLevel("CB_4_200_CtrlTestSignal", widget->frame())) return 1;
     WindowDevice device = call.Device();
     // Held across the waits: a window closed, a setup window made again or
     // another device meanwhile ends the callback with nothing more written.
@@ -302,7 +303,7 @@ bool OpenFrozenTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* even
 }
 
 int CB4_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    if (call.Setup() == nullptr) return 1;
+    if (call.Setup() == nullptr || RefusedForLevel("CB4_CtrlTestSignal", widget->frame())) return 1;
     WindowDevice device = call.Device();
     // Held across the waits: a window closed meanwhile ends the callback,
     // the recorder stopped and the frozen parameters written back; a setup

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -84,7 +85,7 @@ std::string FileSetPathOf(const ParaBase& base, const char* extension) {
 }
 
 int CB_4_CallProgramEditor(WindowCallContext& call, GwCore*, GwEvent*, GwUD) {
-    if (call.Setup() == nullptr) return 1;
+    if (call.Setup() == nullptr || RefusedForLevel("CB_4_CallProgramEditor", call.Window())) return 1;
     WindowDevice device = call.Device();
     if (!device.Present()) return 1;
     if (device.IsOnline()) {
@@ -133,8 +134,8 @@ namespace {
 // A reset command written into the drive, and the word of its success; a
 // window on a file has no drive to reset and says nothing. A world that
 // changed during the write gets neither box.
-void ResetCommand(WindowCallContext& call, GwCore* widget, int parameter, int doneInfo) {
-    if (call.Setup() == nullptr) return;
+void ResetCommand(WindowCallContext& call, const char* act, GwCore* widget, int parameter, int doneInfo) {
+    if (call.Setup() == nullptr || RefusedForLevel(act, widget->frame())) return;
     WindowDevice device = call.Device();
     if (!device.Present()) return;
     const GwRef<> frame(widget->frame());
@@ -150,12 +151,12 @@ void ResetCommand(WindowCallContext& call, GwCore* widget, int parameter, int do
 }  // namespace
 
 int CB_4_ResetCPULoad(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    ResetCommand(call, widget, kCpuLoadResetParameter, kCpuLoadResetInfo);
+    ResetCommand(call, "CB_4_ResetCPULoad", widget, kCpuLoadResetParameter, kCpuLoadResetInfo);
     return 1;
 }
 
 int CB_4_ResetError(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
-    ResetCommand(call, widget, kDeviceErrorResetParameter, kDeviceErrorResetInfo);
+    ResetCommand(call, "CB_4_ResetError", widget, kDeviceErrorResetParameter, kDeviceErrorResetInfo);
     return 1;
 }
 

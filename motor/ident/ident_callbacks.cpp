@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/main/level_gates.h"
 #include "app/main/main_object.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -144,7 +145,7 @@ private:
 // gets its mode and recorder back, another change leaves the drive as the
 // run had it and names what it left.
 int CB_5_IdentMotor(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    if (call.SetupGate().BaseRef() == nullptr) return 1;
+    if (call.SetupGate().BaseRef() == nullptr || RefusedForLevel("CB_5_IdentMotor", widget->frame())) return 1;
     IdentAccess access(call);
     OnOffBase* base = access.Base();
     const GwRef<> self(widget);

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/main/level_gates.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
 #include "app/services/activity_message.h"
@@ -90,7 +91,7 @@ int CB_Show2CurrentAmplitude(WindowCallContext& call, GwCore* widget, GwEvent*, 
 // again, the devices uncoupled or another device made active end the watch
 // as well, with no further look at the drive.
 int CB_2_CtrlTestSignal(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    if (call.Setup() == nullptr) return 1;
+    if (call.Setup() == nullptr || RefusedForLevel("CB_2_CtrlTestSignal", widget->frame())) return 1;
     WindowDevice device = call.Device();
     const GwRef<> self(widget);
     const GwRef<> frame(widget->frame());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/main/level_gates.h"
 #include "app/main/read_back_word.h"
 #include "app/main/window_call_context.h"
 #include "app/main/window_call_dispatch.h"
@@ -31,10 +32,10 @@ constexpr double kAutoTuningStart = 1.0;
 // The auto-tuning's residue is judged on two significant digits, rounded up.
 constexpr int kResidueDigits = 2;
 
-// Whether the drive may run: a setup context and the risk note accepted,
-// with the call's world unchanged after the note.
-bool MayRun(WindowCallContext& call) {
-    if (call.Setup() == nullptr) return false;
+// Whether the drive may run: a setup context, the level of the act and the
+// risk note accepted, with the call's world unchanged after the note.
+bool MayRun(WindowCallContext& call, const char* act) {
+    if (call.Setup() == nullptr || RefusedForLevel(act, call.Window())) return false;
     return call.Question([&] { return ShowRiskNoteTuning(call.Window()); }) == Answer::kYes;
 }
 
@@ -55,7 +56,7 @@ bool Start(WindowDevice& device, int number, double value, GwCore* frame) {
 // watch at the next look, with nothing more read or written and no box.
 int CB2_DetectEncoderOffset(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     const GwRef<> self(widget);
-    if (!MayRun(call) || !self) return 1;
+    if (!MayRun(call, "CB2_DetectEncoderOffset") || !self) return 1;
     WindowDevice device = call.Device();
     const GwRef<> frame(widget->frame());
     CB_DvFctTakeIt(call, widget, event, userData);
@@ -88,7 +89,7 @@ int CB2_DetectEncoderOffset(WindowCallContext& call, GwCore* widget, GwEvent* ev
 
 int CB_1_200_StartAutoTuning(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
     const GwRef<> self(widget);
-    if (!MayRun(call) || !self) return 1;
+    if (!MayRun(call, "CB_1_200_StartAutoTuning") || !self) return 1;
     WindowDevice device = call.Device();
     const GwRef<> frame(widget->frame());
     if (!WaitDriveReadyForTest(call, frame) || !call.Unchanged()) return 1;
@@ -120,7 +121,7 @@ int CB_1_200_StartAutoTuning(WindowCallContext& call, GwCore* widget, GwEvent* e
 }
 
 int CB_1_200_DefaultAutoTuningAdjustment(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData) {
-    if (call.Setup() == nullptr) return 1;
+    if (call.Setup() == nullptr || RefusedForLevel("CB_1_200_DefaultAutoTuningAdjustment", call.Window())) return 1;
     WindowDevice device = call.Device();
     // The write lets events run: the window's world may be gone after it.
     const DeviceResult<int> written = device.Exchange([](DeviceSession& session) {

@@ -2,6 +2,7 @@
 // messages, access levels, selection marks and the texts of a parameter.
 #include "parameters/parabase/para_base.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -247,15 +248,29 @@ bool ParaBase::IsReadAllowed(int number, int level) const {
     return e != nullptr && IsPresentEntry(*e) && level >= (e->access & 0x0F);
 }
 
+namespace {
+
+bool WritableAtLowestLevels(const ParameterEntry& e) {
+    for (std::string_view name : kLowLevelWritableNames) {
+        if (NameOf(e) == name) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ParaBase::IsWriteAllowed(int number, int level) const {
     const ParameterEntry* e = GetEntry(number);
     if (e == nullptr) return false;
-    if (GetUserLevel() <= kLowestRestrictedUserLevel) {
-        bool named = false;
-        for (std::string_view name : kLowLevelWritableNames) named = named || NameOf(*e) == name;
-        if (!named) return false;
-    }
+    if (GetUserLevel() <= kLowestRestrictedUserLevel && !WritableAtLowestLevels(*e)) return false;
     return IsPresentEntry(*e) && level >= (e->access >> 4);
+}
+
+int ParaBase::LowestWriteLevel(int number) const {
+    const ParameterEntry* e = GetEntry(number);
+    if (e == nullptr || !IsPresentEntry(*e)) return 0;
+    const int lowest = WritableAtLowestLevels(*e) ? kLowestRestrictedUserLevel : kLowestRestrictedUserLevel + 1;
+    return std::max(lowest, e->access >> 4);
 }
 
 void ParaBase::RestrictSelectionToReadLevel(int level, bool markB) {

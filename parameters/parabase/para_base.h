@@ -201,6 +201,10 @@ public:
 
     bool IsReadAllowed(int number, int level) const;
     bool IsWriteAllowed(int number, int level) const;
+    // The lowest user level at which IsWriteAllowed lets `number` be written:
+    // its write level, and above the lowest restricted level for every
+    // parameter but the few that level may write; 0 when it is absent.
+    int LowestWriteLevel(int number) const;
     void RestrictSelectionToReadLevel(int level, bool markB);
     void RestrictSelectionToWriteLevel(int level, bool markB);
     bool KPGroupHasMarkedParameter(int group, bool markB) const;

@@ -84,6 +84,15 @@ bool StoreCell(WindowCallContext& call, PosTabEditorState* s, int sheet, int row
 
 bool BuildStateOf(GwCore* frame);
 
+// Main message 67: the cell text in `row` is no value of the sheet's
+// parameter.
+void ShowInvalidCell(PosTabEditorState* s, int number, int row) {
+    const dstring format = GetMessageString(67, kMainMessagesSection);
+    const platform::FormatResult message = platform::FormatChecked(
+        format.Text(), {platform::FormatArg(s->Base->GetParameterDescription(number)), platform::FormatArg(row)});
+    ShowErrorText(message.text.c_str(), s->Frame);
+}
+
 // The option toggle is a menu toggle item; a plain toggle serves as well.
 void SetToggleValue(GwCore* widget, int value) {
     if (auto* item = dynamic_cast<GwToggleItem*>(widget)) item->set_value(value);
@@ -235,11 +244,7 @@ bool TakeAllSheets(PosTabEditorState* s, PosTabWriter* writer) {
             const std::string text = sheet->contents(row, 1);
             double value = 0.0;
             if (!ReadPosTabCell(*s->Base, number, text, &value)) {
-                const dstring format = GetMessageString(67, kMainMessagesSection);
-                const platform::FormatResult message = platform::FormatChecked(
-                    format.Text(),
-                    {platform::FormatArg(s->Base->GetParameterDescription(number)), platform::FormatArg(row)});
-                ShowErrorText(message.text.c_str(), s->Frame);
+                ShowInvalidCell(s, number, row);
                 return false;
             }
             s->Base->SetValueDouble(number, value, row - 1);
@@ -430,7 +435,9 @@ int CB_SpreadSheet(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD
     if (s == nullptr || sheet == nullptr || event == nullptr || index < 0 || index >= kPosTabSheets) return 1;
     if (event->reason == GwSS_FOCUS_OUT) return WithCallContext<CB_FocusOutSheet>(widget, event, userData);
     if (event->reason == GwSS_CANCEL) {
-        s->Frame->hide();
+        // Escape in a cell closes the window as its other ways do: the cell
+        // ended and the store question first (CB_SaveChanges).
+        if (GwCore* frame = s->Frame) frame->close();
         return 1;
     }
     if (event->row < 1 || event->column < 1 || event->reason != GwSS_CONFIRM) return 1;
@@ -457,6 +464,34 @@ bool PendingEdit(GwSpreadSheet* sheet, std::string* text, int* row) {
     if (editor == nullptr || !editor->is_shown()) return false;
     *text = editor->text();
     if (!sheet->current_cell(row, &column)) *row = 0;
+    return true;
+}
+
+// Ends the edits still open as the window closes: a text that is a value is
+// taken as a confirmed one is, any other is refused with message 67 and
+// dropped. False once the call's world changed or the editor went (a box
+// and a write let events run).
+bool EndEditsForClose(WindowCallContext& call, PosTabEditorState* s) {
+    for (int i = 0; i < kPosTabSheets; ++i) {
+        GwSpreadSheet* sheet = s->Sheets[i];
+        std::string text;
+        int row = 0;
+        if (sheet == nullptr || !PendingEdit(sheet, &text, &row)) continue;
+        sheet->editor()->hide();
+        if (row < 1) continue;
+        const int number = kSheets[i].Parameter;
+        double value = 0.0;
+        double stored = 0.0;
+        if (!ReadPosTabCell(*s->Base, number, text, &value)) {
+            ShowInvalidCell(s, number, row);
+            if (ThePosTabModuleState().Editor.get() != s || !call.Unchanged()) return false;
+            continue;
+        }
+        if (s->Base->GetValueDouble(number, &stored, row - 1) == kParaOk && stored == value) continue;
+        MarkChanged(s);
+        if (!StoreCell(call, s, i, row, text)) return false;
+        sheet->set_contents(row, 1, s->Base->FormatStoredValue(number, row - 1, false));
+    }
     return true;
 }
 
@@ -582,6 +617,8 @@ int CB_SavePosTabToFile(GwCore*, GwEvent*, GwUD) {
 
 int CB_SaveChanges(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     PosTabEditorState* s = ThePosTabModuleState().Editor.get();
+    // A cell still in edit counts before the question.
+    if (s != nullptr && !EndEditsForClose(call, s)) return 1;
     GwCore* frame = s != nullptr ? s->Frame.get() : FrameOrWidget(widget);
     if (s != nullptr && s->Changed && ShowQuestionMessage(19, frame)) {
         const bool stored = s->FileMode ? SaveToFile(s) : StoreToDevice(call, s);
@@ -595,4 +632,13 @@ int CB_SaveChanges(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     TheWindowHandler().DeleteWindow(frame);
     if (GwRcMgr::is_valid_child(frame)) frame->destroy();
     return 1;
+}
+
+void ClosePosTabEditorAsTheUser() {
+    PosTabEditorState* s = ThePosTabModuleState().Editor.get();
+    if (s == nullptr || !s->Frame) return;
+    s->Frame->close();
+    // A store that failed keeps the window for the user, but the list closes
+    // it still: its state goes with it.
+    if (ThePosTabModuleState().Editor.get() == s) ThePosTabModuleState().Editor.reset();
 }

@@ -70,3 +70,7 @@ int CB_CheckDevice(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SavePosTabToDevice(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SavePosTabToFile(GwCore* widget, GwEvent* event, GwUD userData);
 int CB_SaveChanges(WindowCallContext& call, GwCore* widget, GwEvent* event, GwUD userData);
+
+// The window list's close of the editor: as the user's (the edit in a cell
+// ended, the store question asked when something changed).
+void ClosePosTabEditorAsTheUser();

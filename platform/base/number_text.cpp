@@ -54,14 +54,24 @@ bool ParseDecimalText(const std::string& text, double* value) {
     return true;
 }
 
-bool ParseWholeText(const std::string& text, int* value) {
+namespace {
+
+// A double holds every int and every unsigned 32-bit number exactly.
+template <typename Whole>
+bool ParseWholeIn(const std::string& text, Whole* value) {
     double v = 0.0;
-    if (!ParseDecimalText(text, &v) || v != std::trunc(v) || v < std::numeric_limits<int>::min() ||
-        v > std::numeric_limits<int>::max())
+    if (!ParseDecimalText(text, &v) || v != std::trunc(v) || v < std::numeric_limits<Whole>::min() ||
+        v > std::numeric_limits<Whole>::max())
         return false;
-    *value = static_cast<int>(v);
+    *value = static_cast<Whole>(v);
     return true;
 }
+
+}  // namespace
+
+bool ParseWholeText(const std::string& text, int* value) { return ParseWholeIn(text, value); }
+
+bool ParseWholeText(const std::string& text, uint32_t* value) { return ParseWholeIn(text, value); }
 
 bool ParseHexText(const std::string& text, double* value) {
     std::string t = Stripped(text);

@@ -4,6 +4,7 @@
 // reads the same in every field and on every machine.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -18,5 +19,8 @@ bool ParseDecimalText(const std::string& text, double* value);
 bool ParseHexText(const std::string& text, double* value);
 // As ParseDecimalText, for a whole number within the range of an int.
 bool ParseWholeText(const std::string& text, int* value);
+// The same within the range of an unsigned 32-bit number: a text beyond it
+// is refused, never taken modulo 2^32.
+bool ParseWholeText(const std::string& text, uint32_t* value);
 
 }  // namespace platform

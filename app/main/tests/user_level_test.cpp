@@ -147,6 +147,41 @@ TEST_F(UserLevelTest, RefusedCodesSayWhyAndKeepTheDialog) {
     }
 }
 
+// A code is the whole text read as a number the code holds: a number that
+// wraps to the master code at 32 bits, or the code with more after it, is a
+// wrong code.
+TEST_F(UserLevelTest, OnlyTheWholeTextAsAThirtyTwoBitNumberIsACode) {
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {
+        {"4295015598", false},   // 2^32 + 48302
+        {"-4294918994", false},  // -(2^32 - 48302)
+        {"48302x", false},
+        {"48302", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetUserLevel(1);
+        GwCore* dialog = OpenDialog();
+        ASSERT_TRUE(gwtest::Click("IdentUser/E6"));
+        ASSERT_TRUE(gwtest::Type("IdentUser/Password", c.typed));
+        const size_t boxes = BoxTexts().size();
+        if (!c.taken) gwtest::AnswerBox(GwRESULT_OK);
+        ASSERT_TRUE(gwtest::Click("IdentUser/OK"));
+        EXPECT_EQ(GetUserLevel(), c.taken ? 6 : 1);
+        EXPECT_EQ(GwRcMgr::is_valid_child(dialog), !c.taken);
+        if (c.taken) {
+            EXPECT_EQ(BoxTexts().size(), boxes);
+        } else {
+            ASSERT_EQ(BoxTexts().size(), boxes + 1);
+            EXPECT_EQ(BoxTexts().back(),
+                      "info: The access code is not that of the level Administrator. The level is Operator now!");
+            dialog->destroy();
+        }
+    }
+}
+
 TEST_F(UserLevelTest, LevelAtOrBelowTheCurrentNeedsNoCode) {
     SetUserLevel(5);
     OpenDialog();

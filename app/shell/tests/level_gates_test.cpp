@@ -3,6 +3,8 @@
 // and the windows they opened, from the moment the level changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "app/services/window_handler.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "sim/drive_table.h"
+#include "sim/run_drives.h"
 #include "testsupport/test_env.h"
 #include "toolkit/core/gw_core.h"
 #include "toolkit/core/gw_ref.h"
@@ -135,6 +138,27 @@ TEST_F(LevelGateTest, FileToDeviceAtOperatorIsRefusedBeforeAnyChooserNoteOrWrite
     EXPECT_EQ(Requests(), std::vector<std::string>());
 }
 
+// The gate gives back only what it took: a button its window's own rule
+// disabled (a setup window on a file offers no manual positioning) stays
+// disabled at a level that reaches its act.
+TEST_F(LevelGateTest, TheGateEnablesOnlyWhatItDisabled) {
+    GwCore* setup = SetupWindow();
+    GwCore* own = setup->frame_child("CopyToFile");
+    GwCore* gated = setup->frame_child("CopyToDevice");
+    own->disable();
+    ApplyLevelGates(setup);
+    EXPECT_FALSE(own->is_enabled());
+    EXPECT_TRUE(gated->is_enabled());
+    SetUserLevel(1);
+    ApplyLevelGates(setup);
+    EXPECT_FALSE(own->is_enabled());
+    EXPECT_FALSE(gated->is_enabled());
+    SetUserLevel(4);
+    ApplyLevelGates(setup);
+    EXPECT_FALSE(own->is_enabled());
+    EXPECT_TRUE(gated->is_enabled());
+}
+
 TEST_F(LevelGateTest, AWindowOpenedAboveTheLevelClosesWhenTheLevelDrops) {
     struct Case {
         const char* opener;
@@ -208,6 +232,185 @@ TEST_F(LevelGateTest, TheDockedPanesKeepTheirValuesWhileTheWrongCodeBoxIsUp) {
     EXPECT_TRUE(kept);
     EXPECT_EQ(GetUserLevel(), 1);
     SetDockingManager(nullptr);
+}
+
+// The setup windows of families 3 to 5 on the run command's drives, with
+// the user level at each button: what a button's job writes, and the write
+// levels the drive's description gives those parameters, decide whether the
+// level may do it.
+struct Writing {
+    const char* button;
+    std::vector<int> parameters;  // what its job writes
+};
+struct Family {
+    const char* table;
+    int address;
+    const char* window;
+    std::vector<Writing> writing;
+    // The buttons that write no parameter, or whose level is the program's
+    // own table (manual modes, the data-set copies).
+    std::vector<const char*> others;
+};
+
+class WriteLevelGateTest : public ShippedDefinitionsTest {
+protected:
+    void SetUp() override {
+        ShippedDefinitionsTest::SetUp();
+        gwtest::SetDefaultBoxAnswer(GwRESULT_OK);
+        gwtest::SetDefaultModalResult(0);
+    }
+
+    // The family's drive (its table changed by `change`), alone on the
+    // line, active with its setup window open.
+    sim::DriveTable& UseDrive(const Family& family, const std::function<void(sim::DriveTable&)>& change = {}) {
+        std::string error;
+        auto table = sim::DriveTable::Load(sim::StockFixturePath(family.table), &error);
+        EXPECT_TRUE(table.has_value()) << error;
+        if (table && change) change(*table);
+        sim::VirtualDrive& drive = AddDrive(family.address, table.value_or(sim::DriveTable{}));
+        OpenSerialBus();
+        frame_->child("MD_Edit")->enable();
+        EXPECT_TRUE(main_->SetActiveDevice(family.address));
+        gwtest::Advance(3000);
+        EXPECT_NE(Listed(family.window), nullptr);
+        NewBoxes();
+        return drive.Table();
+    }
+
+    // The lowest level whose write right covers one of the parameters, as
+    // the drive describes them: its write level, and at least Service but
+    // for the two parameters Operator may write.
+    static int LowestLevel(const sim::DriveTable& table, const Writing& writing) {
+        int lowest = 0;
+        for (int number : writing.parameters) {
+            const sim::DriveParameter* p = table.Find(number);
+            if (p == nullptr) continue;
+            const bool operators = p->name == "MODE" || p->name == "PWRON";
+            const int level = std::max<int>(p->write_level, operators ? 1 : 2);
+            lowest = lowest == 0 ? level : std::min(lowest, level);
+        }
+        return lowest;
+    }
+
+    void CheckFamily(const Family& family, const std::vector<int>& levels) {
+        const sim::DriveTable& table = UseDrive(family);
+        GwCore* setup = Listed(family.window);
+        ASSERT_NE(setup, nullptr);
+        // Every button of the window is looked at: one added later is put
+        // in one list or the other.
+        std::vector<std::string> named;
+        for (const Writing& w : family.writing) named.emplace_back(w.button);
+        for (const char* other : family.others) named.emplace_back(other);
+        std::function<void(GwCore*)> walk = [&](GwCore* widget) {
+            if (widget->is_class(GwPUSHBUTTON_CLASS))
+                EXPECT_NE(std::find(named.begin(), named.end(), widget->name()), named.end()) << widget->name();
+            for (GwCore* child : widget->children()) walk(child);
+        };
+        walk(setup);
+        for (int level : levels) {
+            Identify(level);
+            setup = Listed(family.window);
+            ASSERT_NE(setup, nullptr) << "level " << level;
+            NewBoxes();
+            for (const Writing& w : family.writing) {
+                SCOPED_TRACE(std::string(w.button) + " at level " + std::to_string(level));
+                GwCore* button = setup->frame_child(w.button);
+                ASSERT_NE(button, nullptr);
+                const int lowest = LowestLevel(table, w);
+                ASSERT_NE(lowest, 0) << "the drive has none of its parameters";
+                EXPECT_EQ(button->is_enabled(), level >= lowest);
+                if (level >= lowest) continue;
+                // Reached past its grey place (a key, a stale binding): the
+                // act says which level it needs before it asks, opens or
+                // writes anything.
+                const int listed = TheWindowHandler().Count();
+                ClearCaptures();
+                gwtest::Fire(button, "activate");
+                EXPECT_EQ(NewBoxes(), std::vector<std::string>{Refusal(lowest, level)});
+                EXPECT_EQ(TheWindowHandler().Count(), listed);
+                EXPECT_EQ(Requests(family.address), std::vector<std::string>());
+            }
+        }
+    }
+};
+
+const Family kFamily3 = {
+    "marlo_drive.tbl",
+    3,
+    "3_SetupMain",
+    {{"ControlSettings", {300}},
+     {"AOP1", {971, 972, 973, 974, 975, 976, 977}},
+     {"InstallRunMode", {152}},
+     {"BT_Save", {150}},
+     {"Ident", {163}}},
+    {"hollin", "Setup", "BT_Dravo", "More", "Help", "Close", "CtrlWindow", "CopyToDevice", "CopyToFile"},
+};
+
+const Family kFamily4 = {
+    "run_drive.tbl",
+    sim::kRunServoAddress,
+    "4_SetupMain",
+    {{"Motor", {153, 154, 158}},
+     {"Encoder", {886, 431, 450, 451}},
+     {"EncoderSim", {889}},
+     {"PosModProgramEditor", {751}},
+     {"PosModDataEditor", {727, 728, 729, 730}},
+     {"ResetError", {74}},
+     {"ResetCPULoad", {173}},
+     {"ActValues", {74}},
+     {"Controller", {817}},
+     {"CurrentCtrl", {42, 43, 120}},
+     {"NodeActions", {747, 748, 749, 750}},
+     {"SpeedCtrl", {473, 810, 812, 818}},
+     {"InstallRunMode", {152}},
+     {"BT_Save", {150}}},
+    {"PosModHandMode", "CopyToDevice", "CopyToFile", "BusSystem", "Setup", "BT_Dravo", "Help", "Close"},
+};
+
+const Family kFamily5 = {
+    "run_drive_2.tbl",
+    sim::kRunSecondAddress,
+    "5_SetupMain",
+    {{"NodeActions", {747, 748, 749, 750}},
+     {"Units", {780, 781, 782, 783, 784, 785, 792, 793, 796}},
+     {"MotorData", {154, 155, 157, 158, 817}},
+     {"Controller", {473, 810, 812, 818}},
+     {"MotorDatabase", {153, 154, 155, 156, 157, 158}},
+     {"AutoTuning", {895, 896}},
+     {"PortA", {308, 773, 774, 775}},
+     {"InstallRunMode", {152}},
+     {"BT_Save", {150}}},
+    {"Setup", "BT_Dravo", "PosModHandMode", "More", "HandMode", "CopyToDevice", "CopyToFile", "Help", "Close"},
+};
+
+TEST_F(WriteLevelGateTest, FamilyThreeSetupButtonsFollowTheirWrites) { CheckFamily(kFamily3, {1, 4}); }
+TEST_F(WriteLevelGateTest, FamilyFourSetupButtonsFollowTheirWrites) { CheckFamily(kFamily4, {1, 3, 4}); }
+TEST_F(WriteLevelGateTest, FamilyFiveSetupButtonsFollowTheirWrites) { CheckFamily(kFamily5, {1, 3, 4}); }
+
+// A window the level may open, with a command in it the level may not send
+// (the drive gives the auto-tuning's start a higher write level than its
+// setting): the command is grey from the window's start, and reached past
+// it is refused before its risk note, with nothing written.
+TEST_F(WriteLevelGateTest, ACommandAboveTheLevelIsGreyInItsOpenWindowAndRefusedBeforeItsRiskNote) {
+    UseDrive(kFamily5, [](sim::DriveTable& table) { table.Find(896)->write_level = 5; });
+    GwCore* setup = Listed(kFamily5.window);
+    ASSERT_NE(setup, nullptr);
+    NewBoxes();
+    ASSERT_EQ(GetUserLevel(), 4);
+    ASSERT_TRUE(gwtest::IsEnabled(setup->frame_child("AutoTuning")));
+    ASSERT_TRUE(gwtest::Click(setup->frame_child("AutoTuning")));
+    gwtest::Advance(200);
+    GwCore* tuning = Listed("1_200_AdjustAutotuning");
+    ASSERT_NE(tuning, nullptr);
+    EXPECT_FALSE(gwtest::IsEnabled(tuning->frame_child("Start")));
+    EXPECT_TRUE(gwtest::IsEnabled(tuning->frame_child("Defaults")));
+    NewBoxes();
+    ClearCaptures();
+    // An unscripted risk note would fail the test.
+    gwtest::SetDefaultModalResult(-1);
+    gwtest::Fire(tuning->frame_child("Start"), "activate");
+    EXPECT_EQ(NewBoxes(), std::vector<std::string>{Refusal(5, 4)});
+    for (const std::string& request : Requests(kFamily5.address)) EXPECT_NE(request.rfind("W20896", 0), 0u) << request;
 }
 
 }  // namespace

@@ -370,6 +370,36 @@ TEST_F(TypedAccessTest, LowestUserLevelWritesOnlyModeAndPowerOnThroughTheLevelCh
     EXPECT_FALSE(base.IsWriteAllowed(122, 6));
 }
 
+// The level a window's act needs is the lowest at which each of its writes
+// passes the level check: it says the same as that check at every level.
+TEST_F(TypedAccessTest, LowestWriteLevelIsWhereTheLevelCheckFirstPasses) {
+    const struct {
+        int number;
+        const char* name;
+        uint8_t access;
+        int lowest;
+    } cases[] = {
+        {kP, "SPEED", 0x00, 2},  // no write level: above the lowest level still
+        {121, "SPEED", 0x31, 3},
+        {122, "MODE", 0x00, 1},
+        {123, "PWRON", 0x40, 4},
+        {124, "CPURS", 0x55, 5},
+        {125, "PCMD", 0xF1, 15},  // no level writes it
+    };
+    for (const auto& c : cases) {
+        Define(base, {.number = c.number, .name = c.name, .type = kTypeUsign16, .maximum = 9, .access = c.access});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(base.LowestWriteLevel(c.number), c.lowest);
+        for (int level = 1; level <= 6; ++level) {
+            SetUserLevel(static_cast<uint16_t>(level));
+            EXPECT_EQ(base.IsWriteAllowed(c.number, level), level >= c.lowest) << "level " << level;
+        }
+    }
+    EXPECT_EQ(base.LowestWriteLevel(126), 0);  // absent
+}
+
 TEST_F(TypedAccessTest, ArrayElementsConvertLikeScalarsAndStayInsideTheArray) {
     Define(base,
            {.number = kP,

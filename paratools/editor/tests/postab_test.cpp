@@ -188,6 +188,67 @@ TEST_F(PosTabTest, FailedStoreOnCloseKeepsTheWindowAndCancelledSaveCloses) {
     EXPECT_TRUE(window_->is_shown());
 }
 
+// Escape in a cell in edit, Escape on its field, the title bar's x: each
+// ends the cell first (a value taken and written, anything else refused
+// with a word) and asks the store question when something changed, then
+// the window is gone with its timer.
+TEST_F(PosTabTest, EveryWayOfClosingEndsTheCellInEditAndAsksToStore) {
+    enum class Way { kEscapeInCell, kEscapeKey, kTitleBarX };
+    const std::string kInvalid = "error: Invalid value for Markers in row 3";
+    const std::string kStore = "question: The parameters were changed. Store the changes?";
+    const struct {
+        const char* what;
+        Way way;
+        const char* changedBefore;  // typed into T01 and confirmed first, or null
+        const char* typed;          // into M02, left in edit
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"Escape in the cell", Way::kEscapeInCell, "12000", "abc", {kInvalid, kStore}},
+        {"Escape key", Way::kEscapeKey, "12001", "33", {kStore}},
+        {"x", Way::kTitleBarX, "12002", "abc", {kInvalid, kStore}},
+        {"x, a value typed alone", Way::kTitleBarX, nullptr, "34", {kStore}},
+        {"Escape in the cell, nothing changed", Way::kEscapeInCell, nullptr, "abc", {kInvalid}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drives_.at(maintest::kAddress)->Table().Find(150)->value = 0;
+        Open();
+        if (c.changedBefore != nullptr) {
+            ASSERT_TRUE(gwtest::EditCell("PosTabEditor/Tabelle", 2, 1, c.changedBefore));
+            EXPECT_EQ(Drive(727).elements[1], std::stoul(c.changedBefore));
+        }
+        const uint32_t m02 = Drive(729).elements[2];
+        const bool taken = std::string(c.typed) != "abc";
+        const size_t before = gwtest::Boxes().size();
+        for (const std::string& box : c.boxes) gwtest::AnswerBox(box == kInvalid ? GwRESULT_OK : GwRESULT_YES);
+        switch (c.way) {
+            case Way::kEscapeInCell:
+                EXPECT_TRUE(gwtest::CancelCell("PosTabEditor/Merker", 3, 1, c.typed));
+                break;
+            case Way::kEscapeKey:
+                ASSERT_TRUE(gwtest::TypeInCell("PosTabEditor/Merker", 3, 1, c.typed));
+                gwtest::PressKey(static_cast<GwCore*>(Sheet("Merker")->editor()), GwKEY_ESCAPE);
+                break;
+            case Way::kTitleBarX:
+                ASSERT_TRUE(gwtest::TypeInCell("PosTabEditor/Merker", 3, 1, c.typed));
+                EXPECT_TRUE(gwtest::Close(window_));
+                break;
+        }
+        std::vector<std::string> shown;
+        for (size_t i = before; i < gwtest::Boxes().size(); ++i)
+            shown.push_back(gwtest::Boxes()[i].kind + ": " + gwtest::Boxes()[i].text);
+        EXPECT_EQ(shown, c.boxes);
+        EXPECT_EQ(GetPosTabEditor(), nullptr);
+        EXPECT_FALSE(GwRcMgr::is_valid_child(window_));
+        EXPECT_EQ(Drive(729).elements[2], taken ? std::stoul(c.typed) : m02);
+        // Stored when the question was asked and answered Yes.
+        EXPECT_EQ(Drive(150).value, c.boxes.back() == kStore ? 1u : 0u);
+        NewLogText();
+        gwtest::Advance(3000);
+        EXPECT_EQ(NewLogText().find("Emergency timer stop"), std::string::npos);
+    }
+}
+
 TEST_F(PosTabTest, CancelledFileSelectorCountsAsSaved) {
     Open(WriteFileSet("ruvex", 4120));
     ASSERT_TRUE(gwtest::EditCell("PosTabEditor/Merker", 1, 1, "9"));
