@@ -2515,17 +2515,11 @@ check "nothing more follows the refusal" "$(boxes_up x_InfoBox x_QuestionBox x_W
 log "captures of the levels: $out/operator_tools_menu.png $out/operator_file_to_device.png"
 
 # --- at Operator the family-5 setup greys the jobs that write above the level -------------
-# The line scanned so that the family-5 drive is found again, that drive made
-# active (its own codes set the level anew), then Operator chosen: its setup
-# window comes back with the buttons whose jobs write parameters above
-# Operator grey, Auto-tuning among them; Auto-tuning reached past its grey
-# button says the level it needs, with no risk note. A search for the servo
-# drive leaves the line as it was for the steps after it.
-menu_pick M_Device MN_ScanNetwork
-answer_box x_QuestionBox Yes 10
-scanned() { status_is x_QuestionBox "" && status_is progress_message 0 && status_is active_address 1; }
-wait_for 60 scanned
-sleep 1
+# The family-5 drive made active (its own codes set the level anew), then
+# Operator chosen: its setup window comes back with the buttons whose jobs
+# write parameters above Operator grey, Auto-tuning among them; Auto-tuning
+# reached past its grey button says the level it needs, with no risk note.
+# The servo drive is made active again for the steps after it.
 menu_pick M_Device M_ChooseDevice 02
 pesco_setup_up() {
   box_up x_QuestionBox && click_at locatein x_QuestionBox No
@@ -2559,10 +2553,12 @@ else
   capture operator_family5_setup.png
   fail "the family-5 drive's setup window opens for the level's check"
 fi
-menu_pick M_Device MN_SearchDevice
-answer_box x_QuestionBox Yes 10
-searched_servo() { status_is x_QuestionBox "" && status_is progress_message 0 && status_is active_address 1; }
-wait_for 60 searched_servo
+menu_pick M_Device M_ChooseDevice 01
+servo_again() {
+  box_up x_QuestionBox && click_at locatein x_QuestionBox No
+  status_is active_address 1 && { located locatein 4_SetupMain Close || located locatein 4_200_SetupMain Close; }
+}
+wait_for 60 servo_again
 check "no box is left after the family-5 level's check" "$(boxes_up)" ""
 log "capture of the family-5 setup at Operator: $out/operator_family5_setup.png"
 

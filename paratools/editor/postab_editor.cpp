@@ -617,8 +617,9 @@ int CB_SavePosTabToFile(GwCore*, GwEvent*, GwUD) {
 
 int CB_SaveChanges(WindowCallContext& call, GwCore* widget, GwEvent*, GwUD) {
     PosTabEditorState* s = ThePosTabModuleState().Editor.get();
-    // A cell still in edit counts before the question.
-    if (s != nullptr && !EndEditsForClose(call, s)) return 1;
+    // A cell still in edit counts before the question. A world that changed
+    // meanwhile keeps a window still there open: the user closes it again.
+    if (s != nullptr && !EndEditsForClose(call, s)) return ThePosTabModuleState().Editor.get() == s ? 0 : 1;
     GwCore* frame = s != nullptr ? s->Frame.get() : FrameOrWidget(widget);
     if (s != nullptr && s->Changed && ShowQuestionMessage(19, frame)) {
         const bool stored = s->FileMode ? SaveToFile(s) : StoreToDevice(call, s);

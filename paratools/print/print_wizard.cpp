@@ -34,7 +34,6 @@ constexpr unsigned kReplaceFileQuestion = 2979;
 constexpr int kDeviceReadActivity = 3;
 constexpr int kPrintingActivity = 12;
 constexpr uint32_t kPageWaitMs = 100;
-constexpr int kHighestUserLevel = 6;
 constexpr int kExpandableUserLevel = 5;
 
 constexpr char kPage1[] = "PrintPara1";
