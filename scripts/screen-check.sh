@@ -2141,15 +2141,23 @@ two_dialogs_job() {
   wait_for 10 dialogs_open 1
   activations=$(status_of activations)
   # The box opens its list with the chosen device over the box itself: a
-  # second click there chooses it.
+  # click there chooses it. A click that only brought the main window up, or
+  # only opened the list, is followed by the next one (at most six).
   read -r tx ty tw th <<<"$(ask locate MainWindow.TB_DeviceTools.TB_DeviceList)"
-  xdotool mousemove --sync $((${tx:-0} + ${tw:-0} / 2)) $((${ty:-0} + ${th:-0} / 2)) click 1
-  sleep 0.8
-  capture device_box_open.png
-  xdotool click 1
+  xdotool mousemove --sync $((${tx:-0} + ${tw:-0} / 2)) $((${ty:-0} + ${th:-0} / 2))
   activated_again() { [ "$(status_of activations)" -gt "${activations:-0}" ]; }
-  if wait_for 30 activated_again; then pass "choosing the active device again in the device box makes it active again"
-  else fail "choosing the active device again in the device box makes it active again"; fi
+  local clicks=0 chosen=
+  while [ $clicks -lt 6 ] && [ -z "$chosen" ]; do
+    xdotool click 1
+    clicks=$((clicks + 1))
+    [ $clicks = 1 ] && { sleep 0.8; capture device_box_open.png; }
+    wait_for 4 activated_again && chosen=1
+  done
+  if [ -n "$chosen" ] || wait_for 30 activated_again; then
+    pass "choosing the active device again in the device box makes it active again"
+  else
+    fail "choosing the active device again in the device box makes it active again" "$clicks clicks"
+  fi
   sleep 1
   xdotool windowactivate --sync "$editor" 2>/dev/null
   read -r tx ty _ _ <<<"$(ask locate MainWindow.ParameterEditor.GroupTree)"
