@@ -302,8 +302,9 @@ protected:
         for (const Writing& w : family.writing) named.emplace_back(w.button);
         for (const char* other : family.others) named.emplace_back(other);
         std::function<void(GwCore*)> walk = [&](GwCore* widget) {
-            if (widget->is_class(GwPUSHBUTTON_CLASS))
+            if (widget->is_class(GwPUSHBUTTON_CLASS)) {
                 EXPECT_NE(std::find(named.begin(), named.end(), widget->name()), named.end()) << widget->name();
+            }
             for (GwCore* child : widget->children()) walk(child);
         };
         walk(setup);
