@@ -2140,18 +2140,20 @@ two_dialogs_job() {
   open_row "$row1"
   wait_for 10 dialogs_open 1
   activations=$(status_of activations)
-  # The box opens its list with the chosen device over the box itself: a
-  # click there chooses it. A click that only brought the main window up, or
-  # only opened the list, is followed by the next one (at most six).
+  # The box's list opened by its arrow (the box may have become an edit
+  # line), the device it shows chosen with Return; a try whose list did not
+  # open (the first click may only bring the main window up) is closed with
+  # Escape and made again, three at most.
   read -r tx ty tw th <<<"$(ask locate MainWindow.TB_DeviceTools.TB_DeviceList)"
-  xdotool mousemove --sync $((${tx:-0} + ${tw:-0} / 2)) $((${ty:-0} + ${th:-0} / 2))
   activated_again() { [ "$(status_of activations)" -gt "${activations:-0}" ]; }
   local clicks=0 chosen=
-  while [ $clicks -lt 6 ] && [ -z "$chosen" ]; do
-    xdotool click 1
+  while [ $clicks -lt 3 ] && [ -z "$chosen" ]; do
+    xdotool mousemove --sync $((${tx:-0} + ${tw:-0} - 8)) $((${ty:-0} + ${th:-0} / 2)) click 1
     clicks=$((clicks + 1))
-    [ $clicks = 1 ] && { sleep 0.8; capture device_box_open.png; }
-    wait_for 4 activated_again && chosen=1
+    sleep 0.8
+    [ $clicks = 1 ] && capture device_box_open.png
+    xdotool key Return
+    if wait_for 4 activated_again; then chosen=1; else xdotool key Escape; fi
   done
   if [ -n "$chosen" ] || wait_for 30 activated_again; then
     pass "choosing the active device again in the device box makes it active again"
