@@ -14,6 +14,7 @@
 #include "testsupport/test_env.h"
 #include "testsupport/world_change_cases.h"
 #include "toolkit/core/gw_core.h"
+#include "toolkit/core/gw_edit.h"
 #include "toolkit/core/gw_rcmgr.h"
 #include "toolkit/core/gw_recorder.h"
 #include "toolkit/core/gw_widget_store.h"
